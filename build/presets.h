@@ -1,0 +1,18 @@
+// Preset systems: the random cluster and the approximate Solar System, built
+// from the kind constructors and appended to a body list.
+#pragma once
+
+class MassList;
+
+// Fills the list with a random cluster of massCount bodies: a star at the origin
+// when StarCount is 0, then planets, satellites and debris chosen by their IDs
+// (below massCount/5 planets, below massCount/2 satellites, the rest debris).
+// Continues the IDs from StarCount and raises it; adds nothing once StarCount
+// reaches massCount. Masses follow sysUnits. The caller seeds rand() beforehand
+// and copies StarCount into its own mass count afterwards.
+void FillRandomSystem(MassList& list, int massCount);
+
+// Appends the eleven bodies of the approximate Solar System (planetary units,
+// whatever sysUnits is), raising StarCount once per body; with StarCount at 0
+// before, the IDs are 1 (Sun) to 11 (Pluto), and Pluto ends at the list's head.
+void AddSolarSystem(MassList& list);
