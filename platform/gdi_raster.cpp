@@ -1,0 +1,192 @@
+// Pixel-exact rasterisers for the GDI shapes and block transfers, on 32-bit pixel rows.
+#include "platform/gdi_raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace gdi {
+namespace {
+
+// Fills x in [x0, x1] of row y, clipped.
+inline void Span(const Surface& s, int y, int64_t x0, int64_t x1, uint32_t pixel) {
+  if (y < 0 || y >= s.height) return;
+  x0 = std::max<int64_t>(x0, 0);
+  x1 = std::min<int64_t>(x1, s.width - 1);
+  if (x0 > x1) return;
+  uint32_t* row = s.bits + static_cast<int64_t>(y) * s.stride;
+  std::fill(row + x0, row + x1 + 1, pixel);
+}
+
+inline void Plot(const Surface& s, int64_t x, int64_t y, uint32_t pixel) {
+  if (x < 0 || y < 0 || x >= s.width || y >= s.height) return;
+  s.bits[y * s.stride + x] = pixel;
+}
+
+// Radii are taken this much inside the box so that small ellipses look round rather than
+// square; the extreme pixels of each axis still touch the box edges.
+constexpr double kInset = 0.1;  // pixels
+
+// First column (relative to the box) of row j of an ellipse w wide and h high; the last is
+// w - 1 - first by symmetry. Returns w when the row is empty.
+int RowStart(int64_t w, int64_t h, int64_t j) {
+  const double rx = w / 2.0 - kInset;
+  const double ry = h / 2.0 - kInset;
+  const double dy = (j + 0.5 - h / 2.0) / ry;
+  const double q = 1.0 - dy * dy;
+  if (q < 0.0) return static_cast<int>(w);
+  const double half = rx * std::sqrt(q);
+  const double first = std::ceil(w / 2.0 - 0.5 - half);
+  return static_cast<int>(std::clamp(first, 0.0, static_cast<double>(w)));
+}
+
+}  // namespace
+
+void FillBox(const Surface& s, int left, int top, int right, int bottom, uint32_t pixel) {
+  const int y0 = std::max(top, 0);
+  const int y1 = std::min(bottom, s.height);
+  for (int y = y0; y < y1; ++y) Span(s, y, left, static_cast<int64_t>(right) - 1, pixel);
+}
+
+void DrawEllipse(const Surface& s, int left, int top, int right, int bottom,
+                 bool hasPen, uint32_t pen, bool hasBrush, uint32_t brush) {
+  const int64_t w = static_cast<int64_t>(right) - left;
+  const int64_t h = static_cast<int64_t>(bottom) - top;
+  if (w <= 0 || h <= 0 || (!hasPen && !hasBrush)) return;
+  // Only the rows that fall on the surface are rasterised.
+  const int64_t jFirst = std::max<int64_t>(0, -static_cast<int64_t>(top));
+  const int64_t jLast = std::min<int64_t>(h - 1, s.height - 1 - static_cast<int64_t>(top));
+  if (jFirst > jLast) return;
+  auto start = [&](int64_t j) -> int64_t {
+    if (j < 0 || j >= h) return w;  // outside the box: an empty row
+    return RowStart(w, h, std::min(j, h - 1 - j));
+  };
+  int64_t above = start(jFirst - 1);
+  int64_t here = start(jFirst);
+  for (int64_t j = jFirst; j <= jLast; ++j) {
+    const int64_t below = start(j + 1);
+    const int y = static_cast<int>(top + j);
+    if (here < w) {
+      const int64_t lo = here, hi = w - 1 - here;
+      if (!hasPen) {
+        Span(s, y, left + lo, left + hi, brush);
+      } else {
+        // Interior: inside the rows above and below and not at the row's own ends.
+        const int64_t inLo = std::max({lo + 1, above, below});
+        const int64_t inHi = std::min({hi - 1, w - 1 - above, w - 1 - below});
+        if (inLo > inHi) {
+          Span(s, y, left + lo, left + hi, pen);
+        } else {
+          Span(s, y, left + lo, left + inLo - 1, pen);
+          Span(s, y, left + inHi + 1, left + hi, pen);
+          if (hasBrush) Span(s, y, left + inLo, left + inHi, brush);
+        }
+      }
+    }
+    above = here;
+    here = below;
+  }
+}
+
+void DrawRectangle(const Surface& s, int left, int top, int right, int bottom,
+                   bool hasPen, uint32_t pen, bool hasBrush, uint32_t brush) {
+  if (right <= left || bottom <= top) return;
+  if (!hasPen) {
+    if (hasBrush) FillBox(s, left, top, right, bottom, brush);
+    return;
+  }
+  FillBox(s, left, top, right, top + 1, pen);
+  if (bottom - 1 > top) FillBox(s, left, bottom - 1, right, bottom, pen);
+  if (bottom - top > 2) {
+    FillBox(s, left, top + 1, left + 1, bottom - 1, pen);
+    if (right - 1 > left) FillBox(s, right - 1, top + 1, right, bottom - 1, pen);
+    if (hasBrush && right - left > 2) FillBox(s, left + 1, top + 1, right - 1, bottom - 1, brush);
+  }
+}
+
+void DrawLine(const Surface& s, int x0, int y0, int x1, int y1, uint32_t pixel) {
+  const int64_t dx = static_cast<int64_t>(x1) - x0;
+  const int64_t dy = static_cast<int64_t>(y1) - y0;
+  const int64_t adx = dx < 0 ? -dx : dx;
+  const int64_t ady = dy < 0 ? -dy : dy;
+  if (adx == 0 && ady == 0) return;
+  // Step k along the major axis (0 <= k < major: the end point is excluded); the minor
+  // coordinate is the nearest pixel to the exact line, ties rounded away from the start.
+  const bool xMajor = adx >= ady;
+  const int64_t major = xMajor ? adx : ady;
+  const int64_t minor = xMajor ? ady : adx;
+  const int64_t majorStart = xMajor ? x0 : y0;
+  const int64_t minorStart = xMajor ? y0 : x0;
+  const int64_t majorSign = (xMajor ? dx : dy) < 0 ? -1 : 1;
+  const int64_t minorSign = (xMajor ? dy : dx) < 0 ? -1 : 1;
+  const int64_t limit = xMajor ? s.width : s.height;
+  // Only the steps whose major coordinate lies on the surface: bounded work.
+  int64_t kFirst, kLast;
+  if (majorSign > 0) {
+    kFirst = std::max<int64_t>(0, -majorStart);
+    kLast = std::min<int64_t>(major - 1, limit - 1 - majorStart);
+  } else {
+    kFirst = std::max<int64_t>(0, majorStart - (limit - 1));
+    kLast = std::min<int64_t>(major - 1, majorStart);
+  }
+  for (int64_t k = kFirst; k <= kLast; ++k) {
+    const int64_t m = majorStart + majorSign * k;
+    const __int128 num = static_cast<__int128>(2 * k) * minor + major;
+    const int64_t n = minorStart + minorSign * static_cast<int64_t>(num / (2 * major));
+    if (xMajor) Plot(s, m, n, pixel);
+    else Plot(s, n, m, pixel);
+  }
+}
+
+void Blit(const Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx, int sy) {
+  int64_t x = dx, y = dy, u = sx, v = sy, cw = w, ch = h;
+  if (cw <= 0 || ch <= 0) return;
+  // Clip to the source, then to the destination, shifting the other side along.
+  auto clip = [](int64_t& a, int64_t& b, int64_t& len, int64_t size) {
+    if (a < 0) { b -= a; len += a; a = 0; }
+    if (a + len > size) len = size - a;
+  };
+  clip(u, x, cw, src.width);
+  clip(v, y, ch, src.height);
+  clip(x, u, cw, dst.width);
+  clip(y, v, ch, dst.height);
+  if (cw <= 0 || ch <= 0) return;
+  const size_t bytes = static_cast<size_t>(cw) * sizeof(uint32_t);
+  const bool sameRows = dst.bits == src.bits && y > v;
+  for (int64_t i = 0; i < ch; ++i) {
+    const int64_t r = sameRows ? ch - 1 - i : i;  // bottom-up when copying down in place
+    std::memmove(dst.bits + (y + r) * dst.stride + x, src.bits + (v + r) * src.stride + u, bytes);
+  }
+}
+
+void Stretch(const Surface& dst, int dx, int dy, int dw, int dh,
+             const Surface& src, int sx, int sy, int sw, int sh) {
+  if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
+  // Destination columns and rows that fall on the destination surface.
+  const int64_t iFirst = std::max<int64_t>(0, -static_cast<int64_t>(dx));
+  const int64_t iLast = std::min<int64_t>(dw - 1, dst.width - 1 - static_cast<int64_t>(dx));
+  const int64_t jFirst = std::max<int64_t>(0, -static_cast<int64_t>(dy));
+  const int64_t jLast = std::min<int64_t>(dh - 1, dst.height - 1 - static_cast<int64_t>(dy));
+  if (iFirst > iLast || jFirst > jLast) return;
+  // Source column of each visible destination column (-1 when off the source); the buffer
+  // is kept between calls so that a frame's transfers allocate nothing.
+  thread_local std::vector<int32_t> columns;
+  columns.resize(static_cast<size_t>(iLast - iFirst + 1));
+  for (int64_t i = iFirst; i <= iLast; ++i) {
+    const int64_t c = sx + (2 * i + 1) * static_cast<int64_t>(sw) / (2 * static_cast<int64_t>(dw));
+    columns[i - iFirst] = (c >= 0 && c < src.width) ? static_cast<int32_t>(c) : -1;
+  }
+  for (int64_t j = jFirst; j <= jLast; ++j) {
+    const int64_t r = sy + (2 * j + 1) * static_cast<int64_t>(sh) / (2 * static_cast<int64_t>(dh));
+    if (r < 0 || r >= src.height) continue;
+    const uint32_t* from = src.bits + r * src.stride;
+    uint32_t* to = dst.bits + (dy + j) * dst.stride;
+    for (int64_t i = iFirst; i <= iLast; ++i) {
+      const int32_t c = columns[i - iFirst];
+      if (c >= 0) to[dx + i] = from[c];
+    }
+  }
+}
+
+}  // namespace gdi

@@ -1,0 +1,51 @@
+// Pixel-exact rasterisers for the GDI shapes and block transfers, on 32-bit pixel rows.
+#pragma once
+
+#include <cstdint>
+
+namespace gdi {
+
+// A view of 0xAARRGGBB pixels; stride counts pixels, not bytes.
+struct Surface {
+  uint32_t* bits = nullptr;
+  int width = 0;   // pixels
+  int height = 0;  // pixels
+  int stride = 0;  // pixels per row
+};
+
+// The pixel value a COLORREF (0x00bbggrr) is drawn with.
+inline uint32_t PixelOf(uint32_t colorref) {
+  return 0xFF000000u | ((colorref & 0xFFu) << 16) | (colorref & 0xFF00u) | ((colorref >> 16) & 0xFFu);
+}
+// The COLORREF of a drawn pixel (alpha dropped).
+inline uint32_t ColorrefOf(uint32_t pixel) {
+  return ((pixel >> 16) & 0xFFu) | (pixel & 0xFF00u) | ((pixel & 0xFFu) << 16);
+}
+
+// Fills [left, right) x [top, bottom), clipped to the surface.
+void FillBox(const Surface& s, int left, int top, int right, int bottom, uint32_t pixel);
+
+// An ellipse inscribed in [left, right) x [top, bottom): a one-pixel outline inside the box
+// (when hasPen) around a filled interior (when hasBrush). Empty or reversed boxes draw nothing.
+void DrawEllipse(const Surface& s, int left, int top, int right, int bottom,
+                 bool hasPen, uint32_t pen, bool hasBrush, uint32_t brush);
+
+// A rectangle [left, right) x [top, bottom): a one-pixel outline on its border pixels (when
+// hasPen) around a filled interior (when hasBrush); without a pen the whole box is filled.
+void DrawRectangle(const Surface& s, int left, int top, int right, int bottom,
+                   bool hasPen, uint32_t pen, bool hasBrush, uint32_t brush);
+
+// A one-pixel line from (x0, y0) towards (x1, y1); the end point itself is not drawn.
+// Work is bounded by the surface size whatever the coordinates.
+void DrawLine(const Surface& s, int x0, int y0, int x1, int y1, uint32_t pixel);
+
+// Copies w x h pixels from src (sx, sy) to dst (dx, dy), clipped to both surfaces.
+// Overlapping copies within one surface are handled.
+void Blit(const Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx, int sy);
+
+// Scales the source rectangle (sx, sy, sw, sh) onto the destination rectangle (dx, dy, dw, dh)
+// by nearest pixel, clipped to both surfaces. All four extents must be positive.
+void Stretch(const Surface& dst, int dx, int dy, int dw, int dh,
+             const Surface& src, int sx, int sy, int sw, int sh);
+
+}  // namespace gdi

@@ -1,0 +1,191 @@
+// The structs behind the platform's opaque handles, and the hooks its parts share (Qt inside).
+//
+// Who implements what:
+//   windows, messages, loop, timers, keys, dialogs, menus, accelerators, message boxes, the
+//   file chooser, resources, the handle registry, BeginPaint/EndPaint and the test seams other
+//   than pixels: platform/ files owned by "platform" (window*.cpp, loop*.cpp, dialog*.cpp ...);
+//   GDI (DCs, objects, drawing, blits, palettes), pictures, icons, cursors, system values,
+//   GetDC/ReleaseDC and the pixel seams: platform/gdi*.cpp, image*.cpp, system_values.cpp
+//   owned by "gdi".
+#pragma once
+
+#include <QBrush>
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QPen>
+#include <QPointer>
+#include <QWidget>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/api.h"
+#include "platform/resources.h"
+
+// ---- Handle registry ---------------------------------------------------------------------
+// Every handle given out is registered under its public pointer value; a call looks the
+// handle up, so null, never-issued and deleted handles are refused without touching memory.
+
+struct PlatHandle {
+  virtual ~PlatHandle() = default;
+};
+
+void RegisterHandle(const void* handle, PlatHandle* object);
+void UnregisterHandle(const void* handle);
+PlatHandle* LookupHandle(const void* handle);  // null when not live
+
+// The live object of type T behind `handle`, or null.
+template <class T>
+T* Lookup(const void* handle) {
+  return dynamic_cast<T*>(LookupHandle(handle));
+}
+
+// Makes a T, registers it and returns it (the handle is the T* itself).
+template <class T, class... Args>
+T* NewHandle(Args&&... args) {
+  T* object = new T(std::forward<Args>(args)...);
+  RegisterHandle(object, object);
+  return object;
+}
+
+// Unregisters and deletes.
+template <class T>
+void DeleteHandle(T* object) {
+  UnregisterHandle(object);
+  delete object;
+}
+
+// Every live handle object of type T (for sweeps such as detaching DCs from a window).
+std::vector<PlatHandle*> AllLiveHandles();
+template <class T>
+std::vector<T*> LiveHandles() {
+  std::vector<T*> out;
+  for (PlatHandle* h : AllLiveHandles())
+    if (T* t = dynamic_cast<T*>(h)) out.push_back(t);
+  return out;
+}
+
+// ---- GDI objects (gdi) -------------------------------------------------------------------
+
+struct PlatGdiObject : PlatHandle {
+  bool stock = false;         // stock objects ignore DeleteObject
+  int selectedCount = 0;      // DCs that hold it selected
+  bool deletePending = false;  // DeleteObject came while selected: freed when deselected
+};
+
+struct PlatBitmap : PlatGdiObject {
+  QImage image;  // Format_RGB32
+};
+
+struct PlatPen : PlatGdiObject {
+  int style = PS_SOLID;
+  int width = 0;  // pixels, 0 = one pixel
+  COLORREF color = 0;
+  QPen pen;  // ready for QPainter
+};
+
+struct PlatBrush : PlatGdiObject {
+  LOGBRUSH logBrush{};
+  QBrush brush;
+};
+
+struct PlatFont : PlatGdiObject {
+  LOGFONTA logFont{};
+  QFont font;
+};
+
+struct PlatPalette : PlatGdiObject {
+  std::vector<PALETTEENTRY> entries;
+};
+
+struct PlatIcon : PlatHandle {
+  QImage image;
+};
+
+struct PlatCursor : PlatHandle {
+  int shape = 0;  // Qt::CursorShape
+};
+
+// A device context. A memory DC draws into its selected bitmap's image; a window DC into the
+// window's backing image (window->backing); a screen DC into a scratch image of screen size.
+struct PlatDC : PlatHandle {
+  enum class Kind { Memory, Window, Screen };
+  Kind kind = Kind::Memory;
+  HWND window = nullptr;             // window DCs: the window (null once it was destroyed)
+  PlatBitmap* bitmap = nullptr;      // memory DCs: the selected bitmap (a 1 x 1 one at first)
+  PlatBitmap* defaultBitmap = nullptr;  // memory DCs: that first 1 x 1 bitmap, owned
+  QImage* target = nullptr;          // where drawing lands; null = nowhere (refuse drawing)
+  PlatPen* pen = nullptr;
+  PlatBrush* brush = nullptr;
+  PlatFont* font = nullptr;
+  PlatPalette* palette = nullptr;
+  COLORREF textColor = 0x000000;
+  COLORREF bkColor = 0xFFFFFF;
+  int bkMode = OPAQUE;
+  POINT position{0, 0};  // current position for LineTo
+  bool paintDC = false;  // made by BeginPaint
+  // A QPainter that gdi may keep open on `target` between calls. Anyone may end it at any
+  // time (EndDcPainter); gdi re-applies pen, brush and font when it opens it again.
+  std::unique_ptr<QPainter> painter;
+};
+
+// Ends the DC's cached painter, if any (platform calls it before a window's backing image is
+// resized or its window destroyed). Implemented with the registry (platform).
+void EndDcPainter(PlatDC* dc);
+// Ends the painters of every DC drawing on `image`.
+void EndPaintersOn(const QImage* image);
+
+// ---- Windows (platform) --------------------------------------------------------------------
+
+class WindowWidget;
+
+struct PlatInstance : PlatHandle {};
+
+struct PlatMenu : PlatHandle {
+  MenuData data;
+};
+
+struct PlatAccel : PlatHandle {
+  AccelData data;
+};
+
+struct PlatWindow : PlatHandle {
+  enum class Kind { TopLevel, Dialog, Control };
+  Kind kind = Kind::TopLevel;
+  std::string className;
+  WNDPROC proc = nullptr;      // top-level windows
+  DLGPROC dlgProc = nullptr;   // dialogs
+  HWND owner = nullptr;        // owner (top level, dialogs) or parent dialog (controls)
+  int controlId = 0;           // controls
+  DWORD style = 0;
+  QPointer<QWidget> widget;    // the Qt widget (a WindowWidget, a QDialog or a control)
+  WindowWidget* client = nullptr;  // the widget that shows `backing` (top level, dialogs)
+  QImage backing;              // client-area pixels, Format_RGB32; persistent across paints
+  HMENU menu = nullptr;
+  bool paintPending = false;   // a WM_PAINT is queued or due
+  bool destroying = false;     // DestroyWindow under way: no new messages
+  // Dialogs.
+  bool modal = false;
+  bool ended = false;
+  INT_PTR result = 0;
+  std::vector<HWND> controls;  // in template order
+  DialogTemplateData templ;
+};
+
+// Called by ReleaseDC/EndPaint (and by any drawing on a window DC that wants it): the
+// window's backing image changed; schedules a repaint of the widget. Refuses dead windows.
+void WindowSurfaceChanged(HWND hwnd);
+
+// The backing image of a live top-level window or dialog, or null.
+QImage* WindowBacking(HWND hwnd);
+
+// The font dialogs and controls use, by point size (a metric-compatible sans).
+QFont DialogFont(const std::string& requestedName, int pointSize);
+
+// Colour conversions.
+inline QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+inline COLORREF FromQRgb(QRgb rgb) { return RGB(qRed(rgb), qGreen(rgb), qBlue(rgb)); }

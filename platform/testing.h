@@ -1,0 +1,105 @@
+// Test seams: start the offscreen application, answer message boxes and the file chooser,
+// feed input into windows, read pixels and run the message loop, all without a person.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/api.h"
+
+// Starts the application on Qt's offscreen platform (unless QT_QPA_PLATFORM is set) once per
+// process, and turns on automatic answers: every message box is answered IDOK at once and
+// every file chooser is cancelled, until a test says otherwise. Returns false on failure.
+bool StartOffscreenApplication();
+
+// Destroys every window, kills every timer, empties the queue and the logs, and restores the
+// automatic answers. Registered resources stay.
+void TestResetPlatform();
+
+// ---- Message boxes -----------------------------------------------------------------------
+
+struct MessageBoxRecord {
+  HWND owner = nullptr;
+  std::string caption;
+  std::string text;
+  UINT type = 0;  // MB_ICON... | buttons
+  UINT Icon() const { return type & MB_ICONMASK; }
+};
+
+// Later boxes are answered with `result` after they have stayed open for `delayMs` of their
+// own modal loop (ticks and posts keep being dispatched meanwhile).
+void TestAnswerMessageBoxes(int result, int delayMs = 0);
+// Every box shown so far, oldest first.
+const std::vector<MessageBoxRecord>& TestMessageBoxLog();
+void TestClearMessageBoxLog();
+// True while a message box is open (for checks made from inside its modal loop).
+bool TestMessageBoxOpen();
+
+// ---- File chooser ------------------------------------------------------------------------
+
+struct FileDialogRecord {
+  HWND owner = nullptr;
+  std::string title;
+  std::string proposedName;  // the record's lpstrFile on entry
+  std::vector<std::string> filters;  // the labels and patterns as shown, e.g. "All (*.*) (*)"
+  DWORD flags = 0;
+};
+
+// Later choosers select `path` after `delayMs` (the dialog's own checks apply: a file that
+// does not exist is refused when OFN_FILEMUSTEXIST is set, which cancels).
+void TestChooseFile(const std::string& path, int delayMs = 0);
+void TestCancelFileDialogs(int delayMs = 0);
+// Later choosers fail with this CommDlgExtendedError code instead of opening.
+void TestFailFileDialogs(DWORD errorCode);
+const std::vector<FileDialogRecord>& TestFileDialogLog();
+
+// ---- Input ---------------------------------------------------------------------------------
+
+enum : unsigned { TEST_SHIFT = 1, TEST_CTRL = 2, TEST_ALT = 4 };
+
+// Key events delivered to the window as the desktop would deliver them (through Qt); the
+// modifiers are held around the key. The events are queued: run the loop to dispatch them.
+void TestKeyDown(HWND hwnd, int virtualKey, unsigned modifiers = 0);
+void TestKeyUp(HWND hwnd, int virtualKey, unsigned modifiers = 0);
+void TestKeyPress(HWND hwnd, int virtualKey, unsigned modifiers = 0);  // down, then up
+// Mouse at client coordinates.
+void TestMouseMove(HWND hwnd, int x, int y);
+void TestMouseDown(HWND hwnd, int x, int y);
+void TestMouseUp(HWND hwnd, int x, int y);
+// The close box of a top-level window or dialog.
+void TestCloseWindow(HWND hwnd);
+// Chooses the menu bar's item with this command number, as a click would; false if none.
+bool TestChooseMenuItem(HWND hwnd, UINT command);
+// The menu bar as text, one line per item, popups indented by two blanks, e.g.
+// "&File", "  &New [Ctrl+n]", "  ---", ...; the hint after "\b" shown in brackets.
+std::vector<std::string> TestMenuLines(HWND hwnd);
+
+// Dialog controls, as a user would work them: a click on a button or radio button; typing
+// replaces the edit's text (EN_CHANGE follows); focusing moves the keyboard focus (the edit
+// that loses it reports EN_KILLFOCUS).
+bool TestClickDlgItem(HWND dialog, int id);
+bool TestTypeDlgItemText(HWND dialog, int id, const std::string& text);
+bool TestFocusDlgItem(HWND dialog, int id);
+// The control's rectangle in pixels within the dialog's client area.
+bool TestDlgItemRect(HWND dialog, int id, RECT* rect);
+// The dialog currently open on top (modal or modeless), or null.
+HWND TestActiveDialog();
+
+// ---- Loop ----------------------------------------------------------------------------------
+
+// Dispatches queued messages and Qt events until both are empty (timers not yet due wait).
+void TestRunUntilIdle();
+// Dispatches for `ms` milliseconds of real time, sleeping when idle (timers tick).
+void TestRunFor(int ms);
+// Dispatches until `done` returns true or `timeoutMs` passes; returns done().
+bool TestRunUntil(const std::function<bool()>& done, int timeoutMs);
+size_t TestPendingMessageCount();
+
+// ---- Pixels (any DC or bitmap; CLR_INVALID outside) -------------------------------------
+
+COLORREF TestGetPixel(HDC dc, int x, int y);
+COLORREF TestGetBitmapPixel(HBITMAP bitmap, int x, int y);
+bool TestGetBitmapSize(HBITMAP bitmap, int* width, int* height);
+// Saves what a window's client area shows (its backing image) as PNG, for a person to view.
+bool TestSaveWindowImage(HWND hwnd, const std::string& pngPath);
