@@ -1,0 +1,57 @@
+// The four layout rules of the drawing area.
+#include "view/geometry.h"
+
+unsigned width = 0;
+unsigned height = 0;
+unsigned hMargin = 0;
+unsigned vMargin = 0;
+unsigned zMargin = 0;
+unsigned hCenter = 0;
+unsigned vCenter = 0;
+unsigned hinc = 0;
+unsigned vinc = 0;
+unsigned barsHeight = 0;
+
+namespace {
+
+// Drops the last decimal digit's worth: the value minus its remainder modulo 10.
+unsigned CutTo10(unsigned v) { return v - v % 10; }
+
+// a - b, but 0 instead of wrapping around when a tiny work area makes b the larger.
+unsigned SubtractOrZero(unsigned a, unsigned b) { return a > b ? a - b : 0; }
+
+// (v * num) / den with the product formed first; 64-bit so that no work area can overflow it.
+unsigned Fraction(unsigned v, unsigned num, unsigned den) {
+    return static_cast<unsigned>(static_cast<unsigned long long>(v) * num / den);
+}
+
+// Shared tail of every rule. The vertical centre drops the remainder of the
+// horizontal half (not of its own half), taken modulo `centreModulus`.
+void Apply(unsigned hNum, unsigned hDen, unsigned vNum, unsigned vDen, unsigned centreModulus) {
+    hMargin = CutTo10(Fraction(::width, hNum, hDen));
+    vMargin = CutTo10(Fraction(::height, vNum, vDen));
+    zMargin = hMargin;
+    hCenter = CutTo10(hMargin / 2);
+    vCenter = SubtractOrZero(vMargin / 2, (hMargin / 2) % centreModulus);
+}
+
+} // namespace
+
+void LayoutStartup(unsigned width, unsigned height, unsigned hInc, unsigned vInc, unsigned barHeight) {
+    ::width = width;
+    ::height = height;
+    hinc = hInc;
+    vinc = vInc;
+    barsHeight = barHeight;
+    Apply(7, 10, 4, 5, 10);
+}
+
+void LayoutHiRes() { Apply(3, 4, 4, 5, 10); }
+
+void LayoutLowRes() { Apply(7, 10, 17, 20, 20); }
+
+void LayoutSettingsChange(unsigned width, unsigned height) {
+    ::width = width;
+    ::height = height;
+    Apply(3, 4, 3, 4, 10);
+}
