@@ -1,0 +1,143 @@
+// Tests of the drawing-area layout rules.
+#include "view/geometry.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+enum class Rule { Startup, HiRes, LowRes, SettingsChange };
+
+struct Layout {
+    unsigned hMargin, vMargin, hCenter, vCenter;
+};
+
+// Lays out the work area at start-up (allowances 8, 30, 30), then applies `rule`.
+void LayOut(Rule rule, unsigned w, unsigned h) {
+    LayoutStartup(w, h, 8, 30, 30);
+    switch (rule) {
+    case Rule::Startup: break;
+    case Rule::HiRes: LayoutHiRes(); break;
+    case Rule::LowRes: LayoutLowRes(); break;
+    case Rule::SettingsChange: LayoutSettingsChange(w, h); break;
+    }
+}
+
+Layout Current() { return {hMargin, vMargin, hCenter, vCenter}; }
+
+void ExpectLayout(const Layout& want, const std::string& what) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(hMargin, want.hMargin);
+    EXPECT_EQ(vMargin, want.vMargin);
+    EXPECT_EQ(hCenter, want.hCenter);
+    EXPECT_EQ(vCenter, want.vCenter);
+    EXPECT_EQ(zMargin, hMargin);
+}
+
+TEST(Geometry, EveryRuleOnTwoWorkAreas) {
+    struct Case {
+        Rule rule;
+        unsigned w, h;
+        Layout want;
+        const char* name;
+    };
+    const Case cases[] = {
+        {Rule::Startup, 1366, 728, {950, 580, 470, 285}, "start-up 1366x728"},
+        {Rule::HiRes, 1366, 728, {1020, 580, 510, 290}, "HiRes 1366x728"},
+        {Rule::LowRes, 1366, 728, {950, 610, 470, 290}, "LowRes 1366x728"},
+        {Rule::SettingsChange, 1366, 728, {1020, 540, 510, 270}, "settings change 1366x728"},
+        {Rule::Startup, 1000, 700, {700, 560, 350, 280}, "start-up 1000x700"},
+        {Rule::HiRes, 1000, 700, {750, 560, 370, 275}, "HiRes 1000x700"},
+        {Rule::LowRes, 1000, 700, {700, 590, 350, 285}, "LowRes 1000x700"},
+        {Rule::SettingsChange, 1000, 700, {750, 520, 370, 255}, "settings change 1000x700"},
+    };
+    for (const Case& c : cases) {
+        LayOut(c.rule, c.w, c.h);
+        ExpectLayout(c.want, c.name);
+    }
+}
+
+TEST(Geometry, StartupStoresWorkAreaAndFrameworkAllowances) {
+    LayoutStartup(1366, 728, 8, 31, 30);
+    EXPECT_EQ(width, 1366u);
+    EXPECT_EQ(height, 728u);
+    EXPECT_EQ(hinc, 8u);
+    EXPECT_EQ(vinc, 31u);
+    EXPECT_EQ(barsHeight, 30u);
+}
+
+TEST(Geometry, MenuRulesKeepWorkAreaAndAllowances) {
+    LayoutStartup(1366, 728, 8, 31, 30);
+    LayoutHiRes();
+    LayoutLowRes();
+    EXPECT_EQ(width, 1366u);
+    EXPECT_EQ(height, 728u);
+    EXPECT_EQ(hinc, 8u);
+    EXPECT_EQ(vinc, 31u);
+    EXPECT_EQ(barsHeight, 30u);
+}
+
+TEST(Geometry, SettingsChangeTakesNewWorkAreaButKeepsAllowances) {
+    LayoutStartup(1366, 728, 8, 31, 30);
+    LayoutSettingsChange(1000, 700);
+    EXPECT_EQ(width, 1000u);
+    EXPECT_EQ(height, 700u);
+    EXPECT_EQ(vinc, 31u);
+    ExpectLayout({750, 520, 370, 255}, "after change to 1000x700");
+    // A later menu rule lays out the new work area.
+    LayoutHiRes();
+    ExpectLayout({750, 560, 370, 275}, "HiRes after the change");
+}
+
+TEST(Geometry, HiResThenLowResGivesLowResNotStartup) {
+    LayoutStartup(1366, 728, 8, 30, 30);
+    const Layout startup = Current();
+    LayoutHiRes();
+    LayoutLowRes();
+    ExpectLayout({950, 610, 470, 290}, "HiRes then LowRes");
+    EXPECT_NE(vMargin, startup.vMargin);
+    EXPECT_EQ(hMargin, startup.hMargin);
+}
+
+TEST(Geometry, RepeatingStartupRestoresStartupLayout) {
+    LayoutStartup(1366, 728, 8, 30, 30);
+    const Layout startup = Current();
+    LayoutHiRes();
+    LayoutStartup(1366, 728, 8, 30, 30);
+    ExpectLayout(startup, "start-up again");
+}
+
+TEST(Geometry, MarginsAreMultiplesOfTenAndCentreInsideScene) {
+    for (unsigned w = 640; w <= 3840; w += 37) {
+        for (unsigned h = 480; h <= 2160; h += 53) {
+            for (Rule rule : {Rule::Startup, Rule::HiRes, Rule::LowRes, Rule::SettingsChange}) {
+                LayOut(rule, w, h);
+                ASSERT_EQ(hMargin % 10, 0u) << w << "x" << h;
+                ASSERT_EQ(vMargin % 10, 0u) << w << "x" << h;
+                ASSERT_EQ(hCenter % 10, 0u) << w << "x" << h;
+                ASSERT_LE(vMargin / 2 - vCenter, rule == Rule::LowRes ? 15u : 5u) << w << "x" << h;
+                ASSERT_EQ(zMargin, hMargin);
+                ASSERT_LT(hCenter, hMargin);
+                ASSERT_LE(hMargin, w);
+                ASSERT_LE(vMargin, h);
+            }
+        }
+    }
+}
+
+TEST(Geometry, TinyWorkAreaNeverWrapsTheCentre) {
+    // 1366 wide gives hMargin / 2 = 475, whose remainders (5 mod 10, 15 mod 20)
+    // exceed half of a scene only 10 px high.
+    for (Rule rule : {Rule::Startup, Rule::HiRes, Rule::LowRes, Rule::SettingsChange}) {
+        LayOut(rule, 1366, 14);
+        EXPECT_LE(vCenter, vMargin) << static_cast<int>(rule);
+    }
+    LayOut(Rule::LowRes, 1366, 20);
+    EXPECT_EQ(vMargin, 10u);
+    EXPECT_EQ(vCenter, 0u);
+    LayOut(Rule::Startup, 0, 0);
+    ExpectLayout({0, 0, 0, 0}, "empty work area");
+}
+
+} // namespace
