@@ -36,11 +36,8 @@ PerspectiveConstants PerspectiveConstantsOf(int kind);
 
 // Screen mapping of a projected view position (system units) to pixels:
 // x = trunc(fx * cv), y = trunc(-(fy * cv)), depth = trunc(fz * cv), truncated toward zero.
-// Values beyond the int32 range saturate at its bounds and NaN gives 0, so a body
-// flung far away never turns into undefined integer conversions.
+// Values beyond the int32 range saturate at its bounds and NaN gives 0 (TruncInt32
+// of core/vectors.h), so a body flung far away never makes an undefined conversion.
 int32_t ScreenX(double fx);
 int32_t ScreenY(double fy);
 int32_t ScreenDepth(double fz);
-
-// Truncation toward zero of a double into int32, saturating, NaN -> 0.
-int32_t TruncToInt32(double v);

@@ -1,0 +1,102 @@
+// Whole-degree trigonometric tables, the screen mapping and Mass::Perspective.
+#include "view/projection.h"
+
+#include <cmath>
+
+#include "core/mass.h"
+#include "core/mass_list.h"
+#include "core/system_state.h"
+#include "core/units.h"
+#include "core/vectors.h"
+#include "view/geometry.h"
+
+double sinTable[360];
+double cosTable[360];
+
+namespace {
+
+constexpr double DEGREE = 0.017453292519943295; // rad, pi / 180 as a double
+// The angle steps convert radians to degrees with this shortened pi, not M_PI.
+constexpr double PI_SHORT = 3.1415926535;
+
+} // namespace
+
+void InitSinCosTables() {
+    for (int i = 0; i < 360; ++i) {
+        sinTable[i] = std::sin(i * DEGREE);
+        cosTable[i] = std::cos(i * DEGREE);
+    }
+}
+
+int ReduceDegrees(int angle) {
+    // The remainder lies in -359..359 for every int, so adding 360 cannot overflow.
+    return (angle % 360 + 360) % 360;
+}
+
+double sind(int angle) { return sinTable[ReduceDegrees(angle)]; }
+
+double cosd(int angle) { return cosTable[ReduceDegrees(angle)]; }
+
+PerspectiveConstants PerspectiveConstantsOf(int kind) {
+    if (kind < 0 || kind >= PERSPECTIVE_KINDS) return {0.0, 0.0};
+    return {DEPTH_COEFFICIENT[kind], SIZE_GAIN[kind]};
+}
+
+int32_t ScreenX(double fx) { return TruncInt32(fx * cv); }
+
+int32_t ScreenY(double fy) { return TruncInt32(-(fy * cv)); }
+
+int32_t ScreenDepth(double fz) { return TruncInt32(fz * cv); }
+
+void Mass::Perspective(Mass* subject) {
+    // A body outside any list is projected with the start view (scale 1, no angles).
+    const double scale = owner ? owner->scale : 1.0;
+    const double turn = owner ? owner->turn : 0.0;
+    const double tilt = owner ? owner->tilt : 0.0;
+
+    const double X = subject->pos.fx;
+    const double Y = subject->pos.fy;
+    const double Z = subject->pos.fz;
+    viewPos.fx = X;
+    viewPos.fy = Y;
+    viewPos.fz = Z;
+
+    // Directions are quantised to whole degrees: the angle is truncated before the
+    // table lookup. A NaN angle counts as non-zero and truncates to 0 degrees.
+    if (turn != 0.0) {
+        const double r = std::sqrt(X * X + Y * Y);
+        const double theta = std::atan2(Y, X) * 180.0 / PI_SHORT + turn;
+        const int d = TruncInt32(theta);
+        viewPos.fx = cosd(d) * r;
+        viewPos.fy = sind(d) * r;
+    }
+    // The tilt works from the body's own Y and Z, not from the turned values.
+    if (tilt != 0.0) {
+        const double r = std::sqrt(Z * Z + Y * Y);
+        const double phi = std::atan2(Y, Z) * 180.0 / PI_SHORT + tilt;
+        const int e = TruncInt32(phi);
+        viewPos.fz = -r * cosd(e);
+        viewPos.fy = r * sind(e);
+    }
+
+    viewPos.fx /= scale;
+    viewPos.fy /= scale;
+    viewPos.fz /= scale;
+
+    viewPos.fx += LRCount / cv;
+    viewPos.fy += UDCount / cv;
+    viewPos.fz += zCount / cv;
+
+    // Perspective factor: below 1 for bodies farther away (every k is negative).
+    const PerspectiveConstants kg = PerspectiveConstantsOf(subject->kind);
+    const double m = 1.0 + viewPos.fz * kg.depthCoefficient / static_cast<double>(zMargin);
+    drawSize = size + m * kg.sizeGain / scale;
+
+    viewPos.fx *= m;
+    viewPos.fy *= m;
+
+    // The depth offset acts only through m: it is taken back out of the depth.
+    viewPos.fx += hCenter / cv;
+    viewPos.fy -= vCenter / cv;
+    viewPos.fz -= zCount / cv;
+}
