@@ -189,3 +189,14 @@ QFont DialogFont(const std::string& requestedName, int pointSize);
 // Colour conversions.
 inline QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 inline COLORREF FromQRgb(QRgb rgb) { return RGB(qRed(rgb), qGreen(rgb), qBlue(rgb)); }
+
+// ---- Added by gdi: making and freeing DCs -------------------------------------------------
+// GetDC/ReleaseDC use these, and BeginPaint/EndPaint should too, so that every DC starts with
+// the default pen, brush, font, palette and colours, and so that freeing a DC deselects its
+// objects (freeing those whose DeleteObject came while they were selected).
+
+// A DC on the window's backing image (hwnd null: the screen). Null for a dead window or one
+// without a backing image. `paintDC` marks a DC made by BeginPaint.
+HDC NewWindowDC(HWND hwnd, bool paintDC);
+// Deselects everything and frees the DC (any kind). Does not schedule a repaint.
+void FreeDC(PlatDC* dc);
