@@ -221,3 +221,21 @@ int GetSystemMetrics(int index);
 DWORD GetVersion();
 HLOCAL LocalAlloc(UINT flags, size_t bytes);  // LMEM_ZEROINIT zero-fills
 HLOCAL LocalFree(HLOCAL memory);              // null on success
+
+// ---- Added by gdi: the records GetObjectA fills for pens and bitmaps ---------------------
+
+struct LOGPEN {
+  UINT lopnStyle;
+  POINT lopnWidth;  // x: width in pixels (0 = one pixel)
+  COLORREF lopnColor;
+};
+
+struct BITMAP {
+  LONG bmType;        // 0
+  LONG bmWidth;       // pixels
+  LONG bmHeight;      // pixels
+  LONG bmWidthBytes;  // bytes per row
+  WORD bmPlanes;      // 1
+  WORD bmBitsPixel;   // 32
+  LPVOID bmBits;      // null: the pixels are not exposed
+};
