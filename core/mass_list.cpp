@@ -1,0 +1,170 @@
+// MassList: list upkeep, the literal pass, the integrators and the collision search.
+#include "core/mass_list.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "core/units.h"
+
+// Drawing-area sizes, defined with the rest of the layout in the view's geometry.
+extern unsigned hMargin; // px
+extern unsigned vMargin; // px
+
+int method = METHOD_EULER;
+
+MassList::MassList() {
+    // Pan steps use the integer part of the pixel scale in force; a scale below 1
+    // (never offered) gives no step instead of a division by zero.
+    const double whole = std::floor(cv);
+    const unsigned units = (whole >= 1.0 && whole <= 4294967295.0) ? static_cast<unsigned>(whole) : 0u;
+    hStep = units ? static_cast<int>(hMargin * 20u / units) : 0;
+    vStep = units ? static_cast<int>(vMargin * 30u / units) : 0;
+    zStep = vStep;
+    LRCount = 0.0f;
+    UDCount = 0.0f;
+    zCount = 0.0f;
+}
+
+MassList::~MassList() { DeleteAll(); }
+
+void MassList::Add(Mass* body) {
+    if (!body) return;
+    ++count;
+    body->next = head;
+    body->owner = this;
+    head = body;
+}
+
+void MassList::DeleteAll() {
+    while (head) {
+        Mass* o = head;
+        head = o->next;
+        delete o;
+        --count;
+    }
+}
+
+int MassList::UpdateAll() { return UpdateAllLiteral(); }
+
+int MassList::UpdateAllLiteral() {
+    int sum = 0;
+    // Bodies condemned in this pass stay linked until the next one, so the bodies
+    // stepped after them still feel their gravity.
+    Mass* prev = nullptr;
+    Mass* o = head;
+    while (o) {
+        if (o->condemned) {
+            o = RemoveCondemned(prev, o);
+            continue;
+        }
+        sum += o->Update();
+        prev = o;
+        o = o->next;
+    }
+    // Every body moves at once, so all of them attracted each other from the old positions.
+    for (Mass* b = head; b; b = b->next) {
+        if (b->IsTextLine()) continue;
+        b->prevPos = b->pos;
+        b->pos = b->nextPos;
+    }
+    ++passes;
+    return sum;
+}
+
+Mass* MassList::RemoveCondemned(Mass* prev, Mass* o) {
+    Mass* after = o->next;
+    if (prev)
+        prev->next = after;
+    else
+        head = after;
+    // Bodies absorbed by o now lead on to o's own absorber, so every absorber
+    // chain keeps pointing at live bodies.
+    for (Mass* p = head; p; p = p->next) {
+        if (p->absorber == o) p->absorber = (o->absorber == p) ? nullptr : o->absorber;
+    }
+    delete o;
+    --count;
+    return after;
+}
+
+Mass* MassList::MergeTarget(Mass* b) {
+    Mass* direct = b->absorber;
+    // Each step of a chain without a cycle reaches a different body of the list.
+    const long limit = b->owner ? static_cast<long>(b->owner->count) + 1 : 1L << 20;
+    Mass* t = direct;
+    for (long steps = 0; t && t->IsCondemned(); ++steps) {
+        if (steps >= limit) return direct; // a cycle of condemned bodies: keep the direct merge
+        t = t->absorber;
+    }
+    return t;
+}
+
+namespace {
+
+// The pair loop shared by the integrators: for each other object o, from the
+// head, the attraction G * o.mass / d^2 along the current separation, with d
+// supplied by the integrator. Text lines take part and add a signed zero.
+template <class Distance>
+void Pull(Mass* head, Mass* b, Distance distance) {
+    for (Mass* o = head; o; o = o->next) {
+        if (o == b) continue;
+        const double dx = o->pos.fx - b->pos.fx;
+        const double dy = o->pos.fy - b->pos.fy;
+        const double dz = o->pos.fz - b->pos.fz;
+        const double d = distance(o, dx, dy, dz);
+        // Overlapping bodies (radii in km against d in km) exert no force; so do
+        // coincident objects whose radii sum to 0 or less, which would divide by zero.
+        if (b->radius + o->radius > cnv * d) continue;
+        if (d == 0.0) continue;
+        const double a = o->mass * G / (d * d);
+        b->vel.fx += dx * a / d;
+        b->vel.fy += dy * a / d;
+        b->vel.fz += dz * a / d;
+    }
+}
+
+} // namespace
+
+void MassList::GravityPollEuler(Mass* body) {
+    Pull(head, body, [](Mass*, double dx, double dy, double dz) {
+        return std::sqrt(dx * dx + dy * dy + dz * dz);
+    });
+}
+
+void MassList::GravityPollHeun(Mass* body) {
+    // Mean of the current and the previous separation; the direction stays the current one.
+    Pull(head, body, [body](Mass* o, double dx, double dy, double dz) {
+        const double d1 = std::sqrt(dx * dx + dy * dy + dz * dz);
+        const double px = o->prevPos.fx - body->prevPos.fx;
+        const double py = o->prevPos.fy - body->prevPos.fy;
+        const double pz = o->prevPos.fz - body->prevPos.fz;
+        const double d0 = std::sqrt(px * px + py * py + pz * pz);
+        return (d1 + d0) / 2;
+    });
+}
+
+void MassList::GravityPollRungeKutta(Mass* body) { GravityPollEuler(body); }
+
+void MassList::GravityPollRelativistic(Mass* body) { GravityPollEuler(body); }
+
+bool MassList::HasValidKind(Mass* o) {
+    if (o->kind >= KIND_STAR && o->kind <= KIND_DEBRIS) return true;
+    errorFlag = true;
+    std::snprintf(errorText, sizeof errorText, "Collision search: body %ld has unknown kind %d",
+                  static_cast<long>(o->id), o->kind);
+    return false;
+}
+
+Mass* MassList::CheckForCollision(JexPoint& p, Mass* body) {
+    for (Mass* o = head; o; o = o->next) {
+        if (o->IsTextLine() || o == body) continue;
+        if (!HasValidKind(o)) continue;
+        // A box test: every coordinate separation (km) strictly below the radii's sum.
+        const double dx = (p.fx - o->pos.fx) * cnv;
+        const double dy = (p.fy - o->pos.fy) * cnv;
+        const double dz = (p.fz - o->pos.fz) * cnv;
+        const double r = body->radius + o->radius;
+        if (r > std::fabs(dx) && r > std::fabs(dy) && r > std::fabs(dz)) return o;
+    }
+    return nullptr;
+}

@@ -1,0 +1,100 @@
+// The body list: every body and text line of the scene in one singly linked,
+// newest-first list, with the integrators, the collision search and the view's
+// camera state and requests.
+#pragma once
+
+#include "core/mass.h"
+#include "core/system_state.h"
+#include "core/vectors.h"
+
+class JexMemDC;
+
+// Integrator index: 0 Euler, 1 Heun, 2 Runge-Kutta, 3 Relativistic (2 and 3
+// compute exactly what Euler computes). 0 at load; any other value acts as 0.
+extern int method;
+
+inline constexpr int METHOD_EULER = 0;
+inline constexpr int METHOD_HEUN = 1;
+inline constexpr int METHOD_RUNGE_KUTTA = 2;
+inline constexpr int METHOD_RELATIVISTIC = 3;
+
+class MassList {
+public:
+    // Empty list with the start view; pan steps from hMargin, vMargin and the
+    // integer part of cv in force; zeroes LRCount, UDCount and zCount.
+    MassList();
+    // Destroys every object still in the list.
+    ~MassList();
+    MassList(const MassList&) = delete;
+    MassList& operator=(const MassList&) = delete;
+
+    // Takes ownership of body and makes it the new head (nullptr is ignored).
+    void Add(Mass* body);
+    // Destroys every object from the head on; the list is then empty.
+    void DeleteAll();
+
+    // One pass: removes the bodies condemned in the previous pass, steps every
+    // other object, then moves all bodies to their next positions at once.
+    // Returns the sum of the Update results (0).
+    int UpdateAll();
+    // The literal sequential pass that UpdateAll runs; the reference for any
+    // faster pass.
+    int UpdateAllLiteral();
+
+    // Add to body->vel the attraction of every other object in the list (one
+    // time unit of G * m / d^2 each), from the current positions. Heun uses the
+    // mean of the current and previous separations as the distance.
+    void GravityPollEuler(Mass* body);
+    void GravityPollHeun(Mass* body);
+    void GravityPollRungeKutta(Mass* body);   // same as Euler
+    void GravityPollRelativistic(Mass* body); // same as Euler
+
+    // First object in list order that touches body when body is at pos: every
+    // coordinate separation (km) strictly below the sum of the radii. Text lines
+    // and body itself are skipped; condemned bodies are not. nullptr if none.
+    Mass* CheckForCollision(JexPoint& pos, Mass* body);
+
+    // The body that a merge from a condemned body b goes to: b's absorber, or,
+    // when that one is condemned too, the first body along the absorber chain
+    // that is not (nullptr when the chain has no such body).
+    static Mass* MergeTarget(Mass* b);
+
+    // Scene drawing, defined by the view (view/scene.cpp): SortByZ fills
+    // order[0 .. count] with bodies back to front, then the text lines, then nullptr.
+    void SortByZ(Mass** order);
+    void DrawAll(JexMemDC& frame);
+
+    Mass* head = nullptr;      // most recently added object
+    bool errorFlag = false;    // a kind test failed in the collision search or the sort
+    char errorText[103] = {};  // report of that failure
+    int count = 0;             // objects in the list, text lines included
+    float scale = 1.0f;        // divisor of projected coordinates, 1/64 .. 64
+    double tilt = 0.0;         // degrees, rotation in the y-z plane
+    double turn = 0.0;         // degrees, rotation in the x-y plane
+    int passes = 0;            // UpdateAll calls on this list
+    int hStep = 0;             // px, horizontal pan step
+    int vStep = 0;             // px, vertical pan step
+    int zStep = 0;             // px, depth step (the offset moves by 2 * zStep)
+    bool fineStep = false;     // request modifier: move by 1
+    bool bigStep = false;      // request modifier: move by ten steps
+    bool halveScale = false;
+    bool doubleScale = false;
+    bool lrMinus = false;
+    bool lrPlus = false;
+    bool udPlus = false;
+    bool udMinus = false;
+    bool tiltPlus = false;
+    bool tiltMinus = false;
+    bool turnMinus = false;
+    bool turnPlus = false;
+    bool zPlus = false;
+    bool zMinus = false;
+    bool resetView = false;
+
+private:
+    // Unlinks and destroys o (prev is its predecessor or nullptr) and re-points
+    // every absorber chain that passed through it; returns the object now after prev.
+    Mass* RemoveCondemned(Mass* prev, Mass* o);
+    // The kind test of the collision search: records a failure in errorFlag.
+    bool HasValidKind(Mass* o);
+};
