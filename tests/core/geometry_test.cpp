@@ -24,6 +24,15 @@ void LayOut(Rule rule, unsigned w, unsigned h) {
     }
 }
 
+// Leaves the process-wide layout as at program load for the tests that follow.
+class Geometry : public ::testing::Test {
+protected:
+    void TearDown() override {
+        width = height = hMargin = vMargin = zMargin = 0;
+        hCenter = vCenter = hinc = vinc = barsHeight = 0;
+    }
+};
+
 Layout Current() { return {hMargin, vMargin, hCenter, vCenter}; }
 
 void ExpectLayout(const Layout& want, const std::string& what) {
@@ -35,7 +44,7 @@ void ExpectLayout(const Layout& want, const std::string& what) {
     EXPECT_EQ(zMargin, hMargin);
 }
 
-TEST(Geometry, EveryRuleOnTwoWorkAreas) {
+TEST_F(Geometry, EveryRuleOnTwoWorkAreas) {
     struct Case {
         Rule rule;
         unsigned w, h;
@@ -58,7 +67,7 @@ TEST(Geometry, EveryRuleOnTwoWorkAreas) {
     }
 }
 
-TEST(Geometry, StartupStoresWorkAreaAndFrameworkAllowances) {
+TEST_F(Geometry, StartupStoresWorkAreaAndFrameworkAllowances) {
     LayoutStartup(1366, 728, 8, 31, 30);
     EXPECT_EQ(width, 1366u);
     EXPECT_EQ(height, 728u);
@@ -67,7 +76,7 @@ TEST(Geometry, StartupStoresWorkAreaAndFrameworkAllowances) {
     EXPECT_EQ(barsHeight, 30u);
 }
 
-TEST(Geometry, MenuRulesKeepWorkAreaAndAllowances) {
+TEST_F(Geometry, MenuRulesKeepWorkAreaAndAllowances) {
     LayoutStartup(1366, 728, 8, 31, 30);
     LayoutHiRes();
     LayoutLowRes();
@@ -78,7 +87,7 @@ TEST(Geometry, MenuRulesKeepWorkAreaAndAllowances) {
     EXPECT_EQ(barsHeight, 30u);
 }
 
-TEST(Geometry, SettingsChangeTakesNewWorkAreaButKeepsAllowances) {
+TEST_F(Geometry, SettingsChangeTakesNewWorkAreaButKeepsAllowances) {
     LayoutStartup(1366, 728, 8, 31, 30);
     LayoutSettingsChange(1000, 700);
     EXPECT_EQ(width, 1000u);
@@ -90,7 +99,7 @@ TEST(Geometry, SettingsChangeTakesNewWorkAreaButKeepsAllowances) {
     ExpectLayout({750, 560, 370, 275}, "HiRes after the change");
 }
 
-TEST(Geometry, HiResThenLowResGivesLowResNotStartup) {
+TEST_F(Geometry, HiResThenLowResGivesLowResNotStartup) {
     LayoutStartup(1366, 728, 8, 30, 30);
     const Layout startup = Current();
     LayoutHiRes();
@@ -100,7 +109,7 @@ TEST(Geometry, HiResThenLowResGivesLowResNotStartup) {
     EXPECT_EQ(hMargin, startup.hMargin);
 }
 
-TEST(Geometry, RepeatingStartupRestoresStartupLayout) {
+TEST_F(Geometry, RepeatingStartupRestoresStartupLayout) {
     LayoutStartup(1366, 728, 8, 30, 30);
     const Layout startup = Current();
     LayoutHiRes();
@@ -108,7 +117,7 @@ TEST(Geometry, RepeatingStartupRestoresStartupLayout) {
     ExpectLayout(startup, "start-up again");
 }
 
-TEST(Geometry, MarginsAreMultiplesOfTenAndCentreInsideScene) {
+TEST_F(Geometry, MarginsAreMultiplesOfTenAndCentreInsideScene) {
     for (unsigned w = 640; w <= 3840; w += 37) {
         for (unsigned h = 480; h <= 2160; h += 53) {
             for (Rule rule : {Rule::Startup, Rule::HiRes, Rule::LowRes, Rule::SettingsChange}) {
@@ -126,7 +135,7 @@ TEST(Geometry, MarginsAreMultiplesOfTenAndCentreInsideScene) {
     }
 }
 
-TEST(Geometry, TinyWorkAreaNeverWrapsTheCentre) {
+TEST_F(Geometry, TinyWorkAreaNeverWrapsTheCentre) {
     // 1366 wide gives hMargin / 2 = 475, whose remainders (5 mod 10, 15 mod 20)
     // exceed half of a scene only 10 px high.
     for (Rule rule : {Rule::Startup, Rule::HiRes, Rule::LowRes, Rule::SettingsChange}) {
