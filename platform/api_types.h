@@ -102,6 +102,23 @@ struct WNDCLASSEXA {
 };
 typedef WNDCLASSEXA WNDCLASSEX;
 
+// WM_CREATE's lParam points to this.
+struct CREATESTRUCTA {
+  LPVOID lpCreateParams;
+  HINSTANCE hInstance;
+  HMENU hMenu;
+  HWND hwndParent;
+  int cy;
+  int cx;
+  int y;
+  int x;
+  LONG style;
+  LPCSTR lpszName;
+  LPCSTR lpszClass;
+  DWORD dwExStyle;
+};
+typedef CREATESTRUCTA CREATESTRUCT;
+
 struct PAINTSTRUCT {
   HDC hdc;
   BOOL fErase;

@@ -166,8 +166,15 @@ struct PlatWindow : PlatHandle {
   WindowWidget* client = nullptr;  // the widget that shows `backing` (top level, dialogs)
   QImage backing;              // client-area pixels, Format_RGB32; persistent across paints
   HMENU menu = nullptr;
-  bool paintPending = false;   // a WM_PAINT is queued or due
+  bool paintPending = false;   // a WM_PAINT is due (delivered when the queue is empty)
+  bool erasePending = false;   // BeginPaint sends WM_ERASEBKGND first
+  bool enabled = true;         // its own enabled flag (not the owner's)
   bool destroying = false;     // DestroyWindow under way: no new messages
+  bool minimizedAtShow = false;  // created with WS_MINIMIZE: the first plain show minimizes
+  int controlKind = 0;         // controls: ControlKind (dialog.cpp)
+  int radioGroup = -1;         // radio buttons: exclusive group number within the dialog
+  int notifyDepth = 0;         // nested EN_CHANGE sends, bounded
+  COLORREF background = 0xFFFFFF;  // class background, fills new backing areas
   // Dialogs.
   bool modal = false;
   bool ended = false;
