@@ -1,6 +1,9 @@
 // Perspective projection: whole-degree sine/cosine tables, the per-kind perspective
 // constants and the mapping of view positions to screen pixels. Mass::Perspective
-// (declared in core/mass.h) is defined in projection.cpp.
+// (declared in core/mass.h) is defined in projection.cpp: it reads the owner list's
+// scale, turn and tilt (scale 1 and no angles for a body outside any list), the pan
+// offsets, cv and hCenter, vCenter, zMargin, so the layout must have run first
+// (zMargin 0 would make the perspective factor infinite).
 #pragma once
 
 #include <cstdint>
