@@ -1,0 +1,193 @@
+// Commands of menu 100, the accelerator and the tool-bar buttons, and the two
+// information messages (units and about).
+#include <cstdio>
+
+#include "app/constants_dialog.h"
+#include "app/gravity_window.h"
+#include "app/number_text.h"
+#include "core/mass_list.h"
+#include "core/units.h"
+#include "view/geometry.h"
+
+namespace {
+
+// Command numbers of menu 100 and accelerator table 101.
+enum MenuCommandId : WORD {
+  CMD_NEW = 416,
+  CMD_SOLAR_SYSTEM = 417,
+  CMD_DENSE_STARS = 418,
+  CMD_PAUSE = 426,
+  CMD_RESUME = 427,
+  CMD_HIRES = 433,
+  CMD_LOWRES = 434,
+  CMD_DEFAULT_BACKGROUND = 441,
+  CMD_BACKGROUND_FILE = 443,
+  CMD_GRAVITATIONAL = 448,
+  CMD_SHOW_CONSTANTS = 449,
+  CMD_EULER = 464,
+  CMD_HEUN = 465,
+  CMD_RUNGE_KUTTA = 466,
+  CMD_RELATIVISTIC = 467,
+  CMD_ABOUT = 754,
+  CMD_EXIT = 755,
+};
+
+// Controls of the constants dialog that its view mode disables, in this order: the
+// G and per-unit fields, "Mcnt", the "system" group and its four options.
+constexpr int kViewModeDisabled[] = {
+    IDC_CONST_G,          IDC_CONST_SECONDS,  IDC_CONST_METERS,    IDC_CONST_KG,
+    IDC_CONST_MCNT,       IDC_CONST_SYSTEM_GROUP, IDC_CONST_STELLAR, IDC_CONST_PLANETARY,
+    IDC_CONST_SATELLITE,  IDC_CONST_USER,
+};
+
+constexpr char kUnitsText[] =
+    "%d pixels = 1 su\n"
+    "LtYr = 9.46073e15 m; year = 3.156e7 s\n"
+    "current system units[su] == %s\n"
+    "in which G=%-7.5E\n"
+    "\n"
+    "GS specified in Star cluster units\n"
+    "GS = 8.91338e-7, ST=10e4 years\n"
+    "SD = 1 parsec = 3.085,678e16 m = 3.258 LtYr\n"
+    "SM = 2 X Sol's mass = 3.94E30 kg\n"
+    "\n"
+    "GP in Planetary units\n"
+    "check planetary\n"
+    "GP = 8.88712e-10, PT=1 day=8.64e4 s\n"
+    "PD = 1.49597870700e11 m\n"
+    "PM = 1 Earth mass = 5.972196e24kg\n"
+    "\n"
+    "GL in Satellite (Lunar) units\n"
+    "GL = 6.77589e-8, LT= 0.01 day=8.64e2 s\n"
+    "LD = 3.7800e8 m meters = average lunar distance\n"
+    "LM = 1 Lunar mass = 7.34579e22 kg\n"
+    "\n"
+    "Bodies already in the scene keep their numbers until a new system is built.";
+
+constexpr char kPromoText[] =
+    "For information about Jex Gravity email to:\n"
+    "   the contacts listed in README.md,\n"
+    "   found at the top of the program's source tree\n"
+    "Jex_Gravity\n"
+    "Free to use and share; provided as is, without warranty.";
+
+}  // namespace
+
+void GravityWindow::MenuCommand(UINT, WPARAM w, LPARAM) {
+  // The high word (1 from the accelerator) does not matter.
+  switch (LOWORD(w)) {
+    case CMD_NEW:
+      if (hConstDlg != nullptr) NewGravity();
+      break;
+    case CMD_SOLAR_SYSTEM:
+      MessageBoxA(nullptr, "Future Home of the Solar System appoximately", className, MB_ICONINFORMATION);
+      break;
+    case CMD_DENSE_STARS:
+      MessageBoxA(nullptr, "Future Home of Neutron Stars", className, MB_ICONINFORMATION);
+      break;
+    case CMD_PAUSE:
+      PauseCommand();
+      break;
+    case CMD_RESUME:
+      ResumeCommand();
+      break;
+    case CMD_EXIT:
+      DestroyWindow(hWnd);
+      break;
+    case CMD_LOWRES:
+      LayoutLowRes();  // the next frame uses it
+      break;
+    case CMD_HIRES:
+      LayoutHiRes();
+      break;
+    case CMD_DEFAULT_BACKGROUND:
+      SelectDefaultBackground();
+      break;
+    case CMD_BACKGROUND_FILE:
+      ChooseBackgroundFile();
+      break;
+    case CMD_GRAVITATIONAL:
+      MenuItemCA();
+      break;
+    case CMD_SHOW_CONSTANTS:
+      ShowConstantsDialog();
+      break;
+    case CMD_EULER:
+    case CMD_HEUN:
+    case CMD_RUNGE_KUTTA:
+    case CMD_RELATIVISTIC:
+      SelectMethod(LOWORD(w) - CMD_EULER);
+      break;
+    case CMD_ABOUT:
+      StopMotion();
+      PromoMsg();
+      break;
+    default:
+      break;
+  }
+}
+
+void GravityWindow::SelectDefaultBackground() {
+  backgroundIndex = DEFAULT_BACKGROUND;
+  if (backDC != nullptr) SelectObject(backDC->hDC, backgrounds[DEFAULT_BACKGROUND]);
+  StillRedraw();
+}
+
+void GravityWindow::ChooseBackgroundFile() {
+  const char* path = JexFileDialog("*.bmp");
+  if (path == nullptr) {
+    MessageBoxA(nullptr, "cancelled", className, MB_ICONINFORMATION);
+    StillRedraw();
+    return;
+  }
+  // Load first: a file that is no picture leaves the shown background and its slot
+  // as they were, and says so.
+  HBITMAP picture = static_cast<HBITMAP>(
+      LoadImageA(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+  if (picture == nullptr) {
+    char text[JEX_FILE_BYTES + 64];
+    FormatText(text, sizeof text, "Unable to load %s as a background picture.", path);
+    MessageBoxA(hWnd, text, className, MB_ICONWARNING);
+    StillRedraw();
+    return;
+  }
+  backgroundIndex = FILE_BACKGROUND;
+  HBITMAP previous = backgrounds[FILE_BACKGROUND];
+  backgrounds[FILE_BACKGROUND] = picture;
+  if (backDC != nullptr) SelectObject(backDC->hDC, picture);
+  // Released after the new one is selected, so backDC never holds a freed picture.
+  if (previous != nullptr) DeleteObject(previous);
+  StillRedraw();
+}
+
+void GravityWindow::ShowConstantsDialog() {
+  if (hConstDlg == nullptr) return;
+  if (!IsWindowVisible(hConstDlg)) ShowWindow(hConstDlg, SW_RESTORE);
+  EnableWindow(hConstDlg, TRUE);
+  for (int id : kViewModeDisabled) EnableWindow(GetDlgItem(hConstDlg, id), FALSE);
+}
+
+void GravityWindow::SelectMethod(int newMethod) {
+  method = newMethod;
+  if (newMethod == 2) {
+    MessageBoxA(nullptr, "Runge-Kutta method not yet implemented\n this is really Euler", "menu switch", MB_OK);
+  } else if (newMethod == 3) {
+    MessageBoxA(nullptr, "relativistic mass is not yet applied\n this is really Euler", "menu switch", MB_OK);
+  } else {
+    StillRedraw();
+  }
+}
+
+void GravityWindow::MenuItemCA() {
+  StopMotion();
+  double ratio = massList != nullptr ? cv / massList->scale : cv;
+  // Truncated toward zero; a ratio outside the int range (a broken scale) shows as 0.
+  int pixels = (ratio > -2147483648.0 && ratio < 2147483648.0) ? static_cast<int>(ratio) : 0;
+  char text[sizeof kUnitsText + 128];
+  FormatText(text, sizeof text, kUnitsText, pixels, UnitSystemName(sysUnits), G);
+  MessageBoxA(hWnd, text, className, MB_ICONINFORMATION);
+}
+
+void GravityWindow::PromoMsg() {
+  MessageBoxA(hWnd, kPromoText, className, MB_ICONINFORMATION);
+}
