@@ -49,11 +49,10 @@ void FillBox(const Surface& s, int left, int top, int right, int bottom, uint32_
   for (int y = y0; y < y1; ++y) Span(s, y, left, static_cast<int64_t>(right) - 1, pixel);
 }
 
-void DrawEllipse(const Surface& s, int left, int top, int right, int bottom,
-                 bool hasPen, uint32_t pen, bool hasBrush, uint32_t brush) {
+void DrawEllipse(const Surface& s, int left, int top, int right, int bottom, const Paint& paint) {
   const int64_t w = static_cast<int64_t>(right) - left;
   const int64_t h = static_cast<int64_t>(bottom) - top;
-  if (w <= 0 || h <= 0 || (!hasPen && !hasBrush)) return;
+  if (w <= 0 || h <= 0 || (!paint.hasPen && !paint.hasBrush)) return;
   // Only the rows that fall on the surface are rasterised.
   const int64_t jFirst = std::max<int64_t>(0, -static_cast<int64_t>(top));
   const int64_t jLast = std::min<int64_t>(h - 1, s.height - 1 - static_cast<int64_t>(top));
@@ -62,6 +61,14 @@ void DrawEllipse(const Surface& s, int left, int top, int right, int bottom,
     if (j < 0 || j >= h) return w;  // outside the box: an empty row
     return RowStart(w, h, std::min(j, h - 1 - j));
   };
+  const int64_t pw = std::max(1, paint.penWidth);
+  // A wide outline is the ring between the box's ellipse and the one inset by the width.
+  const int64_t iw = w - 2 * pw, ih = h - 2 * pw;
+  auto innerStart = [&](int64_t j) -> int64_t {
+    const int64_t k = j - pw;
+    if (iw <= 0 || ih <= 0 || k < 0 || k >= ih) return w;
+    return pw + RowStart(iw, ih, std::min(k, ih - 1 - k));
+  };
   int64_t above = start(jFirst - 1);
   int64_t here = start(jFirst);
   for (int64_t j = jFirst; j <= jLast; ++j) {
@@ -69,18 +76,24 @@ void DrawEllipse(const Surface& s, int left, int top, int right, int bottom,
     const int y = static_cast<int>(top + j);
     if (here < w) {
       const int64_t lo = here, hi = w - 1 - here;
-      if (!hasPen) {
-        Span(s, y, left + lo, left + hi, brush);
+      if (!paint.hasPen) {
+        Span(s, y, left + lo, left + hi, paint.brush);
       } else {
-        // Interior: inside the rows above and below and not at the row's own ends.
-        const int64_t inLo = std::max({lo + 1, above, below});
-        const int64_t inHi = std::min({hi - 1, w - 1 - above, w - 1 - below});
-        if (inLo > inHi) {
-          Span(s, y, left + lo, left + hi, pen);
+        int64_t inLo, inHi;
+        if (pw == 1) {
+          // Interior: inside the rows above and below and not at the row's own ends.
+          inLo = std::max({lo + 1, above, below});
+          inHi = std::min({hi - 1, w - 1 - above, w - 1 - below});
         } else {
-          Span(s, y, left + lo, left + inLo - 1, pen);
-          Span(s, y, left + inHi + 1, left + hi, pen);
-          if (hasBrush) Span(s, y, left + inLo, left + inHi, brush);
+          inLo = innerStart(j);
+          inHi = w - 1 - inLo;
+        }
+        if (inLo > inHi) {
+          Span(s, y, left + lo, left + hi, paint.pen);
+        } else {
+          Span(s, y, left + lo, left + inLo - 1, paint.pen);
+          Span(s, y, left + inHi + 1, left + hi, paint.pen);
+          if (paint.hasBrush) Span(s, y, left + inLo, left + inHi, paint.brush);
         }
       }
     }
@@ -89,23 +102,29 @@ void DrawEllipse(const Surface& s, int left, int top, int right, int bottom,
   }
 }
 
-void DrawRectangle(const Surface& s, int left, int top, int right, int bottom,
-                   bool hasPen, uint32_t pen, bool hasBrush, uint32_t brush) {
+void DrawRectangle(const Surface& s, int left, int top, int right, int bottom, const Paint& paint) {
   if (right <= left || bottom <= top) return;
-  if (!hasPen) {
-    if (hasBrush) FillBox(s, left, top, right, bottom, brush);
+  if (!paint.hasPen) {
+    if (paint.hasBrush) FillBox(s, left, top, right, bottom, paint.brush);
     return;
   }
-  FillBox(s, left, top, right, top + 1, pen);
-  if (bottom - 1 > top) FillBox(s, left, bottom - 1, right, bottom, pen);
-  if (bottom - top > 2) {
-    FillBox(s, left, top + 1, left + 1, bottom - 1, pen);
-    if (right - 1 > left) FillBox(s, right - 1, top + 1, right, bottom - 1, pen);
-    if (hasBrush && right - left > 2) FillBox(s, left + 1, top + 1, right - 1, bottom - 1, brush);
-  }
+  // The border, clamped so that a thick pen on a small box fills it.
+  const int64_t pw = std::max(1, paint.penWidth);
+  const int64_t l = left, t = top, r = right, b = bottom;
+  const int64_t innerT = std::min(t + pw, b), innerB = std::max(b - pw, innerT);
+  const int64_t innerL = std::min(l + pw, r), innerR = std::max(r - pw, innerL);
+  auto box = [&](int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32_t pixel) {
+    if (x1 > x0 && y1 > y0)
+      FillBox(s, static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1), pixel);
+  };
+  box(l, t, r, innerT, paint.pen);
+  box(l, innerB, r, b, paint.pen);
+  box(l, innerT, innerL, innerB, paint.pen);
+  box(innerR, innerT, r, innerB, paint.pen);
+  if (paint.hasBrush) box(innerL, innerT, innerR, innerB, paint.brush);
 }
 
-void DrawLine(const Surface& s, int x0, int y0, int x1, int y1, uint32_t pixel) {
+void DrawLine(const Surface& s, int x0, int y0, int x1, int y1, uint32_t pixel, int width) {
   const int64_t dx = static_cast<int64_t>(x1) - x0;
   const int64_t dy = static_cast<int64_t>(y1) - y0;
   const int64_t adx = dx < 0 ? -dx : dx;
@@ -121,6 +140,10 @@ void DrawLine(const Surface& s, int x0, int y0, int x1, int y1, uint32_t pixel) 
   const int64_t majorSign = (xMajor ? dx : dy) < 0 ? -1 : 1;
   const int64_t minorSign = (xMajor ? dy : dx) < 0 ? -1 : 1;
   const int64_t limit = xMajor ? s.width : s.height;
+  // A thick line is a run of spans across the major axis; a pen wider than the surface
+  // already covers it, so the width is bounded by the surface size.
+  const int64_t thick = std::clamp<int64_t>(width, 1, 2 * (static_cast<int64_t>(s.width) + s.height) + 1);
+  const int64_t before = (thick - 1) / 2, after = thick - 1 - before;
   // Only the steps whose major coordinate lies on the surface: bounded work.
   int64_t kFirst, kLast;
   if (majorSign > 0) {
@@ -134,8 +157,15 @@ void DrawLine(const Surface& s, int x0, int y0, int x1, int y1, uint32_t pixel) 
     const int64_t m = majorStart + majorSign * k;
     const __int128 num = static_cast<__int128>(2 * k) * minor + major;
     const int64_t n = minorStart + minorSign * static_cast<int64_t>(num / (2 * major));
-    if (xMajor) Plot(s, m, n, pixel);
-    else Plot(s, n, m, pixel);
+    if (thick == 1) {
+      if (xMajor) Plot(s, m, n, pixel);
+      else Plot(s, n, m, pixel);
+    } else if (xMajor) {
+      const int64_t y0c = std::max<int64_t>(n - before, 0), y1c = std::min<int64_t>(n + after, s.height - 1);
+      for (int64_t y = y0c; y <= y1c; ++y) Plot(s, m, y, pixel);
+    } else {
+      Span(s, static_cast<int>(m), n - before, n + after, pixel);
+    }
   }
 }
 

@@ -25,19 +25,26 @@ inline uint32_t ColorrefOf(uint32_t pixel) {
 // Fills [left, right) x [top, bottom), clipped to the surface.
 void FillBox(const Surface& s, int left, int top, int right, int bottom, uint32_t pixel);
 
-// An ellipse inscribed in [left, right) x [top, bottom): a one-pixel outline inside the box
-// (when hasPen) around a filled interior (when hasBrush). Empty or reversed boxes draw nothing.
-void DrawEllipse(const Surface& s, int left, int top, int right, int bottom,
-                 bool hasPen, uint32_t pen, bool hasBrush, uint32_t brush);
+// How a shape is outlined and filled.
+struct Paint {
+  bool hasPen = true;
+  uint32_t pen = 0;   // pixel value
+  int penWidth = 1;   // pixels, at least 1
+  bool hasBrush = true;
+  uint32_t brush = 0;  // pixel value
+};
 
-// A rectangle [left, right) x [top, bottom): a one-pixel outline on its border pixels (when
-// hasPen) around a filled interior (when hasBrush); without a pen the whole box is filled.
-void DrawRectangle(const Surface& s, int left, int top, int right, int bottom,
-                   bool hasPen, uint32_t pen, bool hasBrush, uint32_t brush);
+// An ellipse inscribed in [left, right) x [top, bottom): an outline penWidth pixels thick
+// inside the box around a filled interior. Empty or reversed boxes draw nothing.
+void DrawEllipse(const Surface& s, int left, int top, int right, int bottom, const Paint& paint);
 
-// A one-pixel line from (x0, y0) towards (x1, y1); the end point itself is not drawn.
-// Work is bounded by the surface size whatever the coordinates.
-void DrawLine(const Surface& s, int x0, int y0, int x1, int y1, uint32_t pixel);
+// A rectangle [left, right) x [top, bottom): an outline penWidth pixels thick on its border
+// around a filled interior; without a pen the brush fills the whole box.
+void DrawRectangle(const Surface& s, int left, int top, int right, int bottom, const Paint& paint);
+
+// A line from (x0, y0) towards (x1, y1), `width` pixels thick; the end point itself is not
+// drawn. Work is bounded by the surface size whatever the coordinates.
+void DrawLine(const Surface& s, int x0, int y0, int x1, int y1, uint32_t pixel, int width = 1);
 
 // Copies w x h pixels from src (sx, sy) to dst (dx, dy), clipped to both surfaces.
 // Overlapping copies within one surface are handled.
