@@ -1,0 +1,49 @@
+// The motion timer and the two run states: resuming, pausing, single steps and the still
+// redraw that follows every change while the motion is paused.
+#include "app/gravity_window.h"
+#include "core/mass_list.h"
+
+void EvTimer(HWND window, UINT, UINT_PTR, DWORD) {
+    if (!GPtr)
+        return;
+    HDC dc = GetDC(window);
+    GPtr->DrawAlleMemDcCopy(dc);
+    ReleaseDC(window, dc);
+}
+
+bool GravityWindow::HasBodies() const { return massList && massList->count > 0; }
+
+void GravityWindow::StartMotion() {
+    // The platform's answer is not examined: a refused timer leaves the window "running"
+    // without ticks until it is paused.
+    SetTimer(hWnd, MOTION_TIMER_ID, timerInterval, lpfnTimerProc);
+    timerRunning = 1;
+}
+
+void GravityWindow::StopMotion() {
+    if (!timerRunning)
+        return;
+    timerRunning = 0;
+    KillTimer(hWnd, MOTION_TIMER_ID);
+}
+
+void GravityWindow::SingleStep() {
+    HDC dc = GetDC(hWnd);
+    DrawAlleMemDcCopy(dc);
+    ReleaseDC(hWnd, dc);
+}
+
+void GravityWindow::StillRedraw() {
+    if (timerRunning || !HasBodies() || building)
+        return;
+    HDC dc = GetDC(hWnd);
+    DrawAllWithoutGravityUpdate(dc);
+    ReleaseDC(hWnd, dc);
+}
+
+void GravityWindow::ResumeCommand() {
+    if (!timerRunning && HasBodies() && !building)
+        StartMotion();
+}
+
+void GravityWindow::PauseCommand() { StopMotion(); }
