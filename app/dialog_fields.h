@@ -34,3 +34,10 @@ bool ReadField(HWND dialog, int id, char (&slot)[kFieldTextSize]);
 // Puts the last accepted text back into field `id` (no message: a rejection is
 // answered only by the restored text).
 void RestoreField(HWND dialog, int id, const char* lastAccepted);
+
+// True while RestoreField sets a text. Setting a text reports a change at once; the
+// change handlers leave that report alone, so a restore can never restore again.
+bool RestoringField();
+
+// Shows `text` in field `id` and keeps a copy of it in `slot` (bounded).
+void SetFieldSlot(HWND dialog, int id, char (&slot)[kFieldTextSize], const char* text);
