@@ -95,7 +95,7 @@ Message::Message(JexPoint p, int size) {
 
 Message::~Message() { delete[] text; }
 
-void Message::SetText(const char* s, unsigned long bk, unsigned long fg) {
+void Message::SetText(const char* s, uint32_t bk, uint32_t fg) {
     if (!s) s = "";
     const size_t room = static_cast<size_t>(textSize) - 1;
     const size_t n = strnlen(s, room);

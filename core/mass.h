@@ -23,7 +23,8 @@ public:
     virtual double GetMass();
     virtual int32_t GetID();
     virtual bool IsCondemned();
-    // One integration step: collision decision, integrator, next position or merge.
+    // One integration step: collision decision, integrator, next position or
+    // merge; returns 0. A body in no list (owner null) only advances nextPos.
     virtual int Update();
     // Absorbs a body of mass m (system units) moving at (vx, vy, vz) (su/time unit).
     virtual void Hit(double m, double vx, double vy, double vz);
@@ -83,7 +84,7 @@ public:
     Message& operator=(const Message&) = delete;
 
     // Copies s (nullptr = empty) into text, at most textSize - 1 characters.
-    void SetText(const char* s, unsigned long bkColor, unsigned long textColor);
+    void SetText(const char* s, uint32_t bkColor, uint32_t textColor);
 
     int Update() override;                  // nothing, returns 0
     void Draw(JexMemDC& frame) override;    // nothing
@@ -91,6 +92,6 @@ public:
 
     char* text = nullptr;         // owned, textSize characters
     int textSize = 0;             // capacity of text, terminator included
-    unsigned long bkColor = 0;    // COLORREF 0x00bbggrr
-    unsigned long textColor = 0;  // COLORREF 0x00bbggrr
+    uint32_t bkColor = 0;   // COLORREF 0x00bbggrr, background of the line
+    uint32_t textColor = 0; // COLORREF 0x00bbggrr, colour of the characters
 };

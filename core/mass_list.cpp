@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/units.h"
+#include "core/system_state.h"
 
 // Drawing-area sizes, defined with the rest of the layout in the view's geometry.
 extern unsigned hMargin; // px
@@ -39,9 +40,16 @@ void MassList::DeleteAll() {
     while (head) {
         Mass* o = head;
         head = o->next;
+        Forget(o);
         delete o;
         --count;
     }
+}
+
+void MassList::Forget(Mass* o) {
+    // The status and hint lines go with their list; leave no dangling pointer.
+    if (o == msgDisplay) msgDisplay = nullptr;
+    if (o == msgStatus) msgStatus = nullptr;
 }
 
 int MassList::UpdateAll() { return UpdateAllLiteral(); }
@@ -82,6 +90,7 @@ Mass* MassList::RemoveCondemned(Mass* prev, Mass* o) {
     for (Mass* p = head; p; p = p->next) {
         if (p->absorber == o) p->absorber = (o->absorber == p) ? nullptr : o->absorber;
     }
+    Forget(o);
     delete o;
     --count;
     return after;

@@ -31,6 +31,7 @@ public:
     // Takes ownership of body and makes it the new head (nullptr is ignored).
     void Add(Mass* body);
     // Destroys every object from the head on; the list is then empty.
+    // msgDisplay and msgStatus become null when their line is destroyed.
     void DeleteAll();
 
     // One pass: removes the bodies condemned in the previous pass, steps every
@@ -95,6 +96,8 @@ private:
     // Unlinks and destroys o (prev is its predecessor or nullptr) and re-points
     // every absorber chain that passed through it; returns the object now after prev.
     Mass* RemoveCondemned(Mass* prev, Mass* o);
+    // Clears msgDisplay or msgStatus when o is one of them (o is being destroyed).
+    static void Forget(Mass* o);
     // The kind test of the collision search: records a failure in errorFlag.
     bool HasValidKind(Mass* o);
 };

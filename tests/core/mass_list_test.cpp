@@ -317,3 +317,30 @@ TEST_F(List, DeleteAllAndDestructorReleaseEveryObject) {
     }
     EXPECT_EQ(CountedPlanet::alive, 0);
 }
+
+TEST_F(List, EmptyingTheListClearsTheTextLinePointers) {
+    Message* other = new Message(JexPoint(0, 0, 0), 8);
+    {
+        MassList list;
+        msgDisplay = new Message(JexPoint(5, 5, 0), 300);
+        msgStatus = new Message(JexPoint(5, 600, 0), 300);
+        list.Add(msgDisplay);
+        list.Add(msgStatus);
+        list.DeleteAll();
+        EXPECT_EQ(msgDisplay, nullptr);
+        EXPECT_EQ(msgStatus, nullptr);
+        msgStatus = other; // a line of no list stays untouched
+        list.Add(new Message(JexPoint(1, 1, 0), 8));
+    }
+    EXPECT_EQ(msgStatus, other);
+    msgStatus = nullptr;
+    delete other;
+}
+
+TEST_F(List, BodyOutsideAListOnlyAdvances) {
+    Planet p(JexPoint(1.0, 0.0, 0.0, true), JexSize(0.5, 0.0, 0.0, true), 1.0, 1, 1.0);
+    EXPECT_EQ(p.Update(), 0);
+    EXPECT_EQ(p.nextPos.fx, 1.5);
+    EXPECT_EQ(p.vel.fx, 0.5);
+    EXPECT_FALSE(p.condemned);
+}
