@@ -11,28 +11,28 @@
 // doubles), mass in system mass units, radius in km. Not yet in a list: the
 // caller hands the body to MassList::Add.
 class Star : public Mass {
-public:
+  public:
     Star(JexPoint pos, JexSize vel, double mass, int32_t id, double radius);
     void Draw(JexMemDC& frame) override;
     void DrawTextA(JexMemDC& frame) override;
 };
 
 class Planet : public Mass {
-public:
+  public:
     Planet(JexPoint pos, JexSize vel, double mass, int32_t id, double radius);
     void Draw(JexMemDC& frame) override;
     void DrawTextA(JexMemDC& frame) override;
 };
 
 class Satellite : public Mass {
-public:
+  public:
     Satellite(JexPoint pos, JexSize vel, double mass, int32_t id, double radius);
     void Draw(JexMemDC& frame) override;
     void DrawTextA(JexMemDC& frame) override;
 };
 
 class Debris : public Mass {
-public:
+  public:
     Debris(JexPoint pos, JexSize vel, double mass, int32_t id, double radius);
     void Draw(JexMemDC& frame) override;
     void DrawTextA(JexMemDC& frame) override;

@@ -13,12 +13,19 @@ Mass::Mass()
 
 Mass::~Mass() = default;
 
-double Mass::GetMass() { return mass; }
-int32_t Mass::GetID() { return id; }
-bool Mass::IsCondemned() { return condemned; }
+double Mass::GetMass() {
+    return mass;
+}
+int32_t Mass::GetID() {
+    return id;
+}
+bool Mass::IsCondemned() {
+    return condemned;
+}
 
 int Mass::Update() {
-    if (isTextLine) return 0;
+    if (isTextLine)
+        return 0;
 
     // Collision decision: the lighter of two touching bodies is absorbed; of two
     // equal ones, the one that finds its partner not yet condemned.
@@ -28,7 +35,8 @@ int Mass::Update() {
             const double om = o->GetMass();
             if (om > mass || (om == mass && !o->IsCondemned())) {
                 condemned = true;
-                if (!absorber) absorber = o;
+                if (!absorber)
+                    absorber = o;
             }
         }
     }
@@ -46,7 +54,8 @@ int Mass::Update() {
         // A condemned absorber has passed its own mass on already (or is about to
         // vanish): merge into the first live body along the chain so nothing is lost.
         Mass* target = MassList::MergeTarget(this);
-        if (target && !target->IsTextLine()) target->Hit(mass, vel.fx, vel.fy, vel.fz);
+        if (target && !target->IsTextLine())
+            target->Hit(mass, vel.fx, vel.fy, vel.fz);
     }
     return 0;
 }
@@ -70,14 +79,16 @@ void Mass::Draw(JexMemDC&) {}
 
 void Mass::Velocity(Mass* subject) {
     const VelocityFn f = CurrentMassView().velocity;
-    if (f && subject) f(*subject);
+    if (f && subject)
+        f(*subject);
 }
 
 void Mass::DrawTextA(JexMemDC&) {}
 
 void Mass::PositionMassDataWrite() {
     const LabelPlaceFn f = CurrentMassView().positionMassDataWrite;
-    if (f) f(*this);
+    if (f)
+        f(*this);
 }
 
 namespace {
@@ -93,10 +104,13 @@ Message::Message(JexPoint p, int size) {
     mass = 0.0;
 }
 
-Message::~Message() { delete[] text; }
+Message::~Message() {
+    delete[] text;
+}
 
 void Message::SetText(const char* s, uint32_t bk, uint32_t fg) {
-    if (!s) s = "";
+    if (!s)
+        s = "";
     const size_t room = static_cast<size_t>(textSize) - 1;
     const size_t n = strnlen(s, room);
     std::memcpy(text, s, n);
@@ -105,11 +119,14 @@ void Message::SetText(const char* s, uint32_t bk, uint32_t fg) {
     textColor = fg;
 }
 
-int Message::Update() { return 0; }
+int Message::Update() {
+    return 0;
+}
 
 void Message::Draw(JexMemDC&) {}
 
 void Message::DrawTextA(JexMemDC& frame) {
     const MessagePaintFn f = CurrentMassView().messageText;
-    if (f) f(*this, frame);
+    if (f)
+        f(*this, frame);
 }

@@ -16,7 +16,7 @@ inline constexpr int KIND_SATELLITE = 2;
 inline constexpr int KIND_DEBRIS = 3;
 
 class Mass {
-public:
+  public:
     Mass();
 
     // Virtual operations, in this slot order.
@@ -69,14 +69,14 @@ public:
     Mass* absorber = nullptr;  // body that absorbs this one, not owned
     PollFn pollFns[4];         // Euler, Heun, Runge-Kutta, Relativistic
 
-protected:
-    bool isTextLine = false;   // set by Message only
+  protected:
+    bool isTextLine = false; // set by Message only
 };
 
 // A line of text kept in the body list so that it is drawn with the scene.
 // Uses only pos.x, pos.y (px in the frame); mass and radius stay 0.
 class Message : public Mass {
-public:
+  public:
     // Allocates textSize characters (at least 1) holding "initial", cut to fit.
     Message(JexPoint pos, int textSize);
     ~Message() override;
@@ -86,12 +86,12 @@ public:
     // Copies s (nullptr = empty) into text, at most textSize - 1 characters.
     void SetText(const char* s, uint32_t bkColor, uint32_t textColor);
 
-    int Update() override;                  // nothing, returns 0
-    void Draw(JexMemDC& frame) override;    // nothing
+    int Update() override;                    // nothing, returns 0
+    void Draw(JexMemDC& frame) override;      // nothing
     void DrawTextA(JexMemDC& frame) override; // the text at pos (through the view seam)
 
-    char* text = nullptr;         // owned, textSize characters
-    int textSize = 0;             // capacity of text, terminator included
+    char* text = nullptr;   // owned, textSize characters
+    int textSize = 0;       // capacity of text, terminator included
     uint32_t bkColor = 0;   // COLORREF 0x00bbggrr, background of the line
     uint32_t textColor = 0; // COLORREF 0x00bbggrr, colour of the characters
 };

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/units.h"
 #include "core/system_state.h"
+#include "core/units.h"
 
 // Drawing-area sizes, defined with the rest of the layout in the view's geometry.
 extern unsigned hMargin; // px
@@ -17,7 +17,8 @@ MassList::MassList() {
     // Pan steps use the integer part of the pixel scale in force; a scale below 1
     // (never offered) gives no step instead of a division by zero.
     const double whole = std::floor(cv);
-    const unsigned units = (whole >= 1.0 && whole <= 4294967295.0) ? static_cast<unsigned>(whole) : 0u;
+    const unsigned units =
+        (whole >= 1.0 && whole <= 4294967295.0) ? static_cast<unsigned>(whole) : 0u;
     hStep = units ? static_cast<int>(hMargin * 20u / units) : 0;
     vStep = units ? static_cast<int>(vMargin * 30u / units) : 0;
     zStep = vStep;
@@ -26,10 +27,13 @@ MassList::MassList() {
     zCount = 0.0f;
 }
 
-MassList::~MassList() { DeleteAll(); }
+MassList::~MassList() {
+    DeleteAll();
+}
 
 void MassList::Add(Mass* body) {
-    if (!body) return;
+    if (!body)
+        return;
     ++count;
     body->next = head;
     body->owner = this;
@@ -48,11 +52,15 @@ void MassList::DeleteAll() {
 
 void MassList::Forget(Mass* o) {
     // The status and hint lines go with their list; leave no dangling pointer.
-    if (o == msgDisplay) msgDisplay = nullptr;
-    if (o == msgStatus) msgStatus = nullptr;
+    if (o == msgDisplay)
+        msgDisplay = nullptr;
+    if (o == msgStatus)
+        msgStatus = nullptr;
 }
 
-int MassList::UpdateAll() { return UpdateAllLiteral(); }
+int MassList::UpdateAll() {
+    return UpdateAllLiteral();
+}
 
 int MassList::UpdateAllLiteral() {
     int sum = 0;
@@ -71,7 +79,8 @@ int MassList::UpdateAllLiteral() {
     }
     // Every body moves at once, so all of them attracted each other from the old positions.
     for (Mass* b = head; b; b = b->next) {
-        if (b->IsTextLine()) continue;
+        if (b->IsTextLine())
+            continue;
         b->prevPos = b->pos;
         b->pos = b->nextPos;
     }
@@ -88,7 +97,8 @@ Mass* MassList::RemoveCondemned(Mass* prev, Mass* o) {
     // Bodies absorbed by o now lead on to o's own absorber, so every absorber
     // chain keeps pointing at live bodies.
     for (Mass* p = head; p; p = p->next) {
-        if (p->absorber == o) p->absorber = (o->absorber == p) ? nullptr : o->absorber;
+        if (p->absorber == o)
+            p->absorber = (o->absorber == p) ? nullptr : o->absorber;
     }
     Forget(o);
     delete o;
@@ -102,7 +112,8 @@ Mass* MassList::MergeTarget(Mass* b) {
     const long limit = b->owner ? static_cast<long>(b->owner->count) + 1 : 1L << 20;
     Mass* t = direct;
     for (long steps = 0; t && t->IsCondemned(); ++steps) {
-        if (steps >= limit) return direct; // a cycle of condemned bodies: keep the direct merge
+        if (steps >= limit)
+            return direct; // a cycle of condemned bodies: keep the direct merge
         t = t->absorber;
     }
     return t;
@@ -113,18 +124,20 @@ namespace {
 // The pair loop shared by the integrators: for each other object o, from the
 // head, the attraction G * o.mass / d^2 along the current separation, with d
 // supplied by the integrator. Text lines take part and add a signed zero.
-template <class Distance>
-void Pull(Mass* head, Mass* b, Distance distance) {
+template <class Distance> void Pull(Mass* head, Mass* b, Distance distance) {
     for (Mass* o = head; o; o = o->next) {
-        if (o == b) continue;
+        if (o == b)
+            continue;
         const double dx = o->pos.fx - b->pos.fx;
         const double dy = o->pos.fy - b->pos.fy;
         const double dz = o->pos.fz - b->pos.fz;
         const double d = distance(o, dx, dy, dz);
         // Overlapping bodies (radii in km against d in km) exert no force; so do
         // coincident objects whose radii sum to 0 or less, which would divide by zero.
-        if (b->radius + o->radius > cnv * d) continue;
-        if (d == 0.0) continue;
+        if (b->radius + o->radius > cnv * d)
+            continue;
+        if (d == 0.0)
+            continue;
         const double a = o->mass * G / (d * d);
         b->vel.fx += dx * a / d;
         b->vel.fy += dy * a / d;
@@ -152,12 +165,17 @@ void MassList::GravityPollHeun(Mass* body) {
     });
 }
 
-void MassList::GravityPollRungeKutta(Mass* body) { GravityPollEuler(body); }
+void MassList::GravityPollRungeKutta(Mass* body) {
+    GravityPollEuler(body);
+}
 
-void MassList::GravityPollRelativistic(Mass* body) { GravityPollEuler(body); }
+void MassList::GravityPollRelativistic(Mass* body) {
+    GravityPollEuler(body);
+}
 
 bool MassList::HasValidKind(Mass* o) {
-    if (o->kind >= KIND_STAR && o->kind <= KIND_DEBRIS) return true;
+    if (o->kind >= KIND_STAR && o->kind <= KIND_DEBRIS)
+        return true;
     errorFlag = true;
     std::snprintf(errorText, sizeof errorText, "Collision search: body %ld has unknown kind %d",
                   static_cast<long>(o->id), o->kind);
@@ -166,14 +184,17 @@ bool MassList::HasValidKind(Mass* o) {
 
 Mass* MassList::CheckForCollision(JexPoint& p, Mass* body) {
     for (Mass* o = head; o; o = o->next) {
-        if (o->IsTextLine() || o == body) continue;
-        if (!HasValidKind(o)) continue;
+        if (o->IsTextLine() || o == body)
+            continue;
+        if (!HasValidKind(o))
+            continue;
         // A box test: every coordinate separation (km) strictly below the radii's sum.
         const double dx = (p.fx - o->pos.fx) * cnv;
         const double dy = (p.fy - o->pos.fy) * cnv;
         const double dz = (p.fz - o->pos.fz) * cnv;
         const double r = body->radius + o->radius;
-        if (r > std::fabs(dx) && r > std::fabs(dy) && r > std::fabs(dz)) return o;
+        if (r > std::fabs(dx) && r > std::fabs(dy) && r > std::fabs(dz))
+            return o;
     }
     return nullptr;
 }

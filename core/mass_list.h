@@ -19,7 +19,7 @@ inline constexpr int METHOD_RUNGE_KUTTA = 2;
 inline constexpr int METHOD_RELATIVISTIC = 3;
 
 class MassList {
-public:
+  public:
     // Empty list with the start view; pan steps from hMargin, vMargin and the
     // integer part of cv in force; zeroes LRCount, UDCount and zCount.
     MassList();
@@ -65,19 +65,19 @@ public:
     void SortByZ(Mass** order);
     void DrawAll(JexMemDC& frame);
 
-    Mass* head = nullptr;      // most recently added object
-    bool errorFlag = false;    // a kind test failed in the collision search or the sort
-    char errorText[103] = {};  // report of that failure
-    int count = 0;             // objects in the list, text lines included
-    float scale = 1.0f;        // divisor of projected coordinates, 1/64 .. 64
-    double tilt = 0.0;         // degrees, rotation in the y-z plane
-    double turn = 0.0;         // degrees, rotation in the x-y plane
-    int passes = 0;            // UpdateAll calls on this list
-    int hStep = 0;             // px, horizontal pan step
-    int vStep = 0;             // px, vertical pan step
-    int zStep = 0;             // px, depth step (the offset moves by 2 * zStep)
-    bool fineStep = false;     // request modifier: move by 1
-    bool bigStep = false;      // request modifier: move by ten steps
+    Mass* head = nullptr;     // most recently added object
+    bool errorFlag = false;   // a kind test failed in the collision search or the sort
+    char errorText[103] = {}; // report of that failure
+    int count = 0;            // objects in the list, text lines included
+    float scale = 1.0f;       // divisor of projected coordinates, 1/64 .. 64
+    double tilt = 0.0;        // degrees, rotation in the y-z plane
+    double turn = 0.0;        // degrees, rotation in the x-y plane
+    int passes = 0;           // UpdateAll calls on this list
+    int hStep = 0;            // px, horizontal pan step
+    int vStep = 0;            // px, vertical pan step
+    int zStep = 0;            // px, depth step (the offset moves by 2 * zStep)
+    bool fineStep = false;    // request modifier: move by 1
+    bool bigStep = false;     // request modifier: move by ten steps
     bool halveScale = false;
     bool doubleScale = false;
     bool lrMinus = false;
@@ -92,7 +92,7 @@ public:
     bool zMinus = false;
     bool resetView = false;
 
-private:
+  private:
     // Unlinks and destroys o (prev is its predecessor or nullptr) and re-points
     // every absorber chain that passed through it; returns the object now after prev.
     Mass* RemoveCondemned(Mass* prev, Mass* o);

@@ -5,6 +5,12 @@ namespace {
 MassView installed{};
 } // namespace
 
-void SetMassView(const MassView& v) { installed = v; }
-void ClearMassView() { installed = MassView{}; }
-const MassView& CurrentMassView() { return installed; }
+void SetMassView(const MassView& v) {
+    installed = v;
+}
+void ClearMassView() {
+    installed = MassView{};
+}
+const MassView& CurrentMassView() {
+    return installed;
+}

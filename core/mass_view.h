@@ -2,8 +2,8 @@
 // view installs these functions at start-up and core's virtuals call them.
 //
 // Who calls what:
-//   Star/Planet/Satellite/Debris::Draw(frame)      -> star/planet/satellite/debris.draw(body, frame)
-//   Star/Planet/Satellite/Debris::DrawTextA(frame) -> <kind>.drawText(body, frame)
+//   Star/Planet/Satellite/Debris::Draw(frame)      -> star/planet/satellite/debris.draw(body,
+//   frame) Star/Planet/Satellite/Debris::DrawTextA(frame) -> <kind>.drawText(body, frame)
 //   Message::DrawTextA(frame)                      -> messageText(line, frame)
 //   Mass::Velocity(subject)                        -> velocity(*subject)
 //   Mass::PositionMassDataWrite()                  -> positionMassDataWrite(body)
@@ -37,8 +37,8 @@ struct MassView {
     KindPainter planet;
     KindPainter satellite;
     KindPainter debris;
-    MessagePaintFn messageText = nullptr;     // Message::DrawTextA
-    VelocityFn velocity = nullptr;            // Mass::Velocity: fills subject.speedText
+    MessagePaintFn messageText = nullptr;         // Message::DrawTextA
+    VelocityFn velocity = nullptr;                // Mass::Velocity: fills subject.speedText
     LabelPlaceFn positionMassDataWrite = nullptr; // Mass::PositionMassDataWrite
 };
 

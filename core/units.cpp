@@ -2,21 +2,19 @@
 #include "core/units.h"
 
 namespace {
-constexpr double LOAD_CNV = 149597870.7;   // km per AU
+constexpr double LOAD_CNV = 149597870.7;     // km per AU
 constexpr double LOAD_CNVMASS = 5.972196e24; // kg per Earth mass
 constexpr double SECONDS_PER_DAY = 86400.0;
 } // namespace
 
-const double GS[12] = {8.91338e-21, 8.91338e-19, 8.91338e-17, 8.91338e-15,
-                       8.91338e-13, 8.91338e-11, 8.91338e-9,  8.91338e-7,
-                       8.91338e-5,  8.91338e-3,  8.91338e-1,  8.91338e1};
+const double GS[12] = {8.91338e-21, 8.91338e-19, 8.91338e-17, 8.91338e-15, 8.91338e-13, 8.91338e-11,
+                       8.91338e-9,  8.91338e-7,  8.91338e-5,  8.91338e-3,  8.91338e-1,  8.91338e1};
 const double GP[12] = {8.88712e-10, 8.88712e-12, 8.88712e-14, 8.88712e-16,
                        8.88712e-18, 8.88712e-20, 2.22178e-10, 2.22178e-12,
                        2.22178e-14, 2.22178e-16, 2.22178e-18, 2.22178e-20};
 // Entry 6 continues the half-day series upwards; nothing reads it.
-const double GL[12] = {6.77589e-2,  6.77589e-4,  6.77589e-6,  6.77589e-8,
-                       6.77589e-10, 6.77589e-12, 1.69397e-2,  1.69397e-4,
-                       1.69397e-6,  1.69397e-8,  1.69397e-10, 1.69397e-12};
+const double GL[12] = {6.77589e-2, 6.77589e-4, 6.77589e-6, 6.77589e-8, 6.77589e-10, 6.77589e-12,
+                       1.69397e-2, 1.69397e-4, 1.69397e-6, 1.69397e-8, 1.69397e-10, 1.69397e-12};
 
 int sysUnits = UNITS_PLANETARY;
 int massClass = 1;
@@ -39,7 +37,8 @@ const UnitSystem UNIT_SYSTEMS[4] = {
 } // namespace
 
 const UnitSystem* FindUnitSystem(int code) {
-    if (code < 0 || code > 3) return nullptr;
+    if (code < 0 || code > 3)
+        return nullptr;
     return &UNIT_SYSTEMS[code];
 }
 
@@ -50,7 +49,8 @@ const char* UnitSystemName(int code) {
 
 bool SelectUnitSystem(int code) {
     const UnitSystem* u = FindUnitSystem(code);
-    if (!u) return false;
+    if (!u)
+        return false;
     G = u->g;
     sysUnits = u->code;
     massClass = u->massClass;

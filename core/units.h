@@ -10,14 +10,15 @@ inline constexpr int UNITS_LUNAR = 3;
 
 // Process-wide unit values (written by start-up, the constants dialog and, for
 // massClass, the mass maker; read everywhere). Values at program load:
-extern int sysUnits;     // unit system in force (UNITS_*), 2 at load
-extern int massClass;    // kind proposed for new hand-made bodies: 0 star, 1 planet, 2 satellite, 3 debris
-extern double G;         // gravitational constant, distance^3 / (mass * time^2) in system units
-extern double cv;        // px per distance unit
-extern double cnv;       // km per distance unit
-extern double cnvs;      // km/s per (distance unit / time unit)
-extern double cnvmass;   // kg per mass unit
-extern double c;         // km/s, speed of light
+extern int sysUnits; // unit system in force (UNITS_*), 2 at load
+extern int
+    massClass;    // kind proposed for new hand-made bodies: 0 star, 1 planet, 2 satellite, 3 debris
+extern double G;  // gravitational constant, distance^3 / (mass * time^2) in system units
+extern double cv; // px per distance unit
+extern double cnv;     // km per distance unit
+extern double cnvs;    // km/s per (distance unit / time unit)
+extern double cnvmass; // kg per mass unit
+extern double c;       // km/s, speed of light
 
 // Pixel offsets the view handles (32760, not 32767).
 inline constexpr int MIN_SHIFT = -32760; // px
@@ -35,14 +36,14 @@ inline constexpr double USER_G = 6.67384e-11;
 
 // One row of the unit-system table.
 struct UnitSystem {
-    int code;               // UNITS_*
-    const char* name;       // name shown in the status line
-    double g;               // G in the system's units
-    double secondsPerUnit;  // s per time unit
-    double metresPerUnit;   // m per distance unit
-    double kgPerUnit;       // kg per mass unit
-    int massClass;          // kind proposed by the mass maker in this system
-    const char* option;     // label of the constants dialog's option
+    int code;              // UNITS_*
+    const char* name;      // name shown in the status line
+    double g;              // G in the system's units
+    double secondsPerUnit; // s per time unit
+    double metresPerUnit;  // m per distance unit
+    double kgPerUnit;      // kg per mass unit
+    int massClass;         // kind proposed by the mass maker in this system
+    const char* option;    // label of the constants dialog's option
 };
 
 // The row of a unit system code, or nullptr for a code outside 0..3.

@@ -8,9 +8,12 @@
 // saturate at its bounds and NaN gives 0: body coordinates can grow without
 // limit, and the integer copies are never read for bodies.
 inline int32_t TruncInt32(double v) {
-    if (!(v == v)) return 0;
-    if (v >= 2147483647.0) return INT32_MAX;
-    if (v <= -2147483648.0) return INT32_MIN;
+    if (!(v == v))
+        return 0;
+    if (v >= 2147483647.0)
+        return INT32_MAX;
+    if (v <= -2147483648.0)
+        return INT32_MIN;
     return static_cast<int32_t>(v);
 }
 
@@ -25,7 +28,7 @@ struct jexsPOINT {
 // Point with integer and double components. Bodies use the doubles (system
 // units); text lines use x, y as their pixel position in the frame.
 class JexPoint : public jexsPOINT {
-public:
+  public:
     double fx; // system units (or px for integer-built points)
     double fy;
     double fz;
@@ -57,7 +60,7 @@ struct jexsSIZE {
 // Size with integer and double components; the body constructors read the
 // doubles as a velocity (distance units per time unit).
 class JexSize : public jexsSIZE {
-public:
+  public:
     double fcx;
     double fcy;
     double fcz;

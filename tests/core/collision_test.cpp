@@ -13,14 +13,16 @@ namespace {
 double LiveMass(const MassList& list) {
     double m = 0.0;
     for (Mass* o = list.head; o; o = o->next)
-        if (!o->condemned) m += o->mass;
+        if (!o->condemned)
+            m += o->mass;
     return m;
 }
 
 void LiveMomentum(const MassList& list, double p[3]) {
     p[0] = p[1] = p[2] = 0.0;
     for (Mass* o = list.head; o; o = o->next) {
-        if (o->condemned) continue;
+        if (o->condemned)
+            continue;
         p[0] += o->mass * o->vel.fx;
         p[1] += o->mass * o->vel.fy;
         p[2] += o->mass * o->vel.fz;
@@ -35,12 +37,11 @@ TEST_F(Collision, BoxTestWithStrictBounds) {
         double dx, dy, dz;
         bool hit;
     } cases[] = {
-        {1e-5, 1e-5, 1e-5, true},      // 1496 km on every axis, R = 1500 km
-        {-1e-5, 1e-5, -1e-5, true},    // the sign does not matter
-        {1.1e-5, 0, 0, false},         // 1645.6 km on one axis alone
-        {1.1e-5, 1e-6, 1e-6, false},
-        {0, 0, -1.1e-5, false},
-        {1e-5, 1e-5, 1.05e-5, false},  // 1570.8 km on the last axis
+        {1e-5, 1e-5, 1e-5, true},   // 1496 km on every axis, R = 1500 km
+        {-1e-5, 1e-5, -1e-5, true}, // the sign does not matter
+        {1.1e-5, 0, 0, false},      // 1645.6 km on one axis alone
+        {1.1e-5, 1e-6, 1e-6, false},  {0, 0, -1.1e-5, false},
+        {1e-5, 1e-5, 1.05e-5, false}, // 1570.8 km on the last axis
     };
     for (const Case& c : cases) {
         MassList list;
@@ -180,7 +181,8 @@ TEST_F(Collision, ChainOfThreeConservesMassAndMomentum) {
     EXPECT_EQ(c->mass, m0);
     double p1[3];
     LiveMomentum(list, p1);
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(p1[i], p0[i], 1e-15) << i;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(p1[i], p0[i], 1e-15) << i;
     list.UpdateAll();
     EXPECT_EQ(list.count, 1);
     EXPECT_EQ(list.head, c);
@@ -216,7 +218,8 @@ TEST_F(Collision, ChainThroughBodyRemovedEarlierInThePass) {
     EXPECT_EQ(c->mass, m0);
     double p1[3];
     LiveMomentum(list, p1);
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(p1[i], p0[i], 1e-15) << i;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(p1[i], p0[i], 1e-15) << i;
     list.UpdateAll();
     EXPECT_EQ(list.count, 1);
     EXPECT_EQ(c->mass, m0);

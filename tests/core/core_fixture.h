@@ -12,7 +12,7 @@
 #include "core/units.h"
 
 class CoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Restore(); }
     void TearDown() override { Restore(); }
     static void Restore() {
@@ -29,4 +29,6 @@ inline Planet* MakePlanet(double x, double y, double z, double m, double r, doub
 }
 
 // True when the two doubles have the same bits (distinguishes -0.0 and NaNs).
-inline bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+inline bool SameBits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}

@@ -12,10 +12,14 @@ std::unique_ptr<Mass> Make(int kind, double m) {
     const JexPoint p(1.25, -2.75, 3.5, true);
     const JexSize v(0.5, -0.25, 0.125, true);
     switch (kind) {
-    case KIND_STAR: return std::make_unique<Star>(p, v, m, 42, 700.0);
-    case KIND_PLANET: return std::make_unique<Planet>(p, v, m, 42, 700.0);
-    case KIND_SATELLITE: return std::make_unique<Satellite>(p, v, m, 42, 700.0);
-    default: return std::make_unique<Debris>(p, v, m, 42, 700.0);
+    case KIND_STAR:
+        return std::make_unique<Star>(p, v, m, 42, 700.0);
+    case KIND_PLANET:
+        return std::make_unique<Planet>(p, v, m, 42, 700.0);
+    case KIND_SATELLITE:
+        return std::make_unique<Satellite>(p, v, m, 42, 700.0);
+    default:
+        return std::make_unique<Debris>(p, v, m, 42, 700.0);
     }
 }
 
@@ -27,11 +31,11 @@ TEST(Kinds, SizeAtTheBounds) {
         double mass;
         double size;
     } cases[] = {
-        {KIND_PLANET, 3.0, 3.0},     {KIND_PLANET, 3.0001, 5.5}, {KIND_PLANET, 6.0, 5.5},
-        {KIND_PLANET, 6.0001, 8.0},  {KIND_PLANET, -1.0, 3.0},   {KIND_SATELLITE, 2.0, 2.0},
-        {KIND_SATELLITE, 2.5, 4.0},  {KIND_SATELLITE, 4.0, 4.0}, {KIND_SATELLITE, 4.5, 6.0},
-        {KIND_DEBRIS, 1.0, 1.0},     {KIND_DEBRIS, 2.0, 3.0},    {KIND_DEBRIS, 3.0, 3.0},
-        {KIND_DEBRIS, 3.5, 5.0},     {KIND_STAR, 0.0, 4.0},      {KIND_STAR, 1e30, 4.0},
+        {KIND_PLANET, 3.0, 3.0},    {KIND_PLANET, 3.0001, 5.5}, {KIND_PLANET, 6.0, 5.5},
+        {KIND_PLANET, 6.0001, 8.0}, {KIND_PLANET, -1.0, 3.0},   {KIND_SATELLITE, 2.0, 2.0},
+        {KIND_SATELLITE, 2.5, 4.0}, {KIND_SATELLITE, 4.0, 4.0}, {KIND_SATELLITE, 4.5, 6.0},
+        {KIND_DEBRIS, 1.0, 1.0},    {KIND_DEBRIS, 2.0, 3.0},    {KIND_DEBRIS, 3.0, 3.0},
+        {KIND_DEBRIS, 3.5, 5.0},    {KIND_STAR, 0.0, 4.0},      {KIND_STAR, 1e30, 4.0},
         {KIND_STAR, -5.0, 4.0},
     };
     for (const Case& c : cases) {

@@ -45,7 +45,8 @@ std::vector<double> RunCluster(int m, int passes, unsigned seed = 7) {
     method = m;
     MassList list;
     FillCluster(list, seed, 60);
-    for (int i = 0; i < passes; ++i) list.UpdateAll();
+    for (int i = 0; i < passes; ++i)
+        list.UpdateAll();
     return State(list);
 }
 
@@ -71,7 +72,8 @@ TEST_F(List, StartValues) {
     EXPECT_EQ(list.hStep, 956 * 20 / 100);
     EXPECT_EQ(list.vStep, 582 * 30 / 100);
     EXPECT_EQ(list.zStep, list.vStep);
-    EXPECT_FALSE(list.resetView || list.doubleScale || list.halveScale || list.lrPlus || list.zMinus);
+    EXPECT_FALSE(list.resetView || list.doubleScale || list.halveScale || list.lrPlus ||
+                 list.zMinus);
     EXPECT_EQ(LRCount, 0.0f);
     EXPECT_EQ(UDCount, 0.0f);
     EXPECT_EQ(zCount, 0.0f);
@@ -85,7 +87,7 @@ TEST_F(List, PanStepsUseTheWholePixelScale) {
         int hStep, vStep;
     } cases[] = {
         {956, 582, 100.0, 191, 174}, {956, 582, 100.9, 191, 174}, {956, 582, 1000.0, 19, 17},
-        {956, 300, 10000.0, 1, 0},   {0, 0, 100.0, 0, 0},          {956, 582, 0.5, 0, 0},
+        {956, 300, 10000.0, 1, 0},   {0, 0, 100.0, 0, 0},         {956, 582, 0.5, 0, 0},
     };
     for (const Case& c : cases) {
         hMargin = c.h;
@@ -174,7 +176,8 @@ TEST_F(List, OverlappingBodiesDoNotAttract) {
     struct Case {
         double r1, r2;
         bool pulled;
-    } cases[] = {{1000, 500, false}, {1000, 495, true}, {1000, 496.5, false}, {1e6, 0, false}, {0, 0, true}};
+    } cases[] = {
+        {1000, 500, false}, {1000, 495, true}, {1000, 496.5, false}, {1e6, 0, false}, {0, 0, true}};
     for (const Case& c : cases) {
         MassList list;
         Planet* a = MakePlanet(0, 0, 0, 1.0, c.r1);
@@ -242,7 +245,8 @@ TEST_F(List, TextLinesNeverMoveLeaveOrPull) {
     Message* msg = new Message(JexPoint(5, 5, 0), 300);
     for (MassList* l : {&withText, &alone}) {
         l->Add(MakePlanet(4.9, 5.0, 0.0, 1.0, 1.0, 0.0, 0.0, 0.0, 1));
-        if (l == &withText) l->Add(msg);
+        if (l == &withText)
+            l->Add(msg);
         l->Add(MakePlanet(-3.0, 1.0, 2.0, 3.0, 1.0, 1e-3, 0.0, 0.0, 2));
     }
     for (int i = 0; i < 50; ++i) {
@@ -257,7 +261,8 @@ TEST_F(List, TextLinesNeverMoveLeaveOrPull) {
     // The bodies went exactly as they go without the line.
     std::vector<double> a, b;
     for (Mass* o = withText.head; o; o = o->next)
-        if (!o->IsTextLine()) a.insert(a.end(), {o->pos.fx, o->pos.fy, o->vel.fx, o->vel.fy});
+        if (!o->IsTextLine())
+            a.insert(a.end(), {o->pos.fx, o->pos.fy, o->vel.fx, o->vel.fy});
     for (Mass* o = alone.head; o; o = o->next)
         b.insert(b.end(), {o->pos.fx, o->pos.fy, o->vel.fx, o->vel.fy});
     EXPECT_TRUE(SameState(a, b));
@@ -288,7 +293,8 @@ TEST_F(List, RemovalKeepsTheLinksAroundIt) {
         bodies.push_back(MakePlanet(i * 10.0, 0, 0, 1.0, 1.0, 0, 0, 0, i + 1));
         list.Add(bodies.back());
     }
-    for (int i : {0, 2, 4}) bodies[i]->condemned = true;
+    for (int i : {0, 2, 4})
+        bodies[i]->condemned = true;
     list.UpdateAll();
     EXPECT_EQ(list.count, 2);
     ASSERT_EQ(list.head, bodies[3]);
@@ -308,11 +314,13 @@ int CountedPlanet::alive = 0;
 TEST_F(List, DeleteAllAndDestructorReleaseEveryObject) {
     {
         MassList list;
-        for (int i = 0; i < 4; ++i) list.Add(new CountedPlanet);
+        for (int i = 0; i < 4; ++i)
+            list.Add(new CountedPlanet);
         EXPECT_EQ(CountedPlanet::alive, 4);
         list.DeleteAll();
         EXPECT_EQ(CountedPlanet::alive, 0);
-        for (int i = 0; i < 3; ++i) list.Add(new CountedPlanet);
+        for (int i = 0; i < 3; ++i)
+            list.Add(new CountedPlanet);
         list.Add(new Message(JexPoint(5, 5, 0), 300));
     }
     EXPECT_EQ(CountedPlanet::alive, 0);

@@ -95,13 +95,14 @@ TEST_F(MassBase, MessageTextIsCutToItsBuffer) {
         const char* in;
         const char* kept;
     } cases[] = {
-        {8, "initial", "initial"}, {4, nullptr, "ini"},  {1, nullptr, ""},
-        {0, nullptr, ""},          {-5, nullptr, ""},    {10, "0123456789abc", "012345678"},
+        {8, "initial", "initial"}, {4, nullptr, "ini"}, {1, nullptr, ""},
+        {0, nullptr, ""},          {-5, nullptr, ""},   {10, "0123456789abc", "012345678"},
         {10, "short", "short"},    {10, "", ""},
     };
     for (const Case& c : cases) {
         Message msg(JexPoint(0, 0, 0), c.size);
-        if (c.in) msg.SetText(c.in, 0x00380000, 0x00ffffff);
+        if (c.in)
+            msg.SetText(c.in, 0x00380000, 0x00ffffff);
         EXPECT_STREQ(msg.text, c.kept) << c.size;
         EXPECT_GE(msg.textSize, 1);
         EXPECT_LT(std::string(msg.text).size(), static_cast<size_t>(msg.textSize));

@@ -41,7 +41,9 @@ MassView Recorder() {
 
 // The frame is only passed through; core never looks inside it.
 alignas(std::max_align_t) unsigned char frameStorage[64];
-JexMemDC& Frame() { return *reinterpret_cast<JexMemDC*>(frameStorage); }
+JexMemDC& Frame() {
+    return *reinterpret_cast<JexMemDC*>(frameStorage);
+}
 
 } // namespace
 
@@ -56,10 +58,12 @@ TEST_F(Seam, KindsDrawThroughTheirOwnPainters) {
     };
     Case cases[4] = {
         {std::make_unique<Star>(JexPoint(), JexSize(), 1.0, 1, 1.0), "star.draw", "star.text"},
-        {std::make_unique<Planet>(JexPoint(), JexSize(), 1.0, 2, 1.0), "planet.draw", "planet.text"},
+        {std::make_unique<Planet>(JexPoint(), JexSize(), 1.0, 2, 1.0), "planet.draw",
+         "planet.text"},
         {std::make_unique<Satellite>(JexPoint(), JexSize(), 1.0, 3, 1.0), "satellite.draw",
          "satellite.text"},
-        {std::make_unique<Debris>(JexPoint(), JexSize(), 1.0, 4, 1.0), "debris.draw", "debris.text"},
+        {std::make_unique<Debris>(JexPoint(), JexSize(), 1.0, 4, 1.0), "debris.draw",
+         "debris.text"},
     };
     for (Case& c : cases) {
         c.body->Draw(Frame());

@@ -94,7 +94,8 @@ TEST(TruncInt32, OutOfRangeSaturatesAndNanGivesZero) {
         {-std::numeric_limits<double>::infinity(), std::numeric_limits<int32_t>::min()},
         {std::nan(""), 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(TruncInt32(c.in), c.out) << c.in;
+    for (const Case& c : cases)
+        EXPECT_EQ(TruncInt32(c.in), c.out) << c.in;
     JexPoint far(1e300, -1e300, std::nan(""), true);
     EXPECT_EQ(far.x, std::numeric_limits<int32_t>::max());
     EXPECT_EQ(far.y, std::numeric_limits<int32_t>::min());
