@@ -17,6 +17,10 @@ constexpr int JEX_TOOLBAR_BITMAP = 192;    // tool-bar strip, 64 x 30
 constexpr int JEX_CLASS_ICON = 197;
 constexpr int JEX_SMALL_ICON = 198;
 constexpr DWORD JEX_WINDOW_STYLE = 0xCF0000;  // overlapped window with sizing frame
+// The built-in filter list: label and pattern pairs closed by an empty string (the
+// literal's own NUL closes the last pair).
+inline constexpr char JEX_BUILT_IN_FILTERS[] =
+    "All (*.*)\0*.*\0Ascii (.txt .bat .h)\0*.txt;*.bat;*.h\0";
 
 class Jex_WinObject {
   public:
@@ -128,7 +132,7 @@ class Jex_WinObject {
 
   private:
     void InitCommon();  // steps shared by both constructors after the names are stored
-    void ReportAllocFailure(UINT icon, HWND owner);
+    void ReportAllocFailure(UINT icon, HWND owner);  // the allocation message; errorCode -1
     void FillFilterBuf();
     void ProposeFromFileName();
     int StatusY() const;  // y of the status texts in the client area

@@ -1,0 +1,71 @@
+// The splash window: a borderless top-level window whose client area holds the picture.
+#include "framework/splash_window.h"
+
+namespace {
+
+const char SPLASH_CLASS[] = "JexSplashWindow";
+constexpr UINT_PTR SPLASH_TIMER = 1;
+HWND splash = nullptr;
+
+LRESULT SplashProc(HWND window, UINT msg, WPARAM w, LPARAM l) {
+    switch (msg) {
+    case WM_ERASEBKGND:
+        return 1;  // the client area already holds the picture
+    case WM_DESTROY:
+        if (window == splash)
+            splash = nullptr;
+        return 0;
+    default:
+        return DefWindowProcA(window, msg, w, l);
+    }
+}
+
+void CloseOnTimer(HWND window, UINT, UINT_PTR, DWORD) {
+    KillTimer(window, SPLASH_TIMER);
+    DestroyWindow(window);
+}
+
+bool RegisterSplashClass(HINSTANCE instance) {
+    static bool registered = false;
+    if (registered)
+        return true;
+    WNDCLASSEX wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = SplashProc;
+    wc.hInstance = instance;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1));
+    wc.lpszClassName = SPLASH_CLASS;
+    registered = RegisterClassExA(&wc) != 0;
+    return registered;
+}
+
+}  // namespace
+
+void ShowSplashWindow(HINSTANCE instance, HBITMAP picture, int sx, int sy, int x, int y,
+                      int width, int height, UINT lifetimeMs) {
+    CloseSplashWindow();
+    if (!picture || !RegisterSplashClass(instance))
+        return;
+    splash = CreateWindowExA(0, SPLASH_CLASS, "", WS_POPUP, x, y, width, height, nullptr, nullptr,
+                             instance, nullptr);
+    if (!splash)
+        return;
+    HDC dc = GetDC(splash);
+    HDC source = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(source, picture);
+    BitBlt(dc, 0, 0, width, height, source, sx, sy, SRCCOPY);
+    if (old)
+        SelectObject(source, old);
+    DeleteDC(source);
+    ReleaseDC(splash, dc);
+    ShowWindow(splash, SW_SHOWNOACTIVATE);
+    SetTimer(splash, SPLASH_TIMER, lifetimeMs, CloseOnTimer);
+}
+
+void CloseSplashWindow() {
+    if (splash)
+        DestroyWindow(splash);
+    splash = nullptr;
+}
+
+HWND SplashWindow() { return splash; }
