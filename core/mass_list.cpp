@@ -125,24 +125,35 @@ namespace {
 // head, the attraction G * o.mass / d^2 along the current separation, with d
 // supplied by the integrator. Text lines take part and add a signed zero.
 template <class Distance> void Pull(Mass* head, Mass* b, Distance distance) {
+    // b's position, radius and velocity and the two constants are held in locals:
+    // the same operations in the same order, without reloading them after every
+    // store (G is read once, at the moment of the call).
+    const double bx = b->pos.fx, by = b->pos.fy, bz = b->pos.fz;
+    const double br = b->radius;
+    const double kmPerUnit = cnv;
+    const double g = G;
+    double vx = b->vel.fx, vy = b->vel.fy, vz = b->vel.fz;
     for (Mass* o = head; o; o = o->next) {
         if (o == b)
             continue;
-        const double dx = o->pos.fx - b->pos.fx;
-        const double dy = o->pos.fy - b->pos.fy;
-        const double dz = o->pos.fz - b->pos.fz;
+        const double dx = o->pos.fx - bx;
+        const double dy = o->pos.fy - by;
+        const double dz = o->pos.fz - bz;
         const double d = distance(o, dx, dy, dz);
         // Overlapping bodies (radii in km against d in km) exert no force; so do
         // coincident objects whose radii sum to 0 or less, which would divide by zero.
-        if (b->radius + o->radius > cnv * d)
+        if (br + o->radius > kmPerUnit * d)
             continue;
         if (d == 0.0)
             continue;
-        const double a = o->mass * G / (d * d);
-        b->vel.fx += dx * a / d;
-        b->vel.fy += dy * a / d;
-        b->vel.fz += dz * a / d;
+        const double a = o->mass * g / (d * d);
+        vx += dx * a / d;
+        vy += dy * a / d;
+        vz += dz * a / d;
     }
+    b->vel.fx = vx;
+    b->vel.fy = vy;
+    b->vel.fz = vz;
 }
 
 } // namespace
