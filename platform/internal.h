@@ -169,7 +169,8 @@ struct PlatWindow : PlatHandle {
   bool paintPending = false;   // a WM_PAINT is due (delivered when the queue is empty)
   bool erasePending = false;   // BeginPaint sends WM_ERASEBKGND first
   bool enabled = true;         // its own enabled flag (not the owner's)
-  bool destroying = false;     // DestroyWindow under way: no new messages
+  bool destroyStarted = false;  // DestroyWindow entered (WM_DESTROY may be running)
+  bool destroying = false;     // WM_DESTROY done: the handle is refused from now on
   bool minimizedAtShow = false;  // created with WS_MINIMIZE: the first plain show minimizes
   int controlKind = 0;         // controls: ControlKind (dialog.cpp)
   int radioGroup = -1;         // radio buttons: exclusive group number within the dialog

@@ -1,0 +1,41 @@
+// The Qt widgets of a template dialog: the dialog itself and its edit control. Like the
+// window widgets they only queue messages; the program is called from the loop.
+#pragma once
+
+#include <QDialog>
+#include <QLineEdit>
+
+#include "platform/user_internal.h"
+
+enum class ControlKind { Edit, PushButton, DefPushButton, Radio, CheckBox, GroupBox, Static };
+
+class DialogWidget : public QDialog {
+ public:
+  DialogWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags);
+  HWND Hwnd() const { return hwnd_; }
+  int defaultId = IDOK;  // the id Enter chooses
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  HWND hwnd_;
+};
+
+class EditControl : public QLineEdit {
+ public:
+  EditControl(HWND dialog, int id, QWidget* parent);
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  HWND dialog_;
+  int id_;
+};
+
+// Posts a control notification to its dialog: WM_COMMAND(id, code), lParam = the control.
+void PostNotify(HWND dialog, int id, WORD code);

@@ -1,0 +1,152 @@
+// GetOpenFileNameA on a real file chooser, run in our own nested loop; CommDlgExtendedError.
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <cstring>
+
+#include "platform/testing.h"
+#include "platform/user_internal.h"
+
+namespace {
+
+DWORD lastError = 0;
+
+// "*.*" means every file here; elsewhere it would need a dot in the name.
+QString Pattern(const QString& p) { return p.trimmed() == "*.*" ? QStringLiteral("*") : p.trimmed(); }
+
+// The record's double-NUL list of (label, patterns) pairs, as the chooser's name filters.
+QStringList Filters(LPCSTR list) {
+  QStringList out;
+  if (!list) return out;
+  const char* p = list;
+  for (int guard = 0; *p && guard < 256; ++guard) {
+    QString label = QString::fromLatin1(p);
+    p += std::strlen(p) + 1;
+    if (!*p) break;
+    QStringList patterns;
+    for (const QString& part : QString::fromLatin1(p).split(';', Qt::SkipEmptyParts)) patterns << Pattern(part);
+    p += std::strlen(p) + 1;
+    out << QStringLiteral("%1 (%2)").arg(label, patterns.join(' '));
+  }
+  return out;
+}
+
+bool StoreResult(OPENFILENAMEA* ofn, const QString& path) {
+  QByteArray bytes = QFile::encodeName(QDir::toNativeSeparators(path));
+  if (static_cast<DWORD>(bytes.size()) + 1 > ofn->nMaxFile) {
+    lastError = FNERR_BUFFERTOOSMALL;
+    return false;
+  }
+  std::memcpy(ofn->lpstrFile, bytes.constData(), bytes.size());
+  ofn->lpstrFile[bytes.size()] = '\0';
+  int slash = bytes.lastIndexOf('/');
+  int dot = bytes.lastIndexOf('.');
+  ofn->nFileOffset = static_cast<WORD>(slash + 1);
+  ofn->nFileExtension = static_cast<WORD>(dot > slash ? dot + 1 : 0);
+  if (ofn->lpstrFileTitle && ofn->nMaxFileTitle > 0) {
+    QByteArray name = bytes.mid(slash + 1).left(static_cast<int>(ofn->nMaxFileTitle) - 1);
+    std::memcpy(ofn->lpstrFileTitle, name.constData(), name.size());
+    ofn->lpstrFileTitle[name.size()] = '\0';
+  }
+  return true;
+}
+
+}  // namespace
+
+DWORD CommDlgExtendedError() { return lastError; }
+
+BOOL GetOpenFileNameA(OPENFILENAMEA* ofn) {
+  lastError = 0;
+  if (!qApp || !ofn || !ofn->lpstrFile || ofn->nMaxFile == 0) {
+    lastError = CDERR_INITIALIZATION;
+    return FALSE;
+  }
+  if (ofn->hwndOwner && !LiveWindow(ofn->hwndOwner)) {
+    lastError = CDERR_DIALOGFAILURE;
+    return FALSE;
+  }
+  // The proposed name must be a terminated text inside its buffer.
+  if (!std::memchr(ofn->lpstrFile, '\0', ofn->nMaxFile)) {
+    lastError = FNERR_INVALIDFILENAME;
+    return FALSE;
+  }
+  QString proposed = QFile::decodeName(ofn->lpstrFile);
+  QStringList filters = Filters(ofn->lpstrFilter);
+  // A proposed pattern ("*.bmp") lists matching files first; the record's filters follow.
+  int firstFilter = static_cast<int>(ofn->nFilterIndex > 0 ? ofn->nFilterIndex - 1 : 0);
+  if (proposed.contains('*') || proposed.contains('?')) {
+    QString pattern = Pattern(proposed);
+    filters.prepend(QStringLiteral("%1 (%2)").arg(proposed, pattern));
+    firstFilter = 0;
+  }
+  if (filters.isEmpty()) filters << QStringLiteral("All files (*)");
+  firstFilter = std::clamp(firstFilter, 0, static_cast<int>(filters.size()) - 1);
+  QString title = ofn->lpstrTitle ? QString::fromLatin1(ofn->lpstrTitle) : QStringLiteral("Open");
+
+  TestMode& test = Testing();
+  if (test.on) {
+    FileDialogRecord record;
+    record.owner = ofn->hwndOwner;
+    record.title = title.toStdString();
+    record.proposedName = ofn->lpstrFile;
+    for (const QString& f : filters) record.filters.push_back(f.toStdString());
+    record.flags = ofn->Flags;
+    LogFileDialog(record);
+    if (test.fileAnswer == TestMode::FileAnswer::Fail) {
+      lastError = test.fileError;
+      return FALSE;
+    }
+  }
+
+  auto* dialog = new QFileDialog(TopWidgetOf(ofn->hwndOwner), title);
+  dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  bool mustExist = (ofn->Flags & OFN_FILEMUSTEXIST) != 0;
+  dialog->setFileMode(mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  dialog->setNameFilters(filters);
+  dialog->selectNameFilter(filters[firstFilter]);
+  if (ofn->lpstrInitialDir && *ofn->lpstrInitialDir) dialog->setDirectory(QFile::decodeName(ofn->lpstrInitialDir));
+  if (!proposed.isEmpty() && !proposed.contains('*') && !proposed.contains('?')) {
+    QFileInfo info(proposed);
+    if (info.dir().exists()) dialog->setDirectory(info.absolutePath());
+    dialog->selectFile(info.fileName());
+  }
+  dialog->setWindowModality(Qt::ApplicationModal);
+
+  bool done = false;
+  bool accepted = false;
+  QObject::connect(dialog, &QFileDialog::finished, dialog, [&](int r) {
+    accepted = r == QDialog::Accepted;
+    done = true;
+    WakeLoop();
+  });
+  if (test.on) {
+    bool choose = test.fileAnswer == TestMode::FileAnswer::Choose;
+    QString path = QString::fromStdString(test.filePath);
+    bool pathMustExist = (ofn->Flags & OFN_PATHMUSTEXIST) != 0;
+    QTimer::singleShot(std::max(0, test.fileDelayMs), dialog, [=]() {
+      QFileInfo info(path);
+      // The chooser refuses what cannot be opened; a person would then cancel.
+      bool refused = (mustExist && !info.isFile()) || (pathMustExist && !info.dir().exists());
+      if (!choose || refused) {
+        dialog->reject();
+        return;
+      }
+      dialog->setDirectory(info.absolutePath());
+      dialog->selectFile(info.absoluteFilePath());
+      static_cast<QDialog*>(dialog)->accept();
+    });
+  }
+  dialog->show();
+  RunModalLoop([&done]() { return done; }, nullptr);
+  QStringList chosen = dialog->selectedFiles();
+  dialog->hide();
+  delete dialog;
+  if (!accepted || chosen.isEmpty()) return FALSE;
+  QFileInfo info(chosen.first());
+  if ((mustExist && !info.isFile()) || ((ofn->Flags & OFN_PATHMUSTEXIST) && !info.dir().exists())) return FALSE;
+  return StoreResult(ofn, info.absoluteFilePath()) ? TRUE : FALSE;
+}
