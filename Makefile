@@ -4,7 +4,7 @@ BUILD_DIR ?= out
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test test-sanitize install clean
+.PHONY: all deps configure build run test test-sanitize fuzz fuzz-run install clean
 
 all: build
 
@@ -34,8 +34,18 @@ test-sanitize: deps
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS) -LE e2e
 
+# libFuzzer targets (clang), built in their own tree; each runs SECONDS seconds.
+FUZZ_DIR ?= out-fuzz
+SECONDS ?= 60
+fuzz: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRAVITY_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZ_DIR) -j $(JOBS)
+
+fuzz-run: fuzz
+	@fuzz/run-all $(FUZZ_DIR) $(SECONDS)
+
 install: build
 	@cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD_DIR) $(SAN_DIR)
+	rm -rf $(BUILD_DIR) $(SAN_DIR) $(FUZZ_DIR)
