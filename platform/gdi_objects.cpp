@@ -142,10 +142,15 @@ QFont FontFor(const LOGFONTA& lf) {
   int pixels = 13;
   if (h < 0) pixels = static_cast<int>(std::min<int64_t>(-h, kMaxPixels));
   if (h > 0) {
+    // The largest pixel size whose cell fits, starting from a proportional estimate.
     const int cell = static_cast<int>(std::min<int64_t>(h, kMaxPixels));
-    font.setPixelSize(cell);
-    const int measured = std::max(1, QFontMetrics(font).height());
-    pixels = std::max(1, static_cast<int>(std::lround(static_cast<double>(cell) * cell / measured)));
+    auto cellAt = [&font](int px) {
+      font.setPixelSize(px);
+      return QFontMetrics(font).height();
+    };
+    pixels = std::max(1, static_cast<int>(std::lround(static_cast<double>(cell) * cell / std::max(1, cellAt(cell)))));
+    while (pixels > 1 && cellAt(pixels) > cell) --pixels;
+    while (pixels < kMaxPixels && cellAt(pixels + 1) <= cell) ++pixels;
   }
   font.setPixelSize(std::clamp(pixels, 1, kMaxPixels));
   if (lf.lfWidth > 0) {
