@@ -128,6 +128,11 @@ class GravityWindow : public Jex_WinObject {
     double newX = 0.0, newY = 0.0, newZ = 0.0;     // system distance units
     double newVx = 0.0, newVy = 0.0, newVz = 0.0;  // distance units per time unit
     double newRadius = 0.0;       // km, collision radius
+
+    // The first frame's "click the green light ..." hint is still on screen: repaints of
+    // an unchanged scene keep it, the next frame drawn for any other reason replaces it.
+    bool startHintShown = false;
+    void DrawStartHint(HDC dc);  // the hint over the scene at (30, 50)
 };
 
 // The one main window, for the timer procedure and the dialog procedures. The window
