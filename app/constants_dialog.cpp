@@ -261,9 +261,6 @@ int GravityWindow::GConstsDlg(HWND dialog, UINT message, WPARAM w, LPARAM) {
     case WM_INITDIALOG:
       InitDialog(*this, dialog);
       return 1;
-    case WM_CLOSE:  // the close box hides the dialog, like "Hide"
-      HideDialog(*this, dialog);
-      return 1;
     case WM_COMMAND:
       break;
     default:
@@ -294,7 +291,7 @@ int GravityWindow::GConstsDlg(HWND dialog, UINT message, WPARAM w, LPARAM) {
       if (code == EN_CHANGE) ScreenChange(*this, dialog, id);
       return 1;
     case IDC_CONST_HIDE:
-    case IDCANCEL:  // Escape, and the close box where it is reported as a command
+    case IDCANCEL:  // Escape and the close box: hide without confirming
       HideDialog(*this, dialog);
       return 1;
     case IDOK:
