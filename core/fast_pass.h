@@ -24,6 +24,8 @@ public:
 private:
     // Checks that the fast form applies and fills the arrays; false if not.
     bool Gather(MassList& list, int m);
+    // Adds the pair sums to the gathered velocities; false if a pair touches.
+    bool Sum(int m);
 
     std::vector<Mass*> objects; // the list in order, text lines included
     // Sources (every object) and targets (padded to whole vectors): current and

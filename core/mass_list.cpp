@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/fast_pass.h"
 #include "core/system_state.h"
 #include "core/units.h"
 
@@ -59,6 +60,14 @@ void MassList::Forget(Mass* o) {
 }
 
 int MassList::UpdateAll() {
+    if (fastPath) {
+        if (!fast)
+            fast = std::make_unique<FastPass>();
+        if (fast->Run(*this)) {
+            ++fastPasses;
+            return 0; // every Update returns 0
+        }
+    }
     return UpdateAllLiteral();
 }
 

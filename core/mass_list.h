@@ -3,11 +3,14 @@
 // camera state and requests.
 #pragma once
 
+#include <memory>
+
 #include "core/mass.h"
 #include "core/system_state.h"
 #include "core/vectors.h"
 
 class JexMemDC;
+class FastPass;
 
 // Integrator index: 0 Euler, 1 Heun, 2 Runge-Kutta, 3 Relativistic (2 and 3
 // compute exactly what Euler computes). 0 at load; any other value acts as 0.
@@ -36,7 +39,8 @@ class MassList {
 
     // One pass: removes the bodies condemned in the previous pass, steps every
     // other object, then moves all bodies to their next positions at once.
-    // Returns the sum of the Update results (0).
+    // Returns the sum of the Update results (0). With fastPath set, a pass
+    // without collisions runs in the fast form, bit for bit like UpdateAllLiteral.
     int UpdateAll();
     // The literal sequential pass that UpdateAll runs; the reference for any
     // faster pass.
@@ -91,8 +95,11 @@ class MassList {
     bool zPlus = false;
     bool zMinus = false;
     bool resetView = false;
+    bool fastPath = true;      // UpdateAll may take the fast form; false: always the literal pass
+    int fastPasses = 0;        // passes that ran in the fast form
 
   private:
+    std::unique_ptr<FastPass> fast; // arrays of the fast form, made by its first pass
     // Unlinks and destroys o (prev is its predecessor or nullptr) and re-points
     // every absorber chain that passed through it; returns the object now after prev.
     Mass* RemoveCondemned(Mass* prev, Mass* o);

@@ -1,0 +1,191 @@
+// The pair kernels at each SIMD width: one instruction set per target region,
+// chosen at run time from what the processor supports.
+#include "core/fast_kernels.h"
+
+#include <cmath>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+// Every width lives in a namespace of its own inside an unnamed one: nothing
+// compiled for a wider instruction set can stand in for a baseline function
+// elsewhere in the program.
+namespace {
+namespace scalar {
+
+struct ScalarOps {
+    using V = double;
+    using M = bool;
+    static constexpr int W = 1;
+    static V Load(const double* p) { return *p; }
+    static void Store(double* p, V v) { *p = v; }
+    static V Set(double x) { return x; }
+    static V Index(int i0) { return static_cast<double>(i0); }
+    static V Add(V a, V b) { return a + b; }
+    static V Sub(V a, V b) { return a - b; }
+    static V Mul(V a, V b) { return a * b; }
+    static V Div(V a, V b) { return a / b; }
+    static V Sqrt(V a) { return std::sqrt(a); }
+    static V Abs(V a) { return std::fabs(a); }
+    static M Gt(V a, V b) { return a > b; }
+    static M Eq(V a, V b) { return a == b; }
+    static M Or(M a, M b) { return a || b; }
+    static M And(M a, M b) { return a && b; }
+    static M AndNot(M a, M b) { return !a && b; }
+    static M None() { return false; }
+    static bool Any(M m) { return m; }
+    static V Select(M m, V a, V b) { return m ? a : b; }
+};
+
+#include "core/fast_kernel_body.inc"
+
+} // namespace scalar
+} // namespace
+
+bool PullScalar(const PullArrays& a, int first, int last) {
+    return scalar::PullEither<scalar::ScalarOps>(a, first, last);
+}
+
+#if defined(__x86_64__)
+
+namespace {
+namespace sse2 {
+
+struct Sse2Ops {
+    using V = __m128d;
+    using M = __m128d;
+    static constexpr int W = 2;
+    static V Load(const double* p) { return _mm_loadu_pd(p); }
+    static void Store(double* p, V v) { _mm_storeu_pd(p, v); }
+    static V Set(double x) { return _mm_set1_pd(x); }
+    static V Index(int i0) { return _mm_setr_pd(i0, i0 + 1.0); }
+    static V Add(V a, V b) { return _mm_add_pd(a, b); }
+    static V Sub(V a, V b) { return _mm_sub_pd(a, b); }
+    static V Mul(V a, V b) { return _mm_mul_pd(a, b); }
+    static V Div(V a, V b) { return _mm_div_pd(a, b); }
+    static V Sqrt(V a) { return _mm_sqrt_pd(a); }
+    static V Abs(V a) { return _mm_andnot_pd(_mm_set1_pd(-0.0), a); }
+    static M Gt(V a, V b) { return _mm_cmpgt_pd(a, b); }
+    static M Eq(V a, V b) { return _mm_cmpeq_pd(a, b); }
+    static M Or(M a, M b) { return _mm_or_pd(a, b); }
+    static M And(M a, M b) { return _mm_and_pd(a, b); }
+    static M AndNot(M a, M b) { return _mm_andnot_pd(a, b); }
+    static M None() { return _mm_setzero_pd(); }
+    static bool Any(M m) { return _mm_movemask_pd(m) != 0; }
+    static V Select(M m, V a, V b) { return _mm_or_pd(_mm_and_pd(m, a), _mm_andnot_pd(m, b)); }
+};
+
+#include "core/fast_kernel_body.inc"
+
+} // namespace sse2
+} // namespace
+
+bool PullSse2(const PullArrays& a, int first, int last) {
+    return sse2::PullEither<sse2::Sse2Ops>(a, first, last);
+}
+
+#pragma GCC push_options
+#pragma GCC target("avx2")
+
+namespace {
+namespace avx2 {
+
+struct Avx2Ops {
+    using V = __m256d;
+    using M = __m256d;
+    static constexpr int W = 4;
+    static V Load(const double* p) { return _mm256_loadu_pd(p); }
+    static void Store(double* p, V v) { _mm256_storeu_pd(p, v); }
+    static V Set(double x) { return _mm256_set1_pd(x); }
+    static V Index(int i0) { return _mm256_setr_pd(i0, i0 + 1.0, i0 + 2.0, i0 + 3.0); }
+    static V Add(V a, V b) { return _mm256_add_pd(a, b); }
+    static V Sub(V a, V b) { return _mm256_sub_pd(a, b); }
+    static V Mul(V a, V b) { return _mm256_mul_pd(a, b); }
+    static V Div(V a, V b) { return _mm256_div_pd(a, b); }
+    static V Sqrt(V a) { return _mm256_sqrt_pd(a); }
+    static V Abs(V a) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), a); }
+    static M Gt(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_GT_OQ); }
+    static M Eq(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_EQ_OQ); }
+    static M Or(M a, M b) { return _mm256_or_pd(a, b); }
+    static M And(M a, M b) { return _mm256_and_pd(a, b); }
+    static M AndNot(M a, M b) { return _mm256_andnot_pd(a, b); }
+    static M None() { return _mm256_setzero_pd(); }
+    static bool Any(M m) { return _mm256_movemask_pd(m) != 0; }
+    static V Select(M m, V a, V b) { return _mm256_blendv_pd(b, a, m); }
+};
+
+#include "core/fast_kernel_body.inc"
+
+} // namespace avx2
+} // namespace
+
+bool PullAvx2(const PullArrays& a, int first, int last) {
+    return avx2::PullEither<avx2::Avx2Ops>(a, first, last);
+}
+
+#pragma GCC pop_options
+
+#pragma GCC push_options
+#pragma GCC target("avx512f")
+
+namespace {
+namespace avx512 {
+
+struct Avx512Ops {
+    using V = __m512d;
+    using M = __mmask8;
+    static constexpr int W = 8;
+    static V Load(const double* p) { return _mm512_loadu_pd(p); }
+    static void Store(double* p, V v) { _mm512_storeu_pd(p, v); }
+    static V Set(double x) { return _mm512_set1_pd(x); }
+    static V Index(int i0) {
+        return _mm512_setr_pd(i0, i0 + 1.0, i0 + 2.0, i0 + 3.0, i0 + 4.0, i0 + 5.0, i0 + 6.0,
+                              i0 + 7.0);
+    }
+    static V Add(V a, V b) { return _mm512_add_pd(a, b); }
+    static V Sub(V a, V b) { return _mm512_sub_pd(a, b); }
+    static V Mul(V a, V b) { return _mm512_mul_pd(a, b); }
+    static V Div(V a, V b) { return _mm512_div_pd(a, b); }
+    // All lanes masked in: the same square roots, without the undefined pass-through
+    // operand that makes GCC 12 warn.
+    static V Sqrt(V a) { return _mm512_mask_sqrt_pd(a, 0xFF, a); }
+    static V Abs(V a) { return _mm512_abs_pd(a); }
+    static M Gt(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_GT_OQ); }
+    static M Eq(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_EQ_OQ); }
+    static M Or(M a, M b) { return static_cast<M>(a | b); }
+    static M And(M a, M b) { return static_cast<M>(a & b); }
+    static M AndNot(M a, M b) { return static_cast<M>(~a & b); }
+    static M None() { return 0; }
+    static bool Any(M m) { return m != 0; }
+    static V Select(M m, V a, V b) { return _mm512_mask_blend_pd(m, b, a); }
+};
+
+#include "core/fast_kernel_body.inc"
+
+} // namespace avx512
+} // namespace
+
+bool PullAvx512(const PullArrays& a, int first, int last) {
+    return avx512::PullEither<avx512::Avx512Ops>(a, first, last);
+}
+
+#pragma GCC pop_options
+
+#endif // __x86_64__
+
+PullKernel KernelForWidth(int lanes) {
+    switch (lanes) {
+    case 1:
+        return &PullScalar;
+#if defined(__x86_64__)
+    case 2:
+        return &PullSse2; // the x86-64 baseline
+    case 4:
+        return __builtin_cpu_supports("avx2") ? &PullAvx2 : nullptr;
+    case 8:
+        return __builtin_cpu_supports("avx512f") ? &PullAvx512 : nullptr;
+#endif
+    default:
+        return nullptr;
+    }
+}

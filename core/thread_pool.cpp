@@ -1,0 +1,150 @@
+// ThreadPool: workers that spin briefly after a job (passes come in bursts, one
+// per pass of a tick) and then sleep until the next one.
+#include "core/thread_pool.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <system_error>
+
+namespace {
+
+// How long a worker, or the caller waiting for the last block, keeps polling
+// before it sleeps: long enough to catch the next pass of the same tick, short
+// enough that a paused simulation costs nothing.
+constexpr std::chrono::microseconds SPIN_TIME{200};
+
+inline void Relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
+// Polls until ready() holds or SPIN_TIME has passed; returns ready().
+template <class Ready> bool SpinFor(Ready ready) {
+    const auto until = std::chrono::steady_clock::now() + SPIN_TIME;
+    for (;;) {
+        for (int i = 0; i < 64; ++i) {
+            if (ready())
+                return true;
+            Relax();
+        }
+        if (std::chrono::steady_clock::now() >= until)
+            return ready();
+    }
+}
+
+} // namespace
+
+ThreadPool::ThreadPool(int threads) {
+    if (threads > MAX_THREADS)
+        threads = MAX_THREADS;
+    for (int i = 1; i < threads; ++i) {
+        try {
+            workers.emplace_back([this] { WorkerLoop(); });
+        } catch (const std::system_error&) {
+            break; // work with the threads we have
+        }
+    }
+}
+
+ThreadPool::~ThreadPool() {
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        stop = true;
+        generation.fetch_add(1);
+    }
+    wake.notify_all();
+    for (std::thread& t : workers)
+        t.join();
+}
+
+int ThreadPool::DefaultThreads() {
+    if (const char* s = std::getenv("GRAVITY_THREADS")) {
+        char* end = nullptr;
+        const long v = std::strtol(s, &end, 10);
+        if (end != s && *end == '\0' && v >= 1 && v <= MAX_THREADS)
+            return static_cast<int>(v);
+    }
+    const unsigned hw = std::thread::hardware_concurrency();
+    if (hw == 0)
+        return 1;
+    return hw > static_cast<unsigned>(MAX_THREADS) ? MAX_THREADS : static_cast<int>(hw);
+}
+
+void ThreadPool::Run(int jobBlocks, Task jobTask, void* jobContext) {
+    if (jobBlocks <= 0)
+        return;
+    if (workers.empty() || jobBlocks == 1) {
+        for (int b = 0; b < jobBlocks; ++b)
+            jobTask(jobContext, b);
+        return;
+    }
+    std::lock_guard<std::mutex> one(runMutex);
+    uint32_t gen;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        task = jobTask;
+        context = jobContext;
+        blocks = jobBlocks;
+        done.store(0);
+        gen = generation.load() + 1;
+        claim.store(static_cast<uint64_t>(gen) << 32);
+        generation.store(gen);
+        if (sleepers > 0)
+            wake.notify_all();
+    }
+    Work(gen, jobBlocks, jobTask, jobContext);
+    if (!SpinFor([&] { return done.load() == jobBlocks; })) {
+        std::unique_lock<std::mutex> lock(mutex);
+        allDone.wait(lock, [&] { return done.load() == jobBlocks; });
+    }
+}
+
+void ThreadPool::Work(uint32_t gen, int jobBlocks, Task jobTask, void* jobContext) {
+    uint64_t v = claim.load();
+    for (;;) {
+        if (static_cast<uint32_t>(v >> 32) != gen)
+            return;
+        const uint32_t b = static_cast<uint32_t>(v);
+        if (b >= static_cast<uint32_t>(jobBlocks))
+            return;
+        if (!claim.compare_exchange_weak(v, v + 1))
+            continue; // v now holds the newer value
+        jobTask(jobContext, static_cast<int>(b));
+        if (done.fetch_add(1) + 1 == jobBlocks) {
+            // Taking the lock orders this notification after the caller's check.
+            std::lock_guard<std::mutex> lock(mutex);
+            allDone.notify_all();
+        }
+        v = claim.load();
+    }
+}
+
+void ThreadPool::WorkerLoop() {
+    uint32_t seen = 0;
+    for (;;) {
+        SpinFor([&] { return generation.load(std::memory_order_relaxed) != seen; });
+        uint32_t gen;
+        int jobBlocks;
+        Task jobTask;
+        void* jobContext;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            if (generation.load() == seen) {
+                ++sleepers;
+                wake.wait(lock, [&] { return generation.load() != seen; });
+                --sleepers;
+            }
+            if (stop)
+                return;
+            gen = generation.load();
+            jobBlocks = blocks;
+            jobTask = task;
+            jobContext = context;
+        }
+        seen = gen;
+        Work(gen, jobBlocks, jobTask, jobContext);
+    }
+}
