@@ -63,7 +63,9 @@ PlatBrush* MakeBrush(const LOGBRUSH& lb) {
 PlatFont* MakeFont(const LOGFONTA& lf) {
   auto* font = NewHandle<PlatFont>();
   font->logFont = lf;
-  font->logFont.lfFaceName[LF_FACESIZE - 1] = '\0';
+  // The face name NUL-padded, so that equal descriptions are equal bytes.
+  const size_t faceLength = strnlen(lf.lfFaceName, LF_FACESIZE - 1);
+  std::memset(font->logFont.lfFaceName + faceLength, 0, LF_FACESIZE - faceLength);
   font->font = FontFor(font->logFont);
   return font;
 }
