@@ -1,0 +1,43 @@
+// Drawing of the bodies and text lines: glyphs, data lines, mass and speed texts and row
+// placement, supplied to core's drawing seam (core/mass_view.h).
+#pragma once
+
+#include "core/mass.h"
+
+class JexMemDC;
+
+inline constexpr int DATA_LINES_PER_PAGE = 48; // bodies listed on one data page
+inline constexpr int DATA_LINE_CHARS = 120;    // buffer of one data line, terminator included
+inline constexpr int DATA_LINE_SPACING = 14;   // px between data lines
+inline constexpr int DATA_LABEL_MARK = 8;      // px, labelMark while a data line is drawn
+
+// Installs the functions below into core's seam; call once at start-up, before the first
+// frame (idempotent).
+void InstallMassPainters();
+
+// Glyph of a body of any of the four kinds (by body.kind), drawn on frame.hDC: projects
+// the body, applies its kind's size rule, the window and far limits, and draws a filled
+// ellipse in the body's colour. A body failing a test is not drawn this frame.
+void DrawBodyGlyph(Mass& body, JexMemDC& frame);
+
+// Data line of a body on the current page (id in [pageBase, pageBase + 48)): the text
+// " %6u- %25s %9.3f, %9.3f, %9.3f" of id, speedText and pos, with a marker in the body's
+// colour over its start. Bodies of other pages draw nothing.
+void DrawBodyDataLine(Mass& body, JexMemDC& frame);
+
+// The text of a Message at its pixel position pos.x, pos.y, in its own colours, on a
+// transparent background.
+void DrawMessageText(Message& line, JexMemDC& frame);
+
+// Writes the mass (kg) and speed of `subject` into its speedText: m/s below 1 km/s,
+// km/s below 2997.92458 km/s (1 % of light speed), else a fraction of light speed.
+void WriteSpeedText(Mass& subject);
+
+// Places the data line from id: labelX = hMargin + 2 * hinc, labelY = 14 * row - 7 for
+// row = id % 48 in 1..47, 665 for row 0; labelMark = 2. A negative remainder leaves
+// labelX and labelY at 0.
+void PlaceDataLine(Mass& body);
+
+// Formats body's data line (speedText as it stands) into `line`, cut to 119 characters;
+// returns the length written.
+int FormatDataLine(const Mass& body, char (&line)[DATA_LINE_CHARS]);
