@@ -1,0 +1,150 @@
+// Frame composition: each frame is built in the frame bitmap (backdrop, background picture,
+// status and hint lines, the scene) and copied below the tool bar in one block transfer.
+#include "app/gravity_window.h"
+
+#include "app/number_text.h"
+#include "core/mass.h"
+#include "core/mass_list.h"
+#include "core/system_state.h"
+#include "core/units.h"
+#include "view/colours.h"
+#include "view/geometry.h"
+
+namespace {
+
+constexpr int PANEL_COLOUR = 33;  // shade entry of the panels and the hint line
+
+const char* MethodName(int m) {
+    switch (m) {
+        case METHOD_HEUN:
+            return "Heun";
+        case METHOD_RUNGE_KUTTA:
+            return "Runge-Kutta";
+        case METHOD_RELATIVISTIC:
+            return "Relativistic";
+        default:
+            return "Euler";  // any other value integrates as Euler
+    }
+}
+
+}  // namespace
+
+void GravityWindow::FormatStatusLine() {
+    char* slot = strings[SLOT_STATUS];
+    if (!slot)
+        return;
+    FormatText(slot, JEX_STRING_BYTES, "T >> %ld, T=%-gs, %-7.3ekm/su, <Masses> %d, <page> %d, dvOpt - %s",
+               static_cast<long>(totalSteps), secondsPerUnit, cnv, massCount, pageBase / BODIES_PER_PAGE + 1,
+               MethodName(method));
+}
+
+const char* GravityWindow::HintText() const {
+    if (pauseHot)
+        return strings[SLOT_PAUSE_HINT];
+    if (resumeHot)
+        return strings[SLOT_RESUME_HINT];
+    return strings[SLOT_KEY_HELP];
+}
+
+// Steps 2 to 9 of a frame; `advance` counts the passes just taken in totalSteps.
+static void ComposeFrame(GravityWindow& w, HDC target, bool advance) {
+    if (!w.frameDC || !w.massList)
+        return;  // not set up yet (messages sent during window creation)
+    w.startHintShown = false;
+    HDC frame = w.frameDC->hDC;
+    SetBkColor(frame, backdrop);
+    RECT r{};
+    GetClientRect(w.hWnd, &r);
+    ExtTextOutA(frame, 0, w.barHeight, ETO_OPAQUE, &r, "", 0, nullptr);
+
+    if (advance)
+        w.totalSteps += w.loopsPerTick;
+    w.FormatStatusLine();
+    // The text lines are null between a discarded list and the next build's new lines.
+    if (msgDisplay)
+        msgDisplay->SetText(w.strings[SLOT_STATUS], backdrop, forecolor);
+    if (msgStatus)
+        msgStatus->SetText(w.HintText(), shade[PANEL_COLOUR], backdrop);
+
+    const int rows = r.bottom - w.barHeight;
+    if (w.backDC)
+        BitBlt(frame, r.left, r.top + w.barHeight, r.right, rows, w.backDC->hDC, 0, 0, SRCCOPY);
+    w.massList->DrawAll(*w.frameDC);
+    BitBlt(target, r.left, r.top + w.barHeight, r.right, rows, frame, 0, 0, SRCCOPY);
+}
+
+void GravityWindow::DrawAlleMemDcCopy(HDC target) {
+    if (!massList)
+        return;
+    for (int i = 0; i < loopsPerTick; ++i)
+        massList->UpdateAll();
+    ComposeFrame(*this, target, true);
+}
+
+void GravityWindow::DrawAllWithoutGravityUpdate(HDC target) {
+    ComposeFrame(*this, target, false);
+    DrawToolBar(target);
+}
+
+void GravityWindow::Paint(UINT, WPARAM, LPARAM) {
+    PAINTSTRUCT ps{};
+    HDC dc = BeginPaint(hWnd, &ps);
+    // Our paint context covers the whole client area, so the start hint, which a repaint
+    // of only the exposed part would have left alone, is written again.
+    const bool hint = startHintShown;
+    DrawAllWithoutGravityUpdate(dc);
+    if (hint)
+        DrawStartHint(dc);
+    EndPaint(hWnd, &ps);
+}
+
+void GravityWindow::DrawToolBar(HDC target) {
+    if (!toolBarOn)
+        return;
+    Jex_WinObject::DrawToolBar(target);
+    RECT r{};
+    GetClientRect(hWnd, &r);
+    HDC scratch = CreateCompatibleDC(target);
+    if (!scratch)
+        return;
+    const int x = buttonLeft * pauseButtonNo;
+    const int y = r.top + 1;
+    HGDIOBJ kept = nullptr;
+    auto blit = [&](HBITMAP picture, int left) {
+        if (!picture)
+            return;
+        HGDIOBJ displaced = SelectObject(scratch, picture);
+        if (!kept)
+            kept = displaced;
+        BitBlt(target, left, y, buttonWidth, buttonHeight, scratch, 0, 0, SRCCOPY);
+    };
+    blit(buttonPressed && pauseHot ? hPauseInvBmp : hPauseBmp, x);
+    blit(buttonPressed && resumeHot ? hResumeInvBmp : hResumeBmp, x + buttonWidth);
+    if (kept)
+        SelectObject(scratch, kept);
+    DeleteDC(scratch);
+}
+
+void GravityWindow::DrawToolBar() {
+    HDC dc = GetDC(hWnd);
+    DrawToolBar(dc);
+    ReleaseDC(hWnd, dc);
+}
+
+void GravityWindow::GetNewMemDC() {
+    LayoutSettingsChange(static_cast<unsigned>(workArea.right - workArea.left),
+                         static_cast<unsigned>(workArea.bottom - workArea.top));
+    delete frameDC;
+    delete backDC;
+    frameDC = backDC = nullptr;
+    if (aDCBitMap)
+        DeleteObject(aDCBitMap);
+    HDC window = GetDC(hWnd);
+    aDCBitMap = CreateCompatibleBitmap(window, static_cast<int>(width), static_cast<int>(height) - barHeight);
+    frameDC = new JexMemDC(hWnd, window);
+    frameDC->SaveOrgBM(aDCBitMap);
+    backDC = new JexMemDC(hWnd, window);
+    if (backgroundIndex >= 0 && backgroundIndex < BACKGROUND_SLOTS && backgrounds[backgroundIndex])
+        SelectObject(backDC->hDC, backgrounds[backgroundIndex]);
+    ReleaseDC(hWnd, window);
+}

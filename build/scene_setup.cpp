@@ -1,0 +1,104 @@
+// The main window's one-time set-up: run settings, the start-up cluster, the two text lines
+// and every drawing object kept for the whole run.
+#include <cstdlib>
+#include <ctime>
+
+#include "app/gravity_window.h"
+#include "build/presets.h"
+#include "core/mass.h"
+#include "core/mass_list.h"
+#include "core/system_state.h"
+#include "view/colours.h"
+#include "view/geometry.h"
+#include "view/glyphs.h"
+#include "view/pens.h"
+
+namespace {
+
+constexpr int START_PERIOD = 50;    // ms
+constexpr int START_BODIES = 336;
+
+PALETTEENTRY EntryOf(COLORREF c) {
+    return PALETTEENTRY{GetRValue(c), GetGValue(c), GetBValue(c), PC_RESERVED};
+}
+
+}  // namespace
+
+void GravityWindow::SetUpJexWindow() {
+    // 1. Run settings.
+    timerInterval = START_PERIOD;
+    loopsPerTick = 1;
+    massCount = START_BODIES;
+
+    // 2-4. The start-up cluster: a random star at the origin and random bodies up to 336.
+    InstallMassPainters();
+    massList = new MassList();
+    pageBase = 1;
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    StarCount = 0;
+    FillRandomSystem(*massList, massCount);
+    massCount = StarCount;
+
+    // 5. The status line and the hint line, at the head of the list.
+    msgDisplay = new Message(JexPoint(5, 5, 0), MESSAGE_TEXT_BYTES);
+    massList->Add(msgDisplay);
+    msgStatus = new Message(JexPoint(statusTextX - 100, static_cast<int>(height) - 5 * barHeight, 0),
+                            MESSAGE_TEXT_BYTES);
+    massList->Add(msgStatus);
+
+    // 6-7. Colours: the run-time entries, copied into the palette and animated.
+    HDC dc = GetDC(hWnd);
+    SetRunTimeColours();
+    for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 44, 45, 46, 47})
+        ape[i] = EntryOf(shade[i]);
+    HPALETTE palette = GetPaletteHndl();
+    AnimatePalette(palette, 0, 2, &ape[0]);
+    AnimatePalette(palette, 44, 3, &ape[44]);
+
+    // 8. Frame surfaces.
+    aDCBitMap = CreateCompatibleBitmap(dc, static_cast<int>(width), static_cast<int>(height) - barHeight);
+    frameDC = new JexMemDC(hWnd, dc);
+    frameDC->SaveOrgBM(aDCBitMap);
+    backDC = new JexMemDC(hWnd, dc);
+
+    // 9. The stock fixed font on the window's context.
+    hFixed = static_cast<HFONT>(GetStockObject(ANSI_FIXED_FONT));
+    if (hFixed)
+        oldFont = static_cast<HFONT>(SelectObject(dc, hFixed));
+
+    // 10. Button pictures and the built-in background.
+    hPauseBmp = LoadBitmapA(hInstance, "PAUSE_BMP");
+    hPauseInvBmp = LoadBitmapA(hInstance, "PAUSE_INV");
+    hResumeBmp = LoadBitmapA(hInstance, "RESUME_BMP");
+    hResumeInvBmp = LoadBitmapA(hInstance, "RESUME_INV");
+    backgrounds[DEFAULT_BACKGROUND] = LoadBitmapA(hInstance, "STAR6_BMP");
+    backgroundIndex = DEFAULT_BACKGROUND;
+    if (backgrounds[DEFAULT_BACKGROUND])
+        SelectObject(backDC->hDC, backgrounds[DEFAULT_BACKGROUND]);
+
+    // 11. Tool-bar layout: the pause button covers x 6..32, the resume button 33..59.
+    buttonLeft = 6;
+    buttonWidth = 27;
+    buttonHeight = barHeight - 2;
+    pauseButtonNo = 1;
+    buttonPressed = 0;
+    pauseHot = 0;
+    resumeHot = 0;
+
+    // 12. One pen and one brush per body colour; pen 0 and brush 0 on the window's context.
+    CreatePensAndBrushes();
+    if (pen[0])
+        orgPen = static_cast<HPEN>(SelectObject(dc, pen[0]));
+    if (brush[0])
+        orgBrush = static_cast<HBRUSH>(SelectObject(dc, brush[0]));
+
+    // 13. Text colours.
+    SetTextColor(dc, forecolor);
+    SetBkColor(dc, backdrop);
+    SetTextColor(frameDC->hDC, forecolor);
+    SetBkColor(frameDC->hDC, backdrop);
+
+    // 14.
+    totalSteps = 0;
+    ReleaseDC(hWnd, dc);
+}
