@@ -25,18 +25,15 @@ void CloseOnTimer(HWND window, UINT, UINT_PTR, DWORD) {
     DestroyWindow(window);
 }
 
-bool RegisterSplashClass(HINSTANCE instance) {
-    static bool registered = false;
-    if (registered)
-        return true;
+// Registering again is refused once the class exists; either way the class is there after.
+void RegisterSplashClass(HINSTANCE instance) {
     WNDCLASSEX wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = SplashProc;
     wc.hInstance = instance;
     wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1));
     wc.lpszClassName = SPLASH_CLASS;
-    registered = RegisterClassExA(&wc) != 0;
-    return registered;
+    RegisterClassExA(&wc);
 }
 
 }  // namespace
@@ -44,8 +41,9 @@ bool RegisterSplashClass(HINSTANCE instance) {
 void ShowSplashWindow(HINSTANCE instance, HBITMAP picture, int sx, int sy, int x, int y,
                       int width, int height, UINT lifetimeMs) {
     CloseSplashWindow();
-    if (!picture || !RegisterSplashClass(instance))
+    if (!picture)
         return;
+    RegisterSplashClass(instance);
     splash = CreateWindowExA(0, SPLASH_CLASS, "", WS_POPUP, x, y, width, height, nullptr, nullptr,
                              instance, nullptr);
     if (!splash)
@@ -63,9 +61,9 @@ void ShowSplashWindow(HINSTANCE instance, HBITMAP picture, int sx, int sy, int x
 }
 
 void CloseSplashWindow() {
-    if (splash)
+    if (IsWindow(splash))
         DestroyWindow(splash);
     splash = nullptr;
 }
 
-HWND SplashWindow() { return splash; }
+HWND SplashWindow() { return IsWindow(splash) ? splash : nullptr; }
