@@ -81,8 +81,8 @@ HCURSOR StandardCursor(LPCSTR name) {
   if (!IS_INTRESOURCE(name)) return nullptr;
   const int shape = CursorShape(reinterpret_cast<uintptr_t>(name));
   if (shape < 0) return nullptr;
-  static std::map<int, PlatCursor*> shared;
-  PlatCursor*& cursor = shared[shape];
+  static auto* shared = new std::map<int, PlatCursor*>;  // kept for the whole run
+  PlatCursor*& cursor = (*shared)[shape];
   if (!cursor || Lookup<PlatCursor>(cursor) != cursor) {
     cursor = NewHandle<PlatCursor>();
     cursor->shape = shape;
@@ -91,7 +91,10 @@ HCURSOR StandardCursor(LPCSTR name) {
 }
 
 QImage ResourcePicture(LPCSTR name, PictureKind kind) {
-  const PictureData* picture = FindPictureResource(ResourceKey::From(name), kind);
+  const ResourceKey key = ResourceKey::From(name);
+  const PictureData* picture = FindPictureResource(key, kind);
+  // An icon may also be registered as a plain picture.
+  if (!picture && kind == PictureKind::Icon) picture = FindPictureResource(key, PictureKind::Bitmap);
   if (!picture || !picture->bytes || picture->size == 0) return {};
   // The registered bytes are static data: decode them in place.
   const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(picture->bytes),
