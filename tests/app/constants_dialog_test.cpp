@@ -5,7 +5,13 @@
 #include <string>
 
 #include "app/constants_dialog.h"
+#include "app/gravity_window.h"
+#include "app/mass_maker_dialog.h"
 #include "app/number_text.h"
+#include "core/mass_list.h"
+#include "core/units.h"
+#include "platform/testing.h"
+#include "tests/app/dialogs_fixture.h"
 
 namespace {
 
@@ -107,6 +113,178 @@ TEST(ScreenConstsField, IntegerFieldsRefuseOutOfRangeWithoutWrapping) {
       {IDC_CONST_MCNT, FieldEvent::Confirmed, "4294967306", false, ""},
   };
   for (const ScreenCase& c : cases) ExpectScreens(c, ScreenConstsField(c.id, c.event, c.text));
+}
+
+class ConstantsDialogTest : public DialogsTest {
+ protected:
+  HWND Dlg() { return win->hConstDlg; }
+  void Click(int id) {
+    ASSERT_TRUE(TestClickDlgItem(Dlg(), id)) << id;
+    TestRunUntilIdle();
+  }
+  void Type(int id, const std::string& text) {
+    ASSERT_TRUE(TestTypeDlgItemText(Dlg(), id, text)) << id;
+    TestRunUntilIdle();
+  }
+  bool Checked(int id) { return IsDlgButtonChecked(Dlg(), id) == BST_CHECKED; }
+};
+
+TEST_F(ConstantsDialogTest, StartsHiddenShowingTheStartValuesInPlanetaryUnits) {
+  EXPECT_FALSE(IsWindowVisible(Dlg()));
+  EXPECT_EQ(ItemText(Dlg(), 16), "8.887e-10");
+  EXPECT_EQ(ItemText(Dlg(), 17), "8.640e+04");
+  EXPECT_EQ(ItemText(Dlg(), 18), "1.496e+11");
+  EXPECT_EQ(ItemText(Dlg(), 19), "5.976e+24");
+  EXPECT_EQ(ItemText(Dlg(), 29), "50");
+  EXPECT_EQ(ItemText(Dlg(), 30), "1");
+  EXPECT_EQ(ItemText(Dlg(), 31), "336");
+  EXPECT_TRUE(Checked(21));
+  EXPECT_TRUE(Checked(41));
+  for (int id : {16, 17, 18, 19}) EXPECT_FALSE(ItemEnabled(Dlg(), id)) << id;
+  EXPECT_EQ(sysUnits, UNITS_PLANETARY);
+  EXPECT_DOUBLE_EQ(cnv, 1.496e8);
+}
+
+TEST_F(ConstantsDialogTest, StellarSetsGAtOnceAndTheConversionsAtOk) {
+  win->NewGravity();
+  Click(20);
+  EXPECT_EQ(G, GS[7]);
+  EXPECT_EQ(sysUnits, UNITS_STAR_CLUSTER);
+  EXPECT_EQ(massClass, 0);
+  EXPECT_EQ(ItemText(Dlg(), 16), "8.913e-07");
+  EXPECT_EQ(ItemText(Dlg(), 17), "3.156e+13");
+  EXPECT_EQ(ItemText(Dlg(), 18), "3.084e+16");
+  EXPECT_EQ(ItemText(Dlg(), 19), "3.978e+30");
+  EXPECT_FALSE(Checked(21));
+  EXPECT_TRUE(Checked(41));  // the other group keeps its choice
+  EXPECT_FALSE(ItemEnabled(Dlg(), 16));
+  EXPECT_DOUBLE_EQ(cnv, 1.496e8);
+
+  win->ShowConstantsDialog();  // view mode: OK builds nothing
+  MassList* list = win->massList;
+  Click(IDOK);
+  EXPECT_DOUBLE_EQ(cnv, 3.084e13);
+  EXPECT_DOUBLE_EQ(cnvs, 3.084e13 / 3.156e13);
+  EXPECT_DOUBLE_EQ(cnvmass, 3.978e30);
+  EXPECT_FALSE(IsWindowVisible(Dlg()));
+  EXPECT_EQ(win->massList, list);
+}
+
+TEST_F(ConstantsDialogTest, UserOpensTheGFieldAndScreensWhatIsTyped) {
+  win->NewGravity();
+  Click(23);
+  EXPECT_EQ(G, 6.67384e-11);
+  EXPECT_EQ(ItemText(Dlg(), 16), "6.674e-11");
+  EXPECT_TRUE(ItemEnabled(Dlg(), 16));
+  EXPECT_EQ(GetFocus(), GetDlgItem(Dlg(), 16));
+
+  TypeAndLeave(Dlg(), 16, "0.25", 29);  // above 0.2
+  EXPECT_EQ(ItemText(Dlg(), 16), "6.674e-11");
+  EXPECT_EQ(G, 6.67384e-11);
+  TypeAndLeave(Dlg(), 16, "1e-5", 29);
+  EXPECT_EQ(G, 1e-5);
+  EXPECT_EQ(ItemText(Dlg(), 16), "1.000e-05");
+  TypeAndLeave(Dlg(), 16, "1e-23", 29);  // below 1e-22
+  EXPECT_EQ(ItemText(Dlg(), 16), "1.000e-05");
+  EXPECT_EQ(G, 1e-5);
+  // Not numbers, or not finite: back at once, while typing.
+  for (const char* text : {"abc", "nan", "-nan", "1e999", "-1e999"}) {
+    TestFocusDlgItem(Dlg(), 16);
+    Type(16, text);
+    EXPECT_EQ(ItemText(Dlg(), 16), "1.000e-05") << text;
+  }
+  EXPECT_EQ(G, 1e-5);
+
+  win->ShowConstantsDialog();
+  Click(IDOK);
+  EXPECT_DOUBLE_EQ(cnv, 0.001);
+  EXPECT_DOUBLE_EQ(cnvs, 0.001);
+  EXPECT_DOUBLE_EQ(cnvmass, 1.0);
+}
+
+TEST_F(ConstantsDialogTest, OkRefusesABadPeriodOrLoopCountAndStops) {
+  const char* bad[] = {"0", "-3", "99999999999999999999999999"};
+  win->ShowConstantsDialog();
+  for (const char* text : bad) {
+    SCOPED_TRACE(text);
+    Type(29, text);
+    Type(30, "5");
+    Click(IDOK);
+    EXPECT_EQ(ItemText(Dlg(), 29), "50");
+    EXPECT_EQ(win->timerInterval, 50u);
+    EXPECT_EQ(win->loopsPerTick, 1);  // the step after the refusal never ran
+    EXPECT_TRUE(IsWindowVisible(Dlg()));
+  }
+  Type(29, "20");
+  Type(30, "99999999999999999");
+  Click(IDOK);
+  EXPECT_EQ(win->timerInterval, 20u);  // accepted before the refusal, stays
+  EXPECT_EQ(ItemText(Dlg(), 30), "1");
+  EXPECT_EQ(win->loopsPerTick, 1);
+}
+
+TEST_F(ConstantsDialogTest, OkTakesTheTimingWithoutRestartingTheTimer) {
+  win->StartMotion();
+  win->ShowConstantsDialog();
+  Type(29, "20");
+  Type(30, "3");
+  Click(IDOK);
+  EXPECT_EQ(win->timerInterval, 20u);
+  EXPECT_EQ(win->dlgTimerInterval, 20);
+  EXPECT_EQ(win->loopsPerTick, 3);
+  EXPECT_EQ(win->timerRunning, 1);
+  EXPECT_FALSE(IsWindowVisible(Dlg()));
+  EXPECT_EQ(win->massCount, 336);  // "Mcnt" is not read in view mode
+}
+
+TEST_F(ConstantsDialogTest, McntAbove1440IsRefusedAnd1440Builds) {
+  win->NewGravity();
+  MassList* list = win->massList;
+  for (const char* text : {"1441", "-1", "99999999999"}) {
+    Type(31, text);
+    Click(IDOK);
+    EXPECT_EQ(ItemText(Dlg(), 31), "336") << text;
+    EXPECT_EQ(win->massList, list);
+    EXPECT_TRUE(IsWindowVisible(Dlg()));
+  }
+  Type(31, "1440");
+  ModalScript::Start(win->hWnd, {[](HWND d) { TestClickDlgItem(d, IDC_MASSER_FINISH); }});
+  Click(IDOK);
+  EXPECT_FALSE(ModalScript::ForcedFinish());
+  EXPECT_EQ(win->massCount, 1440);
+  EXPECT_EQ(Bodies().size(), 1440u);
+  EXPECT_EQ(ItemText(Dlg(), 31), "1440");
+  EXPECT_FALSE(IsWindowVisible(Dlg()));
+  EXPECT_FALSE(IsWindowEnabled(Dlg()));
+  EXPECT_EQ(win->timerRunning, 0);
+}
+
+TEST_F(ConstantsDialogTest, ResolutionSetsCvAtOnceWhileRunning) {
+  win->StartMotion();
+  win->ShowConstantsDialog();
+  struct Case {
+    int id;
+    double cv;
+  } cases[] = {{25, 10000.0}, {26, 1000.0}, {41, 100.0}};
+  for (const Case& c : cases) {
+    Click(c.id);
+    EXPECT_EQ(cv, c.cv);
+    for (int other : {25, 26, 41}) EXPECT_EQ(Checked(other), other == c.id) << other;
+  }
+  EXPECT_EQ(win->timerRunning, 1);
+}
+
+TEST_F(ConstantsDialogTest, HideAndEscapeLeaveWithoutConfirming) {
+  win->ShowConstantsDialog();
+  Type(30, "9");
+  Click(24);
+  EXPECT_FALSE(IsWindowVisible(Dlg()));
+  EXPECT_EQ(win->loopsPerTick, 1);
+  win->ShowConstantsDialog();
+  TestKeyPress(Dlg(), VK_ESCAPE);
+  TestRunUntilIdle();
+  EXPECT_FALSE(IsWindowVisible(Dlg()));
+  EXPECT_EQ(win->loopsPerTick, 1);
 }
 
 }  // namespace

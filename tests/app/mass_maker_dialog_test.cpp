@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
 #include <string>
 
+#include "app/gravity_window.h"
 #include "app/mass_maker_dialog.h"
 #include "core/units.h"
+#include "platform/testing.h"
+#include "tests/app/dialogs_fixture.h"
 
 namespace {
 
@@ -102,6 +108,163 @@ TEST(ScreenMasserField, MassBoundsNonFiniteValuesAndFormats) {
       EXPECT_STREQ(v->slotText, c.slotText);
     }
   }
+}
+
+class MassMakerTest : public DialogsTest {
+ protected:
+  // Opens the mass maker as the builder does and works it with `steps`.
+  INT_PTR Run(std::vector<ModalScript::Step> steps) {
+    ModalScript::Start(win->hWnd, std::move(steps));
+    INT_PTR result = DialogBoxParamA(win->hInstance, MAKEINTRESOURCEA(MASSER_DLG_TEMPLATE), win->hWnd,
+                                     MasserDlgProc, 0);
+    EXPECT_FALSE(ModalScript::ForcedFinish());
+    ModalScript::Stop();
+    return result;
+  }
+  static void Finish(HWND d) { TestClickDlgItem(d, IDC_MASSER_FINISH); }
+  static void Type(HWND d, int id, const std::string& text) {
+    TestFocusDlgItem(d, id);
+    TestTypeDlgItemText(d, id, text);
+    TestRunUntilIdle();
+  }
+};
+
+TEST_F(MassMakerTest, OpensWithAProposalForTheClassAndUnits) {
+  massClass = 2;
+  sysUnits = UNITS_LUNAR;
+  win->dlgMassCount = 7;
+  std::string mass, radius, units, id;
+  bool satellite = false, others = true;
+  INT_PTR result = Run({[&](HWND d) {
+    EXPECT_EQ(win->hMasserDlg, d);
+    mass = ItemText(d, 32);
+    radius = ItemText(d, 46);
+    units = ItemText(d, 48);
+    id = ItemText(d, 39);
+    satellite = IsDlgButtonChecked(d, 44) == BST_CHECKED;
+    for (int other : {42, 43, 45}) others = others && IsDlgButtonChecked(d, other) == BST_UNCHECKED;
+    Finish(d);
+  }});
+  EXPECT_EQ(result, MASSER_RESULT_FINISH);
+  EXPECT_GE(win->newMass, 0.909);
+  EXPECT_LE(win->newMass, 10.899 + 1e-12);
+  char expected[40];
+  std::snprintf(expected, sizeof expected, "%-5.3e", win->newMass);
+  EXPECT_EQ(mass, expected);
+  EXPECT_EQ(radius, "2.000e+03");
+  EXPECT_EQ(units, "Satellite Units");
+  EXPECT_EQ(id, "  7");
+  EXPECT_TRUE(satellite);
+  EXPECT_TRUE(others);
+  for (double v : {win->newX, win->newY, win->newZ}) EXPECT_LE(std::fabs(v), 2000.0);
+  for (double v : {win->newVx, win->newVy, win->newVz}) EXPECT_LE(std::fabs(v), 1.25);
+}
+
+TEST_F(MassMakerTest, ChoosingStarProposesMassAndRadiusAndKeepsThePosition) {
+  massClass = 1;
+  sysUnits = UNITS_STAR_CLUSTER;
+  std::vector<std::string> before, after;
+  auto motion = [](HWND d) {
+    std::vector<std::string> texts;
+    for (int id = 33; id <= 38; ++id) texts.push_back(ItemText(d, id));
+    return texts;
+  };
+  INT_PTR result = Run({[&](HWND d) {
+                          before = motion(d);
+                          TestClickDlgItem(d, IDC_MASSER_STAR);
+                        },
+                        [&](HWND d) {
+                          after = motion(d);
+                          EXPECT_EQ(ItemText(d, 46), "8.000e+05");
+                          Finish(d);
+                        }});
+  EXPECT_EQ(result, MASSER_RESULT_FINISH);
+  EXPECT_EQ(massClass, 0);
+  EXPECT_GE(win->newMass, 0.909);
+  EXPECT_LE(win->newMass, 10.899 + 1e-12);
+  EXPECT_EQ(win->newRadius, 800000.0);
+  EXPECT_EQ(after, before);
+}
+
+TEST_F(MassMakerTest, MassFieldSnapsBackBelowItsBounds) {
+  std::string opening;
+  INT_PTR result = Run({[&](HWND d) {
+    opening = ItemText(d, 32);
+    for (const char* text : {"0", "-", "nan"}) {
+      Type(d, 32, text);  // back at once, while typing
+      EXPECT_EQ(ItemText(d, 32), opening) << text;
+    }
+    Type(d, 32, "1e-35");
+    EXPECT_EQ(ItemText(d, 32), "1e-35");
+    TestFocusDlgItem(d, 33);  // leaving with it: below 1e-31
+    TestRunUntilIdle();
+    EXPECT_EQ(ItemText(d, 32), opening);
+    EXPECT_EQ(win->newMass, std::atof(opening.c_str()));
+    Type(d, 32, "1e-30");
+    TestFocusDlgItem(d, 33);
+    TestRunUntilIdle();
+    EXPECT_EQ(ItemText(d, 32), "1.000e-30");
+    EXPECT_EQ(win->newMass, 1e-30);
+    Finish(d);
+  }});
+  EXPECT_EQ(result, MASSER_RESULT_FINISH);
+}
+
+TEST_F(MassMakerTest, NonFiniteValuesAreRefusedWhenLeavingAField) {
+  struct Case {
+    int id;
+    const char* text;
+    double GravityWindow::*field;
+  } cases[] = {
+      {33, "1e999", &GravityWindow::newX},
+      {33, "-1e999", &GravityWindow::newX},
+      {34, "nan", &GravityWindow::newY},
+      {38, "-inf", &GravityWindow::newVz},
+      {46, "nan", &GravityWindow::newRadius},
+  };
+  INT_PTR result = Run({[&](HWND d) {
+    for (const Case& c : cases) {
+      std::string opening = ItemText(d, c.id);
+      double value = win.get()->*c.field;
+      Type(d, c.id, c.text);
+      TestFocusDlgItem(d, c.id == 33 ? 34 : 33);
+      TestRunUntilIdle();
+      EXPECT_EQ(ItemText(d, c.id), opening) << c.text;
+      EXPECT_EQ(win.get()->*c.field, value) << c.text;
+    }
+    Type(d, 35, "-12.5");
+    TestFocusDlgItem(d, 33);
+    TestRunUntilIdle();
+    EXPECT_EQ(ItemText(d, 35), "-1.250e+01");
+    EXPECT_EQ(win->newZ, -12.5);
+    Finish(d);
+  }});
+  EXPECT_EQ(result, MASSER_RESULT_FINISH);
+}
+
+TEST_F(MassMakerTest, AnEmptyFieldBlocksNextUntilItIsFilled) {
+  bool openAfterNext = false;
+  INT_PTR result = Run({[&](HWND d) {
+                          Type(d, 38, "");
+                          TestClickDlgItem(d, IDC_MASSER_NEXT);
+                        },
+                        [&](HWND d) {
+                          openAfterNext = IsWindowVisible(d) != FALSE;
+                          Type(d, 38, "0.5");
+                          Type(d, 32, "2.5");
+                          TestClickDlgItem(d, IDC_MASSER_NEXT);
+                        }});
+  EXPECT_TRUE(openAfterNext);
+  EXPECT_EQ(result, MASSER_RESULT_NEXT);
+  EXPECT_EQ(win->newVz, 0.5);
+  EXPECT_EQ(win->newMass, 2.5);
+  EXPECT_STREQ(win->dlgText[7], "2.500e+00");
+  EXPECT_STREQ(win->dlgText[13], "5.000e-01");
+}
+
+TEST_F(MassMakerTest, EnterIsNextAndEscapeIsFinish) {
+  EXPECT_EQ(Run({[](HWND d) { TestKeyPress(d, VK_ESCAPE); }}), MASSER_RESULT_FINISH);
+  EXPECT_EQ(Run({[](HWND d) { TestKeyPress(d, VK_RETURN); }}), MASSER_RESULT_NEXT);
 }
 
 }  // namespace

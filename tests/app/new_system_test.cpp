@@ -1,0 +1,209 @@
+// New systems: the Solar System, bodies entered in the mass maker and completed at
+// random, and what a build leaves behind, on the real main window.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/constants_dialog.h"
+#include "app/gravity_window.h"
+#include "app/mass_maker_dialog.h"
+#include "build/new_system.h"
+#include "core/kinds.h"
+#include "core/mass.h"
+#include "core/mass_list.h"
+#include "core/system_state.h"
+#include "core/units.h"
+#include "platform/testing.h"
+#include "tests/app/dialogs_fixture.h"
+
+namespace {
+
+class NewSystemTest : public DialogsTest {
+ protected:
+  // Builds with `count` bodies requested, working the mass maker with `steps`.
+  void Build(int count, std::vector<ModalScript::Step> steps) {
+    win->massCount = count;
+    ModalScript::Start(win->hWnd, std::move(steps));
+    win->BuildSystem();
+    EXPECT_FALSE(ModalScript::ForcedFinish());
+    EXPECT_EQ(ModalScript::Remaining(), 0u);
+    ModalScript::Stop();
+  }
+  static void Next(HWND d) { TestClickDlgItem(d, IDC_MASSER_NEXT); }
+  static void Finish(HWND d) { TestClickDlgItem(d, IDC_MASSER_FINISH); }
+  // Kinds of the bodies in creation order (id 1 first).
+  std::vector<int> KindsById() {
+    std::vector<Mass*> bodies = Bodies();
+    std::vector<int> kinds(bodies.size(), -1);
+    for (Mass* b : bodies) {
+      EXPECT_GE(b->id, 1);
+      EXPECT_LE(b->id, static_cast<int>(bodies.size()));
+      if (b->id >= 1 && b->id <= static_cast<int>(bodies.size())) kinds[b->id - 1] = b->kind;
+    }
+    return kinds;
+  }
+  std::vector<int> Kinds(std::initializer_list<std::pair<int, int>> runs) {
+    std::vector<int> kinds;
+    for (auto [kind, n] : runs) kinds.insert(kinds.end(), n, kind);
+    return kinds;
+  }
+};
+
+TEST_F(NewSystemTest, McntZeroThroughTheDialogBuildsTheSolarSystem) {
+  win->massList->tilt = 30.0;
+  win->NewGravity();
+  ASSERT_TRUE(TestTypeDlgItemText(win->hConstDlg, IDC_CONST_MCNT, "0"));
+  ASSERT_TRUE(TestClickDlgItem(win->hConstDlg, IDOK));
+  TestRunUntilIdle();
+  EXPECT_EQ(win->massCount, 11);
+  EXPECT_EQ(ItemText(win->hConstDlg, IDC_CONST_MCNT), "11");
+  EXPECT_EQ(KindsById(), Kinds({{KIND_STAR, 1}, {KIND_PLANET, 3}, {KIND_SATELLITE, 1}, {KIND_PLANET, 6}}));
+  EXPECT_EQ(win->massList->count, 13);  // and the two text lines, at the head
+  EXPECT_EQ(win->massList->head, static_cast<Mass*>(msgStatus));
+  EXPECT_EQ(win->massList->head->next, static_cast<Mass*>(msgDisplay));
+  EXPECT_EQ(win->massList->tilt, 0.0);
+  EXPECT_EQ(win->massList->turn, 0.0);
+  EXPECT_FALSE(win->building);
+  EXPECT_FALSE(IsWindowVisible(win->hConstDlg));
+}
+
+TEST_F(NewSystemTest, ThreeBodiesByHandEndTheLoopWithoutRandomOnes) {
+  massClass = KIND_SATELLITE;
+  std::vector<std::string> ids;
+  auto next = [&](HWND d) {
+    ids.push_back(ItemText(d, IDC_MASSER_ID));
+    Next(d);
+  };
+  Build(3, {next, next, next});
+  EXPECT_EQ(ids, (std::vector<std::string>{"  1", "  2", "  3"}));
+  EXPECT_EQ(KindsById(), Kinds({{KIND_SATELLITE, 3}}));
+  EXPECT_EQ(win->massCount, 3);
+  EXPECT_EQ(win->dlgMassCount, 3);
+}
+
+TEST_F(NewSystemTest, FinishAtOnceFillsTenAtRandom) {
+  Build(10, {Finish});
+  EXPECT_EQ(KindsById(), Kinds({{KIND_STAR, 1}, {KIND_SATELLITE, 3}, {KIND_DEBRIS, 6}}));
+  EXPECT_EQ(win->massCount, 10);
+  EXPECT_EQ(ItemText(win->hConstDlg, IDC_CONST_MCNT), "10");
+}
+
+TEST_F(NewSystemTest, FinishAfterTwoOfFiveAddsNoSecondStar) {
+  massClass = KIND_PLANET;
+  Build(5, {Next, Next, Finish});
+  EXPECT_EQ(KindsById(), Kinds({{KIND_PLANET, 2}, {KIND_DEBRIS, 3}}));
+  EXPECT_EQ(win->massCount, 5);
+}
+
+TEST_F(NewSystemTest, HandMadeBodyTakesTheDialogsValues) {
+  massClass = KIND_DEBRIS;
+  Build(1, {[](HWND d) {
+    const std::pair<int, const char*> fields[] = {{32, "2.5"},  {33, "1.5"}, {34, "-2"},  {35, "3"},
+                                                  {36, "0.25"}, {37, "0"},   {38, "-1"}, {46, "40"}};
+    for (auto [id, text] : fields) TestTypeDlgItemText(d, id, text);
+    TestRunUntilIdle();
+    Next(d);
+  }});
+  std::vector<Mass*> bodies = Bodies();
+  ASSERT_EQ(bodies.size(), 1u);
+  Mass* b = bodies[0];
+  EXPECT_EQ(b->kind, KIND_DEBRIS);
+  EXPECT_EQ(b->id, 1);
+  EXPECT_EQ(b->mass, 2.5);
+  EXPECT_EQ(b->radius, 40.0);
+  EXPECT_EQ(b->pos.fx, 1.5);
+  EXPECT_EQ(b->pos.fy, -2.0);
+  EXPECT_EQ(b->pos.fz, 3.0);
+  EXPECT_EQ(b->vel.fx, 0.25);
+  EXPECT_EQ(b->vel.fz, -1.0);
+}
+
+TEST_F(NewSystemTest, UnknownClassAddsNothingAndAsksAgainForTheSameId) {
+  massClass = 7;
+  std::vector<std::string> ids;
+  Build(2, {[&](HWND d) {
+              ids.push_back(ItemText(d, IDC_MASSER_ID));
+              Next(d);
+            },
+            [&](HWND d) {
+              ids.push_back(ItemText(d, IDC_MASSER_ID));
+              Finish(d);
+            }});
+  EXPECT_EQ(ids, (std::vector<std::string>{"  1", "  1"}));
+  EXPECT_EQ(KindsById(), Kinds({{KIND_STAR, 1}, {KIND_DEBRIS, 1}}));
+}
+
+TEST_F(NewSystemTest, NewSystemStartsFreshAfterARunningOne) {
+  win->StartMotion();
+  TestRunFor(120);
+  Message* oldStatus = msgDisplay;
+  LRCount = 500.0f;
+  pageBase = 49;
+  win->NewGravity();
+  EXPECT_EQ(win->timerRunning, 0);
+  Build(10, {Finish});
+  EXPECT_EQ(LRCount, 0.0f);
+  EXPECT_EQ(pageBase, 1);
+  EXPECT_EQ(win->totalSteps, 0);
+  EXPECT_NE(msgDisplay, nullptr);
+  EXPECT_NE(msgDisplay, oldStatus);
+  EXPECT_EQ(win->massList->count, 12);
+  EXPECT_EQ(win->timerRunning, 0);  // a build never starts the motion
+}
+
+TEST_F(NewSystemTest, PausedBuildDrawsAFrameRunningBuildDrawsNone) {
+  const COLORREF marker = RGB(255, 0, 255);
+  const int x = 300, y = win->barHeight + 300;
+  MarkClientArea(marker);
+  win->massCount = 0;
+  win->BuildSystem();
+  EXPECT_NE(ClientPixel(x, y), marker);
+
+  win->timerInterval = 100000;  // running, but no tick during the test
+  win->StartMotion();
+  MarkClientArea(marker);
+  win->BuildSystem();
+  EXPECT_EQ(ClientPixel(x, y), marker);
+}
+
+TEST_F(NewSystemTest, TimerTicksWhileTheMassMakerIsOpenStepThePartialSystem) {
+  win->timerInterval = 5;
+  win->StartMotion();
+  massClass = KIND_PLANET;
+  int32_t stepsAfterFirst = 0, stepsLater = 0;
+  std::vector<ModalScript::Step> steps = {Next, [&](HWND) { stepsAfterFirst = win->totalSteps; }};
+  for (int i = 0; i < 20; ++i) steps.push_back([](HWND) {});  // the dialog stays open a while
+  steps.push_back([&](HWND d) {
+    stepsLater = win->totalSteps;
+    Finish(d);
+  });
+  Build(4, steps);
+  EXPECT_GT(stepsLater, stepsAfterFirst);  // ticks kept stepping the list being built
+  EXPECT_EQ(win->totalSteps, 0);
+  EXPECT_EQ(win->massCount, 4);
+  EXPECT_EQ(win->timerRunning, 1);
+  EXPECT_NE(msgDisplay, nullptr);
+}
+
+TEST_F(NewSystemTest, NewGravityDuringABuildChangesNothing) {
+  win->building = true;
+  win->NewGravity();
+  EXPECT_FALSE(IsWindowVisible(win->hConstDlg));
+  win->building = false;
+}
+
+TEST(MakeBody, OneKindPerClassAndNoneOtherwise) {
+  JexPoint pos(1.0, 2.0, 3.0, true);
+  JexSize vel(0.0, 0.5, 0.0, true);
+  for (int kind : {KIND_STAR, KIND_PLANET, KIND_SATELLITE, KIND_DEBRIS}) {
+    std::unique_ptr<Mass> body(MakeBody(kind, pos, vel, 1.0, 9, 100.0));
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->kind, kind);
+    EXPECT_EQ(body->id, 9);
+  }
+  EXPECT_EQ(MakeBody(4, pos, vel, 1.0, 9, 100.0), nullptr);
+  EXPECT_EQ(MakeBody(-1, pos, vel, 1.0, 9, 100.0), nullptr);
+}
+
+}  // namespace
