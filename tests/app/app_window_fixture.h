@@ -1,0 +1,90 @@
+// Fixture of the main window's tests: the real GravityWindow, started as Run starts it
+// (without entering its loop) on the offscreen platform, so a test can feed it input
+// and pump the platform's queue itself.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "app/gravity_window.h"
+#include "core/mass_list.h"
+#include "core/system_state.h"
+#include "core/units.h"
+#include "platform/testing.h"
+#include "resources/gravity_resources.h"
+
+// Run's start-up steps in Run's order, up to the loop; false when the window was not made.
+inline bool StartLikeRun(GravityWindow& w) {
+    if (w.errorCode != 0)
+        return false;
+    if (!w.hPrevInstance)
+        w.InitApplication();
+    w.GetSysParamInfo();
+    w.InitInstance();
+    w.InitMainWindow();
+    if (!w.hWnd)
+        return false;
+    w.InitOFileDlgStruct();
+    w.InitSpecial();
+    return true;
+}
+
+inline std::unique_ptr<GravityWindow> MakeGravityWindow() {
+    return std::make_unique<GravityWindow>("Jex_Gravity", GetModuleHandleA(nullptr), nullptr, "", "Jex_GravityObj",
+                                           SW_SHOWDEFAULT, 100, 101);
+}
+
+// Puts the process-wide values back to their state at program load, so every test
+// starts like a fresh run.
+inline void ResetProcessState() {
+    ResetUnitsToLoadValues();
+    method = 0;
+    StarCount = 0;
+    pageBase = 1;
+}
+
+class AppWindowTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(StartOffscreenApplication());
+        RegisterGravityResources();
+    }
+
+    void SetUp() override {
+        TestResetPlatform();
+        ResetProcessState();
+        window = MakeGravityWindow();
+        ASSERT_TRUE(StartLikeRun(*window));
+        TestRunUntilIdle();
+        TestClearMessageBoxLog();
+    }
+
+    void TearDown() override {
+        if (window && IsWindow(window->hWnd))
+            DestroyWindow(window->hWnd);
+        window.reset();
+        TestResetPlatform();
+    }
+
+    // A key as the desktop delivers it, dispatched at once.
+    void Key(int virtualKey, unsigned modifiers = 0) {
+        TestKeyPress(window->hWnd, virtualKey, modifiers);
+        TestRunUntilIdle();
+    }
+
+    // Pixels of the window's client area equal to `colour` inside [x0, x1) x [y0, y1).
+    int CountWindowPixels(COLORREF colour, int x0, int y0, int x1, int y1) {
+        HDC dc = GetDC(window->hWnd);
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += TestGetPixel(dc, x, y) == colour;
+        ReleaseDC(window->hWnd, dc);
+        return n;
+    }
+
+    std::unique_ptr<GravityWindow> window;
+};

@@ -1,0 +1,172 @@
+// The tool-bar buttons under the mouse and the composition of frames: hover hints, pressed
+// pictures, the status line, passes per tick and the rebuilt frame surfaces.
+#include "tests/app/app_window_fixture.h"
+
+#include "view/geometry.h"
+
+namespace {
+
+using ButtonsTest = AppWindowTest;
+using FrameTest = AppWindowTest;
+
+constexpr const char* KEY_HELP =
+    "pg-data ; [^][shift]<-> ; F5,F6 +- ; F7/F8 z ; Home ; <SP> Pause/Step ; <CR> resume ; <ctrl>'q' quit";
+
+// Pixels of the window at the button whose left edge is `left` that differ from `picture`.
+int Mismatches(HWND hwnd, HBITMAP picture, int left, int buttonWidth, int buttonHeight) {
+    HDC dc = GetDC(hwnd);
+    int n = 0;
+    for (int y = 0; y < buttonHeight && y < 18; ++y)
+        for (int x = 0; x < buttonWidth && x < 26; ++x)
+            n += TestGetPixel(dc, left + x, 1 + y) != TestGetBitmapPixel(picture, x, y);
+    ReleaseDC(hwnd, dc);
+    return n;
+}
+
+TEST_F(ButtonsTest, HoverShowsEachButtonsHintAndLeavingTheRowRestoresTheKeyHelp) {
+    TestMouseMove(window->hWnd, 20, 5);
+    TestRunUntilIdle();
+    EXPECT_EQ(window->pauseHot, 1);
+    EXPECT_STREQ(msgStatus->text, "Pause Motion");
+    TestMouseMove(window->hWnd, 45, 5);
+    TestRunUntilIdle();
+    EXPECT_EQ(window->pauseHot, 0);
+    EXPECT_EQ(window->resumeHot, 1);
+    EXPECT_STREQ(msgStatus->text, "Resume Motion");
+    TestMouseMove(window->hWnd, 33, 5);  // the gap: the flags stay
+    TestRunUntilIdle();
+    EXPECT_EQ(window->resumeHot, 1);
+    TestMouseMove(window->hWnd, 45, 100);
+    TestRunUntilIdle();
+    EXPECT_EQ(window->resumeHot, 0);
+    EXPECT_STREQ(msgStatus->text, KEY_HELP);
+}
+
+TEST_F(ButtonsTest, ClicksHitButtonsOnlyStrictlyInside) {
+    struct Case {
+        int x;
+        int y;
+        int runningAfter;
+    };
+    // 6 and 33 are edges; 60 is past the resume button; y 19 is below the row.
+    const Case cases[] = {{33, 5, 0}, {6, 5, 0}, {45, 19, 0}, {60, 5, 0}, {34, 5, 1}, {59, 5, 1}};
+    for (const Case& c : cases) {
+        TestMouseDown(window->hWnd, c.x, c.y);
+        TestMouseUp(window->hWnd, c.x, c.y);
+        TestRunUntilIdle();
+        EXPECT_EQ(window->timerRunning, c.runningAfter) << "click at " << c.x << ", " << c.y;
+        window->StopMotion();
+    }
+    window->StartMotion();
+    TestMouseDown(window->hWnd, 7, 5);  // the pause button posts 426
+    TestRunUntilIdle();
+    EXPECT_EQ(window->timerRunning, 0);
+}
+
+TEST_F(ButtonsTest, APressedButtonShowsItsPressedPictureUntilRelease) {
+    const HWND h = window->hWnd;
+    const int resumeLeft = window->buttonLeft + window->buttonWidth;
+    ASSERT_GT(Mismatches(h, window->hResumeInvBmp, resumeLeft, window->buttonWidth, window->buttonHeight), 0);
+    EXPECT_EQ(Mismatches(h, window->hResumeBmp, resumeLeft, window->buttonWidth, window->buttonHeight), 0);
+
+    TestMouseMove(h, 45, 5);
+    TestMouseDown(h, 45, 5);
+    TestRunUntilIdle();
+    EXPECT_EQ(Mismatches(h, window->hResumeInvBmp, resumeLeft, window->buttonWidth, window->buttonHeight), 0);
+    EXPECT_EQ(Mismatches(h, window->hPauseBmp, window->buttonLeft, window->buttonWidth, window->buttonHeight), 0);
+    TestMouseUp(h, 45, 5);
+    TestRunUntilIdle();
+    EXPECT_EQ(Mismatches(h, window->hResumeBmp, resumeLeft, window->buttonWidth, window->buttonHeight), 0);
+
+    // Over neither button: both keep their normal pictures.
+    window->StopMotion();
+    TestMouseMove(h, 45, 100);
+    TestMouseDown(h, 45, 100);
+    TestRunUntilIdle();
+    EXPECT_EQ(Mismatches(h, window->hResumeBmp, resumeLeft, window->buttonWidth, window->buttonHeight), 0);
+    EXPECT_EQ(Mismatches(h, window->hPauseBmp, window->buttonLeft, window->buttonWidth, window->buttonHeight), 0);
+}
+
+TEST_F(FrameTest, StatusLineShowsStepsUnitsBodiesPageAndMethod) {
+    struct Case {
+        int page;
+        int method;
+        int32_t steps;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {1, 0, 0, "T >> 0, T=86400s, 1.496e+08km/su, <Masses> 336, <page> 1, dvOpt - Euler"},
+        {49, 1, 12, "T >> 12, T=86400s, 1.496e+08km/su, <Masses> 336, <page> 2, dvOpt - Heun"},
+        {97, 2, 7, "T >> 7, T=86400s, 1.496e+08km/su, <Masses> 336, <page> 3, dvOpt - Runge-Kutta"},
+        {1, 3, 5, "T >> 5, T=86400s, 1.496e+08km/su, <Masses> 336, <page> 1, dvOpt - Relativistic"},
+    };
+    for (const Case& c : cases) {
+        pageBase = c.page;
+        method = c.method;
+        window->totalSteps = c.steps;
+        window->StillRedraw();
+        EXPECT_STREQ(msgDisplay->text, c.expected);
+    }
+}
+
+TEST_F(FrameTest, ATickAdvancesLoopsPerTickPassesAndARepaintNone) {
+    window->loopsPerTick = 5;
+    const int passes = window->massList->passes;
+    EvTimer(window->hWnd, WM_TIMER, MOTION_TIMER_ID, 0);
+    EXPECT_EQ(window->massList->passes, passes + 5);
+    EXPECT_EQ(window->totalSteps, 5);
+    InvalidateRect(window->hWnd, nullptr, FALSE);
+    UpdateWindow(window->hWnd);
+    SendMessageA(window->hWnd, WM_SETFOCUS, 0, 0);
+    EXPECT_EQ(window->totalSteps, 5);
+    EXPECT_EQ(window->massList->passes, passes + 5);
+}
+
+TEST_F(FrameTest, FrameLandsBelowTheToolBar) {
+    // The row just below the bar shows the frame's top row; the bar row shows the strip.
+    HDC frame = window->frameDC->hDC;
+    HDC dc = GetDC(window->hWnd);
+    const int y = window->barHeight;
+    int same = 0;
+    for (int x = 100; x < 400; ++x)
+        same += TestGetPixel(dc, x, y) == TestGetPixel(frame, x, 0);
+    ReleaseDC(window->hWnd, dc);
+    EXPECT_EQ(same, 300);
+}
+
+TEST_F(FrameTest, SettingsChangeRebuildsTheSurfacesForTheNewWorkArea) {
+    window->workArea = RECT{0, 0, 1000, 700};
+    window->GetNewMemDC();
+    EXPECT_EQ(width, 1000u);
+    EXPECT_EQ(hMargin, 750u);
+    EXPECT_EQ(vMargin, 520u);
+    int w = 0, h = 0;
+    ASSERT_TRUE(TestGetBitmapSize(aDCBitMap, &w, &h));
+    EXPECT_EQ(w, 1000);
+    EXPECT_EQ(h, 700 - window->barHeight);
+    // The background context still holds the chosen picture: a frame draws without fault.
+    window->StillRedraw();
+    EXPECT_EQ(window->totalSteps, 0);
+}
+
+TEST_F(FrameTest, ATickArrivingWhileAMessageBoxIsOpenStillAdvancesTheMotion) {
+    Key(VK_RETURN);
+    ASSERT_EQ(window->timerRunning, 1);
+    const int32_t before = window->totalSteps;
+    TestAnswerMessageBoxes(IDOK, 400);
+    window->MenuCommand(WM_COMMAND, 417, 0);  // a box that leaves the motion running
+    EXPECT_EQ(window->timerRunning, 1);
+    EXPECT_GE(window->totalSteps, before + 2);
+}
+
+TEST_F(FrameTest, DestroyingTheRunningWindowKillsTheTimer) {
+    Key(VK_RETURN);
+    ASSERT_EQ(window->timerRunning, 1);
+    DestroyWindow(window->hWnd);
+    window.reset();
+    EXPECT_EQ(GPtr, nullptr);
+    EXPECT_EQ(lpfnTimerProc, &EvTimer);
+    TestRunFor(150);  // a tick reaching the gone object would fault here
+}
+
+}  // namespace
