@@ -160,7 +160,7 @@ int Jex_WinObject::Run() {
 
 ATOM Jex_WinObject::InitApplication() {
     wndClass = WNDCLASSEX{};
-    wndClass.cbSize = 48;
+    wndClass.cbSize = sizeof(WNDCLASSEX);  // the whole record of this platform
     wndClass.style = CS_HREDRAW | CS_VREDRAW;
     wndClass.lpfnWndProc = WndProc;
     wndClass.cbClsExtra = 0;
