@@ -17,7 +17,7 @@ struct Pt {
     float x = 0, y = 0;  // pixels
 };
 
-// Deterministic generator (splitmix64): the same pictures on every run and machine.
+// Deterministic generator (splitmix64): the same pictures on every run.
 class Random {
   public:
     explicit Random(uint64_t seed) : state(seed) {}
