@@ -118,6 +118,7 @@ BOOL GetOpenFileNameA(OPENFILENAMEA* ofn) {
 
   bool done = false;
   bool accepted = false;
+  QString answered;  // the path a test seam chose
   QObject::connect(dialog, &QFileDialog::finished, dialog, [&](int r) {
     accepted = r == QDialog::Accepted;
     done = true;
@@ -127,7 +128,7 @@ BOOL GetOpenFileNameA(OPENFILENAMEA* ofn) {
     bool choose = test.fileAnswer == TestMode::FileAnswer::Choose;
     QString path = QString::fromStdString(test.filePath);
     bool pathMustExist = (ofn->Flags & OFN_PATHMUSTEXIST) != 0;
-    QTimer::singleShot(std::max(0, test.fileDelayMs), dialog, [=]() {
+    QTimer::singleShot(std::max(0, test.fileDelayMs), dialog, [=, &answered]() {
       QFileInfo info(path);
       // The chooser refuses what cannot be opened; a person would then cancel.
       bool refused = (mustExist && !info.isFile()) || (pathMustExist && !info.dir().exists());
@@ -135,14 +136,16 @@ BOOL GetOpenFileNameA(OPENFILENAMEA* ofn) {
         dialog->reject();
         return;
       }
+      // The existence checks were made above, as the chooser's own Open would make them.
       dialog->setDirectory(info.absolutePath());
       dialog->selectFile(info.absoluteFilePath());
-      static_cast<QDialog*>(dialog)->accept();
+      answered = info.absoluteFilePath();
+      static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
     });
   }
   dialog->show();
   RunModalLoop([&done]() { return done; }, nullptr);
-  QStringList chosen = dialog->selectedFiles();
+  QStringList chosen = answered.isEmpty() ? dialog->selectedFiles() : QStringList{answered};
   dialog->hide();
   delete dialog;
   if (!accepted || chosen.isEmpty()) return FALSE;

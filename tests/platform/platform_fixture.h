@@ -83,15 +83,17 @@ class PlatformTest : public ::testing::Test {
   // The program's loop with accelerators, until idle.
   static void RunLoop(HWND hwnd, HACCEL accel) {
     MSG msg;
-    for (int i = 0; i < 200; ++i) {
-      TestRunUntil([] { return false; }, 5);  // let Qt deliver queued input into our queue
-      while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    int idleRounds = 0;
+    for (int round = 0; round < 200 && idleRounds < 3; ++round) {
+      bool any = false;
+      while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {  // also lets Qt deliver its events
+        any = true;
         if (msg.message == WM_QUIT) return;
         if (accel && TranslateAcceleratorA(hwnd, accel, &msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
       }
-      if (TestPendingMessageCount() == 0) break;
+      idleRounds = any ? 0 : idleRounds + 1;
     }
   }
 };

@@ -1,0 +1,104 @@
+// Keys, menus and accelerators: virtual-key codes, Shift/Ctrl state, menu items and
+// accelerators turning into WM_COMMAND.
+#include "platform_fixture.h"
+
+namespace {
+
+using InputTest = PlatformTest;
+
+TEST_F(InputTest, KeysArriveAsTheirVirtualKeyCodes) {
+  HWND hwnd = MakeWindow();
+  const int keys[] = {VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN, VK_F1, VK_F5, VK_F6, VK_F7, VK_F8, VK_HOME,
+                      VK_PRIOR, VK_NEXT, VK_SPACE, VK_RETURN, VK_PAUSE, 'N', 'Q'};
+  const int expected[] = {37, 38, 39, 40, 112, 116, 117, 118, 119, 36, 33, 34, 32, 13, 19, 78, 81};
+  for (int vk : keys) TestKeyPress(hwnd, vk);
+  RunLoop(hwnd, nullptr);
+  auto downs = Of(WM_KEYDOWN);
+  ASSERT_EQ(downs.size(), std::size(expected));
+  for (size_t i = 0; i < downs.size(); ++i) EXPECT_EQ(static_cast<int>(downs[i].wParam), expected[i]) << i;
+  EXPECT_EQ(Of(WM_KEYUP).size(), std::size(expected));
+}
+
+TEST_F(InputTest, KeyStateIsTheStateWhenTheKeyWasPressed) {
+  HWND hwnd = MakeWindow();
+  struct Seen {
+    int vk;
+    bool ctrl, shift;
+  };
+  std::vector<Seen> seen;
+  Hook() = [&](HWND, UINT msg, WPARAM w, LPARAM, LRESULT*) {
+    if (msg == WM_KEYDOWN && w != VK_SHIFT && w != VK_CONTROL)
+      seen.push_back({static_cast<int>(w), GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_SHIFT) < 0});
+    return false;
+  };
+  // All three presses are queued before the first is handled: each still sees its own state.
+  TestKeyPress(hwnd, 'N', TEST_CTRL);
+  TestKeyPress(hwnd, VK_F1, TEST_SHIFT);
+  TestKeyPress(hwnd, VK_LEFT);
+  RunLoop(hwnd, nullptr);
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_TRUE(seen[0].vk == 'N' && seen[0].ctrl && !seen[0].shift);
+  EXPECT_TRUE(seen[1].vk == VK_F1 && !seen[1].ctrl && seen[1].shift);
+  EXPECT_TRUE(seen[2].vk == VK_LEFT && !seen[2].ctrl && !seen[2].shift);
+  EXPECT_EQ(GetKeyState(VK_CONTROL) & 0x8000, 0);
+}
+
+class MenuTest : public PlatformTest {
+ protected:
+  void SetUp() override {
+    PlatformTest::SetUp();
+    MenuData menu;
+    menu.items = {
+        MenuItemData::Popup("&File", {MenuItemData::Popup("&Build New System", {MenuItemData::Item("&New\bCtrl+n", 416)}),
+                                      MenuItemData::Item("&Pause", 426), MenuItemData::Separator(),
+                                      MenuItemData::Item("E&xit", 755)}),
+        MenuItemData::Popup("&Help", {MenuItemData::Item("&About\bShift+F1", 754)}),
+    };
+    RegisterMenuResource(ResourceKey::Number(100), menu);
+    AccelData accel;
+    accel.entries = {{FVIRTKEY, VK_PAUSE, 426}, {FVIRTKEY | FCONTROL, 'Q', 755}};
+    RegisterAcceleratorResource(ResourceKey::Number(101), accel);
+    hwnd = MakeWindow(LoadMenuA(nullptr, MAKEINTRESOURCEA(100)));
+  }
+  std::vector<WPARAM> CommandWords() {
+    std::vector<WPARAM> out;
+    for (const Seen& s : Of(WM_COMMAND)) out.push_back(s.wParam);
+    return out;
+  }
+  HWND hwnd = nullptr;
+};
+
+TEST_F(MenuTest, TheBarShowsPopupsSeparatorsAndRightAlignedHints) {
+  EXPECT_EQ(TestMenuLines(hwnd), (std::vector<std::string>{"&File", "  &Build New System", "    &New [Ctrl+n]",
+                                                            "  &Pause", "  ---", "  E&xit", "&Help",
+                                                            "  &About [Shift+F1]"}));
+  EXPECT_EQ(LoadMenuA(nullptr, MAKEINTRESOURCEA(555)), nullptr);
+}
+
+TEST_F(MenuTest, ChoosingAnItemPostsItsCommand) {
+  ASSERT_TRUE(TestChooseMenuItem(hwnd, 416));
+  EXPECT_TRUE(Of(WM_COMMAND).empty());  // posted, not sent
+  RunLoop(hwnd, nullptr);
+  EXPECT_EQ(CommandWords(), (std::vector<WPARAM>{416}));
+  EXPECT_FALSE(TestChooseMenuItem(hwnd, 9999));
+}
+
+TEST_F(MenuTest, AcceleratorsTurnMatchingKeysIntoCommandsWithHighWordOne) {
+  HACCEL accel = LoadAcceleratorsA(nullptr, MAKEINTRESOURCEA(101));
+  ASSERT_NE(accel, nullptr);
+  TestKeyPress(hwnd, VK_PAUSE);
+  TestKeyPress(hwnd, 'Q');             // no Ctrl: an ordinary key
+  TestKeyPress(hwnd, 'Q', TEST_CTRL);  // Ctrl+Q
+  RunLoop(hwnd, accel);
+  EXPECT_EQ(CommandWords(), (std::vector<WPARAM>{MAKEWPARAM(426, 1), MAKEWPARAM(755, 1)}));
+  std::vector<WPARAM> keys;
+  for (const Seen& s : Of(WM_KEYDOWN))
+    if (s.wParam != VK_CONTROL) keys.push_back(s.wParam);
+  EXPECT_EQ(keys, (std::vector<WPARAM>{'Q'}));  // translated keys are not dispatched
+  EXPECT_EQ(LoadAcceleratorsA(nullptr, MAKEINTRESOURCEA(7)), nullptr);
+  EXPECT_TRUE(DestroyAcceleratorTable(accel));
+  MSG msg{hwnd, WM_KEYDOWN, VK_PAUSE, 0, 0, {0, 0}};
+  EXPECT_EQ(TranslateAcceleratorA(hwnd, accel, &msg), 0);  // a destroyed table is refused
+}
+
+}  // namespace
