@@ -12,18 +12,17 @@
 #include "core/mass_list.h"
 #include "core/system_state.h"
 #include "core/units.h"
+#include "core/vectors.h"
 #include "framework/jex_memdc.h"
 #include "platform/api.h"
 #include "view/colours.h"
 #include "view/geometry.h"
 #include "view/pens.h"
+#include "view/scene.h"
 
 namespace {
 
-constexpr int PANEL_PEN = 51;    // pen of the panels and axes
-constexpr int PANEL_BRUSH = 54;  // brush of the panels
-constexpr int PANEL_COLOUR = 33; // text and background colour of the panels
-constexpr int LABEL_CHARS = 100; // buffer of one scale label
+constexpr int LABEL_CHARS = SCENE_LABEL_CHARS;
 constexpr int LIST_ROOM = 1443;  // order entries for the largest system: 1440 bodies, 2 lines, end
 
 // Grown only when a list is longer than every list before it, so a frame allocates nothing.
@@ -177,10 +176,8 @@ void DrawScaleLabels(HDC dc, const MassList& list) {
     Label(dc, hMargin / 4 - 3, hy, "^%1.3g su", scale * (-LRCount / cv - hCenter / (2 * cv)));
     Label(dc, (3 * hMargin) / 4 - 3, hy, "^%1.3g su", scale * (-LRCount / cv + hCenter / (2 * cv)));
 
-    const int magnified = scale < 1.0f ? static_cast<int>(1.0f / scale) : 1;
-    const int reduced = scale >= 1.0f ? static_cast<int>(scale) : 1;
     char text[LABEL_CHARS];
-    const int n = std::snprintf(text, sizeof text, "<%2d :%2d>", magnified, reduced);
+    const int n = ZoomRatioText(scale, text);
     TextOutA(dc, 5, static_cast<int>(vMargin + 8), text, n);
 }
 
@@ -218,6 +215,14 @@ void ShowErrorReport(const char* text) {
 }
 
 } // namespace
+
+int ZoomRatioText(float scale, char (&text)[SCENE_LABEL_CHARS]) {
+    // The scale stays a power of two in 1/64 .. 64, so both numbers are whole.
+    const int magnified = scale < 1.0f ? TruncInt32(1.0f / scale) : 1;
+    const int reduced = scale >= 1.0f ? TruncInt32(scale) : 1;
+    const int n = std::snprintf(text, sizeof text, "<%2d :%2d>", magnified, reduced);
+    return n < 0 ? 0 : (n < SCENE_LABEL_CHARS ? n : SCENE_LABEL_CHARS - 1);
+}
 
 void MassList::SortByZ(Mass** order) {
     order[count] = nullptr;
