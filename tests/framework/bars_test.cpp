@@ -6,7 +6,7 @@
 
 namespace {
 
-class Bars : public FrameworkTest {
+class FrameworkBars : public FrameworkTest {
   protected:
     void SetUp() override {
         ASSERT_TRUE(window.Start());
@@ -26,7 +26,7 @@ class Bars : public FrameworkTest {
     RECT client{};
 };
 
-TEST_F(Bars, SizeBuildsA20RowStatusStripAndABarHeightToolStrip) {
+TEST_F(FrameworkBars, SizeBuildsA20RowStatusStripAndABarHeightToolStrip) {
     for (int barHeight : {18, 24}) {
         window.barHeight = barHeight;
         window.Size(WM_SIZE, 0, 0);
@@ -40,7 +40,7 @@ TEST_F(Bars, SizeBuildsA20RowStatusStripAndABarHeightToolStrip) {
     }
 }
 
-TEST_F(Bars, ToolStripHasBothCapsAndAStretchedMiddle) {
+TEST_F(FrameworkBars, ToolStripHasBothCapsAndAStretchedMiddle) {
     HBITMAP picture = LoadResourceBitmap(JEX_TOOLBAR_BITMAP);
     ASSERT_NE(picture, nullptr);
     const int right = client.right;
@@ -58,7 +58,7 @@ TEST_F(Bars, ToolStripHasBothCapsAndAStretchedMiddle) {
     DeleteObject(picture);
 }
 
-TEST_F(Bars, SecondSizeChangeReleasesTheFirstPair) {
+TEST_F(FrameworkBars, SecondSizeChangeReleasesTheFirstPair) {
     // Hold the first pair in contexts of our own so their handles stay distinct; a strip
     // the framework released is then refused by every call.
     HBITMAP firstStatus = window.hStatusBitmap, firstTool = window.hToolBarBitmap;
@@ -85,7 +85,7 @@ TEST_F(Bars, SecondSizeChangeReleasesTheFirstPair) {
     SelectObject(holdTool.dc, b);
 }
 
-TEST_F(Bars, StatusStripShowsItsFirstBarHeightRowsAtTheBottom) {
+TEST_F(FrameworkBars, StatusStripShowsItsFirstBarHeightRowsAtTheBottom) {
     MemoryCanvas canvas(client.right, client.bottom);
     window.BlastStatusLine(canvas.dc);
     for (int row : {0, 9, 17})
@@ -93,7 +93,7 @@ TEST_F(Bars, StatusStripShowsItsFirstBarHeightRowsAtTheBottom) {
                   TestGetBitmapPixel(window.hStatusBitmap, client.right / 3, row)) << row;
 }
 
-TEST_F(Bars, ToolBarIsDrawnOnlyWhenOn) {
+TEST_F(FrameworkBars, ToolBarIsDrawnOnlyWhenOn) {
     MemoryCanvas on(client.right, client.bottom), off(client.right, client.bottom);
     window.DrawToolBar(on.dc);
     window.toolBarOn = 0;
@@ -114,7 +114,7 @@ int FirstDifference(const MemoryCanvas& a, const MemoryCanvas& b, int x0, int wi
     return -1;
 }
 
-TEST_F(Bars, StatusLineOffDrawsNothingAndKeepsTheTexts) {
+TEST_F(FrameworkBars, StatusLineOffDrawsNothingAndKeepsTheTexts) {
     MemoryCanvas canvas(client.right, client.bottom), blank(client.right, client.bottom);
     window.SetStatus(canvas.dc, "left", "before", "right");
     window.statusLineOn = 0;
@@ -129,7 +129,7 @@ TEST_F(Bars, StatusLineOffDrawsNothingAndKeepsTheTexts) {
     EXPECT_EQ(FirstDifference(after, blank, 0, client.right, 0, client.bottom), -1);
 }
 
-TEST_F(Bars, StatusTextsGoToTheirPlacesWhateverTheirLength) {
+TEST_F(FrameworkBars, StatusTextsGoToTheirPlacesWhateverTheirLength) {
     MemoryCanvas strip(client.right, client.bottom);
     window.BlastStatusLine(strip.dc);
     const int y0 = client.bottom - window.barHeight, y1 = client.bottom;
@@ -155,7 +155,7 @@ TEST_F(Bars, StatusTextsGoToTheirPlacesWhateverTheirLength) {
     EXPECT_LE(first, centreX + 3);
 }
 
-TEST_F(Bars, DefaultPaintShowsTheSplashTheToolBarTheNoteAndTheStatus) {
+TEST_F(FrameworkBars, DefaultPaintShowsTheSplashTheToolBarTheNoteAndTheStatus) {
     window.hOpenerBitmap = LoadResourceBitmap(JEX_OPENER_BITMAP);
     ASSERT_NE(window.hOpenerBitmap, nullptr);
     InvalidateRect(window.hWnd, nullptr, FALSE);

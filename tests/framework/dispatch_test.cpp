@@ -36,7 +36,7 @@ class RecordingWindow : public TestWindow {
     }
 };
 
-class Dispatch : public FrameworkTest {
+class FrameworkDispatch : public FrameworkTest {
   protected:
     void SetUp() override {
         ASSERT_TRUE(window.Start());
@@ -46,7 +46,7 @@ class Dispatch : public FrameworkTest {
     RecordingWindow window;
 };
 
-TEST_F(Dispatch, EachMessageReachesItsHandlerWithItsArguments) {
+TEST_F(FrameworkDispatch, EachMessageReachesItsHandlerWithItsArguments) {
     struct Case {
         UINT msg;
         std::vector<std::string> handlers;  // in the order they are called
@@ -74,14 +74,14 @@ TEST_F(Dispatch, EachMessageReachesItsHandlerWithItsArguments) {
     }
 }
 
-TEST_F(Dispatch, OtherMessagesGetTheDefaultHandling) {
+TEST_F(FrameworkDispatch, OtherMessagesGetTheDefaultHandling) {
     // The default handling of a background erase fills the client area and answers 1.
     EXPECT_EQ(window.MsgProc(window.hWnd, WM_ERASEBKGND, 0, 0), 1);
     EXPECT_EQ(window.MsgProc(window.hWnd, WM_USER + 9, 5, 6), 0);
     EXPECT_TRUE(window.calls.empty());
 }
 
-TEST_F(Dispatch, WindowProcedureForwardsToTheNamedObject) {
+TEST_F(FrameworkDispatch, WindowProcedureForwardsToTheNamedObject) {
     const WPARAM w = MAKEWPARAM(426, 1);
     EXPECT_EQ(WndProc(window.hWnd, WM_COMMAND, w, 77), 0);
     EXPECT_EQ(WndProc(window.hWnd, WM_CLOSE, 0, 0), 43);
@@ -92,7 +92,7 @@ TEST_F(Dispatch, WindowProcedureForwardsToTheNamedObject) {
     EXPECT_EQ(window.calls[1].handler, "Close");
 }
 
-TEST_F(Dispatch, SettingChangeRefreshesTheWorkAreaEvenWithTheStatusLineOff) {
+TEST_F(FrameworkDispatch, SettingChangeRefreshesTheWorkAreaEvenWithTheStatusLineOff) {
     RECT area{};
     ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0));
     window.statusLineOn = 0;
@@ -109,7 +109,7 @@ TEST_F(Dispatch, SettingChangeRefreshesTheWorkAreaEvenWithTheStatusLineOff) {
     EXPECT_TRUE(window.calls.empty());
 }
 
-TEST_F(Dispatch, DestroyPostsTheQuitMessageWithCodeZero) {
+TEST_F(FrameworkDispatch, DestroyPostsTheQuitMessageWithCodeZero) {
     Jex_WinObject& base = window;
     base.Jex_WinObject::Destroy(WM_DESTROY, 0, 0);
     MSG m{};
@@ -120,13 +120,13 @@ TEST_F(Dispatch, DestroyPostsTheQuitMessageWithCodeZero) {
     EXPECT_EQ(m.wParam, 0u);
 }
 
-TEST_F(Dispatch, CloseDestroysTheWindowThroughTheDefaultHandling) {
+TEST_F(FrameworkDispatch, CloseDestroysTheWindowThroughTheDefaultHandling) {
     window.Jex_WinObject::Close(WM_CLOSE, 0, 0);
     EXPECT_FALSE(IsWindow(window.hWnd));
 }
 
 // F1 held while a menu is idle asks for help and answers the menu with Enter.
-TEST_F(Dispatch, EnterIdleWithF1DownInAMenuPostsEnter) {
+TEST_F(FrameworkDispatch, EnterIdleWithF1DownInAMenuPostsEnter) {
     struct Case {
         WPARAM idleKind;
         bool f1Down;

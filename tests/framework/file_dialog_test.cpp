@@ -13,7 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FileDialog : public FrameworkTest {
+class FrameworkFileDialog : public FrameworkTest {
   protected:
     void SetUp() override {
         ASSERT_TRUE(window.Start());
@@ -36,7 +36,7 @@ class FileDialog : public FrameworkTest {
     fs::path root;
 };
 
-TEST_F(FileDialog, RecordIsFilledOnce) {
+TEST_F(FrameworkFileDialog, RecordIsFilledOnce) {
     const OPENFILENAME& ofn = window.ofn;
     EXPECT_EQ(ofn.hwndOwner, window.hWnd);
     EXPECT_EQ(ofn.lpstrFilter, window.filterBuf);
@@ -50,7 +50,7 @@ TEST_F(FileDialog, RecordIsFilledOnce) {
     EXPECT_EQ(std::memcmp(window.filterBuf, JEX_BUILT_IN_FILTERS, sizeof JEX_BUILT_IN_FILTERS), 0);
 }
 
-TEST_F(FileDialog, NextProposalIsStarAndThePathFromItsFirstPoint) {
+TEST_F(FrameworkFileDialog, NextProposalIsStarAndThePathFromItsFirstPoint) {
     struct Case {
         fs::path chosen;
         std::string proposal;
@@ -71,7 +71,7 @@ TEST_F(FileDialog, NextProposalIsStarAndThePathFromItsFirstPoint) {
     EXPECT_TRUE(TestMessageBoxLog().empty());
 }
 
-TEST_F(FileDialog, CancelLeavesTheFileNameAndShowsNothing) {
+TEST_F(FrameworkFileDialog, CancelLeavesTheFileNameAndShowsNothing) {
     TestChooseFile((root / "pics" / "sky.bmp").string());
     ASSERT_NE(window.JexFileDialog("*.bmp"), nullptr);
     EXPECT_EQ(Proposed(), "*.bmp");
@@ -82,7 +82,7 @@ TEST_F(FileDialog, CancelLeavesTheFileNameAndShowsNothing) {
     EXPECT_TRUE(TestMessageBoxLog().empty());
 }
 
-TEST_F(FileDialog, DialogErrorIsShownWithItsCode) {
+TEST_F(FrameworkFileDialog, DialogErrorIsShownWithItsCode) {
     TestFailFileDialogs(FNERR_BUFFERTOOSMALL);
     EXPECT_EQ(window.JexFileDialog(nullptr), nullptr);
     ASSERT_EQ(TestMessageBoxLog().size(), 1u);
@@ -94,7 +94,7 @@ TEST_F(FileDialog, DialogErrorIsShownWithItsCode) {
     EXPECT_STREQ(window.fileName, "*.*");
 }
 
-TEST_F(FileDialog, InitialNameMustFitWithItsTerminator) {
+TEST_F(FrameworkFileDialog, InitialNameMustFitWithItsTerminator) {
     TestCancelFileDialogs();
     const size_t opened = TestFileDialogLog().size();
     const std::string fits(259, 'a'), tooLong(260, 'a');
@@ -105,7 +105,7 @@ TEST_F(FileDialog, InitialNameMustFitWithItsTerminator) {
     EXPECT_EQ(Proposed(), fits);
 }
 
-TEST_F(FileDialog, ProgramFilterListIsHandedToTheDialog) {
+TEST_F(FrameworkFileDialog, ProgramFilterListIsHandedToTheDialog) {
     const char own[] = "Pictures\0*.bmp\0";
     window.dNullStrCpy(window.filterSpec, own);
     TestCancelFileDialogs();

@@ -4,7 +4,7 @@
 
 namespace {
 
-class MemDC : public FrameworkTest {
+class FrameworkMemDC : public FrameworkTest {
   protected:
     void SetUp() override {
         reference = CreateCompatibleDC(nullptr);
@@ -28,7 +28,7 @@ class MemDC : public FrameworkTest {
     HBITMAP bitmap = nullptr;
 };
 
-TEST_F(MemDC, ConstructionMakesACompatibleContextWithNoSavedBitmap) {
+TEST_F(FrameworkMemDC, ConstructionMakesACompatibleContextWithNoSavedBitmap) {
     JexMemDC memory(nullptr, reference);
     EXPECT_NE(memory.hDC, nullptr);
     EXPECT_EQ(memory.hOrgBitmap, nullptr);
@@ -37,14 +37,14 @@ TEST_F(MemDC, ConstructionMakesACompatibleContextWithNoSavedBitmap) {
     EXPECT_EQ(TestGetPixel(memory.hDC, 1, 0), CLR_INVALID);
 }
 
-TEST_F(MemDC, NullBitmapChangesNothing) {
+TEST_F(FrameworkMemDC, NullBitmapChangesNothing) {
     JexMemDC memory(nullptr, reference);
     memory.SaveOrgBM(nullptr);
     EXPECT_EQ(memory.hOrgBitmap, nullptr);
     EXPECT_EQ(TestGetPixel(memory.hDC, 1, 0), CLR_INVALID) << "still the one-pixel bitmap";
 }
 
-TEST_F(MemDC, SaveOrgBMSelectsTheBitmapAndKeepsTheDisplacedOne) {
+TEST_F(FrameworkMemDC, SaveOrgBMSelectsTheBitmapAndKeepsTheDisplacedOne) {
     JexMemDC memory(nullptr, reference);
     memory.SaveOrgBM(bitmap);
     EXPECT_NE(memory.hOrgBitmap, nullptr);
@@ -53,7 +53,7 @@ TEST_F(MemDC, SaveOrgBMSelectsTheBitmapAndKeepsTheDisplacedOne) {
     EXPECT_FALSE(Selectable(bitmap)) << "the bitmap is in the context";
 }
 
-TEST_F(MemDC, DestructionPutsTheOldBitmapBackDeletesTheContextAndKeepsTheBitmap) {
+TEST_F(FrameworkMemDC, DestructionPutsTheOldBitmapBackDeletesTheContextAndKeepsTheBitmap) {
     HDC context = nullptr;
     {
         JexMemDC memory(nullptr, reference);

@@ -17,9 +17,9 @@ class MenuWindow : public TestWindow {
     void MenuCommand(UINT, WPARAM w, LPARAM) override { commands.push_back(w); }
 };
 
-class Resources : public FrameworkTest {};
+class GravityResources : public FrameworkTest {};
 
-TEST_F(Resources, MenuBarHoldsTheFivePopupsInOrder) {
+TEST_F(GravityResources, MenuBarHoldsTheFivePopupsInOrder) {
     MenuWindow window;
     ASSERT_TRUE(window.Start());
     const std::vector<std::string> expected = {
@@ -53,7 +53,7 @@ TEST_F(Resources, MenuBarHoldsTheFivePopupsInOrder) {
     EXPECT_EQ(TestMenuLines(window.hWnd), expected);
 }
 
-TEST_F(Resources, EveryMenuItemPostsItsCommand) {
+TEST_F(GravityResources, EveryMenuItemPostsItsCommand) {
     MenuWindow window;
     ASSERT_TRUE(window.Start());
     TestRunUntilIdle();
@@ -69,7 +69,7 @@ TEST_F(Resources, EveryMenuItemPostsItsCommand) {
     }
 }
 
-TEST_F(Resources, PauseKeyIsCommand426ThroughTable101) {
+TEST_F(GravityResources, PauseKeyIsCommand426ThroughTable101) {
     MenuWindow window;
     ASSERT_TRUE(window.Start());
     HACCEL table = LoadAcceleratorsA(window.hInstance, MAKEINTRESOURCEA(GRAVITY_ACCELERATORS));
@@ -102,7 +102,7 @@ void ExpectControls(int templateNumber, const std::vector<ControlCase>& controls
     DestroyWindow(dialog);
 }
 
-TEST_F(Resources, ConstantsTemplateHasEveryControl) {
+TEST_F(GravityResources, ConstantsTemplateHasEveryControl) {
     const DialogTemplateData* d = FindDialogResource(ResourceKey::Number(CONSTANTS_DIALOG));
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->caption, "CONSTANTS");
@@ -119,7 +119,7 @@ TEST_F(Resources, ConstantsTemplateHasEveryControl) {
                     {24, "Hide"}});
 }
 
-TEST_F(Resources, MassMakerTemplateHasEveryControl) {
+TEST_F(GravityResources, MassMakerTemplateHasEveryControl) {
     const DialogTemplateData* d = FindDialogResource(ResourceKey::Number(MASS_MAKER_DIALOG));
     ASSERT_NE(d, nullptr);
     EXPECT_EQ((std::vector<int>{d->x, d->y, d->cx, d->cy}), (std::vector<int>{26, 48, 179, 146}));
@@ -133,7 +133,7 @@ TEST_F(Resources, MassMakerTemplateHasEveryControl) {
                     {2, "FINISH"}});
 }
 
-TEST_F(Resources, TemplatePositionsAreKeptInDialogUnits) {
+TEST_F(GravityResources, TemplatePositionsAreKeptInDialogUnits) {
     struct Case {
         int templateNumber, id, x, y, cx, cy;
     };
@@ -155,21 +155,28 @@ TEST_F(Resources, TemplatePositionsAreKeptInDialogUnits) {
     }
 }
 
-TEST_F(Resources, PicturesHaveTheirSizes) {
+TEST_F(GravityResources, PicturesHaveTheirSizes) {
     struct Case {
         const char* name;  // or null for a number
-        int number, width, height;
+        int number, width, height, bitsPerPixel;
     };
-    const Case cases[] = {{nullptr, STATUS_STRIP_BITMAP, 720, 30},
-                          {nullptr, TOOLBAR_STRIP_BITMAP, 64, 30},
-                          {nullptr, SPLASH_BITMAP, 703, 534},
-                          {"PAUSE_BMP", 0, 26, 18},
-                          {"PAUSE_INV", 0, 26, 18},
-                          {"RESUME_BMP", 0, 26, 18},
-                          {"RESUME_INV", 0, 26, 18},
-                          {"STAR6_BMP", 0, 1138, 640}};
+    const Case cases[] = {{nullptr, STATUS_STRIP_BITMAP, 720, 30, 8},
+                          {nullptr, TOOLBAR_STRIP_BITMAP, 64, 30, 4},
+                          {nullptr, SPLASH_BITMAP, 703, 534, 8},
+                          {"PAUSE_BMP", 0, 26, 18, 4},
+                          {"PAUSE_INV", 0, 26, 18, 4},
+                          {"RESUME_BMP", 0, 26, 18, 4},
+                          {"RESUME_INV", 0, 26, 18, 4},
+                          {"STAR6_BMP", 0, 1138, 640, 24}};
     for (const Case& c : cases) {
         LPCSTR key = c.name ? c.name : MAKEINTRESOURCEA(c.number);
+        // As stored: a BMP file whose header gives the bits per pixel at byte 28.
+        const PictureData* data = FindPictureResource(ResourceKey::From(key), PictureKind::Bitmap);
+        ASSERT_NE(data, nullptr);
+        ASSERT_GT(data->size, 30u);
+        EXPECT_EQ(data->bytes[0], 'B');
+        EXPECT_EQ(data->bytes[1], 'M');
+        EXPECT_EQ(data->bytes[28], c.bitsPerPixel) << (c.name ? c.name : std::to_string(c.number));
         HBITMAP bitmap = LoadBitmapA(GetModuleHandleA(nullptr), key);
         ASSERT_NE(bitmap, nullptr) << (c.name ? c.name : std::to_string(c.number));
         int w = 0, h = 0;
@@ -182,7 +189,7 @@ TEST_F(Resources, PicturesHaveTheirSizes) {
         EXPECT_NE(LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(icon)), nullptr) << icon;
 }
 
-TEST_F(Resources, PressedButtonsDifferFromTheirNormalPictures) {
+TEST_F(GravityResources, PressedButtonsDifferFromTheirNormalPictures) {
     const std::pair<const char*, const char*> pairs[] = {{"PAUSE_BMP", "PAUSE_INV"},
                                                          {"RESUME_BMP", "RESUME_INV"}};
     for (const auto& [normal, pressed] : pairs) {
@@ -198,7 +205,7 @@ TEST_F(Resources, PressedButtonsDifferFromTheirNormalPictures) {
     }
 }
 
-TEST_F(Resources, ToolStripMiddleStretchesWithoutSeams) {
+TEST_F(GravityResources, ToolStripMiddleStretchesWithoutSeams) {
     HBITMAP strip = LoadBitmapA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(TOOLBAR_STRIP_BITMAP));
     ASSERT_NE(strip, nullptr);
     for (int y = 0; y < 20; ++y)

@@ -70,7 +70,7 @@ class LoopWindow : public TestWindow {
     }
 };
 
-class RunTest : public FrameworkTest {
+class FrameworkRun : public FrameworkTest {
   protected:
     void SetUp() override {
         RegisterLoopResources();
@@ -83,7 +83,7 @@ class RunTest : public FrameworkTest {
     }
 };
 
-TEST_F(RunTest, LoopRoutesDialogThenAcceleratorsThenDispatchAndReturnsTheQuitCode) {
+TEST_F(FrameworkRun, LoopRoutesDialogThenAcceleratorsThenDispatchAndReturnsTheQuitCode) {
     LoopWindow window(TEST_ACCEL);
     EXPECT_EQ(window.Run(), 7);
     EXPECT_EQ(window.errorCode, 7);
@@ -100,7 +100,7 @@ TEST_F(RunTest, LoopRoutesDialogThenAcceleratorsThenDispatchAndReturnsTheQuitCod
     EXPECT_TRUE(plain);
 }
 
-TEST_F(RunTest, WithoutAnAcceleratorTableEveryKeyIsDispatched) {
+TEST_F(FrameworkRun, WithoutAnAcceleratorTableEveryKeyIsDispatched) {
     LoopWindow window(0);
     window.quitCode = 0;
     EXPECT_EQ(window.Run(), 0);
@@ -111,7 +111,7 @@ TEST_F(RunTest, WithoutAnAcceleratorTableEveryKeyIsDispatched) {
 
 // Allocations of the derived-class form, in order: msgText, the copies of the class name,
 // command line and title, sysInfoText, then the 20 text slots.
-TEST_F(RunTest, FailedAllocationIsReportedAndRunReturnsMinusOneAtOnce) {
+TEST_F(FrameworkRun, FailedAllocationIsReportedAndRunReturnsMinusOneAtOnce) {
     struct Case {
         int nth;
         UINT icon;
@@ -150,7 +150,7 @@ TEST_F(RunTest, FailedAllocationIsReportedAndRunReturnsMinusOneAtOnce) {
     }
 }
 
-TEST_F(RunTest, WindowCreationFailureEndsRunWithMinusOne) {
+TEST_F(FrameworkRun, WindowCreationFailureEndsRunWithMinusOne) {
     struct NoClass : TestWindow {
         NoClass() : TestWindow("FrameworkNeverRegistered") {}
         ATOM InitApplication() override { return 0; }  // the class never exists
@@ -165,7 +165,7 @@ TEST_F(RunTest, WindowCreationFailureEndsRunWithMinusOne) {
     EXPECT_EQ(window.specials, 0);
 }
 
-TEST_F(RunTest, DefaultConstructorFormGivesTheDefaults) {
+TEST_F(FrameworkRun, DefaultConstructorFormGivesTheDefaults) {
     Jex_WinObject window(GetModuleHandleA(nullptr), nullptr, "-x 3", SW_SHOWNORMAL);
     EXPECT_EQ(ModlPtr, &window);
     EXPECT_EQ(window.errorCode, 0);
@@ -184,7 +184,7 @@ TEST_F(RunTest, DefaultConstructorFormGivesTheDefaults) {
     EXPECT_EQ(i1 * 1000 + i2 * 100 + i3 * 10 + i4, 1234);
 }
 
-TEST_F(RunTest, DerivedConstructorFormCopiesTheNamesAndFillsTheTextSlots) {
+TEST_F(FrameworkRun, DerivedConstructorFormCopiesTheNamesAndFillsTheTextSlots) {
     char title[] = "Title", cmd[] = "cmd", name[] = "FrameworkCopies";
     Jex_WinObject window(title, cmd, name);
     std::strcpy(title, "XXXXX");  // own copies: the caller's buffers may change
@@ -202,7 +202,7 @@ TEST_F(RunTest, DerivedConstructorFormCopiesTheNamesAndFillsTheTextSlots) {
         EXPECT_EQ(std::string(window.strings[i]), std::string(120, '?')) << "slot " << i;
 }
 
-TEST_F(RunTest, StartUpReadsTheSystemValuesAndBuildsThePalette) {
+TEST_F(FrameworkRun, StartUpReadsTheSystemValuesAndBuildsThePalette) {
     TestWindow window;
     ASSERT_TRUE(window.Start());
     NONCLIENTMETRICS metrics{};
@@ -231,7 +231,7 @@ TEST_F(RunTest, StartUpReadsTheSystemValuesAndBuildsThePalette) {
     EXPECT_EQ(RGB(ape[619].peRed, ape[619].peGreen, ape[619].peBlue), 0xFFFFFFu) << "grey ramp";
 }
 
-TEST_F(RunTest, DestructorReleasesTheTextsAndDrawingObjects) {
+TEST_F(FrameworkRun, DestructorReleasesTheTextsAndDrawingObjects) {
     HPALETTE palette = nullptr;
     HBITMAP opener = nullptr, status = nullptr, tool = nullptr;
     {

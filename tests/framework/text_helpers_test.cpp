@@ -11,12 +11,12 @@
 namespace {
 
 // The helpers need no window: an object that is never run.
-class Helpers : public ::testing::Test {
+class FrameworkHelpers : public ::testing::Test {
   protected:
     Jex_WinObject object{"helpers", "", "FrameworkHelpers"};
 };
 
-TEST_F(Helpers, DoubleNulCopyTakesTheBuiltInListWithItsClosingPair) {
+TEST_F(FrameworkHelpers, DoubleNulCopyTakesTheBuiltInListWithItsClosingPair) {
     std::vector<char> destination(JEX_FILTER_BYTES, '#');
     object.dNullStrCpy(destination.data(), JEX_BUILT_IN_FILTERS);
     const size_t listBytes = sizeof JEX_BUILT_IN_FILTERS;  // pairs and both closing NULs
@@ -28,7 +28,7 @@ TEST_F(Helpers, DoubleNulCopyTakesTheBuiltInListWithItsClosingPair) {
     EXPECT_STREQ(destination.data() + 10, "*.*");
 }
 
-TEST_F(Helpers, DoubleNulCopyWithoutClosingPairWritesExactly520Bytes) {
+TEST_F(FrameworkHelpers, DoubleNulCopyWithoutClosingPairWritesExactly520Bytes) {
     // Single NULs between runs of letters, never two in a row.
     std::vector<char> source(700);
     for (size_t i = 0; i < source.size(); ++i)
@@ -42,7 +42,7 @@ TEST_F(Helpers, DoubleNulCopyWithoutClosingPairWritesExactly520Bytes) {
         ASSERT_EQ(destination[i], '#') << "byte " << i << " written";
 }
 
-TEST_F(Helpers, IsANumberAcceptsOnlyDigitsAndPoints) {
+TEST_F(FrameworkHelpers, IsANumberAcceptsOnlyDigitsAndPoints) {
     struct Case {
         const char* text;
         int expected;
@@ -56,7 +56,7 @@ TEST_F(Helpers, IsANumberAcceptsOnlyDigitsAndPoints) {
         EXPECT_EQ(object.IsANumber(c.text), c.expected) << (c.text ? c.text : "(null)");
 }
 
-TEST_F(Helpers, IsANumberOfAnIntegerTellsWhetherItIsNotNegative) {
+TEST_F(FrameworkHelpers, IsANumberOfAnIntegerTellsWhetherItIsNotNegative) {
     EXPECT_EQ(object.IsANumber(0), 1);
     EXPECT_EQ(object.IsANumber(17), 1);
     EXPECT_EQ(object.IsANumber(INT_MAX), 1);
@@ -64,7 +64,7 @@ TEST_F(Helpers, IsANumberOfAnIntegerTellsWhetherItIsNotNegative) {
     EXPECT_EQ(object.IsANumber(INT_MIN), 0);
 }
 
-TEST_F(Helpers, RoundGoesHalfUpAndCutsNegativesTowardZero) {
+TEST_F(FrameworkHelpers, RoundGoesHalfUpAndCutsNegativesTowardZero) {
     struct Case {
         double value;
         unsigned digits;
@@ -80,7 +80,7 @@ TEST_F(Helpers, RoundGoesHalfUpAndCutsNegativesTowardZero) {
             << c.value << " to " << c.digits << " digits";
 }
 
-TEST_F(Helpers, RoundFinerThanADoubleLeavesTheValue) {
+TEST_F(FrameworkHelpers, RoundFinerThanADoubleLeavesTheValue) {
     // A scale past the largest double would give infinity; the value cannot change there.
     EXPECT_DOUBLE_EQ(object.round(1.5, 400), 1.5);
     EXPECT_DOUBLE_EQ(object.round(-3.25, UINT_MAX), -3.25);
