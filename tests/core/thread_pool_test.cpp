@@ -1,0 +1,104 @@
+// ThreadPool: every block of a job runs exactly once, job after job, and the
+// thread count follows GRAVITY_THREADS.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/thread_pool.h"
+
+namespace {
+
+struct Tally {
+    std::vector<std::atomic<int>> runs;
+    explicit Tally(int blocks) : runs(static_cast<size_t>(blocks)) {}
+    static void Count(void* self, int block) {
+        static_cast<Tally*>(self)->runs[static_cast<size_t>(block)].fetch_add(1);
+    }
+};
+
+// Restores GRAVITY_THREADS as the test found it.
+class ThreadsVariable {
+  public:
+    ThreadsVariable() {
+        if (const char* s = std::getenv("GRAVITY_THREADS")) {
+            had = true;
+            old = s;
+        }
+    }
+    ~ThreadsVariable() {
+        if (had)
+            setenv("GRAVITY_THREADS", old.c_str(), 1);
+        else
+            unsetenv("GRAVITY_THREADS");
+    }
+
+  private:
+    bool had = false;
+    std::string old;
+};
+
+} // namespace
+
+TEST(ThreadPool, EveryBlockRunsOnceInEveryJob) {
+    for (int threads : {1, 2, 3, 8}) {
+        ThreadPool pool(threads);
+        EXPECT_EQ(pool.Threads(), threads);
+        // Many short jobs back to back: a worker that wakes late must not take
+        // blocks of the next job; the first sizes are fewer blocks than threads.
+        for (int job = 0; job < 2000; ++job) {
+            const int blocks = 1 + job % 37;
+            Tally tally(blocks);
+            pool.Run(blocks, &Tally::Count, &tally);
+            for (int b = 0; b < blocks; ++b)
+                ASSERT_EQ(tally.runs[static_cast<size_t>(b)].load(), 1)
+                    << threads << " threads, job " << job << ", block " << b;
+        }
+    }
+}
+
+TEST(ThreadPool, JobAfterIdleSleepStillRuns) {
+    ThreadPool pool(4);
+    for (int round = 0; round < 3; ++round) {
+        // Longer than the workers poll before they sleep.
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Tally tally(64);
+        pool.Run(64, &Tally::Count, &tally);
+        int total = 0;
+        for (auto& r : tally.runs)
+            total += r.load();
+        EXPECT_EQ(total, 64);
+    }
+}
+
+TEST(ThreadPool, ZeroBlocksRunNothing) {
+    ThreadPool pool(3);
+    Tally tally(1);
+    pool.Run(0, &Tally::Count, &tally);
+    EXPECT_EQ(tally.runs[0].load(), 0);
+}
+
+TEST(ThreadPool, DefaultThreadsFollowsTheVariable) {
+    ThreadsVariable keep;
+    const unsigned hw = std::thread::hardware_concurrency();
+    const int hardware = hw == 0 ? 1 : static_cast<int>(hw > 256 ? 256 : hw);
+    struct Case {
+        const char* value; // nullptr: unset
+        int threads;
+    };
+    const Case cases[] = {
+        {"1", 1}, {"3", 3}, {"256", 256}, {nullptr, hardware}, {"0", hardware},
+        {"-2", hardware}, {"257", hardware}, {"4x", hardware}, {"", hardware}, {"many", hardware},
+    };
+    for (const Case& c : cases) {
+        if (c.value)
+            setenv("GRAVITY_THREADS", c.value, 1);
+        else
+            unsetenv("GRAVITY_THREADS");
+        EXPECT_EQ(ThreadPool::DefaultThreads(), c.threads) << (c.value ? c.value : "unset");
+    }
+}
