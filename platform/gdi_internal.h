@@ -53,6 +53,10 @@ bool Paints(const PlatBrush* brush);
 // The Qt font for a logical font description (no antialiasing, pixel sized).
 QFont FontFor(const LOGFONTA& logFont);
 
+// Whether the GUI application runs: fonts can be measured and text drawn only then (Qt
+// aborts the process on font access before it). Everything else works without it.
+bool GuiReady();
+
 // Largest picture or bitmap kept in memory, decoded.
 constexpr int64_t kMaxImageBytes = 256ll * 1024 * 1024;
 

@@ -1,5 +1,6 @@
 // GDI objects: pens, brushes, fonts, bitmaps, stock objects, selection and deletion.
 #include <QFontMetrics>
+#include <QGuiApplication>
 
 #include <algorithm>
 #include <array>
@@ -127,6 +128,8 @@ PlatBrush* DefaultBrush() { return static_cast<PlatBrush*>(Stock(WHITE_BRUSH)); 
 PlatFont* DefaultFont() { return static_cast<PlatFont*>(Stock(SYSTEM_FONT)); }
 PlatPalette* DefaultPalette() { return static_cast<PlatPalette*>(Stock(DEFAULT_PALETTE)); }
 
+bool GuiReady() { return QGuiApplication::instance() != nullptr; }
+
 QFont FontFor(const LOGFONTA& lf) {
   const bool mono = Monospaced(lf);
   const size_t faceLength = strnlen(lf.lfFaceName, LF_FACESIZE);
@@ -143,7 +146,8 @@ QFont FontFor(const LOGFONTA& lf) {
   const int64_t h = lf.lfHeight;
   int pixels = 13;
   if (h < 0) pixels = static_cast<int>(std::min<int64_t>(-h, kMaxPixels));
-  if (h > 0) {
+  if (h > 0 && !GuiReady()) pixels = std::max(1, static_cast<int>(std::min<int64_t>(h, kMaxPixels) * 7 / 8));
+  if (h > 0 && GuiReady()) {
     // The largest pixel size whose cell fits, starting from a proportional estimate.
     const int cell = static_cast<int>(std::min<int64_t>(h, kMaxPixels));
     auto cellAt = [&font](int px) {
@@ -155,7 +159,7 @@ QFont FontFor(const LOGFONTA& lf) {
     while (pixels < kMaxPixels && cellAt(pixels + 1) <= cell) ++pixels;
   }
   font.setPixelSize(std::clamp(pixels, 1, kMaxPixels));
-  if (lf.lfWidth > 0) {
+  if (lf.lfWidth > 0 && GuiReady()) {
     const int natural = std::max(1, QFontMetrics(font).averageCharWidth());
     font.setStretch(std::clamp(static_cast<int>(std::lround(100.0 * lf.lfWidth / natural)), 1, 4000));
   }

@@ -41,7 +41,7 @@ size_t Count(const char* text, size_t length) { return strnlen(text, length); }
 // when given, holds each character's advance.
 BOOL DrawTextAt(PlatDC* d, int x, int y, const char* text, size_t n, const RECT* clip, const INT* dx) {
   const Surface s = SurfaceOf(d);
-  if (!s.bits) return FALSE;
+  if (!s.bits || !GuiReady()) return FALSE;
   if (n == 0) return TRUE;
   Bounds b{0, 0, s.width - 1, s.height - 1};
   if (clip) {
@@ -97,7 +97,7 @@ BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR te
 
 BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, SIZE* size) {
   PlatDC* d = DcOf(dc);
-  if (!d || !size || length < 0 || (!text && length > 0)) return FALSE;
+  if (!d || !size || length < 0 || (!text && length > 0) || !GuiReady()) return FALSE;
   GlyphSet& glyphs = GlyphsOf(d);
   int64_t width = 0;
   const size_t n = length > 0 ? Count(text, static_cast<size_t>(length)) : 0;

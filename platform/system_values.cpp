@@ -34,9 +34,10 @@ int CaptionHeight() {
 }
 
 // The desktop's user-interface font, and its character height in pixels.
-QFont InterfaceFont() { return QGuiApplication::instance() ? QGuiApplication::font() : QFont(); }
+QFont InterfaceFont() { return gdi::GuiReady() ? QGuiApplication::font() : QFont(); }
 
 int PixelHeight(const QFont& font) {
+  if (!gdi::GuiReady()) return 12;
   if (font.pixelSize() > 0) return font.pixelSize();
   double dpi = 96.0;
   if (QScreen* screen = QGuiApplication::primaryScreen()) dpi = screen->logicalDotsPerInchY();
@@ -50,12 +51,13 @@ LOGFONTA LogFontOf(const QFont& font) {
   lf.lfWeight = font.bold() ? FW_BOLD : FW_NORMAL;
   lf.lfCharSet = ANSI_CHARSET;
   lf.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
-  const QByteArray family = QFontInfo(font).family().toLatin1();
+  // The family the font resolved to (fonts cannot be resolved before the application runs).
+  const QByteArray family = gdi::GuiReady() ? QFontInfo(font).family().toLatin1() : QByteArray("DejaVu Sans");
   std::strncpy(lf.lfFaceName, family.constData(), LF_FACESIZE - 1);
   return lf;
 }
 
-int MenuHeight() { return QFontMetrics(InterfaceFont()).height() + 8; }
+int MenuHeight() { return (gdi::GuiReady() ? QFontMetrics(InterfaceFont()).height() : 14) + 8; }
 
 std::unordered_set<void*>& LocalBlocks() {
   static std::unordered_set<void*> blocks;
