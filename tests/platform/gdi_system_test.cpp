@@ -75,3 +75,27 @@ TEST_F(GdiSystem, LocalMemoryIsZeroedAndFreedOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Before the application starts, fonts cannot be measured: text is refused, the rest works.
+// Run in a fresh process (the other tests start the application).
+TEST(GdiBeforeTheApplication, ShapesDrawTextIsRefusedNothingAborts) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        HDC dc = CreateCompatibleDC(nullptr);
+        SelectObject(dc, CreateCompatibleBitmap(dc, 8, 8));
+        SelectObject(dc, GetStockObject(BLACK_BRUSH));
+        const bool shapes = Ellipse(dc, 0, 0, 8, 8) && TestGetPixel(dc, 4, 4) == RGB(0, 0, 0);
+        const bool text = TextOutA(dc, 0, 0, "x", 1);
+        NONCLIENTMETRICSA metrics{};
+        metrics.cbSize = sizeof metrics;
+        const bool values = SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0) &&
+                            metrics.lfStatusFont.lfHeight < 0;
+        std::exit(shapes && !text && values ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
