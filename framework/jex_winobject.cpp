@@ -118,6 +118,8 @@ Jex_WinObject::~Jex_WinObject() {
         if (object)
             DeleteObject(object);
     ReleaseDC(hWnd, dc);
+    if (loadedAccel)
+        DestroyAcceleratorTable(loadedAccel);
     if (ModlPtr == this)
         ModlPtr = nullptr;
 }
@@ -174,7 +176,13 @@ ATOM Jex_WinObject::InitApplication() {
     wndClass.hIconSm = static_cast<HICON>(
         LoadImageA(hInstance, MAKEINTRESOURCEA(JEX_SMALL_ICON), IMAGE_ICON,
                    GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
-    return RegisterClassExA(&wndClass);
+    const ATOM atom = RegisterClassExA(&wndClass);
+    if (!atom) {
+        // Refused (the class exists already): the icons loaded for it have no owner.
+        DestroyIcon(wndClass.hIcon);
+        DestroyIcon(wndClass.hIconSm);
+    }
+    return atom;
 }
 
 void Jex_WinObject::GetSysParamInfo() {
@@ -212,7 +220,7 @@ void Jex_WinObject::InitMainWindow() {
     SetupGDI();
     SetUpJexWindow();
     if (accelId != 0)
-        hAccel = LoadAcceleratorsA(hInstance, MAKEINTRESOURCEA(accelId));
+        hAccel = loadedAccel = LoadAcceleratorsA(hInstance, MAKEINTRESOURCEA(accelId));
 }
 
 void Jex_WinObject::SetupGDI() {

@@ -131,6 +131,8 @@ class Jex_WinObject {
     char* strings[JEX_STRING_SLOTS] = {};  // JEX_STRING_BYTES each; slot 0 "default status"
 
   private:
+    HACCEL loadedAccel = nullptr;  // the table InitMainWindow loaded; released at the end
+
     void InitCommon();  // steps shared by both constructors after the names are stored
     void ReportAllocFailure(UINT icon, HWND owner);  // the allocation message; errorCode -1
     void FillFilterBuf();

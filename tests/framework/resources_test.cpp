@@ -80,6 +80,7 @@ TEST_F(GravityResources, PauseKeyIsCommand426ThroughTable101) {
     EXPECT_EQ(TranslateAcceleratorA(window.hWnd, table, &other), 0);
     ASSERT_EQ(window.commands.size(), 1u);
     EXPECT_EQ(window.commands[0], MAKEWPARAM(426, 1));
+    DestroyAcceleratorTable(table);
 }
 
 struct ControlCase {
@@ -185,8 +186,11 @@ TEST_F(GravityResources, PicturesHaveTheirSizes) {
         EXPECT_EQ(h, c.height);
         DeleteObject(bitmap);
     }
-    for (int icon : {CLASS_ICON, SMALL_ICON})
-        EXPECT_NE(LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(icon)), nullptr) << icon;
+    for (int number : {CLASS_ICON, SMALL_ICON}) {
+        HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(number));
+        EXPECT_NE(icon, nullptr) << number;
+        DestroyIcon(icon);
+    }
 }
 
 TEST_F(GravityResources, PressedButtonsDifferFromTheirNormalPictures) {
