@@ -31,7 +31,9 @@ class Jex_WinObject {
     Jex_WinObject(const char* title, const char* cmdLine, const char* className);
     virtual ~Jex_WinObject();
 
-    // Start-up hooks, called by Run in this order (see Run).
+    // Start-up hooks. Run calls InitApplication, GetSysParamInfo (which shows the splash),
+    // InitInstance, InitMainWindow (window creation, SetupGDI, SetUpJexWindow),
+    // InitOFileDlgStruct and InitSpecial, then runs the loop.
     virtual void OutputOpenerBMP();  // splash picture on the screen, before the window exists
     virtual ATOM InitApplication();  // registers the window class
     virtual void InitInstance();     // before the window is created; nothing here
