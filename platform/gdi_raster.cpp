@@ -30,15 +30,15 @@ constexpr double kInset = 0.1;  // pixels
 
 // First column (relative to the box) of row j of an ellipse w wide and h high; the last is
 // w - 1 - first by symmetry. Returns w when the row is empty.
-int RowStart(int64_t w, int64_t h, int64_t j) {
+int64_t RowStart(int64_t w, int64_t h, int64_t j) {
   const double rx = w / 2.0 - kInset;
   const double ry = h / 2.0 - kInset;
   const double dy = (j + 0.5 - h / 2.0) / ry;
   const double q = 1.0 - dy * dy;
-  if (q < 0.0) return static_cast<int>(w);
+  if (q < 0.0) return w;
   const double half = rx * std::sqrt(q);
   const double first = std::ceil(w / 2.0 - 0.5 - half);
-  return static_cast<int>(std::clamp(first, 0.0, static_cast<double>(w)));
+  return static_cast<int64_t>(std::clamp(first, 0.0, static_cast<double>(w)));
 }
 
 }  // namespace
@@ -204,11 +204,11 @@ void Stretch(const Surface& dst, int dx, int dy, int dw, int dh,
   thread_local std::vector<int32_t> columns;
   columns.resize(static_cast<size_t>(iLast - iFirst + 1));
   for (int64_t i = iFirst; i <= iLast; ++i) {
-    const int64_t c = sx + (2 * i + 1) * static_cast<int64_t>(sw) / (2 * static_cast<int64_t>(dw));
+    const int64_t c = sx + static_cast<int64_t>(static_cast<__int128>(2 * i + 1) * sw / (2 * static_cast<int64_t>(dw)));
     columns[i - iFirst] = (c >= 0 && c < src.width) ? static_cast<int32_t>(c) : -1;
   }
   for (int64_t j = jFirst; j <= jLast; ++j) {
-    const int64_t r = sy + (2 * j + 1) * static_cast<int64_t>(sh) / (2 * static_cast<int64_t>(dh));
+    const int64_t r = sy + static_cast<int64_t>(static_cast<__int128>(2 * j + 1) * sh / (2 * static_cast<int64_t>(dh)));
     if (r < 0 || r >= src.height) continue;
     const uint32_t* from = src.bits + r * src.stride;
     uint32_t* to = dst.bits + (dy + j) * dst.stride;

@@ -125,6 +125,12 @@ TEST_F(GdiShapes, HugeCoordinatesAreClippedNotWalked) {
   EXPECT_EQ(canvas.Count(kPen, 0, 10, 40, 11), 40);
   ASSERT_TRUE(Ellipse(canvas.dc, INT_MIN, INT_MIN, INT_MAX, INT_MAX));
   EXPECT_EQ(canvas.At(20, 20), kFill);
+  // The top of an ellipse far wider than the bitmap: outline on row 0, fill below it.
+  ASSERT_TRUE(Ellipse(canvas.dc, INT_MIN, 0, INT_MAX, INT_MAX));
+  EXPECT_EQ(canvas.At(20, 0), kPen);
+  EXPECT_EQ(canvas.At(20, 1), kFill);
+  // Stretching onto an enormous rectangle stays within the bitmap too.
+  ASSERT_TRUE(StretchBlt(canvas.dc, INT_MIN / 2, INT_MIN / 2, INT_MAX, INT_MAX, canvas.dc, 0, 0, 1, 1, SRCCOPY));
 }
 
 }  // namespace

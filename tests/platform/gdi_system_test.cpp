@@ -85,7 +85,8 @@ TEST(GdiBeforeTheApplication, ShapesDrawTextIsRefusedNothingAborts) {
   EXPECT_EXIT(
       {
         HDC dc = CreateCompatibleDC(nullptr);
-        SelectObject(dc, CreateCompatibleBitmap(dc, 8, 8));
+        HBITMAP bitmap = CreateCompatibleBitmap(dc, 8, 8);
+        HGDIOBJ first = SelectObject(dc, bitmap);
         SelectObject(dc, GetStockObject(BLACK_BRUSH));
         const bool shapes = Ellipse(dc, 0, 0, 8, 8) && TestGetPixel(dc, 4, 4) == RGB(0, 0, 0);
         const bool text = TextOutA(dc, 0, 0, "x", 1);
@@ -93,6 +94,9 @@ TEST(GdiBeforeTheApplication, ShapesDrawTextIsRefusedNothingAborts) {
         metrics.cbSize = sizeof metrics;
         const bool values = SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0) &&
                             metrics.lfStatusFont.lfHeight < 0;
+        SelectObject(dc, first);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
         std::exit(shapes && !text && values ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
