@@ -246,25 +246,19 @@ void MassList::SortByZ(Mass** order) {
     for (int i = n; i <= back; ++i)
         order[i] = nullptr;
 
-    // Shell's method on decreasing model z; equal depths are never swapped. The depths are
-    // read once into a side array. Without NaN depths every gap chain is already ordered
-    // once a comparison does not swap, so stopping there gives the same order as walking
-    // the chain to its start; with NaN depths the chain is walked to its start.
+    // Shell's method on decreasing model z; equal depths are never swapped. Each chain
+    // step swaps only when the later depth is strictly greater, so after every insertion no
+    // adjacent pair of a chain would swap: once a comparison does not swap, none further
+    // down the chain would (NaN depths included), and the walk stops there. The depths are
+    // read once into a side array.
     double* z = Room(depthBuffer, static_cast<size_t>(n));
-    bool anyNaN = false;
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n; ++i)
         z[i] = order[i]->pos.fz;
-        anyNaN = anyNaN || std::isnan(z[i]);
-    }
     for (int gap = n / 2; gap > 0; gap /= 2) {
         for (int k = gap; k < n; ++k) {
-            for (int j = k - gap; j >= 0; j -= gap) {
-                if (z[j + gap] > z[j]) {
-                    std::swap(z[j], z[j + gap]);
-                    std::swap(order[j], order[j + gap]);
-                } else if (!anyNaN) {
-                    break;
-                }
+            for (int j = k - gap; j >= 0 && z[j + gap] > z[j]; j -= gap) {
+                std::swap(z[j], z[j + gap]);
+                std::swap(order[j], order[j + gap]);
             }
         }
     }
