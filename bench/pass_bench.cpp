@@ -1,0 +1,135 @@
+// Passes of MassList::UpdateAll on the random cluster: the literal pass, the
+// fast pass on one thread and on all threads, at 336 and 1440 bodies; prints
+// ns per ordered pair, passes per second and the ratios at the end.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "build/presets.h"
+#include "core/fast_pass.h"
+#include "core/mass_list.h"
+#include "core/system_state.h"
+#include "core/units.h"
+
+namespace {
+
+// The random cluster of the program (kinds, masses, radii, velocities) in
+// planetary units, with positions drawn afresh over its +-2000 AU cube: the
+// cluster's own coordinates repeat (0, +-1000/k, +-2000/k), so many bodies would
+// coincide and the passes would be collision passes.
+void BuildCluster(MassList& list, int n) {
+    ResetUnitsToLoadValues();
+    ApplyStartupPlanetaryUnits();
+    method = METHOD_EULER;
+    StarCount = 0;
+    std::srand(1);
+    FillRandomSystem(list, n);
+    std::mt19937 gen(2);
+    std::uniform_real_distribution<double> coord(-2000.0, 2000.0); // AU
+    for (Mass* b = list.head; b; b = b->next) {
+        b->pos = JexPoint(coord(gen), coord(gen), coord(gen), true);
+        b->prevPos = b->pos;
+        b->nextPos = b->pos;
+    }
+}
+
+enum Form { LITERAL, FAST_ONE_THREAD, FAST_ALL_THREADS };
+
+void Passes(benchmark::State& state, Form form, int lanes) {
+    const int n = static_cast<int>(state.range(0));
+    MassList list;
+    BuildCluster(list, n);
+    list.fastPath = form != LITERAL;
+    SetFastPassThreads(form == FAST_ONE_THREAD ? 1 : 0);
+    if (!SetFastPassWidth(lanes)) {
+        state.SkipWithError("this processor lacks that SIMD width");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(list.UpdateAll());
+    const double pairs = static_cast<double>(n) * (n - 1);
+    state.counters["passes/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                    benchmark::Counter::kIsRate);
+    // Seconds per ordered pair, shown with an SI prefix (n = ns).
+    state.counters["per pair"] = benchmark::Counter(pairs * static_cast<double>(state.iterations()),
+                                                    benchmark::Counter::kIsRate |
+                                                        benchmark::Counter::kInvert);
+    state.counters["fast share"] = list.passes ? double(list.fastPasses) / list.passes : 0.0;
+    state.counters["threads"] = form == LITERAL ? 1 : FastPassThreads();
+    state.counters["lanes"] = form == LITERAL ? 1 : FastPassWidth();
+    SetFastPassWidth(0);
+    SetFastPassThreads(0);
+}
+
+void BM_Literal(benchmark::State& s) { Passes(s, LITERAL, 0); }
+void BM_FastOneThread(benchmark::State& s) { Passes(s, FAST_ONE_THREAD, 0); }
+void BM_FastAllThreads(benchmark::State& s) { Passes(s, FAST_ALL_THREADS, 0); }
+// One thread at each narrower width, to show what the vectors bring.
+void BM_FastOneThreadLanes(benchmark::State& s) {
+    Passes(s, FAST_ONE_THREAD, static_cast<int>(s.range(1)));
+}
+
+BENCHMARK(BM_Literal)->Arg(336)->Arg(1440)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FastOneThread)->Arg(336)->Arg(1440)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FastAllThreads)->Arg(336)->Arg(1440)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FastOneThreadLanes)
+    ->Args({1440, 1})
+    ->Args({1440, 2})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Keeps the real time per pass of every run and prints the ratios after the table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (!r.error_occurred && r.run_type == Run::RT_Iteration)
+                seconds[r.benchmark_name()] = r.real_accumulated_time / r.iterations;
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void PrintRatios() const {
+        std::printf("\nN     literal ns/pair  fast 1 thread  fast %d threads  1 thread/literal  "
+                    "all/literal  all/1 thread\n",
+                    FastPassThreads());
+        for (int n : {336, 1440}) {
+            const double lit = Find("BM_Literal", n);
+            const double one = Find("BM_FastOneThread", n);
+            const double all = Find("BM_FastAllThreads", n);
+            if (lit <= 0 || one <= 0 || all <= 0)
+                continue;
+            const double pairs = static_cast<double>(n) * (n - 1);
+            std::printf("%-5d %15.2f %14.2f %16.2f %17.2f %12.2f %13.2f\n", n, lit / pairs * 1e9,
+                        one / pairs * 1e9, all / pairs * 1e9, lit / one, lit / all, one / all);
+            std::printf("      passes/s: %.0f literal, %.0f fast 1 thread, %.0f fast all threads\n",
+                        1 / lit, 1 / one, 1 / all);
+        }
+    }
+
+private:
+    double Find(const char* benchmark, int n) const {
+        char name[64];
+        std::snprintf(name, sizeof name, "%s/%d/real_time", benchmark, n);
+        const auto it = seconds.find(name);
+        return it == seconds.end() ? 0.0 : it->second;
+    }
+    std::map<std::string, double> seconds; // per pass
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    benchmark::Shutdown();
+    return 0;
+}
