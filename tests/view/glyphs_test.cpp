@@ -278,3 +278,44 @@ TEST_F(GlyphTest, MessageTextIsDrawnAtItsPositionOnATransparentBackground) {
 }
 
 } // namespace
+
+namespace {
+
+// Width of the run of `colour` on row y through x (both ways).
+int RunWidth(const Frame& frame, COLORREF colour, int x, int y) {
+    if (frame.At(x, y) != colour)
+        return 0;
+    int left = x, right = x;
+    while (frame.At(left - 1, y) == colour)
+        --left;
+    while (frame.At(right + 1, y) == colour)
+        ++right;
+    return right - left + 1;
+}
+
+TEST_F(GlyphTest, GlyphAndMarkerSizesFollowTheKind) {
+    struct Case {
+        int kind;
+        int glyphHalf;  // h from r = trunc(20 + gain) / divisor at the origin
+        int markerHalf; // a from labelMark 8
+    };
+    const Case cases[] = {
+        {KIND_STAR, 28, 6},      // r 28, h = r; a = 3 * 8 / 4
+        {KIND_PLANET, 11, 5},    // r 35 / 2 = 17, h = 2 * 17 / 3; a = 2 * 8 / 3
+        {KIND_SATELLITE, 5, 4},  // r 30 / 3 = 10, h = 10 / 2; a = 8 / 2
+        {KIND_DEBRIS, 2, 2},     // r 30 / 4 = 7, h = 7 / 3; a = 8 / 3
+    };
+    for (const Case& c : cases) {
+        Frame frame;
+        std::unique_ptr<Mass> body = MakeBody(c.kind, 40, 0, 0, 0);
+        body->size = 20.0;
+        body->Draw(frame.mem);
+        body->DrawTextA(frame.mem);
+        const COLORREF colour = shade[40];
+        EXPECT_EQ(RunWidth(frame, colour, 470, 285), 2 * c.glyphHalf) << "glyph of kind " << c.kind;
+        EXPECT_EQ(RunWidth(frame, colour, body->labelX, body->labelY), 2 * c.markerHalf)
+            << "marker of kind " << c.kind;
+    }
+}
+
+} // namespace
