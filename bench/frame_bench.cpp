@@ -1,0 +1,123 @@
+// Cost of one full frame of the main window (DrawAllWithoutGravityUpdate) on a 1366 x 728
+// work area, with the 336-body start-up cluster and with a 1440-body cluster, and the heap
+// allocations a frame makes.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "app/gravity_window.h"
+#include "build/presets.h"
+#include "core/mass.h"
+#include "core/mass_list.h"
+#include "core/system_state.h"
+#include "platform/testing.h"
+#include "resources/gravity_resources.h"
+#include "view/geometry.h"
+
+// Every operator new of the process is counted, so a frame's allocations can be read off;
+// all of them are served by malloc, so GCC's new/delete pairing check does not apply.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+static std::atomic<long> allocationCount{0};
+
+void* operator new(std::size_t size) {
+    allocationCount.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr int WORK_WIDTH = 1366;   // px
+constexpr int WORK_HEIGHT = 728;   // px
+
+// The real main window, started as Run starts it and laid out for a 1366 x 728 work area.
+GravityWindow* BenchWindow() {
+    static std::unique_ptr<GravityWindow> window = [] {
+        if (!StartOffscreenApplication()) {
+            std::fprintf(stderr, "frame_bench: the offscreen platform did not start\n");
+            std::exit(1);
+        }
+        RegisterGravityResources();
+        auto w = std::make_unique<GravityWindow>("Jex_Gravity", GetModuleHandleA(nullptr), nullptr, "",
+                                                 "Jex_GravityObj", SW_SHOWDEFAULT, 100, 101);
+        if (!w->hPrevInstance)
+            w->InitApplication();
+        w->GetSysParamInfo();
+        w->workArea = RECT{0, 0, WORK_WIDTH, WORK_HEIGHT};
+        w->InitInstance();
+        w->InitMainWindow();
+        if (!w->hWnd) {
+            std::fprintf(stderr, "frame_bench: the main window was not created\n");
+            std::exit(1);
+        }
+        w->InitOFileDlgStruct();
+        w->InitSpecial();
+        // A client area of exactly the work area, and surfaces made for it.
+        ShowWindow(w->hWnd, SW_RESTORE);
+        MoveWindow(w->hWnd, 0, 0, WORK_WIDTH, WORK_HEIGHT, FALSE);
+        RECT client{};
+        GetClientRect(w->hWnd, &client);
+        MoveWindow(w->hWnd, 0, 0, WORK_WIDTH + (WORK_WIDTH - client.right),
+                   WORK_HEIGHT + (WORK_HEIGHT - client.bottom), FALSE);
+        w->GetNewMemDC();
+        LayoutStartup(WORK_WIDTH, WORK_HEIGHT, static_cast<unsigned>(w->hInc), static_cast<unsigned>(w->vInc),
+                      static_cast<unsigned>(w->barHeight));
+        TestRunUntilIdle();
+        return w;
+    }();
+    return window.get();
+}
+
+// A fresh random cluster of `bodies` bodies with the two text lines, as a build makes it.
+void FillCluster(GravityWindow& w, int bodies) {
+    w.massList->DeleteAll();
+    StarCount = 0;
+    pageBase = 1;
+    FillRandomSystem(*w.massList, bodies);
+    w.massCount = StarCount;
+    msgDisplay = new Message(JexPoint(5, 5, 0), MESSAGE_TEXT_BYTES);
+    w.massList->Add(msgDisplay);
+    msgStatus = new Message(JexPoint(w.statusTextX, static_cast<int>(height) - 4 * w.barHeight, 0),
+                            MESSAGE_TEXT_BYTES);
+    w.massList->Add(msgStatus);
+}
+
+void BM_Frame(benchmark::State& state) {
+    GravityWindow* w = BenchWindow();
+    FillCluster(*w, static_cast<int>(state.range(0)));
+    HDC dc = GetDC(w->hWnd);
+    w->DrawAllWithoutGravityUpdate(dc);  // warm: caches of the drawing layer
+    long allocations = 0;
+    for (auto _ : state) {
+        const long before = allocationCount.load(std::memory_order_relaxed);
+        w->DrawAllWithoutGravityUpdate(dc);
+        allocations += allocationCount.load(std::memory_order_relaxed) - before;
+    }
+    ReleaseDC(w->hWnd, dc);
+    state.counters["bodies"] = static_cast<double>(w->massCount);
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_Frame)->Arg(336)->Arg(1440)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+// Weak, so that a main of another benchmark file of the same program takes precedence.
+__attribute__((weak)) int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
