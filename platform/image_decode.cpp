@@ -2,11 +2,11 @@
 #include "platform/image_decode.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImageReader>
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string_view>
 #include <system_error>
 
@@ -84,16 +84,17 @@ QImage DecodePicture(const QByteArray& bytes, bool icon) {
 
 QImage ReadPictureFile(const char* path, bool icon) {
   if (!path || !*path) return {};
-  const QString name = QString::fromLocal8Bit(path);
+  // The path's bytes are used as they are: a name in any encoding opens.
   // Only regular files: reading a FIFO or a device could block or never end.
   std::error_code error;
-  const std::filesystem::path fsPath(name.toStdString());
+  const std::filesystem::path fsPath(path);
   if (!std::filesystem::is_regular_file(fsPath, error)) return {};
   const auto fileSize = std::filesystem::file_size(fsPath, error);
   if (error || fileSize == 0 || fileSize > static_cast<uintmax_t>(2 * kMaxImageBytes)) return {};
-  QFile file(name);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return DecodePicture(file.readAll(), icon);
+  std::ifstream file(fsPath, std::ios::binary);
+  QByteArray bytes(static_cast<qsizetype>(fileSize), Qt::Uninitialized);
+  if (!file.read(bytes.data(), bytes.size())) return {};
+  return DecodePicture(bytes, icon);
 }
 
 }  // namespace gdi

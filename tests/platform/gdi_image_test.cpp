@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "platform/resources.h"
@@ -106,6 +107,16 @@ TEST_F(GdiImages, BmpFileLoadsWithItsPixels) {
   SelectObject(source, first);
   DeleteDC(source);
   EXPECT_TRUE(DeleteObject(bitmap));
+}
+
+TEST_F(GdiImages, FileNamesThatAreNotUtf8StillOpen) {
+  const std::string path = dir.path().toStdString() + "/caf\xe9.bmp";
+  const QByteArray bmp = SmallBmp();
+  std::ofstream(path, std::ios::binary).write(bmp.constData(), bmp.size());
+  HBITMAP bitmap = FromFile(path);
+  ASSERT_NE(bitmap, nullptr);
+  EXPECT_EQ(TestGetBitmapPixel(bitmap, 0, 1), RGB(0, 0, 255));
+  DeleteObject(bitmap);
 }
 
 TEST_F(GdiImages, PngAndJpegFilesLoadAtTheirSize) {
