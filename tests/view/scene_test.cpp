@@ -412,3 +412,34 @@ TEST_F(SceneTest, UnknownKindFoundBySortIsReported) {
 }
 
 } // namespace
+
+namespace {
+
+MassList* tickList = nullptr;
+Frame* tickFrame = nullptr;
+int ticksDrawn = 0;
+void DrawOnTick(HWND, UINT, UINT_PTR, DWORD) {
+    ++ticksDrawn;
+    tickList->DrawAll(tickFrame->mem);
+}
+
+// Timer ticks keep drawing while the report is open; they must not stack further boxes.
+TEST_F(SceneTest, ErrorReportIsShownOnceWhileItStaysOpen) {
+    Frame frame;
+    MassList list;
+    list.errorFlag = true;
+    std::strcpy(list.errorText, "kind test failed");
+    tickList = &list;
+    tickFrame = &frame;
+    ticksDrawn = 0;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 10, DrawOnTick);
+    ASSERT_NE(timer, 0u);
+    TestAnswerMessageBoxes(IDOK, 300);
+    list.DrawAll(frame.mem);
+    KillTimer(nullptr, timer);
+    EXPECT_GT(ticksDrawn, 3);
+    EXPECT_EQ(TestMessageBoxLog().size(), 1u);
+    TestResetPlatform();
+}
+
+} // namespace
