@@ -1,4 +1,5 @@
-// Colour table of the view: the fixed initial table, the text colours and the run-time replacements.
+// Colour table of the view: the fixed initial table, the text colours and the run-time
+// replacements.
 #include "view/colours.h"
 
 const uint32_t shadeInitial[SHADE_COUNT] = {
@@ -16,13 +17,13 @@ uint32_t backdrop = 0x380000;
 // Brighter colours for the low identifiers: the Solar System's bodies (the Sun is
 // ID 1, pale yellow; Mars ID 6, dark red) and the first random bodies.
 const ColourReplacement runTimeColours[REPLACEMENT_COUNT] = {
-    {0, 0xFF8000},  {1, 0xB0FFFF},  {2, 0x4040F0},  {3, 0x80F040},
-    {4, 0x80F0B0},  {5, 0x80F0FF},  {6, 0x2020C0},  {44, 0x00FF00},
-    {45, 0x0000FF}, {46, 0x00C0C0}, {47, 0xFFFF00},
+    {0, 0xFF8000}, {1, 0xB0FFFF},  {2, 0x4040F0},  {3, 0x80F040},  {4, 0x80F0B0},  {5, 0x80F0FF},
+    {6, 0x2020C0}, {44, 0x00FF00}, {45, 0x0000FF}, {46, 0x00C0C0}, {47, 0xFFFF00},
 };
 
 void SetRunTimeColours() {
-    for (const ColourReplacement& r : runTimeColours) shade[r.index] = r.colour;
+    for (const ColourReplacement& r : runTimeColours)
+        shade[r.index] = r.colour;
 }
 
 int ColourIndex(int id) {

@@ -1,10 +1,11 @@
-// Colour table of the view: the 620 COLORREF entries, the two text colours and the run-time replacements.
+// Colour table of the view: the 620 COLORREF entries, the two text colours and the run-time
+// replacements.
 #pragma once
 
 #include <cstdint>
 
 // Colours are COLORREF values 0x00bbggrr (bits 0-7 red, 8-15 green, 16-23 blue).
-inline constexpr int SHADE_COUNT = 620; // entries of `shade`
+inline constexpr int SHADE_COUNT = 620;  // entries of `shade`
 inline constexpr int BODY_COLOURS = 608; // entries 0..607: one per body colour index
 
 // The colour table. Entries 0..607 are body colours (a body with ID n uses entry

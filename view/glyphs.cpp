@@ -200,7 +200,8 @@ void PlaceDataLine(Mass& body) {
     if (row < 0)
         return;
     body.labelX = static_cast<int>(hMargin + static_cast<unsigned>(body.labelMark) * hinc);
-    body.labelY = row == 0 ? DATA_LINE_SPACING * DATA_LINES_PER_PAGE - 7 : DATA_LINE_SPACING * row - 7;
+    body.labelY =
+        row == 0 ? DATA_LINE_SPACING * DATA_LINES_PER_PAGE - 7 : DATA_LINE_SPACING * row - 7;
 }
 
 void InstallMassPainters() {

@@ -23,7 +23,7 @@
 namespace {
 
 constexpr int LABEL_CHARS = SCENE_LABEL_CHARS;
-constexpr int LIST_ROOM = 1443;  // order entries for the largest system: 1440 bodies, 2 lines, end
+constexpr int LIST_ROOM = 1443; // order entries for the largest system: 1440 bodies, 2 lines, end
 
 // Grown only when a list is longer than every list before it, so a frame allocates nothing.
 template <typename T> T* Room(std::vector<T>& buffer, size_t entries) {
@@ -123,12 +123,15 @@ void Label(HDC dc, unsigned x, unsigned y, const char* format, double value) {
     char text[LABEL_CHARS];
     const int n = std::snprintf(text, sizeof text, format, value);
     if (n > 0)
-        TextOutA(dc, static_cast<int>(x), static_cast<int>(y), text, n < LABEL_CHARS ? n : LABEL_CHARS - 1);
+        TextOutA(dc, static_cast<int>(x), static_cast<int>(y), text,
+                 n < LABEL_CHARS ? n : LABEL_CHARS - 1);
 }
 
 void DrawPanelsAndAxes(HDC dc) {
-    Rectangle(dc, static_cast<int>(hMargin + 6), 0, static_cast<int>(width), static_cast<int>(height));
-    Rectangle(dc, 0, static_cast<int>(vMargin + 6), static_cast<int>(hMargin + 6), static_cast<int>(vMargin + 23));
+    Rectangle(dc, static_cast<int>(hMargin + 6), 0, static_cast<int>(width),
+              static_cast<int>(height));
+    Rectangle(dc, 0, static_cast<int>(vMargin + 6), static_cast<int>(hMargin + 6),
+              static_cast<int>(vMargin + 23));
     SetBkColor(dc, backdrop);
     SetTextColor(dc, forecolor);
 
@@ -195,7 +198,8 @@ HFONT MakeLabelFont() {
     if (!stock)
         return nullptr;
     LOGFONTA description{};
-    if (GetObjectA(stock, static_cast<int>(sizeof description), &description) != static_cast<int>(sizeof description))
+    if (GetObjectA(stock, static_cast<int>(sizeof description), &description) !=
+        static_cast<int>(sizeof description))
         return nullptr;
     if (description.lfHeight > 2)
         description.lfHeight -= 2;

@@ -40,8 +40,8 @@ TEST(ColourTable, RunTimeColoursReplaceOnlyTheirEntries) {
         int id;
         COLORREF colour;
     };
-    const Case cases[] = {{0, 0xFF8000}, {1, 0xB0FFFF}, {2, 0x4040F0}, {3, 0x80F040},
-                          {4, 0x80F0B0}, {5, 0x80F0FF}, {6, 0x2020C0}, {44, 0x00FF00},
+    const Case cases[] = {{0, 0xFF8000},  {1, 0xB0FFFF},  {2, 0x4040F0}, {3, 0x80F040},
+                          {4, 0x80F0B0},  {5, 0x80F0FF},  {6, 0x2020C0}, {44, 0x00FF00},
                           {45, 0x0000FF}, {46, 0x00C0C0}, {47, 0xFFFF00}};
     std::set<int> replaced;
     for (const Case& c : cases) {

@@ -30,16 +30,19 @@ using GlyphTest = ViewTest;
 TEST_F(GlyphTest, BelowMinDrawSizeOnlyTheStarIsDrawnRaisedToIt) {
     struct Case {
         int kind;
-        double size;  // px, base glyph radius
+        double size; // px, base glyph radius
         float scale;
         bool drawn;
     };
     const Case cases[] = {
         // At scale 64 with size 0 every kind's r truncates to 0, below its minDrawSize.
-        {KIND_STAR, 0.0, 64.0f, true},       {KIND_PLANET, 0.0, 64.0f, false},
-        {KIND_SATELLITE, 0.0, 64.0f, false}, {KIND_DEBRIS, 0.0, 64.0f, false},
+        {KIND_STAR, 0.0, 64.0f, true},
+        {KIND_PLANET, 0.0, 64.0f, false},
+        {KIND_SATELLITE, 0.0, 64.0f, false},
+        {KIND_DEBRIS, 0.0, 64.0f, false},
         // The same kinds with room to spare are drawn.
-        {KIND_PLANET, 10.0, 1.0f, true},     {KIND_SATELLITE, 10.0, 1.0f, true},
+        {KIND_PLANET, 10.0, 1.0f, true},
+        {KIND_SATELLITE, 10.0, 1.0f, true},
         {KIND_DEBRIS, 10.0, 1.0f, true},
     };
     for (const Case& c : cases) {
@@ -54,7 +57,8 @@ TEST_F(GlyphTest, BelowMinDrawSizeOnlyTheStarIsDrawnRaisedToIt) {
         EXPECT_EQ(frame.Count(colour, 450, 265, 490, 305) > 0, c.drawn) << "kind " << c.kind;
         if (c.kind == KIND_STAR && c.size == 0.0) {
             // Half-size trunc(minDrawSize) = 2: the 4 x 4 box of Ellipse(468, 283, 472, 287).
-            EXPECT_EQ(frame.Count(colour, 460, 275, 480, 295), frame.Count(colour, 468, 283, 472, 287));
+            EXPECT_EQ(frame.Count(colour, 460, 275, 480, 295),
+                      frame.Count(colour, 468, 283, 472, 287));
             EXPECT_GT(frame.Count(colour, 468, 283, 472, 287), 8);
         }
     }
@@ -81,7 +85,8 @@ TEST_F(GlyphTest, GlyphLargerThanMaxDrawSizeIsNotDrawn) {
         std::unique_ptr<Mass> body = MakeBody(c.kind, 21, 0, 0, 0);
         body->size = c.size;
         body->Draw(frame.mem);
-        EXPECT_EQ(frame.At(470, 285) == shade[21], c.drawn) << "kind " << c.kind << " size " << c.size;
+        EXPECT_EQ(frame.At(470, 285) == shade[21], c.drawn)
+            << "kind " << c.kind << " size " << c.size;
     }
 }
 
@@ -128,8 +133,8 @@ TEST_F(GlyphTest, BodiesAreDrawnInTheColourOfTheirId) {
         int id;
         COLORREF colour;
     };
-    const Case cases[] = {{1, 0xB0FFFF},  {2, 0x4040F0},  {3, 0x80F040},  {4, 0x80F0B0},
-                          {5, 0x80F0FF},  {6, 0x2020C0},  {44, 0x00FF00}, {45, 0x0000FF},
+    const Case cases[] = {{1, 0xB0FFFF},  {2, 0x4040F0},  {3, 0x80F040},   {4, 0x80F0B0},
+                          {5, 0x80F0FF},  {6, 0x2020C0},  {44, 0x00FF00},  {45, 0x0000FF},
                           {46, 0x00C0C0}, {47, 0xFFFF00}, {608, 0xFF8000}, {609, 0xB0FFFF}};
     for (const Case& c : cases) {
         Frame frame;
@@ -169,7 +174,7 @@ TEST_F(GlyphTest, DataLinesAppearOnlyOnTheirPageAtTheirRow) {
         int labelY; // px, when drawn
     };
     const Case cases[] = {
-        {1, 1, true, 7},    {48, 1, true, 665}, {49, 1, false, 0}, {97, 1, false, 0},
+        {1, 1, true, 7},    {48, 1, true, 665}, {49, 1, false, 0},   {97, 1, false, 0},
         {48, 49, false, 0}, {49, 49, true, 7},  {96, 49, true, 665}, {97, 49, false, 0},
     };
     const int labelX = static_cast<int>(hMargin + 2 * hinc); // 970
@@ -178,7 +183,8 @@ TEST_F(GlyphTest, DataLinesAppearOnlyOnTheirPageAtTheirRow) {
         pageBase = c.pageBase;
         std::unique_ptr<Mass> body = MakeBody(KIND_STAR, c.id, 1, 2, 3);
         body->DrawTextA(frame.mem);
-        const std::string what = "id " + std::to_string(c.id) + " pageBase " + std::to_string(c.pageBase);
+        const std::string what =
+            "id " + std::to_string(c.id) + " pageBase " + std::to_string(c.pageBase);
         if (c.drawn) {
             EXPECT_EQ(body->labelX, labelX) << what;
             EXPECT_EQ(body->labelY, c.labelY) << what;
@@ -202,8 +208,8 @@ TEST_F(GlyphTest, RowPlacementFollowsTheId) {
         int labelX, labelY;
     };
     const int x = static_cast<int>(hMargin + 2 * hinc);
-    const Case cases[] = {{1, x, 7},   {2, x, 21},  {47, x, 651}, {48, x, 665},
-                          {49, x, 7},  {96, x, 665}, {97, x, 7},  {-5, 0, 0}};
+    const Case cases[] = {{1, x, 7},  {2, x, 21},   {47, x, 651}, {48, x, 665},
+                          {49, x, 7}, {96, x, 665}, {97, x, 7},   {-5, 0, 0}};
     for (const Case& c : cases) {
         std::unique_ptr<Mass> body = MakeBody(KIND_DEBRIS, c.id, 0, 0, 0);
         body->PositionMassDataWrite();
@@ -234,10 +240,8 @@ TEST_F(GlyphTest, SpeedTextUnitsChangeAtOneKmPerSecondAndOnePercentOfLight) {
         const char* text;
     };
     const Case cases[] = {
-        {0.5, "2.0e+30kg      500m/s"},
-        {1.0, "2.0e+30kg        1km/s"},
-        {2997.9, "2.0e+30kg     2998km/s"},
-        {2997.92458, "2.0e+30kg 0.01    c"},
+        {0.5, "2.0e+30kg      500m/s"},     {1.0, "2.0e+30kg        1km/s"},
+        {2997.9, "2.0e+30kg     2998km/s"}, {2997.92458, "2.0e+30kg 0.01    c"},
         {NAN, "2.0e+30kg nan     c"},
     };
     for (const Case& c : cases) {
@@ -300,10 +304,10 @@ TEST_F(GlyphTest, GlyphAndMarkerSizesFollowTheKind) {
         int markerHalf; // a from labelMark 8
     };
     const Case cases[] = {
-        {KIND_STAR, 28, 6},      // r 28, h = r; a = 3 * 8 / 4
-        {KIND_PLANET, 11, 5},    // r 35 / 2 = 17, h = 2 * 17 / 3; a = 2 * 8 / 3
-        {KIND_SATELLITE, 5, 4},  // r 30 / 3 = 10, h = 10 / 2; a = 8 / 2
-        {KIND_DEBRIS, 2, 2},     // r 30 / 4 = 7, h = 7 / 3; a = 8 / 3
+        {KIND_STAR, 28, 6},     // r 28, h = r; a = 3 * 8 / 4
+        {KIND_PLANET, 11, 5},   // r 35 / 2 = 17, h = 2 * 17 / 3; a = 2 * 8 / 3
+        {KIND_SATELLITE, 5, 4}, // r 30 / 3 = 10, h = 10 / 2; a = 8 / 2
+        {KIND_DEBRIS, 2, 2},    // r 30 / 4 = 7, h = 7 / 3; a = 8 / 3
     };
     for (const Case& c : cases) {
         Frame frame;

@@ -124,9 +124,13 @@ TEST_F(SceneTest, OneCameraRequestPerFrameWithItsStep) {
     };
     const Case cases[] = {
         {"lrPlus and udPlus: across, then up",
-         [](MassList& l) { l.lrPlus = l.udPlus = true; }, {7, 0, 0, 1, 0, 0}, {7, 5, 0, 1, 0, 0}},
+         [](MassList& l) { l.lrPlus = l.udPlus = true; },
+         {7, 0, 0, 1, 0, 0},
+         {7, 5, 0, 1, 0, 0}},
         {"doubleScale and lrPlus in one frame",
-         [](MassList& l) { l.doubleScale = l.lrPlus = true; }, {7, 0, 0, 2, 0, 0}, {7, 0, 0, 2, 0, 0}},
+         [](MassList& l) { l.doubleScale = l.lrPlus = true; },
+         {7, 0, 0, 2, 0, 0},
+         {7, 0, 0, 2, 0, 0}},
         {"resetView first, lrPlus on the next frame",
          [](MassList& l) {
              LRCount = 30;
@@ -137,21 +141,40 @@ TEST_F(SceneTest, OneCameraRequestPerFrameWithItsStep) {
              l.turn = -3;
              l.resetView = l.lrPlus = true;
          },
-         {0, 0, 0, 1, 0, 0}, {7, 0, 0, 1, 0, 0}},
-        {"fineStep moves by 1", [](MassList& l) { l.lrMinus = l.fineStep = true; }, {-1, 0, 0, 1, 0, 0},
+         {0, 0, 0, 1, 0, 0},
+         {7, 0, 0, 1, 0, 0}},
+        {"fineStep moves by 1",
+         [](MassList& l) { l.lrMinus = l.fineStep = true; },
+         {-1, 0, 0, 1, 0, 0},
          {-1, 0, 0, 1, 0, 0}},
-        {"bigStep moves by ten steps", [](MassList& l) { l.udMinus = l.bigStep = true; },
-         {0, -50, 0, 1, 0, 0}, {0, -50, 0, 1, 0, 0}},
-        {"depth moves by two steps, bigStep aside", [](MassList& l) { l.zPlus = l.bigStep = true; },
-         {0, 0, 6, 1, 0, 0}, {0, 0, 6, 1, 0, 0}},
-        {"fine depth step", [](MassList& l) { l.zMinus = l.fineStep = true; }, {0, 0, -1, 1, 0, 0},
+        {"bigStep moves by ten steps",
+         [](MassList& l) { l.udMinus = l.bigStep = true; },
+         {0, -50, 0, 1, 0, 0},
+         {0, -50, 0, 1, 0, 0}},
+        {"depth moves by two steps, bigStep aside",
+         [](MassList& l) { l.zPlus = l.bigStep = true; },
+         {0, 0, 6, 1, 0, 0},
+         {0, 0, 6, 1, 0, 0}},
+        {"fine depth step",
+         [](MassList& l) { l.zMinus = l.fineStep = true; },
+         {0, 0, -1, 1, 0, 0},
          {0, 0, -1, 1, 0, 0}},
         {"modifiers apply only in the frame after them",
-         [](MassList& l) { l.bigStep = true; l.halveScale = true; l.udPlus = true; l.lrMinus = true; },
-         {-70, 0, 0, 0.5f, 0, 0}, {-70, 5, 0, 0.5f, 0, 0}},
-        {"tilt and turn", [](MassList& l) { l.tiltPlus = l.turnMinus = true; }, {0, 0, 0, 1, 1, 0},
+         [](MassList& l) {
+             l.bigStep = true;
+             l.halveScale = true;
+             l.udPlus = true;
+             l.lrMinus = true;
+         },
+         {-70, 0, 0, 0.5f, 0, 0},
+         {-70, 5, 0, 0.5f, 0, 0}},
+        {"tilt and turn",
+         [](MassList& l) { l.tiltPlus = l.turnMinus = true; },
+         {0, 0, 0, 1, 1, 0},
          {0, 0, 0, 1, 1, -1}},
-        {"tiltMinus and turnPlus", [](MassList& l) { l.tiltMinus = l.turnPlus = true; }, {0, 0, 0, 1, -1, 0},
+        {"tiltMinus and turnPlus",
+         [](MassList& l) { l.tiltMinus = l.turnPlus = true; },
+         {0, 0, 0, 1, -1, 0},
          {0, 0, 0, 1, -1, 1}},
     };
     for (const Case& c : cases) {
@@ -187,9 +210,9 @@ TEST_F(SceneTest, ScaleStaysBetweenOneSixtyFourthAndSixtyFour) {
         bool halvingPending;
     };
     const Case cases[] = {
-        {64.0f, true, false, 64.0f, false},       {32.0f, true, false, 64.0f, false},
+        {64.0f, true, false, 64.0f, false},         {32.0f, true, false, 64.0f, false},
         {1.0f / 64, false, true, 1.0f / 64, false}, {1.0f / 32, false, true, 1.0f / 64, false},
-        {1.0f, false, true, 0.5f, false},          {1.0f, true, true, 2.0f, true},
+        {1.0f, false, true, 0.5f, false},           {1.0f, true, true, 2.0f, true},
     };
     for (const Case& c : cases) {
         Frame frame;
@@ -209,8 +232,8 @@ TEST_F(SceneTest, ZoomRatioTexts) {
         float scale;
         const char* text;
     };
-    const Case cases[] = {{0.5f, "< 2 : 1>"},       {1.0f, "< 1 : 1>"}, {64.0f, "< 1 :64>"},
-                          {0.25f, "< 4 : 1>"},      {4.0f, "< 1 : 4>"}, {1.0f / 64, "<64 : 1>"}};
+    const Case cases[] = {{0.5f, "< 2 : 1>"},  {1.0f, "< 1 : 1>"}, {64.0f, "< 1 :64>"},
+                          {0.25f, "< 4 : 1>"}, {4.0f, "< 1 : 4>"}, {1.0f / 64, "<64 : 1>"}};
     for (const Case& c : cases) {
         char text[SCENE_LABEL_CHARS];
         EXPECT_EQ(ZoomRatioText(c.scale, text), static_cast<int>(std::strlen(c.text)));
@@ -264,8 +287,8 @@ TEST_F(SceneTest, BodiesBeyondTheShiftLimitAreSkippedWhateverTheScale) {
         bool drawn;
     };
     const Case cases[] = {
-        {327, 0, 0, -500, 0, true},   {328, 0, 0, -500, 0, false}, {0, -327, 0, 0, 500, true},
-        {0, -328, 0, 0, 500, false},  {0, 0, -327, 0, 0, true},    {0, 0, -328, 0, 0, false},
+        {327, 0, 0, -500, 0, true},  {328, 0, 0, -500, 0, false}, {0, -327, 0, 0, 500, true},
+        {0, -328, 0, 0, 500, false}, {0, 0, -327, 0, 0, true},    {0, 0, -328, 0, 0, false},
     };
     for (const Case& c : cases) {
         Frame frame;
@@ -276,10 +299,11 @@ TEST_F(SceneTest, BodiesBeyondTheShiftLimitAreSkippedWhateverTheScale) {
         Mass* body = AddStar(list, 5, c.x, c.y, c.z);
         body->size = 20.0;
         list.DrawAll(frame.mem);
-        const std::string what = "at " + std::to_string(c.x) + ", " + std::to_string(c.y) + ", " +
-                                 std::to_string(c.z);
-        EXPECT_EQ(frame.Count(shade[5], 0, 0, static_cast<int>(hMargin), static_cast<int>(vMargin)) > 0,
-                  c.drawn)
+        const std::string what =
+            "at " + std::to_string(c.x) + ", " + std::to_string(c.y) + ", " + std::to_string(c.z);
+        EXPECT_EQ(
+            frame.Count(shade[5], 0, 0, static_cast<int>(hMargin), static_cast<int>(vMargin)) > 0,
+            c.drawn)
             << what;
         // Skipped or not, its data line is there, marker first.
         EXPECT_EQ(frame.At(body->labelX, body->labelY), shade[5]) << what;
@@ -298,7 +322,8 @@ TEST_F(SceneTest, NearerBodiesArePaintedOverFartherOnes) {
             AddStar(list, 10, 0, 0, -1);
         }
         list.DrawAll(frame.mem);
-        EXPECT_EQ(frame.At(470, 285), shade[10]) << (nearFirst ? "near added first" : "near added last");
+        EXPECT_EQ(frame.At(470, 285), shade[10])
+            << (nearFirst ? "near added first" : "near added last");
     }
 }
 

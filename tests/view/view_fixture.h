@@ -17,9 +17,9 @@
 #include "view/pens.h"
 #include "view/projection.h"
 
-inline constexpr int FRAME_WIDTH = 1366; // px, the work area's width
-inline constexpr int FRAME_HEIGHT = 698; // px, the work area's height less the tool bar
-inline constexpr int BAR_HEIGHT = 30;    // px
+inline constexpr int FRAME_WIDTH = 1366;    // px, the work area's width
+inline constexpr int FRAME_HEIGHT = 698;    // px, the work area's height less the tool bar
+inline constexpr int BAR_HEIGHT = 30;       // px
 inline constexpr COLORREF CLEAR = 0x000000; // colour the frame starts with; no body uses it
 
 // A frame context holding a FRAME_WIDTH x FRAME_HEIGHT bitmap cleared to CLEAR.
