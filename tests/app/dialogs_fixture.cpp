@@ -46,8 +46,8 @@ void ScriptTick(HWND, UINT, UINT_PTR, DWORD) {
 void ModalScript::Start(HWND owner, std::vector<Step> newSteps) {
   steps.assign(std::make_move_iterator(newSteps.begin()), std::make_move_iterator(newSteps.end()));
   forcedFinish = false;
+  if (scriptOwner != owner) SetTimer(owner, kScriptTimer, kScriptPeriod, ScriptTick);
   scriptOwner = owner;
-  SetTimer(owner, kScriptTimer, kScriptPeriod, ScriptTick);
 }
 
 void ModalScript::Stop() {
@@ -82,9 +82,12 @@ void DialogsTest::SetUp() {
   TestRunUntilIdle();
   ASSERT_NE(win->hConstDlg, nullptr);
   TestClearMessageBoxLog();
+  // A mass maker that a test opens without working it is finished, not left to hang.
+  ModalScript::Start(win->hWnd, {});
 }
 
 void DialogsTest::TearDown() {
+  EXPECT_FALSE(ModalScript::ForcedFinish()) << "a mass maker was left open";
   ModalScript::Stop();
   if (win && IsWindow(win->hWnd)) DestroyWindow(win->hWnd);
   TestRunUntilIdle();

@@ -45,7 +45,7 @@ class DialogsTest : public ::testing::Test {
 class ModalScript {
  public:
   using Step = std::function<void(HWND dialog)>;
-  // Starts the helper timer on `owner`.
+  // Replaces the steps; starts the helper timer on `owner` unless it runs already.
   static void Start(HWND owner, std::vector<Step> steps);
   static void Stop();
   static size_t Remaining();

@@ -118,7 +118,6 @@ class MassMakerTest : public DialogsTest {
     INT_PTR result = DialogBoxParamA(win->hInstance, MAKEINTRESOURCEA(MASSER_DLG_TEMPLATE), win->hWnd,
                                      MasserDlgProc, 0);
     EXPECT_FALSE(ModalScript::ForcedFinish());
-    ModalScript::Stop();
     return result;
   }
   static void Finish(HWND d) { TestClickDlgItem(d, IDC_MASSER_FINISH); }
@@ -225,12 +224,12 @@ TEST_F(MassMakerTest, NonFiniteValuesAreRefusedWhenLeavingAField) {
   INT_PTR result = Run({[&](HWND d) {
     for (const Case& c : cases) {
       std::string opening = ItemText(d, c.id);
-      double value = win.get()->*c.field;
       Type(d, c.id, c.text);
       TestFocusDlgItem(d, c.id == 33 ? 34 : 33);
       TestRunUntilIdle();
+      // The field and the value both come back from the last accepted text.
       EXPECT_EQ(ItemText(d, c.id), opening) << c.text;
-      EXPECT_EQ(win.get()->*c.field, value) << c.text;
+      EXPECT_EQ(win.get()->*c.field, std::atof(opening.c_str())) << c.text;
     }
     Type(d, 35, "-12.5");
     TestFocusDlgItem(d, 33);
