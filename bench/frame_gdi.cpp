@@ -95,12 +95,3 @@ void BM_GdiFrame(benchmark::State& state) {
 BENCHMARK(BM_GdiFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-// The benchmark program's entry, unless another file of it provides one (weak: theirs wins).
-__attribute__((weak)) int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
