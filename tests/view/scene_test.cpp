@@ -468,3 +468,20 @@ TEST_F(SceneTest, ErrorReportIsShownOnceWhileItStaysOpen) {
 }
 
 } // namespace
+
+namespace {
+
+// Text lines draw in the data-line pass, after the panels, so a hint over a panel shows.
+TEST_F(SceneTest, TextLinesShowOverThePanels) {
+    Frame frame;
+    MassList list;
+    auto* hint = new Message(JexPoint(100, static_cast<int>(vMargin + 30), 0), 300);
+    hint->SetText("Resume Motion", shade[PANEL_COLOUR], 0x00FFFF);
+    list.Add(hint);
+    list.DrawAll(frame.mem);
+    const int y = static_cast<int>(vMargin + 30);
+    EXPECT_GT(frame.Count(0x00FFFF, 100, y, 220, y + 14), 30);
+    EXPECT_EQ(frame.At(99, y + 5), shade[PANEL_BRUSH]); // transparent: the panel shows around it
+}
+
+} // namespace
