@@ -117,7 +117,7 @@ TEST(ScreenConstsField, IntegerFieldsRefuseOutOfRangeWithoutWrapping) {
 
 class ConstantsDialogTest : public DialogsTest {
  protected:
-  HWND Dlg() { return win->hConstDlg; }
+  HWND Dlg() { return window->hConstDlg; }
   void Click(int id) {
     ASSERT_TRUE(TestClickDlgItem(Dlg(), id)) << id;
     TestRunUntilIdle();
@@ -146,7 +146,7 @@ TEST_F(ConstantsDialogTest, StartsHiddenShowingTheStartValuesInPlanetaryUnits) {
 }
 
 TEST_F(ConstantsDialogTest, StellarSetsGAtOnceAndTheConversionsAtOk) {
-  win->NewGravity();
+  window->NewGravity();
   Click(20);
   EXPECT_EQ(G, GS[7]);
   EXPECT_EQ(sysUnits, UNITS_STAR_CLUSTER);
@@ -160,18 +160,18 @@ TEST_F(ConstantsDialogTest, StellarSetsGAtOnceAndTheConversionsAtOk) {
   EXPECT_FALSE(ItemEnabled(Dlg(), 16));
   EXPECT_DOUBLE_EQ(cnv, 1.496e8);
 
-  win->ShowConstantsDialog();  // view mode: OK builds nothing
-  MassList* list = win->massList;
+  window->ShowConstantsDialog();  // view mode: OK builds nothing
+  MassList* list = window->massList;
   Click(IDOK);
   EXPECT_DOUBLE_EQ(cnv, 3.084e13);
   EXPECT_DOUBLE_EQ(cnvs, 3.084e13 / 3.156e13);
   EXPECT_DOUBLE_EQ(cnvmass, 3.978e30);
   EXPECT_FALSE(IsWindowVisible(Dlg()));
-  EXPECT_EQ(win->massList, list);
+  EXPECT_EQ(window->massList, list);
 }
 
 TEST_F(ConstantsDialogTest, UserOpensTheGFieldAndScreensWhatIsTyped) {
-  win->NewGravity();
+  window->NewGravity();
   Click(23);
   EXPECT_EQ(G, 6.67384e-11);
   EXPECT_EQ(ItemText(Dlg(), 16), "6.674e-11");
@@ -195,7 +195,7 @@ TEST_F(ConstantsDialogTest, UserOpensTheGFieldAndScreensWhatIsTyped) {
   }
   EXPECT_EQ(G, 1e-5);
 
-  win->ShowConstantsDialog();
+  window->ShowConstantsDialog();
   Click(IDOK);
   EXPECT_DOUBLE_EQ(cnv, 0.001);
   EXPECT_DOUBLE_EQ(cnvs, 0.001);
@@ -204,64 +204,64 @@ TEST_F(ConstantsDialogTest, UserOpensTheGFieldAndScreensWhatIsTyped) {
 
 TEST_F(ConstantsDialogTest, OkRefusesABadPeriodOrLoopCountAndStops) {
   const char* bad[] = {"0", "-3", "99999999999999999999999999"};
-  win->ShowConstantsDialog();
+  window->ShowConstantsDialog();
   for (const char* text : bad) {
     SCOPED_TRACE(text);
     Type(29, text);
     Type(30, "5");
     Click(IDOK);
     EXPECT_EQ(ItemText(Dlg(), 29), "50");
-    EXPECT_EQ(win->timerInterval, 50u);
-    EXPECT_EQ(win->loopsPerTick, 1);  // the step after the refusal never ran
+    EXPECT_EQ(window->timerInterval, 50u);
+    EXPECT_EQ(window->loopsPerTick, 1);  // the step after the refusal never ran
     EXPECT_TRUE(IsWindowVisible(Dlg()));
   }
   Type(29, "20");
   Type(30, "99999999999999999");
   Click(IDOK);
-  EXPECT_EQ(win->timerInterval, 20u);  // accepted before the refusal, stays
+  EXPECT_EQ(window->timerInterval, 20u);  // accepted before the refusal, stays
   EXPECT_EQ(ItemText(Dlg(), 30), "1");
-  EXPECT_EQ(win->loopsPerTick, 1);
+  EXPECT_EQ(window->loopsPerTick, 1);
 }
 
 TEST_F(ConstantsDialogTest, OkTakesTheTimingWithoutRestartingTheTimer) {
-  win->StartMotion();
-  win->ShowConstantsDialog();
+  window->StartMotion();
+  window->ShowConstantsDialog();
   Type(29, "20");
   Type(30, "3");
   Click(IDOK);
-  EXPECT_EQ(win->timerInterval, 20u);
-  EXPECT_EQ(win->dlgTimerInterval, 20);
-  EXPECT_EQ(win->loopsPerTick, 3);
-  EXPECT_EQ(win->timerRunning, 1);
+  EXPECT_EQ(window->timerInterval, 20u);
+  EXPECT_EQ(window->dlgTimerInterval, 20);
+  EXPECT_EQ(window->loopsPerTick, 3);
+  EXPECT_EQ(window->timerRunning, 1);
   EXPECT_FALSE(IsWindowVisible(Dlg()));
-  EXPECT_EQ(win->massCount, 336);  // "Mcnt" is not read in view mode
+  EXPECT_EQ(window->massCount, 336);  // "Mcnt" is not read in view mode
 }
 
 TEST_F(ConstantsDialogTest, McntAbove1440IsRefusedAnd1440Builds) {
-  win->NewGravity();
-  MassList* list = win->massList;
+  window->NewGravity();
+  MassList* list = window->massList;
   for (const char* text : {"1441", "-1", "99999999999"}) {
     Type(31, text);
     Click(IDOK);
     EXPECT_EQ(ItemText(Dlg(), 31), "336") << text;
-    EXPECT_EQ(win->massList, list);
+    EXPECT_EQ(window->massList, list);
     EXPECT_TRUE(IsWindowVisible(Dlg()));
   }
   Type(31, "1440");
-  ModalScript::Start(win->hWnd, {[](HWND d) { TestClickDlgItem(d, IDC_MASSER_FINISH); }});
+  ModalScript::Start(window->hWnd, {[](HWND d) { TestClickDlgItem(d, IDC_MASSER_FINISH); }});
   Click(IDOK);
   EXPECT_FALSE(ModalScript::ForcedFinish());
-  EXPECT_EQ(win->massCount, 1440);
+  EXPECT_EQ(window->massCount, 1440);
   EXPECT_EQ(Bodies().size(), 1440u);
   EXPECT_EQ(ItemText(Dlg(), 31), "1440");
   EXPECT_FALSE(IsWindowVisible(Dlg()));
   EXPECT_FALSE(IsWindowEnabled(Dlg()));
-  EXPECT_EQ(win->timerRunning, 0);
+  EXPECT_EQ(window->timerRunning, 0);
 }
 
 TEST_F(ConstantsDialogTest, ResolutionSetsCvAtOnceWhileRunning) {
-  win->StartMotion();
-  win->ShowConstantsDialog();
+  window->StartMotion();
+  window->ShowConstantsDialog();
   struct Case {
     int id;
     double cv;
@@ -271,20 +271,20 @@ TEST_F(ConstantsDialogTest, ResolutionSetsCvAtOnceWhileRunning) {
     EXPECT_EQ(cv, c.cv);
     for (int other : {25, 26, 41}) EXPECT_EQ(Checked(other), other == c.id) << other;
   }
-  EXPECT_EQ(win->timerRunning, 1);
+  EXPECT_EQ(window->timerRunning, 1);
 }
 
 TEST_F(ConstantsDialogTest, HideAndEscapeLeaveWithoutConfirming) {
-  win->ShowConstantsDialog();
+  window->ShowConstantsDialog();
   Type(30, "9");
   Click(24);
   EXPECT_FALSE(IsWindowVisible(Dlg()));
-  EXPECT_EQ(win->loopsPerTick, 1);
-  win->ShowConstantsDialog();
+  EXPECT_EQ(window->loopsPerTick, 1);
+  window->ShowConstantsDialog();
   TestKeyPress(Dlg(), VK_ESCAPE);
   TestRunUntilIdle();
   EXPECT_FALSE(IsWindowVisible(Dlg()));
-  EXPECT_EQ(win->loopsPerTick, 1);
+  EXPECT_EQ(window->loopsPerTick, 1);
 }
 
 }  // namespace

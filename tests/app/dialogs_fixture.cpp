@@ -9,7 +9,6 @@
 #include "core/system_state.h"
 #include "core/units.h"
 #include "platform/testing.h"
-#include "resources/gravity_resources.h"
 
 namespace {
 
@@ -59,42 +58,18 @@ void ModalScript::Stop() {
 size_t ModalScript::Remaining() { return steps.size(); }
 bool ModalScript::ForcedFinish() { return forcedFinish; }
 
-void DialogsTest::SetUpTestSuite() {
-  ASSERT_TRUE(StartOffscreenApplication());
-  RegisterGravityResources();
-}
-
 void DialogsTest::SetUp() {
-  ResetUnitsToLoadValues();
-  method = 0;
-  StarCount = 0;
-  pageBase = 1;
-  win = std::make_unique<GravityWindow>("Jex_Gravity", GetModuleHandleA(nullptr), nullptr, "",
-                                        "Jex_GravityObj", SW_SHOWDEFAULT, 100, 101);
-  // Run's start-up, without its loop.
-  win->InitApplication();
-  win->GetSysParamInfo();
-  win->InitInstance();
-  win->InitMainWindow();
-  ASSERT_NE(win->hWnd, nullptr);
-  win->InitOFileDlgStruct();
-  win->InitSpecial();
-  TestRunUntilIdle();
-  ASSERT_NE(win->hConstDlg, nullptr);
-  TestClearMessageBoxLog();
+  AppWindowTest::SetUp();
+  ASSERT_NE(window->hConstDlg, nullptr);
   // A mass maker that a test opens without working it is finished, not left to hang.
-  ModalScript::Start(win->hWnd, {});
+  ModalScript::Start(window->hWnd, {});
 }
 
 void DialogsTest::TearDown() {
   EXPECT_FALSE(ModalScript::ForcedFinish()) << "a mass maker was left open";
   ModalScript::Stop();
-  if (win && IsWindow(win->hWnd)) DestroyWindow(win->hWnd);
-  TestRunUntilIdle();
-  win.reset();
-  TestResetPlatform();
-  ResetUnitsToLoadValues();
-  method = 0;
+  AppWindowTest::TearDown();
+  ResetProcessState();
 }
 
 std::string DialogsTest::ItemText(HWND dialog, int id) {
@@ -108,27 +83,27 @@ bool DialogsTest::ItemEnabled(HWND dialog, int id) {
 }
 
 void DialogsTest::MarkClientArea(COLORREF color) {
-  HDC dc = GetDC(win->hWnd);
+  HDC dc = GetDC(window->hWnd);
   RECT client;
-  GetClientRect(win->hWnd, &client);
-  client.top += win->barHeight;
+  GetClientRect(window->hWnd, &client);
+  client.top += window->barHeight;
   COLORREF old = SetBkColor(dc, color);
   ExtTextOutA(dc, 0, client.top, ETO_OPAQUE, &client, "", 0, nullptr);
   SetBkColor(dc, old);
-  ReleaseDC(win->hWnd, dc);
+  ReleaseDC(window->hWnd, dc);
 }
 
 COLORREF DialogsTest::ClientPixel(int x, int y) {
-  HDC dc = GetDC(win->hWnd);
+  HDC dc = GetDC(window->hWnd);
   COLORREF c = TestGetPixel(dc, x, y);
-  ReleaseDC(win->hWnd, dc);
+  ReleaseDC(window->hWnd, dc);
   return c;
 }
 
 std::vector<Mass*> DialogsTest::Bodies() {
   std::vector<Mass*> bodies;
-  if (win->massList == nullptr) return bodies;
-  for (Mass* m = win->massList->head; m != nullptr; m = m->next) {
+  if (window->massList == nullptr) return bodies;
+  for (Mass* m = window->massList->head; m != nullptr; m = m->next) {
     if (!m->IsTextLine()) bodies.push_back(m);
   }
   return bodies;

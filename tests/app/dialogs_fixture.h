@@ -12,15 +12,15 @@
 
 #include "app/gravity_window.h"
 #include "platform/api.h"
+#include "tests/app/app_window_fixture.h"
 
 class Mass;
 
-// The window through Run's start-up steps (class, metrics, layout, creation with the
-// set-up, file dialog record, InitSpecial); the test then dispatches with the
-// platform's loop seams. Every message box is answered OK at once.
-class DialogsTest : public ::testing::Test {
+// The main window's fixture (started like Run, without its loop; every message box is
+// answered OK at once), with a guard that finishes a mass maker a test left open and
+// helpers for the dialogs' controls.
+class DialogsTest : public AppWindowTest {
  protected:
-  static void SetUpTestSuite();
   void SetUp() override;
   void TearDown() override;
 
@@ -34,8 +34,6 @@ class DialogsTest : public ::testing::Test {
   std::vector<Mass*> Bodies();
   // Types `text` into the dialog's field and moves the focus to `next`, then dispatches.
   static void TypeAndLeave(HWND dialog, int id, const std::string& text, int next);
-
-  std::unique_ptr<GravityWindow> win;
 };
 
 // Works modal dialogs step by step: each step runs on a tick of a helper timer while a

@@ -114,8 +114,8 @@ class MassMakerTest : public DialogsTest {
  protected:
   // Opens the mass maker as the builder does and works it with `steps`.
   INT_PTR Run(std::vector<ModalScript::Step> steps) {
-    ModalScript::Start(win->hWnd, std::move(steps));
-    INT_PTR result = DialogBoxParamA(win->hInstance, MAKEINTRESOURCEA(MASSER_DLG_TEMPLATE), win->hWnd,
+    ModalScript::Start(window->hWnd, std::move(steps));
+    INT_PTR result = DialogBoxParamA(window->hInstance, MAKEINTRESOURCEA(MASSER_DLG_TEMPLATE), window->hWnd,
                                      MasserDlgProc, 0);
     EXPECT_FALSE(ModalScript::ForcedFinish());
     return result;
@@ -131,11 +131,11 @@ class MassMakerTest : public DialogsTest {
 TEST_F(MassMakerTest, OpensWithAProposalForTheClassAndUnits) {
   massClass = 2;
   sysUnits = UNITS_LUNAR;
-  win->dlgMassCount = 7;
+  window->dlgMassCount = 7;
   std::string mass, radius, units, id;
   bool satellite = false, others = true;
   INT_PTR result = Run({[&](HWND d) {
-    EXPECT_EQ(win->hMasserDlg, d);
+    EXPECT_EQ(window->hMasserDlg, d);
     mass = ItemText(d, 32);
     radius = ItemText(d, 46);
     units = ItemText(d, 48);
@@ -145,18 +145,18 @@ TEST_F(MassMakerTest, OpensWithAProposalForTheClassAndUnits) {
     Finish(d);
   }});
   EXPECT_EQ(result, MASSER_RESULT_FINISH);
-  EXPECT_GE(win->newMass, 0.909);
-  EXPECT_LE(win->newMass, 10.899 + 1e-12);
+  EXPECT_GE(window->newMass, 0.909);
+  EXPECT_LE(window->newMass, 10.899 + 1e-12);
   char expected[40];
-  std::snprintf(expected, sizeof expected, "%-5.3e", win->newMass);
+  std::snprintf(expected, sizeof expected, "%-5.3e", window->newMass);
   EXPECT_EQ(mass, expected);
   EXPECT_EQ(radius, "2.000e+03");
   EXPECT_EQ(units, "Satellite Units");
   EXPECT_EQ(id, "  7");
   EXPECT_TRUE(satellite);
   EXPECT_TRUE(others);
-  for (double v : {win->newX, win->newY, win->newZ}) EXPECT_LE(std::fabs(v), 2000.0);
-  for (double v : {win->newVx, win->newVy, win->newVz}) EXPECT_LE(std::fabs(v), 1.25);
+  for (double v : {window->newX, window->newY, window->newZ}) EXPECT_LE(std::fabs(v), 2000.0);
+  for (double v : {window->newVx, window->newVy, window->newVz}) EXPECT_LE(std::fabs(v), 1.25);
 }
 
 TEST_F(MassMakerTest, ChoosingStarProposesMassAndRadiusAndKeepsThePosition) {
@@ -179,9 +179,9 @@ TEST_F(MassMakerTest, ChoosingStarProposesMassAndRadiusAndKeepsThePosition) {
                         }});
   EXPECT_EQ(result, MASSER_RESULT_FINISH);
   EXPECT_EQ(massClass, 0);
-  EXPECT_GE(win->newMass, 0.909);
-  EXPECT_LE(win->newMass, 10.899 + 1e-12);
-  EXPECT_EQ(win->newRadius, 800000.0);
+  EXPECT_GE(window->newMass, 0.909);
+  EXPECT_LE(window->newMass, 10.899 + 1e-12);
+  EXPECT_EQ(window->newRadius, 800000.0);
   EXPECT_EQ(after, before);
 }
 
@@ -198,12 +198,12 @@ TEST_F(MassMakerTest, MassFieldSnapsBackBelowItsBounds) {
     TestFocusDlgItem(d, 33);  // leaving with it: below 1e-31
     TestRunUntilIdle();
     EXPECT_EQ(ItemText(d, 32), opening);
-    EXPECT_EQ(win->newMass, std::atof(opening.c_str()));
+    EXPECT_EQ(window->newMass, std::atof(opening.c_str()));
     Type(d, 32, "1e-30");
     TestFocusDlgItem(d, 33);
     TestRunUntilIdle();
     EXPECT_EQ(ItemText(d, 32), "1.000e-30");
-    EXPECT_EQ(win->newMass, 1e-30);
+    EXPECT_EQ(window->newMass, 1e-30);
     Finish(d);
   }});
   EXPECT_EQ(result, MASSER_RESULT_FINISH);
@@ -229,13 +229,13 @@ TEST_F(MassMakerTest, NonFiniteValuesAreRefusedWhenLeavingAField) {
       TestRunUntilIdle();
       // The field and the value both come back from the last accepted text.
       EXPECT_EQ(ItemText(d, c.id), opening) << c.text;
-      EXPECT_EQ(win.get()->*c.field, std::atof(opening.c_str())) << c.text;
+      EXPECT_EQ(window.get()->*c.field, std::atof(opening.c_str())) << c.text;
     }
     Type(d, 35, "-12.5");
     TestFocusDlgItem(d, 33);
     TestRunUntilIdle();
     EXPECT_EQ(ItemText(d, 35), "-1.250e+01");
-    EXPECT_EQ(win->newZ, -12.5);
+    EXPECT_EQ(window->newZ, -12.5);
     Finish(d);
   }});
   EXPECT_EQ(result, MASSER_RESULT_FINISH);
@@ -255,10 +255,10 @@ TEST_F(MassMakerTest, AnEmptyFieldBlocksNextUntilItIsFilled) {
                         }});
   EXPECT_TRUE(openAfterNext);
   EXPECT_EQ(result, MASSER_RESULT_NEXT);
-  EXPECT_EQ(win->newVz, 0.5);
-  EXPECT_EQ(win->newMass, 2.5);
-  EXPECT_STREQ(win->dlgText[7], "2.500e+00");
-  EXPECT_STREQ(win->dlgText[13], "5.000e-01");
+  EXPECT_EQ(window->newVz, 0.5);
+  EXPECT_EQ(window->newMass, 2.5);
+  EXPECT_STREQ(window->dlgText[7], "2.500e+00");
+  EXPECT_STREQ(window->dlgText[13], "5.000e-01");
 }
 
 TEST_F(MassMakerTest, EnterIsNextAndEscapeIsFinish) {

@@ -19,7 +19,7 @@ namespace {
 class MenuCommandsTest : public DialogsTest {
  protected:
   void Command(WORD id) {
-    PostMessageA(win->hWnd, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    PostMessageA(window->hWnd, WM_COMMAND, MAKEWPARAM(id, 0), 0);
     TestRunUntilIdle();
   }
   const MessageBoxRecord* LastBox() {
@@ -67,52 +67,52 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 TEST_F(MenuCommandsTest, ResumeTwiceSetsTheTimerOnceAndPauseStopsIt) {
-  win->timerInterval = 20;
+  window->timerInterval = 20;
   Command(427);
-  ASSERT_EQ(win->timerRunning, 1);
+  ASSERT_EQ(window->timerRunning, 1);
   // Were the timer set again, it would now tick only every 100 s.
-  win->timerInterval = 100000;
+  window->timerInterval = 100000;
   Command(427);
-  int32_t before = win->totalSteps;
+  int32_t before = window->totalSteps;
   TestRunFor(300);
-  EXPECT_GE(win->totalSteps - before, 3);
+  EXPECT_GE(window->totalSteps - before, 3);
 
   Command(426);
-  EXPECT_EQ(win->timerRunning, 0);
-  before = win->totalSteps;
+  EXPECT_EQ(window->timerRunning, 0);
+  before = window->totalSteps;
   TestRunFor(100);
-  EXPECT_EQ(win->totalSteps, before);
+  EXPECT_EQ(window->totalSteps, before);
   Command(426);  // while paused: nothing
-  EXPECT_EQ(win->timerRunning, 0);
+  EXPECT_EQ(window->timerRunning, 0);
 }
 
 TEST_F(MenuCommandsTest, ResumeRefusedWithAnEmptyListOrWhileBuilding) {
-  win->building = true;
+  window->building = true;
   Command(427);
-  EXPECT_EQ(win->timerRunning, 0);
-  win->building = false;
-  win->massList->DeleteAll();
+  EXPECT_EQ(window->timerRunning, 0);
+  window->building = false;
+  window->massList->DeleteAll();
   Command(427);
-  EXPECT_EQ(win->timerRunning, 0);
+  EXPECT_EQ(window->timerRunning, 0);
 }
 
 TEST_F(MenuCommandsTest, PauseKeyReachesThePauseCommandThroughTheAccelerator) {
-  ASSERT_NE(win->hAccel, nullptr);
+  ASSERT_NE(window->hAccel, nullptr);
   Command(427);
-  ASSERT_EQ(win->timerRunning, 1);
-  MSG key{win->hWnd, WM_KEYDOWN, VK_PAUSE, 0, 0, {0, 0}};
-  EXPECT_NE(TranslateAcceleratorA(win->hWnd, win->hAccel, &key), 0);
+  ASSERT_EQ(window->timerRunning, 1);
+  MSG key{window->hWnd, WM_KEYDOWN, VK_PAUSE, 0, 0, {0, 0}};
+  EXPECT_NE(TranslateAcceleratorA(window->hWnd, window->hAccel, &key), 0);
   TestRunUntilIdle();
-  EXPECT_EQ(win->timerRunning, 0);
+  EXPECT_EQ(window->timerRunning, 0);
 }
 
 TEST_F(MenuCommandsTest, MenuItemsPostTheirCommands) {
-  ASSERT_TRUE(TestChooseMenuItem(win->hWnd, 465));
+  ASSERT_TRUE(TestChooseMenuItem(window->hWnd, 465));
   TestRunUntilIdle();
   EXPECT_EQ(method, 1);
-  ASSERT_TRUE(TestChooseMenuItem(win->hWnd, 427));
+  ASSERT_TRUE(TestChooseMenuItem(window->hWnd, 427));
   TestRunUntilIdle();
-  EXPECT_EQ(win->timerRunning, 1);
+  EXPECT_EQ(window->timerRunning, 1);
 }
 
 TEST_F(MenuCommandsTest, MethodsSwitchAndTheLastTwoSayTheyAreEuler) {
@@ -149,7 +149,7 @@ TEST_F(MenuCommandsTest, FutureHomesOnlyShowTheirMessages) {
     WORD command;
     const char* text;
   } cases[] = {{417, "Future Home of the Solar System appoximately"}, {418, "Future Home of Neutron Stars"}};
-  MassList* list = win->massList;
+  MassList* list = window->massList;
   for (const Case& c : cases) {
     TestClearMessageBoxLog();
     Command(c.command);
@@ -158,8 +158,8 @@ TEST_F(MenuCommandsTest, FutureHomesOnlyShowTheirMessages) {
     EXPECT_EQ(LastBox()->caption, "Jex_GravityObj");
     EXPECT_EQ(LastBox()->Icon(), static_cast<UINT>(MB_ICONINFORMATION));
   }
-  EXPECT_EQ(win->massList, list);
-  EXPECT_EQ(win->timerRunning, 1);  // these boxes do not stop the motion
+  EXPECT_EQ(window->massList, list);
+  EXPECT_EQ(window->timerRunning, 1);  // these boxes do not stop the motion
 }
 
 TEST_F(MenuCommandsTest, ChooseFileCancelledSaysSoAndRedraws) {
@@ -170,9 +170,9 @@ TEST_F(MenuCommandsTest, ChooseFileCancelledSaysSoAndRedraws) {
   EXPECT_EQ(LastBox()->text, "cancelled");
   EXPECT_EQ(LastBox()->caption, "Jex_GravityObj");
   EXPECT_EQ(LastBox()->owner, nullptr);
-  EXPECT_EQ(win->backgroundIndex, DEFAULT_BACKGROUND);
-  EXPECT_EQ(win->backgrounds[FILE_BACKGROUND], nullptr);
-  EXPECT_NE(ClientPixel(200, win->barHeight + 200), RGB(255, 0, 255));  // the still redraw
+  EXPECT_EQ(window->backgroundIndex, DEFAULT_BACKGROUND);
+  EXPECT_EQ(window->backgrounds[FILE_BACKGROUND], nullptr);
+  EXPECT_NE(ClientPixel(200, window->barHeight + 200), RGB(255, 0, 255));  // the still redraw
   ASSERT_FALSE(TestFileDialogLog().empty());
   EXPECT_EQ(TestFileDialogLog().back().proposedName, "*.bmp");
 }
@@ -182,22 +182,22 @@ TEST_F(MenuCommandsTest, ChooseFileTwiceReleasesTheFirstPicture) {
   std::string blue = WriteBmp("menu_blue.bmp", 0, 0, 255);
   TestChooseFile(red);
   Command(443);
-  HBITMAP first = win->backgrounds[FILE_BACKGROUND];
+  HBITMAP first = window->backgrounds[FILE_BACKGROUND];
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(win->backgroundIndex, FILE_BACKGROUND);
-  EXPECT_EQ(TestGetPixel(win->backDC->hDC, 1, 1), RGB(255, 0, 0));
+  EXPECT_EQ(window->backgroundIndex, FILE_BACKGROUND);
+  EXPECT_EQ(TestGetPixel(window->backDC->hDC, 1, 1), RGB(255, 0, 0));
 
   TestChooseFile(blue);
   Command(443);
-  HBITMAP second = win->backgrounds[FILE_BACKGROUND];
+  HBITMAP second = window->backgrounds[FILE_BACKGROUND];
   ASSERT_NE(second, nullptr);
   EXPECT_NE(second, first);
   EXPECT_EQ(GetObjectA(first, 0, nullptr), 0);  // released
-  EXPECT_EQ(TestGetPixel(win->backDC->hDC, 1, 1), RGB(0, 0, 255));
+  EXPECT_EQ(TestGetPixel(window->backDC->hDC, 1, 1), RGB(0, 0, 255));
 
   Command(441);
-  EXPECT_EQ(win->backgroundIndex, DEFAULT_BACKGROUND);
-  EXPECT_EQ(TestGetPixel(win->backDC->hDC, 3, 3), TestGetBitmapPixel(win->backgrounds[DEFAULT_BACKGROUND], 3, 3));
+  EXPECT_EQ(window->backgroundIndex, DEFAULT_BACKGROUND);
+  EXPECT_EQ(TestGetPixel(window->backDC->hDC, 3, 3), TestGetBitmapPixel(window->backgrounds[DEFAULT_BACKGROUND], 3, 3));
 }
 
 TEST_F(MenuCommandsTest, ChooseFileThatIsNoPictureKeepsTheBackground) {
@@ -206,37 +206,37 @@ TEST_F(MenuCommandsTest, ChooseFileThatIsNoPictureKeepsTheBackground) {
   ASSERT_NE(f, nullptr);
   std::fputs("BM this is no bitmap", f);
   std::fclose(f);
-  COLORREF shown = TestGetPixel(win->backDC->hDC, 3, 3);
+  COLORREF shown = TestGetPixel(window->backDC->hDC, 3, 3);
   TestChooseFile(path);
   Command(443);
-  EXPECT_EQ(win->backgroundIndex, DEFAULT_BACKGROUND);
-  EXPECT_EQ(win->backgrounds[FILE_BACKGROUND], nullptr);
-  EXPECT_EQ(TestGetPixel(win->backDC->hDC, 3, 3), shown);
+  EXPECT_EQ(window->backgroundIndex, DEFAULT_BACKGROUND);
+  EXPECT_EQ(window->backgrounds[FILE_BACKGROUND], nullptr);
+  EXPECT_EQ(TestGetPixel(window->backDC->hDC, 3, 3), shown);
   ASSERT_FALSE(TestMessageBoxLog().empty());
   EXPECT_NE(LastBox()->text.find(path), std::string::npos);
   EXPECT_EQ(LastBox()->Icon(), static_cast<UINT>(MB_ICONWARNING));
 }
 
 TEST_F(MenuCommandsTest, AboutWhileRunningStopsTheMotionForGood) {
-  win->timerInterval = 10;
+  window->timerInterval = 10;
   Command(427);
   TestRunFor(50);
-  int32_t before = win->totalSteps;
+  int32_t before = window->totalSteps;
   // The box stays open 150 ms: a timer still set would step the list meanwhile.
   TestAnswerMessageBoxes(IDOK, 150);
   Command(754);
-  EXPECT_EQ(win->timerRunning, 0);
-  EXPECT_EQ(win->totalSteps, before);
+  EXPECT_EQ(window->timerRunning, 0);
+  EXPECT_EQ(window->totalSteps, before);
   ASSERT_EQ(TestMessageBoxLog().size(), 1u);
   TestRunFor(60);
-  EXPECT_EQ(win->totalSteps, before);
+  EXPECT_EQ(window->totalSteps, before);
 }
 
 TEST_F(MenuCommandsTest, AboutMessageHasFiveLinesAndNoAddress) {
   Command(754);
   ASSERT_EQ(TestMessageBoxLog().size(), 1u);
   const MessageBoxRecord& box = *LastBox();
-  EXPECT_EQ(box.owner, win->hWnd);
+  EXPECT_EQ(box.owner, window->hWnd);
   EXPECT_EQ(box.caption, "Jex_GravityObj");
   EXPECT_EQ(box.Icon(), static_cast<UINT>(MB_ICONINFORMATION));
   std::vector<std::string> lines = Lines(box.text);
@@ -263,10 +263,10 @@ TEST_F(MenuCommandsTest, UnitsMessageStopsTheMotionAndShowsScaleSystemAndG) {
     SCOPED_TRACE(c.head);
     Command(427);
     sysUnits = c.sysUnits;
-    win->massList->scale = c.scale;
+    window->massList->scale = c.scale;
     TestClearMessageBoxLog();
     Command(448);
-    EXPECT_EQ(win->timerRunning, 0);
+    EXPECT_EQ(window->timerRunning, 0);
     ASSERT_EQ(TestMessageBoxLog().size(), 1u);
     const std::string& text = LastBox()->text;
     EXPECT_EQ(text.rfind(c.head, 0), 0u) << text;
@@ -274,15 +274,15 @@ TEST_F(MenuCommandsTest, UnitsMessageStopsTheMotionAndShowsScaleSystemAndG) {
     EXPECT_NE(text.find("current system units[su] == " + name + "\nin which G=8.88712E-10\n"), std::string::npos);
     EXPECT_NE(text.find("LM = 1 Lunar mass = 7.34579e22 kg\n\n"), std::string::npos);
     EXPECT_FALSE(Lines(text).back().empty());  // the closing notice line
-    EXPECT_EQ(LastBox()->owner, win->hWnd);
+    EXPECT_EQ(LastBox()->owner, window->hWnd);
     EXPECT_EQ(LastBox()->Icon(), static_cast<UINT>(MB_ICONINFORMATION));
   }
 }
 
 TEST_F(MenuCommandsTest, ShowConstantsOpensTheViewMode) {
-  ASSERT_FALSE(IsWindowVisible(win->hConstDlg));
+  ASSERT_FALSE(IsWindowVisible(window->hConstDlg));
   Command(449);
-  HWND dlg = win->hConstDlg;
+  HWND dlg = window->hConstDlg;
   EXPECT_TRUE(IsWindowVisible(dlg));
   EXPECT_TRUE(IsWindowEnabled(dlg));
   for (int id : {16, 17, 18, 19, 31, 27, 20, 21, 22, 23}) EXPECT_FALSE(ItemEnabled(dlg, id)) << id;
@@ -292,8 +292,8 @@ TEST_F(MenuCommandsTest, ShowConstantsOpensTheViewMode) {
 TEST_F(MenuCommandsTest, NewOpensTheNewSystemModeAndStopsTheMotion) {
   Command(427);
   Command(416);
-  HWND dlg = win->hConstDlg;
-  EXPECT_EQ(win->timerRunning, 0);
+  HWND dlg = window->hConstDlg;
+  EXPECT_EQ(window->timerRunning, 0);
   EXPECT_TRUE(IsWindowVisible(dlg));
   for (int id : {31, 27, 20, 21, 22, 23, 28, 25, 26, 41}) EXPECT_TRUE(ItemEnabled(dlg, id)) << id;
   EXPECT_FALSE(ItemEnabled(dlg, 16));  // "planetary" is selected, not "user"
@@ -301,11 +301,11 @@ TEST_F(MenuCommandsTest, NewOpensTheNewSystemModeAndStopsTheMotion) {
 }
 
 TEST_F(MenuCommandsTest, NewAndShowConstantsDoNothingWithoutTheDialog) {
-  DestroyWindow(win->hConstDlg);
-  win->hConstDlg = nullptr;
+  DestroyWindow(window->hConstDlg);
+  window->hConstDlg = nullptr;
   Command(427);
   Command(416);
-  EXPECT_EQ(win->timerRunning, 1);
+  EXPECT_EQ(window->timerRunning, 1);
   Command(449);
   EXPECT_EQ(TestActiveDialog(), nullptr);
 }
@@ -323,7 +323,7 @@ TEST_F(MenuCommandsTest, HiResThenLowResRestoresTheLowResLayout) {
 
 TEST_F(MenuCommandsTest, ExitDestroysTheWindow) {
   Command(755);
-  EXPECT_FALSE(IsWindow(win->hWnd));
+  EXPECT_FALSE(IsWindow(window->hWnd));
 }
 
 }  // namespace

@@ -23,9 +23,9 @@ class NewSystemTest : public DialogsTest {
  protected:
   // Builds with `count` bodies requested, working the mass maker with `steps`.
   void Build(int count, std::vector<ModalScript::Step> steps) {
-    win->massCount = count;
-    ModalScript::Start(win->hWnd, std::move(steps));
-    win->BuildSystem();
+    window->massCount = count;
+    ModalScript::Start(window->hWnd, std::move(steps));
+    window->BuildSystem();
     EXPECT_FALSE(ModalScript::ForcedFinish());
     EXPECT_EQ(ModalScript::Remaining(), 0u);
   }
@@ -50,21 +50,21 @@ class NewSystemTest : public DialogsTest {
 };
 
 TEST_F(NewSystemTest, McntZeroThroughTheDialogBuildsTheSolarSystem) {
-  win->massList->tilt = 30.0;
-  win->NewGravity();
-  ASSERT_TRUE(TestTypeDlgItemText(win->hConstDlg, IDC_CONST_MCNT, "0"));
-  ASSERT_TRUE(TestClickDlgItem(win->hConstDlg, IDOK));
+  window->massList->tilt = 30.0;
+  window->NewGravity();
+  ASSERT_TRUE(TestTypeDlgItemText(window->hConstDlg, IDC_CONST_MCNT, "0"));
+  ASSERT_TRUE(TestClickDlgItem(window->hConstDlg, IDOK));
   TestRunUntilIdle();
-  EXPECT_EQ(win->massCount, 11);
-  EXPECT_EQ(ItemText(win->hConstDlg, IDC_CONST_MCNT), "11");
+  EXPECT_EQ(window->massCount, 11);
+  EXPECT_EQ(ItemText(window->hConstDlg, IDC_CONST_MCNT), "11");
   EXPECT_EQ(KindsById(), Kinds({{KIND_STAR, 1}, {KIND_PLANET, 3}, {KIND_SATELLITE, 1}, {KIND_PLANET, 6}}));
-  EXPECT_EQ(win->massList->count, 13);  // and the two text lines, at the head
-  EXPECT_EQ(win->massList->head, static_cast<Mass*>(msgStatus));
-  EXPECT_EQ(win->massList->head->next, static_cast<Mass*>(msgDisplay));
-  EXPECT_EQ(win->massList->tilt, 0.0);
-  EXPECT_EQ(win->massList->turn, 0.0);
-  EXPECT_FALSE(win->building);
-  EXPECT_FALSE(IsWindowVisible(win->hConstDlg));
+  EXPECT_EQ(window->massList->count, 13);  // and the two text lines, at the head
+  EXPECT_EQ(window->massList->head, static_cast<Mass*>(msgStatus));
+  EXPECT_EQ(window->massList->head->next, static_cast<Mass*>(msgDisplay));
+  EXPECT_EQ(window->massList->tilt, 0.0);
+  EXPECT_EQ(window->massList->turn, 0.0);
+  EXPECT_FALSE(window->building);
+  EXPECT_FALSE(IsWindowVisible(window->hConstDlg));
 }
 
 TEST_F(NewSystemTest, ThreeBodiesByHandEndTheLoopWithoutRandomOnes) {
@@ -77,22 +77,22 @@ TEST_F(NewSystemTest, ThreeBodiesByHandEndTheLoopWithoutRandomOnes) {
   Build(3, {next, next, next});
   EXPECT_EQ(ids, (std::vector<std::string>{"  1", "  2", "  3"}));
   EXPECT_EQ(KindsById(), Kinds({{KIND_SATELLITE, 3}}));
-  EXPECT_EQ(win->massCount, 3);
-  EXPECT_EQ(win->dlgMassCount, 3);
+  EXPECT_EQ(window->massCount, 3);
+  EXPECT_EQ(window->dlgMassCount, 3);
 }
 
 TEST_F(NewSystemTest, FinishAtOnceFillsTenAtRandom) {
   Build(10, {Finish});
   EXPECT_EQ(KindsById(), Kinds({{KIND_STAR, 1}, {KIND_SATELLITE, 3}, {KIND_DEBRIS, 6}}));
-  EXPECT_EQ(win->massCount, 10);
-  EXPECT_EQ(ItemText(win->hConstDlg, IDC_CONST_MCNT), "10");
+  EXPECT_EQ(window->massCount, 10);
+  EXPECT_EQ(ItemText(window->hConstDlg, IDC_CONST_MCNT), "10");
 }
 
 TEST_F(NewSystemTest, FinishAfterTwoOfFiveAddsNoSecondStar) {
   massClass = KIND_PLANET;
   Build(5, {Next, Next, Finish});
   EXPECT_EQ(KindsById(), Kinds({{KIND_PLANET, 2}, {KIND_DEBRIS, 3}}));
-  EXPECT_EQ(win->massCount, 5);
+  EXPECT_EQ(window->massCount, 5);
 }
 
 TEST_F(NewSystemTest, HandMadeBodyTakesTheDialogsValues) {
@@ -134,61 +134,61 @@ TEST_F(NewSystemTest, UnknownClassAddsNothingAndAsksAgainForTheSameId) {
 }
 
 TEST_F(NewSystemTest, NewSystemStartsFreshAfterARunningOne) {
-  win->StartMotion();
+  window->StartMotion();
   TestRunFor(120);
   LRCount = 500.0f;
   pageBase = 49;
-  win->NewGravity();
-  EXPECT_EQ(win->timerRunning, 0);
+  window->NewGravity();
+  EXPECT_EQ(window->timerRunning, 0);
   Build(10, {Finish});
   EXPECT_EQ(LRCount, 0.0f);
   EXPECT_EQ(pageBase, 1);
-  EXPECT_EQ(win->totalSteps, 0);
+  EXPECT_EQ(window->totalSteps, 0);
   EXPECT_NE(msgDisplay, nullptr);
-  EXPECT_EQ(win->massList->count, 12);
-  EXPECT_EQ(win->timerRunning, 0);  // a build never starts the motion
+  EXPECT_EQ(window->massList->count, 12);
+  EXPECT_EQ(window->timerRunning, 0);  // a build never starts the motion
 }
 
 TEST_F(NewSystemTest, PausedBuildDrawsAFrameRunningBuildDrawsNone) {
   const COLORREF marker = RGB(255, 0, 255);
-  const int x = 300, y = win->barHeight + 300;
+  const int x = 300, y = window->barHeight + 300;
   MarkClientArea(marker);
-  win->massCount = 0;
-  win->BuildSystem();
+  window->massCount = 0;
+  window->BuildSystem();
   EXPECT_NE(ClientPixel(x, y), marker);
 
-  win->timerInterval = 100000;  // running, but no tick during the test
-  win->StartMotion();
+  window->timerInterval = 100000;  // running, but no tick during the test
+  window->StartMotion();
   MarkClientArea(marker);
-  win->massCount = 0;
-  win->BuildSystem();
+  window->massCount = 0;
+  window->BuildSystem();
   EXPECT_EQ(ClientPixel(x, y), marker);
 }
 
 TEST_F(NewSystemTest, TimerTicksWhileTheMassMakerIsOpenStepThePartialSystem) {
-  win->timerInterval = 5;
-  win->StartMotion();
+  window->timerInterval = 5;
+  window->StartMotion();
   massClass = KIND_PLANET;
   int32_t stepsAfterFirst = 0, stepsLater = 0;
-  std::vector<ModalScript::Step> steps = {Next, [&](HWND) { stepsAfterFirst = win->totalSteps; }};
+  std::vector<ModalScript::Step> steps = {Next, [&](HWND) { stepsAfterFirst = window->totalSteps; }};
   for (int i = 0; i < 20; ++i) steps.push_back([](HWND) {});  // the dialog stays open a while
   steps.push_back([&](HWND d) {
-    stepsLater = win->totalSteps;
+    stepsLater = window->totalSteps;
     Finish(d);
   });
   Build(4, steps);
   EXPECT_GT(stepsLater, stepsAfterFirst);  // ticks kept stepping the list being built
-  EXPECT_EQ(win->totalSteps, 0);
-  EXPECT_EQ(win->massCount, 4);
-  EXPECT_EQ(win->timerRunning, 1);
+  EXPECT_EQ(window->totalSteps, 0);
+  EXPECT_EQ(window->massCount, 4);
+  EXPECT_EQ(window->timerRunning, 1);
   EXPECT_NE(msgDisplay, nullptr);
 }
 
 TEST_F(NewSystemTest, NewGravityDuringABuildChangesNothing) {
-  win->building = true;
-  win->NewGravity();
-  EXPECT_FALSE(IsWindowVisible(win->hConstDlg));
-  win->building = false;
+  window->building = true;
+  window->NewGravity();
+  EXPECT_FALSE(IsWindowVisible(window->hConstDlg));
+  window->building = false;
 }
 
 TEST(MakeBody, OneKindPerClassAndNoneOtherwise) {
