@@ -66,10 +66,10 @@ constexpr char kUnitsText[] =
 
 constexpr char kPromoText[] =
     "For information about Jex Gravity email to:\n"
-    "   the contacts listed in README.md,\n"
-    "   found at the top of the program's source tree\n"
+    "   see README.md at the top of the source tree\n"
+    "   for the project's contact details\n"
     "Jex_Gravity\n"
-    "Free to use and share; provided as is, without warranty.";
+    "Provided as is, without warranty of any kind.";
 
 }  // namespace
 
