@@ -178,6 +178,7 @@ HWND CreateDialogFromTemplate(LPCSTR templateName, HWND owner, DLGPROC proc, LPA
   PlatWindow* d = NewHandle<PlatWindow>();
   HWND hwnd = d;
   d->kind = PlatWindow::Kind::Dialog;
+  d->serial = NextWindowSerial();
   d->dlgProc = proc;
   d->owner = owner;
   d->style = templ->style;

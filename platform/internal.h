@@ -176,6 +176,7 @@ struct PlatWindow : PlatHandle {
   int radioGroup = -1;         // radio buttons: exclusive group number within the dialog
   int notifyDepth = 0;         // nested EN_CHANGE sends, bounded
   COLORREF background = 0xFFFFFF;  // class background, fills new backing areas
+  uint64_t serial = 0;         // creation order, newest highest
   // Dialogs.
   bool modal = false;
   bool ended = false;

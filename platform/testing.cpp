@@ -271,12 +271,13 @@ bool TestDlgItemRect(HWND dialog, int id, RECT* rect) {
 }
 
 HWND TestActiveDialog() {
-  HWND found = nullptr;
-  for (PlatWindow* w : TopLevelWindows())
-    if (w->kind == PlatWindow::Kind::Dialog && w->widget && w->widget->isVisible()) found = w;
-  if (QWidget* active = QApplication::activeWindow())
-    if (PlatWindow* w = LiveWindow(HwndOfWidget(active)); w && w->kind == PlatWindow::Kind::Dialog) found = w;
-  return found;
+  // The newest visible modal dialog is on top of everything; else the newest visible one.
+  PlatWindow* best = nullptr;
+  for (PlatWindow* w : TopLevelWindows()) {
+    if (w->kind != PlatWindow::Kind::Dialog || !w->widget || !w->widget->isVisible() || w->ended) continue;
+    if (!best || (w->modal && !best->modal) || (w->modal == best->modal && w->serial > best->serial)) best = w;
+  }
+  return best;
 }
 
 void TestRunUntilIdle() {

@@ -83,7 +83,7 @@ bool TestTypeDlgItemText(HWND dialog, int id, const std::string& text);
 bool TestFocusDlgItem(HWND dialog, int id);
 // The control's rectangle in pixels within the dialog's client area.
 bool TestDlgItemRect(HWND dialog, int id, RECT* rect);
-// The dialog currently open on top (modal or modeless), or null.
+// The dialog on top: the newest visible modal dialog, else the newest visible one; or null.
 HWND TestActiveDialog();
 
 // ---- Loop ----------------------------------------------------------------------------------

@@ -37,6 +37,7 @@ std::vector<PlatWindow*>& Graveyard() {
 }
 
 ATOM nextAtom = 0xC000;
+uint64_t nextSerial = 0;
 
 // Colours of the system colour indices a class background may name (index + 1).
 COLORREF SystemColour(int index) {
@@ -59,6 +60,8 @@ COLORREF ClassBackground(const WNDCLASSEXA& wc) {
 }  // namespace
 
 // ---- Lookups ------------------------------------------------------------------------------
+
+uint64_t NextWindowSerial() { return ++nextSerial; }
 
 PlatWindow* LiveWindow(HWND hwnd) {
   PlatWindow* w = Lookup<PlatWindow>(hwnd);
@@ -84,6 +87,7 @@ std::vector<PlatWindow*> TopLevelWindows() {
   std::vector<PlatWindow*> out;
   for (PlatWindow* w : LiveHandles<PlatWindow>())
     if (w->kind != PlatWindow::Kind::Control && !w->destroying) out.push_back(w);
+  std::sort(out.begin(), out.end(), [](const PlatWindow* a, const PlatWindow* b) { return a->serial < b->serial; });
   return out;
 }
 
@@ -162,6 +166,7 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD style, in
   PlatWindow* w = NewHandle<PlatWindow>();
   HWND hwnd = w;
   w->kind = PlatWindow::Kind::TopLevel;
+  w->serial = NextWindowSerial();
   w->className = cls.name;
   w->proc = cls.wc.lpfnWndProc;
   w->owner = parent;
