@@ -1,6 +1,6 @@
 // Cost of one full frame of the main window (DrawAllWithoutGravityUpdate) on a 1366 x 728
 // work area, with the 336-body start-up cluster and with a 1440-body cluster, and the heap
-// allocations a frame makes.
+// allocations a frame makes; and of the timer frame's composition alone.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -109,6 +109,29 @@ void BM_Frame(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_Frame)->Arg(336)->Arg(1440)->Unit(benchmark::kMillisecond);
+
+// The timer's frame without its integration passes (loopsPerTick 0): the composition alone,
+// with no tool bar, whose scratch contexts the full redraw above makes and deletes.
+void BM_TickComposition(benchmark::State& state) {
+    GravityWindow* w = BenchWindow();
+    FillCluster(*w, static_cast<int>(state.range(0)));
+    const int loops = w->loopsPerTick;
+    w->loopsPerTick = 0;
+    HDC dc = GetDC(w->hWnd);
+    w->DrawAlleMemDcCopy(dc);
+    long allocations = 0;
+    for (auto _ : state) {
+        const long before = allocationCount.load(std::memory_order_relaxed);
+        w->DrawAlleMemDcCopy(dc);
+        allocations += allocationCount.load(std::memory_order_relaxed) - before;
+    }
+    ReleaseDC(w->hWnd, dc);
+    w->loopsPerTick = loops;
+    state.counters["bodies"] = static_cast<double>(w->massCount);
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_TickComposition)->Arg(336)->Arg(1440)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
