@@ -46,21 +46,32 @@ TEST_F(ButtonsTest, ClicksHitButtonsOnlyStrictlyInside) {
     struct Case {
         int x;
         int y;
+        int runningBefore;
         int runningAfter;
     };
-    // 6 and 33 are edges; 60 is past the resume button; y 19 is below the row.
-    const Case cases[] = {{33, 5, 0}, {6, 5, 0}, {45, 19, 0}, {60, 5, 0}, {34, 5, 1}, {59, 5, 1}};
+    // 6 and 33 are edges; 60 is past the resume button; y 19 is below the row. A click that
+    // hit the pause button would stop a running motion, one on resume would start it.
+    const Case cases[] = {
+        {33, 5, 0, 0}, {33, 5, 1, 1}, {6, 5, 1, 1}, {60, 5, 0, 0}, {45, 19, 0, 0}, {20, 19, 1, 1},
+        {7, 5, 1, 0},  {32, 5, 1, 0}, {34, 5, 0, 1}, {59, 5, 0, 1},
+    };
     for (const Case& c : cases) {
+        if (c.runningBefore)
+            window->StartMotion();
         TestMouseDown(window->hWnd, c.x, c.y);
         TestMouseUp(window->hWnd, c.x, c.y);
         TestRunUntilIdle();
         EXPECT_EQ(window->timerRunning, c.runningAfter) << "click at " << c.x << ", " << c.y;
         window->StopMotion();
     }
-    window->StartMotion();
-    TestMouseDown(window->hWnd, 7, 5);  // the pause button posts 426
+}
+
+TEST_F(ButtonsTest, TheGapBetweenTheButtonsIsNeitherButton) {
+    TestMouseMove(window->hWnd, 33, 5);
     TestRunUntilIdle();
-    EXPECT_EQ(window->timerRunning, 0);
+    EXPECT_EQ(window->pauseHot, 0);
+    EXPECT_EQ(window->resumeHot, 0);
+    EXPECT_EQ(window->buttonLeft + window->buttonWidth, 33);
 }
 
 TEST_F(ButtonsTest, APressedButtonShowsItsPressedPictureUntilRelease) {
