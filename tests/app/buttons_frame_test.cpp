@@ -160,6 +160,18 @@ TEST_F(FrameTest, SettingsChangeRebuildsTheSurfacesForTheNewWorkArea) {
     EXPECT_EQ(window->totalSteps, 0);
 }
 
+TEST_F(FrameTest, TheSettingChangeMessageRelaysOutForTheDesktopsWorkArea) {
+    window->workArea = RECT{0, 0, 10, 10};  // stale: the message reads the desktop's again
+    SendMessageA(window->hWnd, WM_SETTINGCHANGE, 0, 0);
+    const unsigned areaWidth = static_cast<unsigned>(window->workArea.right - window->workArea.left);
+    ASSERT_GT(areaWidth, 10u);
+    EXPECT_EQ(width, areaWidth);
+    EXPECT_EQ(hMargin, areaWidth * 3 / 4);
+    int w = 0, h = 0;
+    ASSERT_TRUE(TestGetBitmapSize(aDCBitMap, &w, &h));
+    EXPECT_EQ(static_cast<unsigned>(w), areaWidth);
+}
+
 TEST_F(FrameTest, ATickArrivingWhileAMessageBoxIsOpenStillAdvancesTheMotion) {
     Key(VK_RETURN);
     ASSERT_EQ(window->timerRunning, 1);

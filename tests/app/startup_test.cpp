@@ -72,6 +72,28 @@ TEST_F(AppWindowTest, FirstFrameCarriesTheGreenLightHintUntilTheSceneIsRedrawn) 
     EXPECT_GT(withHint, without + 100);
 }
 
+TEST(AppStartup, AMissingAcceleratorTableIsReportedAndThePauseKeyHasNone) {
+    ASSERT_TRUE(StartOffscreenApplication());
+    RegisterGravityResources();
+    TestResetPlatform();
+    ResetProcessState();
+    {
+        GravityWindow w("Jex_Gravity", GetModuleHandleA(nullptr), nullptr, "", "Jex_GravityObj", SW_SHOWDEFAULT,
+                        100, 999);
+        ASSERT_TRUE(StartLikeRun(w));
+        EXPECT_EQ(w.hAccel, nullptr);
+        ASSERT_EQ(TestMessageBoxLog().size(), 1u);
+        const MessageBoxRecord& box = TestMessageBoxLog()[0];
+        EXPECT_EQ(box.text, "LoadAccelerators\n hGravAccel = 0\n  2\n  3\n  4");
+        EXPECT_EQ(box.caption, "Jex_GravityObj");
+        EXPECT_EQ(box.owner, nullptr);
+        EXPECT_EQ(box.Icon(), static_cast<UINT>(MB_ICONINFORMATION));
+        EXPECT_NE(w.hConstDlg, nullptr);  // the rest of the start-up goes on
+        DestroyWindow(w.hWnd);
+    }
+    TestResetPlatform();
+}
+
 // A window that leaves its loop by Ctrl+Q as soon as the loop runs.
 class QuitAtOnceWindow : public GravityWindow {
   public:
