@@ -50,14 +50,20 @@ ThreadPool::ThreadPool(int threads) {
 }
 
 ThreadPool::~ThreadPool() {
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        stop = true;
-        generation.fetch_add(1);
-    }
-    wake.notify_all();
+    stop.store(true);
+    Announce(generation.load() + 1);
     for (std::thread& t : workers)
         t.join();
+}
+
+void ThreadPool::Announce(uint32_t gen) {
+    generation.store(gen);
+    // A worker counts itself a sleeper before it checks the generation under the
+    // mutex, so either it sees the new generation or this lock finds it waiting.
+    if (sleepers.load() > 0) {
+        { std::lock_guard<std::mutex> lock(mutex); }
+        wake.notify_all();
+    }
 }
 
 int ThreadPool::DefaultThreads() {
@@ -82,23 +88,19 @@ void ThreadPool::Run(int jobBlocks, Task jobTask, void* jobContext) {
         return;
     }
     std::lock_guard<std::mutex> one(runMutex);
-    uint32_t gen;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        task = jobTask;
-        context = jobContext;
-        blocks = jobBlocks;
-        done.store(0);
-        gen = generation.load() + 1;
-        claim.store(static_cast<uint64_t>(gen) << 32);
-        generation.store(gen);
-        if (sleepers > 0)
-            wake.notify_all();
-    }
+    const uint32_t gen = generation.load() + 1;
+    // The claim word moves to the new generation first: a late worker of the last
+    // job that reads any field of this one then fails every claim.
+    claim.store(static_cast<uint64_t>(gen) << 32);
+    done.store(0);
+    task.store(jobTask);
+    context.store(jobContext);
+    blocks.store(jobBlocks);
+    Announce(gen);
     Work(gen, jobBlocks, jobTask, jobContext);
-    if (!SpinFor([&] { return done.load() == jobBlocks; })) {
+    if (!SpinFor([&] { return done.load() >= jobBlocks; })) {
         std::unique_lock<std::mutex> lock(mutex);
-        allDone.wait(lock, [&] { return done.load() == jobBlocks; });
+        allDone.wait(lock, [&] { return done.load() >= jobBlocks; });
     }
 }
 
@@ -125,26 +127,15 @@ void ThreadPool::Work(uint32_t gen, int jobBlocks, Task jobTask, void* jobContex
 void ThreadPool::WorkerLoop() {
     uint32_t seen = 0;
     for (;;) {
-        SpinFor([&] { return generation.load(std::memory_order_relaxed) != seen; });
-        uint32_t gen;
-        int jobBlocks;
-        Task jobTask;
-        void* jobContext;
-        {
+        if (!SpinFor([&] { return generation.load(std::memory_order_relaxed) != seen; })) {
             std::unique_lock<std::mutex> lock(mutex);
-            if (generation.load() == seen) {
-                ++sleepers;
-                wake.wait(lock, [&] { return generation.load() != seen; });
-                --sleepers;
-            }
-            if (stop)
-                return;
-            gen = generation.load();
-            jobBlocks = blocks;
-            jobTask = task;
-            jobContext = context;
+            sleepers.fetch_add(1);
+            wake.wait(lock, [&] { return generation.load() != seen; });
+            sleepers.fetch_sub(1);
         }
-        seen = gen;
-        Work(gen, jobBlocks, jobTask, jobContext);
+        if (stop.load())
+            return;
+        seen = generation.load();
+        Work(seen, blocks.load(), task.load(), context.load());
     }
 }

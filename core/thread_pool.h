@@ -37,20 +37,24 @@ public:
 
 private:
     void WorkerLoop();
+    // Publishes generation gen and wakes the sleeping workers.
+    void Announce(uint32_t gen);
     // Claims and runs blocks of generation gen until none is left.
     void Work(uint32_t gen, int blocks, Task task, void* context);
 
     std::vector<std::thread> workers;
     std::mutex runMutex;             // one job at a time
-    std::mutex mutex;                // guards the job fields, stop and sleepers
+    std::mutex mutex;                // pairs with the two condition variables
     std::condition_variable wake;    // a new job or stop
     std::condition_variable allDone; // the last block of the job finished
-    Task task = nullptr;
-    void* context = nullptr;
-    int blocks = 0;
-    int sleepers = 0;  // workers waiting on wake
-    bool stop = false; // the destructor asks the workers to leave
-    // Job generation; changes (under mutex) when a job is published.
+    // The job, published before its generation; a worker checks each claim
+    // against the generation, so fields it read of another job are never used.
+    std::atomic<Task> task{nullptr};
+    std::atomic<void*> context{nullptr};
+    std::atomic<int> blocks{0};
+    std::atomic<int> sleepers{0};  // workers waiting on wake
+    std::atomic<bool> stop{false}; // the destructor asks the workers to leave
+    // Job generation; a new value announces a job (or stop).
     std::atomic<uint32_t> generation{0};
     // Generation in the high 32 bits, next block in the low 32: a worker that
     // wakes after its job ended cannot claim a block of the next one.

@@ -50,7 +50,7 @@ TEST(ThreadPool, EveryBlockRunsOnceInEveryJob) {
         EXPECT_EQ(pool.Threads(), threads);
         // Many short jobs back to back: a worker that wakes late must not take
         // blocks of the next job; the first sizes are fewer blocks than threads.
-        for (int job = 0; job < 2000; ++job) {
+        for (int job = 0; job < 5000; ++job) {
             const int blocks = 1 + job % 37;
             Tally tally(blocks);
             pool.Run(blocks, &Tally::Count, &tally);
