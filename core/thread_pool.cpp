@@ -32,6 +32,9 @@ template <class Ready> bool SpinFor(Ready ready) {
         }
         if (std::chrono::steady_clock::now() >= until)
             return ready();
+        // Lets a preempted thread of the same job (or anyone else) run when the
+        // machine has more runnable threads than cores; returns at once otherwise.
+        std::this_thread::yield();
     }
 }
 
