@@ -179,6 +179,7 @@ HWND CreateDialogFromTemplate(LPCSTR templateName, HWND owner, DLGPROC proc, LPA
   HWND hwnd = d;
   d->kind = PlatWindow::Kind::Dialog;
   d->serial = NextWindowSerial();
+  TrackWindow(d);
   d->dlgProc = proc;
   d->owner = owner;
   d->style = templ->style;

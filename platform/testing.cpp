@@ -42,6 +42,8 @@ Qt::KeyboardModifiers QtModifiers(unsigned m) {
 QWidget* KeyTarget(HWND hwnd) {
   PlatWindow* w = LiveWindow(hwnd);
   if (!w || !w->widget) return nullptr;
+  // An open menu takes the keyboard, as on the desktop.
+  if (QWidget* popup = QApplication::activePopupWidget(); popup && HwndOfWidget(popup) == hwnd) return popup;
   if (w->kind == PlatWindow::Kind::Control) return w->widget;
   if (QWidget* f = w->widget->window()->focusWidget(); f && f->window() == w->widget->window()) return f;
   return w->client ? static_cast<QWidget*>(w->client) : w->widget.data();
@@ -225,6 +227,19 @@ bool TestChooseMenuItem(HWND hwnd, UINT command) {
   action->trigger();
   return true;
 }
+
+bool TestOpenMenu(HWND hwnd, int index) {
+  PlatWindow* w = LiveWindow(hwnd);
+  if (!w || !w->widget || index < 0) return false;
+  auto* bar = w->widget->findChild<QMenuBar*>();
+  if (!bar || index >= bar->actions().size()) return false;
+  QAction* action = bar->actions()[index];
+  if (!action->menu()) return false;
+  bar->setActiveAction(action);
+  return QApplication::activePopupWidget() != nullptr;
+}
+
+bool TestMenuOpen() { return OpenMenuOwner() != nullptr; }
 
 std::vector<std::string> TestMenuLines(HWND hwnd) {
   std::vector<std::string> out;

@@ -71,6 +71,10 @@ void TestMouseUp(HWND hwnd, int x, int y);
 void TestCloseWindow(HWND hwnd);
 // Chooses the menu bar's item with this command number, as a click would; false if none.
 bool TestChooseMenuItem(HWND hwnd, UINT command);
+// Opens the menu bar's popup number `index` (0 = the first) as a click would; while it is
+// open, keys fed to the window go to the menu and the window gets WM_ENTERIDLE when idle.
+bool TestOpenMenu(HWND hwnd, int index);
+bool TestMenuOpen();
 // The menu bar as text, one line per item, popups indented by two blanks, e.g.
 // "&File", "  &New [Ctrl+n]", "  ---", ...; the hint after "\b" shown in brackets.
 std::vector<std::string> TestMenuLines(HWND hwnd);

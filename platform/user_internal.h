@@ -53,6 +53,7 @@ void RunModalLoop(const std::function<bool()>& done, HWND dialog);
 
 PlatWindow* LiveWindow(HWND hwnd);  // live and not being destroyed
 uint64_t NextWindowSerial();
+void TrackWindow(PlatWindow* w);  // a new top-level window or dialog
 HWND HwndOfWidget(const QWidget* widget);  // the window or control a widget stands for
 void TagWidget(QWidget* widget, HWND hwnd);
 // Calls the window procedure, or for dialogs the dialog procedure followed by default

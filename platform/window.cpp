@@ -63,6 +63,14 @@ COLORREF ClassBackground(const WNDCLASSEXA& wc) {
 
 uint64_t NextWindowSerial() { return ++nextSerial; }
 
+// Top-level windows and dialogs in creation order (controls live in their dialog's list).
+static std::vector<PlatWindow*>& Tracked() {
+  static std::vector<PlatWindow*> windows;
+  return windows;
+}
+
+void TrackWindow(PlatWindow* w) { Tracked().push_back(w); }
+
 PlatWindow* LiveWindow(HWND hwnd) {
   PlatWindow* w = Lookup<PlatWindow>(hwnd);
   return (w && !w->destroying) ? w : nullptr;
@@ -85,9 +93,8 @@ HWND HwndOfWidget(const QWidget* widget) {
 
 std::vector<PlatWindow*> TopLevelWindows() {
   std::vector<PlatWindow*> out;
-  for (PlatWindow* w : LiveHandles<PlatWindow>())
-    if (w->kind != PlatWindow::Kind::Control && !w->destroying) out.push_back(w);
-  std::sort(out.begin(), out.end(), [](const PlatWindow* a, const PlatWindow* b) { return a->serial < b->serial; });
+  for (PlatWindow* w : Tracked())
+    if (!w->destroying) out.push_back(w);
   return out;
 }
 
@@ -167,6 +174,7 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD style, in
   HWND hwnd = w;
   w->kind = PlatWindow::Kind::TopLevel;
   w->serial = NextWindowSerial();
+  TrackWindow(w);
   w->className = cls.name;
   w->proc = cls.wc.lpfnWndProc;
   w->owner = parent;
@@ -292,6 +300,7 @@ BOOL DestroyWindow(HWND hwnd) {
   }
   w->client = nullptr;
   UnregisterHandle(hwnd);
+  std::erase(Tracked(), w);
   Graveyard().push_back(w);
   WakeLoop();  // a modal loop waiting on this window must look again
   return TRUE;

@@ -101,4 +101,35 @@ TEST_F(MenuTest, AcceleratorsTurnMatchingKeysIntoCommandsWithHighWordOne) {
   EXPECT_EQ(TranslateAcceleratorA(hwnd, accel, &msg), 0);  // a destroyed table is refused
 }
 
+TEST_F(MenuTest, AnOpenMenuTakesTheKeysAndReportsIdleToItsWindow) {
+  RunLoop(hwnd, nullptr);
+  ASSERT_TRUE(TestOpenMenu(hwnd, 0));
+  // The program's loop waits for a tick; while it waits, the open menu reports idle.
+  SetTimer(hwnd, 9, 30, nullptr);
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0 && msg.message != WM_TIMER) DispatchMessageA(&msg);
+  KillTimer(hwnd, 9);
+  auto idle = Of(WM_ENTERIDLE);
+  ASSERT_FALSE(idle.empty());
+  EXPECT_EQ(idle[0].wParam, static_cast<WPARAM>(MSGF_MENU));
+  // A key held down inside the menu is seen by the idle handler.
+  bool f1Down = false;
+  Hook() = [&](HWND, UINT m, WPARAM, LPARAM, LRESULT*) {
+    if (m == WM_ENTERIDLE) f1Down |= GetKeyState(VK_F1) < 0;
+    return false;
+  };
+  TestKeyDown(hwnd, VK_F1);
+  SetTimer(hwnd, 9, 30, nullptr);
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0 && msg.message != WM_TIMER) DispatchMessageA(&msg);
+  KillTimer(hwnd, 9);
+  EXPECT_TRUE(f1Down);
+  TestKeyUp(hwnd, VK_F1);
+  // A key-down posted to the window while its menu is open goes to the menu, as in a menu's
+  // own loop: Escape closes it, and the window sees no key.
+  PostMessageA(hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
+  TestRunUntil([] { return !TestMenuOpen(); }, 1000);
+  EXPECT_FALSE(TestMenuOpen());
+  EXPECT_TRUE(Of(WM_KEYDOWN).empty());
+}
+
 }  // namespace
