@@ -7,6 +7,7 @@
 #include <exception>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <typeinfo>
 
@@ -33,12 +34,14 @@ int BestWidth() {
 
 int forcedWidth = 0;   // 0: the widest supported
 int forcedThreads = 0; // 0: ThreadPool::DefaultThreads()
+std::mutex poolMutex;  // lists stepped on two threads must not both make the pool
 std::unique_ptr<ThreadPool> pool;
 
 ThreadPool& Pool() {
-    const int want = forcedThreads > 0 ? forcedThreads : ThreadPool::DefaultThreads();
+    std::lock_guard<std::mutex> lock(poolMutex);
     if (!pool)
-        pool = std::make_unique<ThreadPool>(want);
+        pool = std::make_unique<ThreadPool>(forcedThreads > 0 ? forcedThreads
+                                                              : ThreadPool::DefaultThreads());
     return *pool;
 }
 
@@ -197,6 +200,7 @@ void SetFastPassThreads(int threads) {
     if (threads == forcedThreads)
         return;
     forcedThreads = threads;
+    std::lock_guard<std::mutex> lock(poolMutex);
     pool.reset(); // made again, with the new count, by the next pass
 }
 
