@@ -41,6 +41,7 @@ class KeyTracker : public QObject {
       case QEvent::KeyPress:
       case QEvent::KeyRelease: {
         auto* key = static_cast<QKeyEvent*>(event);
+        if (key->isAutoRepeat() && event->type() == QEvent::KeyRelease) break;  // still held
         int vk = VirtualKeyFromQt(key->key());
         if (vk) SetAsyncKey(vk, event->type() == QEvent::KeyPress);
         break;

@@ -184,6 +184,7 @@ BOOL GetMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     }
     NotifyMenuIdle();
     if (QueueSize() > 0 && NextMessage(msg, hwnd, filterMin, filterMax, false, true)) continue;
+    if (hwnd && !LiveWindow(hwnd)) return -1;  // the window waited for is gone
     PumpQtEvents(true);
   }
 }

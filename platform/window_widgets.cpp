@@ -80,6 +80,7 @@ void WindowWidget::keyPressEvent(QKeyEvent* event) {
 }
 
 void WindowWidget::keyReleaseEvent(QKeyEvent* event) {
+  if (event->isAutoRepeat()) return;  // a held key repeats its key-down only
   int vk = VirtualKeyFromQt(event->key());
   if (vk) PostInput(hwnd_, WM_KEYUP, static_cast<WPARAM>(vk), KeyLParam(event, true));
 }
