@@ -19,8 +19,8 @@
 
 namespace {
 
-// Targets are handed out in blocks of whole units of the widest vector.
-constexpr int UNIT = 8;
+// The arrays are padded to whole vectors of the widest kernel.
+constexpr int PAD = 8;
 
 int BestWidth() {
     static const int best = [] {
@@ -65,8 +65,8 @@ bool DefaultPoll(const Mass& o, int m) {
 struct Job {
     PullArrays arrays;
     PullKernel kernel;
-    int targets;   // padded to a multiple of UNIT
-    int blockSize; // targets per block, a multiple of UNIT
+    int targets;   // padded to a multiple of PAD
+    int blockSize; // targets per block, a multiple of the kernel's width
     std::atomic<bool> touched{false};
 };
 
@@ -96,7 +96,7 @@ bool FastPass::Gather(MassList& list, int m) {
     }
     if (n == 0)
         return false;
-    const size_t padded = (static_cast<size_t>(n) + UNIT - 1) / UNIT * UNIT;
+    const size_t padded = (static_cast<size_t>(n) + PAD - 1) / PAD * PAD;
     try {
         objects.resize(static_cast<size_t>(n));
         for (std::vector<double>* a : {&px, &py, &pz, &qx, &qy, &qz, &mg, &rad, &crad, &vx, &vy, &vz})
@@ -137,14 +137,14 @@ bool FastPass::Sum(int m) {
     job.arrays = PullArrays{px.data(), py.data(), pz.data(), qx.data(), qy.data(), qz.data(),
                             mg.data(), rad.data(), crad.data(), vx.data(), vy.data(), vz.data(),
                             n, cnv, m == METHOD_HEUN};
-    job.kernel = KernelForWidth(FastPassWidth());
+    const int width = FastPassWidth();
+    job.kernel = KernelForWidth(width);
     if (!job.kernel)
         return false;
     job.targets = static_cast<int>(px.size());
-    const int units = job.targets / UNIT;
     // Several blocks per thread, so a thread that falls behind takes fewer.
-    const int perBlock = units / (threads.Threads() * 6);
-    job.blockSize = (perBlock > 1 ? perBlock : 1) * UNIT;
+    const int perBlock = job.targets / width / (threads.Threads() * 6);
+    job.blockSize = (perBlock > 1 ? perBlock : 1) * width;
     const int blocks = (job.targets + job.blockSize - 1) / job.blockSize;
     threads.Run(blocks, &RunBlock, &job);
     return !job.touched.load();
