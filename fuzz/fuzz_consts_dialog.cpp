@@ -1,0 +1,236 @@
+// Fuzz targets of the constants dialog, through its real handler on the main window:
+//  fuzz_consts_dialog  a sequence of actions, one per input line: type a text into one
+//                      of the number edits, leave the G edit, choose a system or a
+//                      resolution option;
+//  fuzz_consts_ok      the OK path: the lines are the texts of edits 16, 17, 18, 19, 29,
+//                      30 and 31, then OK (byte 0 of the first line also picks whether the
+//                      G edit is enabled, as in the user system).
+// Promises after every action: G is finite and at least 1e-22, the resolution is one of
+// the three offered, the conversion factors are finite and positive, the timing values
+// at least 1; every edit shows either what was typed (and then reads as a finite
+// number) or its last accepted text; every text slot is terminated.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/constants_dialog.h"
+#include "app/gravity_window.h"
+#include "core/mass_list.h"
+#include "core/units.h"
+#include "fuzz/fuzz_support.h"
+#include "platform/api.h"
+#include "platform/testing.h"
+
+#ifndef CONSTS_OK_PATH
+#define CONSTS_OK_PATH 0
+#endif
+
+namespace {
+
+constexpr int kEdits[7] = {IDC_CONST_G,      IDC_CONST_SECONDS, IDC_CONST_METERS, IDC_CONST_KG,
+                           IDC_CONST_PERIOD, IDC_CONST_LOOPS,   IDC_CONST_MCNT};
+constexpr int kSystems[4] = {IDC_CONST_STELLAR, IDC_CONST_PLANETARY, IDC_CONST_SATELLITE, IDC_CONST_USER};
+constexpr int kResolutions[3] = {IDC_CONST_RES_10000, IDC_CONST_RES_1000, IDC_CONST_RES_100};
+constexpr size_t kMaxText = 48;  // longer than the 18 characters the dialog reads
+
+// The window's dialog state and the unit values as start-up left them.
+struct Snapshot {
+    char dlgText[DLG_TEXT_SLOTS][DLG_TEXT_BYTES];
+    double gValue, secondsPerUnit, metersPerUnit, kgPerUnit;
+    int dlgTimerInterval, dlgLoopsPerTick, dlgMassCount;
+    unsigned timerInterval;
+    int loopsPerTick, massCount;
+    double G, cv, cnv, cnvs, cnvmass;
+    int sysUnits, massClass;
+};
+
+Snapshot Take(const GravityWindow& w) {
+    Snapshot s;
+    std::memcpy(s.dlgText, w.dlgText, sizeof s.dlgText);
+    s.gValue = w.gValue;
+    s.secondsPerUnit = w.secondsPerUnit;
+    s.metersPerUnit = w.metersPerUnit;
+    s.kgPerUnit = w.kgPerUnit;
+    s.dlgTimerInterval = w.dlgTimerInterval;
+    s.dlgLoopsPerTick = w.dlgLoopsPerTick;
+    s.dlgMassCount = w.dlgMassCount;
+    s.timerInterval = w.timerInterval;
+    s.loopsPerTick = w.loopsPerTick;
+    s.massCount = w.massCount;
+    s.G = G;
+    s.cv = cv;
+    s.cnv = cnv;
+    s.cnvs = cnvs;
+    s.cnvmass = cnvmass;
+    s.sysUnits = sysUnits;
+    s.massClass = massClass;
+    return s;
+}
+
+void Put(GravityWindow& w, const Snapshot& s) {
+    std::memcpy(w.dlgText, s.dlgText, sizeof s.dlgText);
+    w.gValue = s.gValue;
+    w.secondsPerUnit = s.secondsPerUnit;
+    w.metersPerUnit = s.metersPerUnit;
+    w.kgPerUnit = s.kgPerUnit;
+    w.dlgTimerInterval = s.dlgTimerInterval;
+    w.dlgLoopsPerTick = s.dlgLoopsPerTick;
+    w.dlgMassCount = s.dlgMassCount;
+    w.timerInterval = s.timerInterval;
+    w.loopsPerTick = s.loopsPerTick;
+    w.massCount = s.massCount;
+    G = s.G;
+    cv = s.cv;
+    cnv = s.cnv;
+    cnvs = s.cnvs;
+    cnvmass = s.cnvmass;
+    sysUnits = s.sysUnits;
+    massClass = s.massClass;
+}
+
+GravityWindow* win = nullptr;
+HWND dialog = nullptr;
+Snapshot start;
+
+// Fresh dialog for every input, so that an input replays alone: the start-up state,
+// initialised again, in view mode (edit 31 and the system group disabled).
+void Reset() {
+    Put(*win, start);
+    SendMessageA(dialog, WM_INITDIALOG, 0, 0);
+    EnableWindow(dialog, TRUE);
+    EnableWindow(GetDlgItem(dialog, IDC_CONST_MCNT), FALSE);
+}
+
+void Command(int id, WORD code) {
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), code),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+void Choose(int id, int first, int last) {
+    CheckRadioButton(dialog, first, last, id);
+    Command(id, BN_CLICKED);
+}
+
+bool LooksNumeric(const std::string& t) {
+    for (char ch : t)
+        if ((ch >= '0' && ch <= '9') || ch == 'E' || ch == 'e' || ch == '+' || ch == '-')
+            return true;
+    return false;
+}
+
+std::string Read18(const std::string& t) {
+    return t.substr(0, 18);
+}
+
+void CheckValues(const std::string& step) {
+    FUZZ_CHECK(std::isfinite(G) && G >= 1e-22, step + ": G = " + std::to_string(G));
+    FUZZ_CHECK(cv == 100.0 || cv == 1000.0 || cv == 10000.0, step + ": cv = " + std::to_string(cv));
+    FUZZ_CHECK(std::isfinite(cnv) && cnv > 0 && std::isfinite(cnvs) && cnvs > 0 &&
+                   std::isfinite(cnvmass) && cnvmass > 0,
+               step + ": conversion factors");
+    FUZZ_CHECK(win->timerInterval >= 1 && win->loopsPerTick >= 1, step + ": timing values");
+    FUZZ_CHECK(win->massCount >= 0 && win->massCount <= MAX_NEW_MASS_COUNT, step + ": mass count");
+    for (const auto& slot : win->dlgText)
+        FUZZ_CHECK(std::memchr(slot, '\0', DLG_TEXT_BYTES) != nullptr, step + ": a text slot is not terminated");
+}
+
+// Edit `k` shows what was typed or its last accepted text; a typed number edit text that
+// stayed must read as a finite number.
+void CheckEdit(int k, const std::string& typed, bool screened, const std::string& step) {
+    const std::string shown = FuzzItemText(dialog, kEdits[k]);
+    const std::string slot = win->dlgText[k];
+    FUZZ_CHECK(shown == typed || shown == slot,
+               step + ": edit " + std::to_string(kEdits[k]) + " shows \"" + shown + "\"");
+    if (screened && shown == typed && shown != slot && !typed.empty()) {
+        const std::string read = Read18(typed);
+        FUZZ_CHECK(LooksNumeric(read) && std::isfinite(FuzzReadDouble(read.c_str())),
+                   step + ": edit " + std::to_string(kEdits[k]) + " kept \"" + typed + "\"");
+    }
+}
+
+void RunActions(const std::vector<std::string>& lines) {
+    int n = 0;
+    for (const std::string& line : lines) {
+        if (line.size() < 2)
+            continue;
+        const std::string step = "step " + std::to_string(++n);
+        const int which = static_cast<unsigned char>(line[1]);
+        switch (static_cast<unsigned char>(line[0]) % 4) {
+        case 0: {  // type into one of the four number edits (the change is screened)
+            const int k = which % 4;
+            const std::string text = FuzzFieldText(line, 2, kMaxText);
+            SetDlgItemTextA(dialog, kEdits[k], text.c_str());
+            CheckEdit(k, text, true, step);
+            break;
+        }
+        case 1:  // leave the G edit
+            Command(IDC_CONST_G, EN_KILLFOCUS);
+            FUZZ_CHECK(FuzzItemText(dialog, IDC_CONST_G) == win->dlgText[0],
+                       step + ": G edit does not show its accepted text after leaving it");
+            break;
+        case 2:
+            Choose(kSystems[which % 4], IDC_CONST_STELLAR, IDC_CONST_USER);
+            break;
+        default:
+            Choose(kResolutions[which % 3], IDC_CONST_RES_10000, IDC_CONST_RES_100);
+            break;
+        }
+        CheckValues(step);
+    }
+}
+
+void RunOk(const std::vector<std::string>& lines) {
+    if (lines.empty())
+        return;
+    // The user system enables the G edit (as a new system in user units does).
+    const bool userG = !lines[0].empty() && (static_cast<unsigned char>(lines[0][0]) & 1);
+    if (userG)
+        Choose(IDC_CONST_USER, IDC_CONST_STELLAR, IDC_CONST_USER);
+    std::string typed[7];
+    for (int k = 0; k < 7; ++k) {
+        const std::string& line = k < static_cast<int>(lines.size()) ? lines[k] : std::string();
+        typed[k] = FuzzFieldText(line, k == 0 ? 1 : 0, kMaxText);
+        SetDlgItemTextA(dialog, kEdits[k], typed[k].c_str());
+        typed[k] = FuzzItemText(dialog, kEdits[k]);  // what stayed after the change screen
+    }
+    const double gBefore = G;
+    const unsigned periodBefore = win->timerInterval;
+    const int loopsBefore = win->loopsPerTick;
+    Command(IDOK, BN_CLICKED);
+    CheckValues("OK");
+    for (int k : {0, 4, 5})
+        CheckEdit(k, typed[k], false, "OK");
+    if (G != gBefore) {
+        FUZZ_CHECK(userG, "OK changed G with the G edit disabled");
+        FUZZ_CHECK(G == FuzzReadDouble(Read18(typed[0]).c_str()), "OK set G to a value not typed");
+    }
+    if (win->timerInterval != periodBefore)
+        FUZZ_CHECK(static_cast<long>(win->timerInterval) == std::strtol(Read18(typed[4]).c_str(), nullptr, 10),
+                   "OK set a period not typed");
+    if (win->loopsPerTick != loopsBefore)
+        FUZZ_CHECK(win->loopsPerTick == std::strtol(Read18(typed[5]).c_str(), nullptr, 10),
+                   "OK set passes per tick not typed");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    win = &FuzzMainWindow();
+    dialog = win->hConstDlg;
+    start = Take(*win);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Reset();
+    const std::vector<std::string> lines = FuzzLines(data, size, CONSTS_OK_PATH ? 7 : 64);
+    if (CONSTS_OK_PATH)
+        RunOk(lines);
+    else
+        RunActions(lines);
+    // What the loop would do before the next user action: deliver what the actions queued.
+    TestRunUntilIdle();
+    return 0;
+}

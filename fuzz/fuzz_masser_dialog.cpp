@@ -1,0 +1,145 @@
+// Fuzz target: the mass maker dialog through its real handler on the main window. One
+// action per input line: type a text into one of the eight value fields, leave a field,
+// choose a class, NEXT or FINISH.
+// Promises after every action: every value the dialog hands to the builder (mass,
+// position, velocity, radius) is finite, the mass at least 1e-40, and each reads back
+// from its field's last accepted text; the mass field shows what was typed only when
+// that reads as a usable mass, else its last accepted text; a field left shows its
+// last accepted text; the class stays one of the four.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/gravity_window.h"
+#include "app/mass_maker_dialog.h"
+#include "core/units.h"
+#include "fuzz/fuzz_support.h"
+#include "platform/api.h"
+#include "platform/testing.h"
+
+namespace {
+
+constexpr int kFields[8] = {IDC_MASSER_MASS, IDC_MASSER_X,  IDC_MASSER_Y,  IDC_MASSER_Z,
+                            IDC_MASSER_VX,   IDC_MASSER_VY, IDC_MASSER_VZ, IDC_MASSER_RADIUS};
+constexpr int kSlot = 7;         // dlgText entry of the first field's last accepted text
+constexpr size_t kMaxText = 48;  // longer than the 18 characters the dialog reads
+
+GravityWindow* win = nullptr;
+HWND dialog = nullptr;
+
+struct Snapshot {
+    char slots[10][DLG_TEXT_BYTES];  // entries 7 .. 16
+    double values[8];
+    int massClass;
+};
+Snapshot start;
+
+double* Values(GravityWindow& w, int k) {
+    double* v[8] = {&w.newMass, &w.newX, &w.newY, &w.newZ, &w.newVx, &w.newVy, &w.newVz, &w.newRadius};
+    return v[k];
+}
+
+Snapshot Take() {
+    Snapshot s;
+    std::memcpy(s.slots, win->dlgText[kSlot], sizeof s.slots);
+    for (int k = 0; k < 8; ++k)
+        s.values[k] = *Values(*win, k);
+    s.massClass = massClass;
+    return s;
+}
+
+// The opening state again (its random proposals fixed once), so an input replays alone.
+void Reset() {
+    std::memcpy(win->dlgText[kSlot], start.slots, sizeof start.slots);
+    for (int k = 0; k < 8; ++k)
+        *Values(*win, k) = start.values[k];
+    massClass = start.massClass;
+    CheckRadioButton(dialog, IDC_MASSER_STAR, IDC_MASSER_DEBRIS, IDC_MASSER_STAR + massClass);
+    for (int k = 7; k >= 0; --k)
+        SetDlgItemTextA(dialog, kFields[k], win->dlgText[kSlot + k]);
+}
+
+void Command(int id, WORD code) {
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), code),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+void CheckValues(const std::string& step) {
+    FUZZ_CHECK(massClass >= 0 && massClass <= 3, step + ": class " + std::to_string(massClass));
+    for (int k = 0; k < 8; ++k) {
+        const double v = *Values(*win, k);
+        const std::string field = step + ": field " + std::to_string(kFields[k]);
+        FUZZ_CHECK(std::isfinite(v), field + " holds " + std::to_string(v));
+        const char* slot = win->dlgText[kSlot + k];
+        FUZZ_CHECK(std::memchr(slot, '\0', DLG_TEXT_BYTES) != nullptr, field + ": slot not terminated");
+        const double back = FuzzReadDouble(slot);
+        FUZZ_CHECK(std::fabs(back - v) <= 1e-3 * std::fabs(v) + 1e-300,
+                   field + " holds " + std::to_string(v) + " but its accepted text is \"" + slot + "\"");
+    }
+    FUZZ_CHECK(win->newMass >= 1e-40, step + ": mass " + std::to_string(win->newMass));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    win = &FuzzMainWindow();
+    dialog = CreateDialogParamA(win->hInstance, MAKEINTRESOURCEA(MASSER_DLG_TEMPLATE), win->hWnd,
+                                MasserDlgProc, 0);
+    FUZZ_CHECK(dialog != nullptr, "the mass maker dialog was not created");
+    start = Take();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Reset();
+    int n = 0;
+    for (const std::string& line : FuzzLines(data, size, 64)) {
+        if (line.size() < 2)
+            continue;
+        const std::string step = "step " + std::to_string(++n);
+        const int which = static_cast<unsigned char>(line[1]);
+        switch (static_cast<unsigned char>(line[0]) % 5) {
+        case 0: {  // type into a field (the mass is screened at once)
+            const int k = which % 8;
+            const std::string text = FuzzFieldText(line, 2, kMaxText);
+            SetDlgItemTextA(dialog, kFields[k], text.c_str());
+            const std::string shown = FuzzItemText(dialog, kFields[k]);
+            if (k == 0 && shown != win->dlgText[kSlot]) {
+                FUZZ_CHECK(shown == text, step + ": mass field shows \"" + shown + "\"");
+                const double v = FuzzReadDouble(text.substr(0, 18).c_str());
+                FUZZ_CHECK(text.empty() || (std::isfinite(v) && v >= 1e-40),
+                           step + ": mass field kept \"" + text + "\"");
+            }
+            break;
+        }
+        case 1: {  // leave a field
+            const int k = which % 8;
+            const bool empty = FuzzItemText(dialog, kFields[k]).empty();
+            Command(kFields[k], EN_KILLFOCUS);
+            if (!empty)
+                FUZZ_CHECK(FuzzItemText(dialog, kFields[k]) == win->dlgText[kSlot + k],
+                           step + ": a field left does not show its accepted text");
+            break;
+        }
+        case 2: {  // a class option
+            const int id = IDC_MASSER_STAR + which % 4;
+            CheckRadioButton(dialog, IDC_MASSER_STAR, IDC_MASSER_DEBRIS, id);
+            Command(id, BN_CLICKED);
+            FUZZ_CHECK(massClass == id - IDC_MASSER_STAR, step + ": class not taken");
+            break;
+        }
+        case 3:
+            Command(IDC_MASSER_NEXT, BN_CLICKED);
+            break;
+        default:
+            Command(IDC_MASSER_FINISH, BN_CLICKED);
+            break;
+        }
+        CheckValues(step);
+    }
+    // What the loop would do before the next user action: deliver what the actions queued.
+    TestRunUntilIdle();
+    return 0;
+}

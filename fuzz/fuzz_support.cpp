@@ -1,0 +1,92 @@
+// The offscreen platform, the main window and the input helpers of the fuzz targets.
+#include "fuzz/fuzz_support.h"
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/gravity_window.h"
+#include "platform/api.h"
+#include "platform/testing.h"
+#include "resources/gravity_resources.h"
+
+void FuzzStartPlatform() {
+    static bool started = false;
+    if (started)
+        return;
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!StartOffscreenApplication()) {
+        std::fprintf(stderr, "fuzz: the offscreen platform did not start\n");
+        std::abort();
+    }
+    // Number texts are read in the "C" locale whatever the desktop's is.
+    std::setlocale(LC_NUMERIC, "C");
+    started = true;
+}
+
+GravityWindow& FuzzMainWindow() {
+    // Kept for the whole process and never destroyed: tearing the window down after Qt's
+    // own exit handlers would only report their order as leaks.
+    static GravityWindow* win = nullptr;
+    if (win)
+        return *win;
+    FuzzStartPlatform();
+    RegisterGravityResources();
+    win = new GravityWindow("Jex_Gravity", GetModuleHandleA(nullptr), nullptr, "",
+                                          "Jex_GravityObj", SW_SHOWDEFAULT, 100, 101);
+    win->InitApplication();
+    win->GetSysParamInfo();
+    win->InitInstance();
+    win->InitMainWindow();
+    if (!win->hWnd) {
+        std::fprintf(stderr, "fuzz: the main window was not created\n");
+        std::abort();
+    }
+    win->InitOFileDlgStruct();
+    win->InitSpecial();
+    TestRunUntilIdle();
+    if (!win->hConstDlg) {
+        std::fprintf(stderr, "fuzz: the constants dialog was not created\n");
+        std::abort();
+    }
+    return *win;
+}
+
+std::vector<std::string> FuzzLines(const uint8_t* data, size_t size, size_t maxLines) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (size_t i = 0; i < size && lines.size() < maxLines; ++i) {
+        if (data[i] == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line.push_back(static_cast<char>(data[i]));
+        }
+    }
+    if (!line.empty() && lines.size() < maxLines)
+        lines.push_back(line);
+    return lines;
+}
+
+std::string FuzzFieldText(const std::string& line, size_t from, size_t maxLength) {
+    std::string text;
+    for (size_t i = from; i < line.size() && text.size() < maxLength; ++i)
+        if (line[i] != '\0')
+            text.push_back(line[i]);
+    return text;
+}
+
+std::string FuzzItemText(HWND dialog, int id) {
+    char text[512] = {};
+    GetDlgItemTextA(dialog, id, text, sizeof text);
+    return text;
+}
+
+double FuzzReadDouble(const char* text) {
+    return std::strtod(text, nullptr);
+}
+
+void FuzzFail(const char* what, const std::string& detail) {
+    std::fprintf(stderr, "fuzz: broken promise: %s\n  %s\n", what, detail.c_str());
+    std::abort();
+}
