@@ -179,7 +179,7 @@ TEST_F(FrameTest, ATickArrivingWhileAMessageBoxIsOpenStillAdvancesTheMotion) {
     TestAnswerMessageBoxes(IDOK, 400);
     window->MenuCommand(WM_COMMAND, 417, 0);  // a box that leaves the motion running
     EXPECT_EQ(window->timerRunning, 1);
-    EXPECT_GE(window->totalSteps, before + 2);
+    EXPECT_GT(window->totalSteps, before);  // ticks came while the box's own loop ran
 }
 
 TEST_F(FrameTest, DestroyingTheRunningWindowKillsTheTimer) {

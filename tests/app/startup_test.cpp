@@ -3,6 +3,9 @@
 #include "tests/app/app_window_fixture.h"
 
 #include "view/colours.h"
+#include <functional>
+#include <utility>
+
 #include "framework/jex_heap.h"
 #include "view/geometry.h"
 
@@ -94,31 +97,43 @@ TEST(AppStartup, AMissingAcceleratorTableIsReportedAndThePauseKeyHasNone) {
     TestResetPlatform();
 }
 
-// A window that leaves its loop by Ctrl+Q as soon as the loop runs.
+// A window that, as soon as its loop runs, is ended the way `quit` ends it.
 class QuitAtOnceWindow : public GravityWindow {
   public:
-    using GravityWindow::GravityWindow;
+    QuitAtOnceWindow(std::function<void(HWND)> quit)
+        : GravityWindow("Jex_Gravity", GetModuleHandleA(nullptr), nullptr, "-x --y", "Jex_GravityObj",
+                        SW_SHOWDEFAULT, 100, 101),
+          quit_(std::move(quit)) {}
     void InitSpecial() override {
         GravityWindow::InitSpecial();
-        TestKeyPress(hWnd, 'Q', TEST_CTRL);
+        quit_(hWnd);
     }
+
+  private:
+    std::function<void(HWND)> quit_;
 };
 
-TEST(AppRun, CtrlQEndsTheLoopWithExitCodeZero) {
+TEST(AppRun, CtrlQExitAndTheCloseBoxEndTheLoopWithExitCodeZero) {
     ASSERT_TRUE(StartOffscreenApplication());
     RegisterGravityResources();
-    TestResetPlatform();
-    ResetProcessState();
-    int code = 1;
-    {
-        QuitAtOnceWindow w("Jex_Gravity", GetModuleHandleA(nullptr), nullptr, "-x --y", "Jex_GravityObj",
-                           SW_SHOWDEFAULT, 100, 101);
-        code = w.Run();
-        EXPECT_FALSE(IsWindow(w.hWnd));
-        EXPECT_STREQ(w.cmdLine, "-x --y");  // stored, not interpreted
+    const std::pair<const char*, std::function<void(HWND)>> ways[] = {
+        {"ctrl+q", [](HWND h) { TestKeyPress(h, 'Q', TEST_CTRL); }},
+        {"exit", [](HWND h) { PostMessageA(h, WM_COMMAND, 755, 0); }},
+        {"close box", [](HWND h) { TestCloseWindow(h); }},
+    };
+    for (const auto& [name, quit] : ways) {
+        TestResetPlatform();
+        ResetProcessState();
+        int code = 1;
+        {
+            QuitAtOnceWindow w(quit);
+            code = w.Run();
+            EXPECT_FALSE(IsWindow(w.hWnd)) << name;
+            EXPECT_STREQ(w.cmdLine, "-x --y");  // stored, not interpreted
+        }
+        EXPECT_EQ(code, 0) << name;
+        EXPECT_EQ(GPtr, nullptr);
     }
-    EXPECT_EQ(code, 0);
-    EXPECT_EQ(GPtr, nullptr);
     TestResetPlatform();
 }
 
