@@ -2,11 +2,11 @@
 // the hidden constants dialog and the frame surfaces; and the whole run through Run.
 #include "tests/app/app_window_fixture.h"
 
-#include "view/colours.h"
 #include <functional>
 #include <utility>
 
 #include "framework/jex_heap.h"
+#include "view/colours.h"
 #include "view/geometry.h"
 
 namespace {
