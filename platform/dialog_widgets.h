@@ -37,5 +37,12 @@ class EditControl : public QLineEdit {
   int id_;
 };
 
+// Lookups shared by the dialog parts (dialog_items.cpp).
+PlatWindow* LiveDialog(HWND hwnd);
+PlatWindow* ControlOf(HWND dialog, int id);
+ControlKind ControlKindOf(const PlatWindow* control);
+bool IsCheckable(const PlatWindow* control);
+void SetChecked(PlatWindow* control, bool on);  // without a notification
+
 // Posts a control notification to its dialog: WM_COMMAND(id, code), lParam = the control.
 void PostNotify(HWND dialog, int id, WORD code);
