@@ -2,6 +2,7 @@
 #include <QPainter>
 
 #include <map>
+#include <tuple>
 
 #include "platform/gdi_internal.h"
 #include "platform/image_decode.h"
@@ -90,6 +91,21 @@ HCURSOR StandardCursor(LPCSTR name) {
   return cursor;
 }
 
+// Icons from the program's resources are shared, like standard cursors: a class
+// registration loads them once and nothing ever destroys them, so each name and
+// size is made once and kept for the whole run (DestroyIcon leaves them alone).
+using SharedIconKey = std::tuple<int, std::string, int, int>;
+std::map<SharedIconKey, PlatIcon*>& SharedIcons() {
+  static auto* shared = new std::map<SharedIconKey, PlatIcon*>;  // kept for the whole run
+  return *shared;
+}
+
+bool IsSharedIcon(PlatIcon* icon) {
+  for (const auto& entry : SharedIcons())
+    if (entry.second == icon) return true;
+  return false;
+}
+
 QImage ResourcePicture(LPCSTR name, PictureKind kind) {
   const ResourceKey key = ResourceKey::From(name);
   const PictureData* picture = FindPictureResource(key, kind);
@@ -115,12 +131,23 @@ HANDLE LoadImageA(HINSTANCE /*instance*/, LPCSTR name, UINT type, int width, int
       return NewBitmap(Sized(std::move(image), width, height, false));
     }
     case IMAGE_ICON: {
+      PlatIcon** shared = nullptr;
+      if (!fromFile) {
+        const ResourceKey key = ResourceKey::From(name);
+        shared = &SharedIcons()[SharedIconKey(key.number, key.name, width, height)];
+        if (*shared && Lookup<PlatIcon>(*shared) == *shared) return *shared;
+      }
       QImage image = fromFile ? ReadPictureFile(name, true) : ResourcePicture(name, PictureKind::Icon);
-      if (image.isNull() && !fromFile && IsStandardIcon(name)) image = StandardIcon(kIconSize);
+      if (image.isNull() && !fromFile && IsStandardIcon(name)) {
+        image = StandardIcon(kIconSize);
+        shared = nullptr;  // a stand-in badge, not a resource: the caller owns it
+      }
       if (image.isNull()) return nullptr;
       if ((flags & LR_DEFAULTSIZE) && width == 0) width = kIconSize;
       if ((flags & LR_DEFAULTSIZE) && height == 0) height = kIconSize;
-      return NewIcon(Sized(std::move(image), width, height, true));
+      HICON icon = NewIcon(Sized(std::move(image), width, height, true));
+      if (shared) *shared = icon;
+      return icon;
     }
     case IMAGE_CURSOR:
       return fromFile ? nullptr : StandardCursor(name);
@@ -142,6 +169,7 @@ HCURSOR LoadCursorA(HINSTANCE /*instance*/, LPCSTR name) { return StandardCursor
 BOOL DestroyIcon(HICON icon) {
   PlatIcon* i = Lookup<PlatIcon>(icon);
   if (!i) return FALSE;
+  if (IsSharedIcon(i)) return TRUE;
   DeleteHandle(i);
   return TRUE;
 }

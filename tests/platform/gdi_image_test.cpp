@@ -198,6 +198,23 @@ TEST_F(GdiImages, ResourcePicturesLoadByNumberAndByName) {
   EXPECT_EQ(LoadBitmapA(nullptr, MAKEINTRESOURCEA(7191)), nullptr);
 }
 
+TEST_F(GdiImages, ResourceIconsAreSharedForTheWholeRun) {
+  static const QByteArray png = Encoded("png", 16, 16);
+  RegisterPictureResource(ResourceKey::Number(7197),
+                          PictureData{PictureKind::Icon, reinterpret_cast<const unsigned char*>(png.constData()),
+                                      static_cast<size_t>(png.size())});
+  HICON icon = LoadIconA(nullptr, MAKEINTRESOURCEA(7197));
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(LoadIconA(nullptr, MAKEINTRESOURCEA(7197)), icon);
+  HICON small = static_cast<HICON>(LoadImageA(nullptr, MAKEINTRESOURCEA(7197), IMAGE_ICON, 8, 8, 0));
+  ASSERT_NE(small, nullptr);
+  EXPECT_NE(small, icon);  // another size is another icon, shared in its turn
+  EXPECT_EQ(LoadImageA(nullptr, MAKEINTRESOURCEA(7197), IMAGE_ICON, 8, 8, 0), small);
+  EXPECT_TRUE(DestroyIcon(icon));  // accepted, but a shared icon stays valid
+  EXPECT_EQ(LoadIconA(nullptr, MAKEINTRESOURCEA(7197)), icon);
+  EXPECT_TRUE(DestroyIcon(icon));
+}
+
 TEST_F(GdiImages, StandardIconsAndCursors) {
   HICON icon = LoadIconA(nullptr, IDI_APPLICATION);
   ASSERT_NE(icon, nullptr);
