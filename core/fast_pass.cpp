@@ -143,7 +143,7 @@ bool FastPass::Sum(int m) {
         return false;
     job.targets = static_cast<int>(px.size());
     // Several blocks per thread, so a thread that falls behind takes fewer.
-    const int perBlock = job.targets / width / (threads.Threads() * 6);
+    const int perBlock = job.targets / width / (threads.Threads() * 16);
     job.blockSize = (perBlock > 1 ? perBlock : 1) * width;
     const int blocks = (job.targets + job.blockSize - 1) / job.blockSize;
     threads.Run(blocks, &RunBlock, &job);
