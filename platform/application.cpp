@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QScreen>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -64,6 +65,9 @@ bool PlatformInit(int argc, char** argv) {
   quietStartup = !chosen;
   QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
   new QApplication(qtArgc, qtArgv.data());
+  // Qt adopts the desktop's locale for the C library; the program's number texts
+  // (status line, data lines, dialog fields) are always written and read with a point.
+  std::setlocale(LC_NUMERIC, "C");
   quietStartup = false;
   qInstallMessageHandler(previousHandler);
   if (!chosen) {
