@@ -104,8 +104,9 @@ BOOL GetOpenFileNameA(OPENFILENAMEA* ofn) {
   auto* dialog = new QFileDialog(TopWidgetOf(ofn->hwndOwner), title);
   dialog->setOption(QFileDialog::DontUseNativeDialog, true);
   dialog->setAcceptMode(QFileDialog::AcceptOpen);
-  bool mustExist = (ofn->Flags & OFN_FILEMUSTEXIST) != 0;
-  dialog->setFileMode(mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  // The chooser's own "not found" warning would run a loop of Qt's, where ticks stop:
+  // we check existence ourselves and warn through MessageBoxA instead.
+  dialog->setFileMode(QFileDialog::AnyFile);
   dialog->setNameFilters(filters);
   dialog->selectNameFilter(filters[firstFilter]);
   if (ofn->lpstrInitialDir && *ofn->lpstrInitialDir) dialog->setDirectory(QFile::decodeName(ofn->lpstrInitialDir));
@@ -115,6 +116,8 @@ BOOL GetOpenFileNameA(OPENFILENAMEA* ofn) {
     dialog->selectFile(info.fileName());
   }
   dialog->setWindowModality(Qt::ApplicationModal);
+  bool mustExist = (ofn->Flags & OFN_FILEMUSTEXIST) != 0;
+  bool pathMustExist = (ofn->Flags & OFN_PATHMUSTEXIST) != 0;
 
   bool done = false;
   bool accepted = false;
@@ -124,32 +127,46 @@ BOOL GetOpenFileNameA(OPENFILENAMEA* ofn) {
     done = true;
     WakeLoop();
   });
-  if (test.on) {
-    bool choose = test.fileAnswer == TestMode::FileAnswer::Choose;
-    QString path = QString::fromStdString(test.filePath);
-    bool pathMustExist = (ofn->Flags & OFN_PATHMUSTEXIST) != 0;
-    QTimer::singleShot(std::max(0, test.fileDelayMs), dialog, [=, &answered]() {
-      QFileInfo info(path);
-      // The chooser refuses what cannot be opened; a person would then cancel.
-      bool refused = (mustExist && !info.isFile()) || (pathMustExist && !info.dir().exists());
-      if (!choose || refused) {
-        dialog->reject();
-        return;
-      }
-      // The existence checks were made above, as the chooser's own Open would make them.
-      dialog->setDirectory(info.absolutePath());
-      dialog->selectFile(info.absoluteFilePath());
-      answered = info.absoluteFilePath();
-      static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
-    });
+  QFileInfo info;
+  for (int round = 0;; ++round) {
+    done = accepted = false;
+    answered.clear();
+    if (test.on) {
+      // The seam picks its path the first time; shown again after a refusal, it cancels,
+      // as a person giving up would.
+      bool choose = round == 0 && test.fileAnswer == TestMode::FileAnswer::Choose;
+      QString path = QString::fromStdString(test.filePath);
+      QTimer::singleShot(std::max(0, test.fileDelayMs), dialog, [=, &answered]() {
+        if (!choose) {
+          dialog->reject();
+          return;
+        }
+        QFileInfo target(path);
+        if (target.dir().exists()) dialog->setDirectory(target.absolutePath());
+        dialog->selectFile(target.absoluteFilePath());
+        answered = target.absoluteFilePath();
+        static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+      });
+    }
+    dialog->show();
+    RunModalLoop([&done]() { return done; }, nullptr);
+    QStringList chosen = answered.isEmpty() ? dialog->selectedFiles() : QStringList{answered};
+    if (!accepted || chosen.isEmpty()) break;
+    info = QFileInfo(chosen.first());
+    const char* problem = nullptr;
+    if (pathMustExist && !info.dir().exists())
+      problem = "Path does not exist.\nCheck the path and try again.";
+    else if (mustExist && !info.isFile())
+      problem = "File not found.\nCheck the file name and try again.";
+    if (!problem) break;
+    // As the desktop's chooser does: say why, then let the person choose again.
+    std::string text = QFile::encodeName(info.absoluteFilePath()).toStdString() + "\n" + problem;
+    MessageBoxA(ofn->hwndOwner, text.c_str(), title.toLatin1().constData(), MB_OK | MB_ICONWARNING);
+    accepted = false;
+    if (!LiveWindow(ofn->hwndOwner) && ofn->hwndOwner) break;  // the owner went away meanwhile
   }
-  dialog->show();
-  RunModalLoop([&done]() { return done; }, nullptr);
-  QStringList chosen = answered.isEmpty() ? dialog->selectedFiles() : QStringList{answered};
   dialog->hide();
   delete dialog;
-  if (!accepted || chosen.isEmpty()) return FALSE;
-  QFileInfo info(chosen.first());
-  if ((mustExist && !info.isFile()) || ((ofn->Flags & OFN_PATHMUSTEXIST) && !info.dir().exists())) return FALSE;
+  if (!accepted) return FALSE;
   return StoreResult(ofn, info.absoluteFilePath()) ? TRUE : FALSE;
 }

@@ -46,8 +46,9 @@ struct FileDialogRecord {
   DWORD flags = 0;
 };
 
-// Later choosers select `path` after `delayMs` (the dialog's own checks apply: a file that
-// does not exist is refused when OFN_FILEMUSTEXIST is set, which cancels).
+// Later choosers select `path` after `delayMs`. The chooser's checks apply: a file that does
+// not exist (OFN_FILEMUSTEXIST) is refused with a warning box, and the chooser shown again
+// is then cancelled.
 void TestChooseFile(const std::string& path, int delayMs = 0);
 void TestCancelFileDialogs(int delayMs = 0);
 // Later choosers fail with this CommDlgExtendedError code instead of opening.

@@ -93,6 +93,10 @@ TEST_F(FileChooser, CancelAndRefusalsLeaveTheBufferAndReportNoError) {
   EXPECT_FALSE(GetOpenFileNameA(&ofn));
   EXPECT_EQ(CommDlgExtendedError(), 0u);
   EXPECT_STREQ(file, "*.bmp");
+  // The refusal was explained in a box of our own loop, and the chooser came back once.
+  ASSERT_EQ(TestMessageBoxLog().size(), 1u);
+  EXPECT_NE(TestMessageBoxLog()[0].text.find("File not found"), std::string::npos);
+  EXPECT_EQ(TestMessageBoxLog()[0].Icon(), static_cast<UINT>(MB_ICONWARNING));
 }
 
 TEST_F(FileChooser, ErrorsAreReportedThroughTheExtendedCode) {
