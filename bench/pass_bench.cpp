@@ -3,6 +3,7 @@
 // ns per ordered pair, passes per second and the ratios at the end.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -83,13 +84,15 @@ BENCHMARK(BM_FastOneThreadLanes)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-// Keeps the real time per pass of every run and prints the ratios after the table.
+// Keeps the real time per pass of every run and prints the ratios after the
+// table (the median over repetitions, with --benchmark_repetitions).
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration)
-                seconds[r.benchmark_name()] = r.real_accumulated_time / r.iterations;
+            if (!r.error_occurred && r.run_type == Run::RT_Iteration && r.iterations > 0)
+                seconds[r.benchmark_name()].push_back(r.real_accumulated_time /
+                                                      static_cast<double>(r.iterations));
         ConsoleReporter::ReportRuns(runs);
     }
 
@@ -98,9 +101,9 @@ public:
                     "all/literal  all/1 thread\n",
                     FastPassThreads());
         for (int n : {336, 1440}) {
-            const double lit = Find("BM_Literal", n);
-            const double one = Find("BM_FastOneThread", n);
-            const double all = Find("BM_FastAllThreads", n);
+            const double lit = Median("BM_Literal", n);
+            const double one = Median("BM_FastOneThread", n);
+            const double all = Median("BM_FastAllThreads", n);
             if (lit <= 0 || one <= 0 || all <= 0)
                 continue;
             const double pairs = static_cast<double>(n) * (n - 1);
@@ -112,13 +115,19 @@ public:
     }
 
 private:
-    double Find(const char* benchmark, int n) const {
+    // Median seconds per pass of benchmark/n, or 0 when it did not run.
+    double Median(const char* benchmark, int n) const {
         char name[64];
         std::snprintf(name, sizeof name, "%s/%d/real_time", benchmark, n);
         const auto it = seconds.find(name);
-        return it == seconds.end() ? 0.0 : it->second;
+        if (it == seconds.end() || it->second.empty())
+            return 0.0;
+        std::vector<double> v = it->second;
+        std::sort(v.begin(), v.end());
+        const size_t h = v.size() / 2;
+        return v.size() % 2 ? v[h] : (v[h - 1] + v[h]) / 2;
     }
-    std::map<std::string, double> seconds; // per pass
+    std::map<std::string, std::vector<double>> seconds; // per pass, one entry per repetition
 };
 
 } // namespace
