@@ -134,13 +134,3 @@ void BM_TickComposition(benchmark::State& state) {
 BENCHMARK(BM_TickComposition)->Arg(336)->Arg(1440)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-// Weak, so that a main of another benchmark file of the same program takes precedence.
-__attribute__((weak)) int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
