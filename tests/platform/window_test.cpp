@@ -207,6 +207,22 @@ TEST_F(WindowTest, DestroyingInsideItsOwnHandlerIsSafe) {
   EXPECT_EQ(Of(WM_DESTROY).size(), 1u);
 }
 
+TEST_F(WindowTest, FocusComesAsSetFocusMessages) {
+  HWND first = MakeWindow();
+  HWND second = MakeWindow();
+  RunLoop(nullptr, nullptr);
+  SetFocus(first);
+  RunLoop(nullptr, nullptr);
+  SeenMessages().clear();
+  SetFocus(second);
+  RunLoop(nullptr, nullptr);
+  EXPECT_EQ(GetFocus(), second);
+  ASSERT_FALSE(Of(WM_SETFOCUS).empty());
+  EXPECT_EQ(Of(WM_SETFOCUS).back().hwnd, second);
+  ASSERT_FALSE(Of(WM_KILLFOCUS).empty());
+  EXPECT_EQ(Of(WM_KILLFOCUS).front().hwnd, first);
+}
+
 TEST_F(WindowTest, FormattingTakesThirtyTwoBitLongsAndIsBounded) {
   char buffer[1100];
   int32_t value = -5;
