@@ -233,7 +233,7 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD style, in
   return hwnd;
 }
 
-LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM) {
+LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM, LPARAM) {
   PlatWindow* w = LiveWindow(hwnd);
   if (!w) return 0;
   switch (msg) {
@@ -251,7 +251,6 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM) {
         w->backing.fill(ToQColor(w->background));
         WindowSurfaceChanged(hwnd);
       }
-      (void)wParam;
       return 1;
     default:
       return 0;
