@@ -10,6 +10,9 @@
 #include <random>
 #include <string>
 #include <vector>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "build/presets.h"
 #include "core/fast_pass.h"
@@ -70,6 +73,42 @@ void Passes(benchmark::State& state, Form form, int lanes) {
 void BM_Literal(benchmark::State& s) { Passes(s, LITERAL, 0); }
 void BM_FastOneThread(benchmark::State& s) { Passes(s, FAST_ONE_THREAD, 0); }
 void BM_FastAllThreads(benchmark::State& s) { Passes(s, FAST_ALL_THREADS, 0); }
+#if defined(__x86_64__)
+// The floor of this arithmetic on one core: 4 divisions and 1 square root per
+// pair, independent of each other, four pairs at a time (AVX2).
+__attribute__((target("avx2"), noinline)) double DividerLimit(const double* x, long pairs) {
+    __m256d sum = _mm256_setzero_pd();
+    for (long i = 0; i < pairs / 4; ++i) {
+        const __m256d v = _mm256_loadu_pd(x + (i & 63));
+        const __m256d d = _mm256_sqrt_pd(v);
+        const __m256d w = _mm256_add_pd(v, d);
+        const __m256d q = _mm256_add_pd(_mm256_add_pd(_mm256_div_pd(v, d), _mm256_div_pd(d, v)),
+                                        _mm256_add_pd(_mm256_div_pd(w, v), _mm256_div_pd(v, w)));
+        sum = _mm256_add_pd(sum, q);
+    }
+    double out[4];
+    _mm256_storeu_pd(out, sum);
+    return out[0];
+}
+
+void BM_DividerLimit(benchmark::State& state) {
+    if (!__builtin_cpu_supports("avx2")) {
+        state.SkipWithError("this processor lacks AVX2");
+        return;
+    }
+    std::vector<double> x(80);
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = 1.0 + 0.01 * static_cast<double>(i);
+    const long pairs = 1440L * 1439L;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DividerLimit(x.data(), pairs));
+    state.counters["per pair"] = benchmark::Counter(
+        static_cast<double>(pairs) * static_cast<double>(state.iterations()),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DividerLimit)->UseRealTime()->Unit(benchmark::kMillisecond);
+#endif
+
 // One thread at each narrower width, to show what the vectors bring.
 void BM_FastOneThreadLanes(benchmark::State& s) {
     Passes(s, FAST_ONE_THREAD, static_cast<int>(s.range(1)));
@@ -111,14 +150,21 @@ public:
                         one / pairs * 1e9, all / pairs * 1e9, lit / one, lit / all, one / all);
             std::printf("      passes/s: %.0f literal, %.0f fast 1 thread, %.0f fast all threads\n",
                         1 / lit, 1 / one, 1 / all);
+            const double limit = Median("BM_DividerLimit", 0);
+            if (limit > 0)
+                std::printf("      divider limit %.2f ns/pair: 1 thread at %.0f %% of it\n",
+                            limit / (1440.0 * 1439.0) * 1e9, limit / one * pairs / (1440.0 * 1439.0) * 100);
         }
     }
 
 private:
-    // Median seconds per pass of benchmark/n, or 0 when it did not run.
+    // Median seconds per pass of benchmark/n (n = 0: no argument), or 0 when it did not run.
     double Median(const char* benchmark, int n) const {
         char name[64];
-        std::snprintf(name, sizeof name, "%s/%d/real_time", benchmark, n);
+        if (n > 0)
+            std::snprintf(name, sizeof name, "%s/%d/real_time", benchmark, n);
+        else
+            std::snprintf(name, sizeof name, "%s/real_time", benchmark);
         const auto it = seconds.find(name);
         if (it == seconds.end() || it->second.empty())
             return 0.0;
