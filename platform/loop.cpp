@@ -135,7 +135,8 @@ bool NextMessage(MSG* out, HWND filter, UINT min, UINT max, bool remove, bool al
   if (min == 0 || (WM_PAINT >= min && WM_PAINT <= max)) {
     for (PlatWindow* w : TopLevelWindows()) {
       HWND h = w;
-      if (!w->paintPending || (filter && filter != h)) continue;
+      // Hidden windows are not painted; their paint waits until they show.
+      if (!w->paintPending || (filter && filter != h) || !w->widget || !w->widget->isVisible()) continue;
       *out = MSG{};
       out->hwnd = h;
       out->message = WM_PAINT;
