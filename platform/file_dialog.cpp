@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTimer>
 
 #include <cstring>
@@ -127,6 +128,12 @@ BOOL GetOpenFileNameA(OPENFILENAMEA* ofn) {
     done = true;
     WakeLoop();
   });
+  // The owner's window may be destroyed meanwhile, and the chooser with it.
+  QPointer<QFileDialog> alive(dialog);
+  QObject::connect(dialog, &QObject::destroyed, [&done]() {
+    done = true;
+    WakeLoop();
+  });
   QFileInfo info;
   for (int round = 0;; ++round) {
     done = accepted = false;
@@ -148,8 +155,13 @@ BOOL GetOpenFileNameA(OPENFILENAMEA* ofn) {
         static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
       });
     }
-    dialog->show();
+    if (!alive) break;
+    alive->show();
     RunModalLoop([&done]() { return done; }, nullptr);
+    if (!alive) {
+      accepted = false;
+      break;
+    }
     QStringList chosen = answered.isEmpty() ? dialog->selectedFiles() : QStringList{answered};
     if (!accepted || chosen.isEmpty()) break;
     info = QFileInfo(chosen.first());
@@ -165,8 +177,11 @@ BOOL GetOpenFileNameA(OPENFILENAMEA* ofn) {
     accepted = false;
     if (!LiveWindow(ofn->hwndOwner) && ofn->hwndOwner) break;  // the owner went away meanwhile
   }
-  dialog->hide();
-  delete dialog;
+  if (alive) {
+    alive->disconnect();
+    alive->hide();
+    delete alive.data();
+  }
   if (!accepted) return FALSE;
   return StoreResult(ofn, info.absoluteFilePath()) ? TRUE : FALSE;
 }

@@ -1,6 +1,7 @@
 // MessageBoxA: a real message box run in our own nested loop, so ticks and posts keep flowing.
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -60,6 +61,12 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     done = true;
     WakeLoop();
   });
+  // The owner's window may be destroyed meanwhile, and the box with it.
+  QPointer<QMessageBox> alive(box);
+  QObject::connect(box, &QObject::destroyed, [&done]() {
+    done = true;
+    WakeLoop();
+  });
 
   TestMode& test = Testing();
   if (test.on) {
@@ -81,7 +88,10 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   box->show();
   RunModalLoop([&done]() { return done; }, nullptr);
   if (test.on) --test.openBoxes;
-  box->hide();
-  delete box;
+  if (alive) {
+    alive->disconnect();
+    alive->hide();
+    delete alive.data();
+  }
   return result;
 }

@@ -40,6 +40,22 @@ TEST_F(CommonDialogs, MessageBoxesRecordCaptionTextAndIcon) {
   EXPECT_FALSE(TestMessageBoxOpen());
 }
 
+HWND doomedOwner = nullptr;
+void DestroyOwner(HWND, UINT, UINT_PTR, DWORD) {
+  if (doomedOwner) DestroyWindow(doomedOwner);
+  doomedOwner = nullptr;
+}
+
+TEST_F(CommonDialogs, AnOwnerDestroyedWhileItsBoxIsOpenEndsTheBox) {
+  doomedOwner = MakeWindow();
+  HWND owner = doomedOwner;
+  SetTimer(nullptr, 0, 20, DestroyOwner);
+  TestAnswerMessageBoxes(IDOK, 5000);  // nobody answers in time
+  MessageBoxA(owner, "text", "caption", MB_OK);
+  EXPECT_FALSE(IsWindow(owner));
+  EXPECT_FALSE(TestMessageBoxOpen());
+}
+
 class FileChooser : public PlatformTest {
  protected:
   void SetUp() override {
@@ -97,6 +113,15 @@ TEST_F(FileChooser, CancelAndRefusalsLeaveTheBufferAndReportNoError) {
   ASSERT_EQ(TestMessageBoxLog().size(), 1u);
   EXPECT_NE(TestMessageBoxLog()[0].text.find("File not found"), std::string::npos);
   EXPECT_EQ(TestMessageBoxLog()[0].Icon(), static_cast<UINT>(MB_ICONWARNING));
+}
+
+TEST_F(FileChooser, AnOwnerDestroyedWhileTheChooserIsOpenCancelsIt) {
+  doomedOwner = ofn.hwndOwner;
+  SetTimer(nullptr, 0, 20, DestroyOwner);
+  TestChooseFile(picture, 5000);
+  EXPECT_FALSE(GetOpenFileNameA(&ofn));
+  EXPECT_FALSE(IsWindow(ofn.hwndOwner));
+  EXPECT_STREQ(file, "*.bmp");
 }
 
 TEST_F(FileChooser, ErrorsAreReportedThroughTheExtendedCode) {
