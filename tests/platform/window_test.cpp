@@ -1,4 +1,6 @@
 // Windows and the message queue: creation, sent and posted order, quit, close, paint, refusals.
+#include <QApplication>
+
 #include "platform_fixture.h"
 
 namespace {
@@ -221,6 +223,21 @@ TEST_F(WindowTest, FocusComesAsSetFocusMessages) {
   EXPECT_EQ(Of(WM_SETFOCUS).back().hwnd, second);
   ASSERT_FALSE(Of(WM_KILLFOCUS).empty());
   EXPECT_EQ(Of(WM_KILLFOCUS).front().hwnd, first);
+}
+
+TEST_F(WindowTest, DestroyedWindowsLeaveNoWidgetsBehind) {
+  MenuData data;
+  data.items.push_back(MenuItemData::Popup("&File", {MenuItemData::Item("E&xit", 755)}));
+  RegisterMenuResource(ResourceKey::Number(100), data);
+  RunLoop(nullptr, nullptr);
+  const auto before = QApplication::allWidgets().size();
+  for (int i = 0; i < 5; ++i) {
+    HWND hwnd = MakeWindow(LoadMenuA(nullptr, MAKEINTRESOURCEA(100)));
+    RunLoop(hwnd, nullptr);
+    DestroyWindow(hwnd);
+    RunLoop(nullptr, nullptr);
+  }
+  EXPECT_EQ(QApplication::allWidgets().size(), before);
 }
 
 TEST_F(WindowTest, FormattingTakesThirtyTwoBitLongsAndIsBounded) {
