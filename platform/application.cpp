@@ -37,7 +37,7 @@ bool UserChosePlatform(int argc, char** argv) {
 void WatchScreen(QScreen* screen) {
   QObject::connect(screen, &QScreen::availableGeometryChanged, qApp, [](const QRect&) {
     for (PlatWindow* w : TopLevelWindows())
-      if (w->kind == PlatWindow::Kind::TopLevel) PostMessageA(w, WM_SETTINGCHANGE, SPI_GETWORKAREA, 0);
+      if (w->kind == PlatWindow::Kind::TopLevel) PostMessageA(w, WM_SETTINGCHANGE, SPI_SETWORKAREA, 0);
   });
 }
 

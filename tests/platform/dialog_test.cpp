@@ -140,6 +140,22 @@ TEST_F(DialogTest, EnterChoosesTheDefaultButtonAndEscapeTheCancelId) {
   EXPECT_TRUE(IsWindowVisible(dialog));  // only the procedure ends a dialog
 }
 
+TEST_F(DialogTest, DialogRoutingTakesOnlyTheDialogsOwnMessages) {
+  HWND dialog = Open();
+  RunLoop(owner, nullptr);
+  SeenMessages().clear();
+  PostMessageA(dialog, WM_USER, 1, 0);
+  PostMessageA(owner, WM_USER, 2, 0);
+  MSG msg;
+  std::vector<int> routed;
+  while (PeekMessageA(&msg, nullptr, WM_USER, WM_USER, PM_REMOVE)) {
+    if (IsDialogMessageA(dialog, &msg)) routed.push_back(static_cast<int>(msg.wParam));
+  }
+  EXPECT_EQ(routed, (std::vector<int>{1}));
+  ASSERT_EQ(Of(WM_USER).size(), 1u);  // routing also delivered it to the dialog
+  EXPECT_EQ(Of(WM_USER)[0].hwnd, dialog);
+}
+
 TEST_F(DialogTest, RadioButtonsAreExclusiveWithinTheirOwnGroup) {
   HWND dialog = Open();
   ASSERT_TRUE(CheckRadioButton(dialog, 20, 23, 21));

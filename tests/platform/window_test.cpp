@@ -1,5 +1,6 @@
 // Windows and the message queue: creation, sent and posted order, quit, close, paint, refusals.
 #include <QApplication>
+#include <QScreen>
 
 #include "platform_fixture.h"
 
@@ -238,6 +239,18 @@ TEST_F(WindowTest, DestroyedWindowsLeaveNoWidgetsBehind) {
     RunLoop(nullptr, nullptr);
   }
   EXPECT_EQ(QApplication::allWidgets().size(), before);
+}
+
+TEST_F(WindowTest, AWorkAreaChangeReachesTopLevelWindowsAsSettingChange) {
+  HWND hwnd = MakeWindow();
+  RunLoop(hwnd, nullptr);
+  QScreen* screen = QGuiApplication::primaryScreen();
+  ASSERT_NE(screen, nullptr);
+  Q_EMIT screen->availableGeometryChanged(screen->availableGeometry());  // as the desktop would
+  RunLoop(hwnd, nullptr);
+  ASSERT_EQ(Of(WM_SETTINGCHANGE).size(), 1u);
+  EXPECT_EQ(Of(WM_SETTINGCHANGE)[0].hwnd, hwnd);
+  EXPECT_EQ(Of(WM_SETTINGCHANGE)[0].wParam, static_cast<WPARAM>(SPI_SETWORKAREA));
 }
 
 TEST_F(WindowTest, FormattingTakesThirtyTwoBitLongsAndIsBounded) {
