@@ -205,6 +205,9 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD style, in
   if (x == CW_USEDEFAULT) x = avail.left() + 40, y = avail.top() + 40;
   if (width == CW_USEDEFAULT || width <= 0) width = std::max(200, avail.width() * 2 / 3);
   if (height == CW_USEDEFAULT || height <= 0) height = std::max(150, avail.height() * 2 / 3);
+  // No screen is this large: an absurd size must not become an absurd backing image.
+  width = std::min(width, 16384);
+  height = std::min(height, 16384);
   frame->move(x, y);
   frame->resize(width, height);
   frame->Layout()->activate();

@@ -121,7 +121,7 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect) {
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL) {
   PlatWindow* w = LiveWindow(hwnd);
   if (!w || !w->widget || width < 0 || height < 0) return FALSE;
-  w->widget->setGeometry(x, y, width, height);
+  w->widget->setGeometry(x, y, std::min(width, 16384), std::min(height, 16384));
   return TRUE;
 }
 
