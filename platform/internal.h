@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPen>
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 
 #include <map>
@@ -177,6 +178,7 @@ struct PlatWindow : PlatHandle {
   int notifyDepth = 0;         // nested EN_CHANGE sends, bounded
   COLORREF background = 0xFFFFFF;  // class background, fills new backing areas
   uint64_t serial = 0;         // creation order, newest highest
+  QRect normalGeometry;        // top level: where SW_RESTORE returns after a maximize
   // Dialogs.
   bool modal = false;
   bool ended = false;

@@ -1,5 +1,6 @@
 // Window state: showing, enabling, focus, geometry and texts.
 #include <QApplication>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -26,13 +27,23 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
       widget->showMinimized();
       break;
     case SW_SHOWMAXIMIZED:
+      // Without a window manager nobody would honour the maximize: fill the work area
+      // ourselves first (a window manager then maximizes as usual).
+      if (!widget->isMaximized()) {
+        w->normalGeometry = widget->geometry();
+        if (QScreen* screen = widget->screen() ? widget->screen() : QGuiApplication::primaryScreen())
+          widget->setGeometry(screen->availableGeometry());
+      }
       widget->showMaximized();
       break;
     case SW_SHOWNORMAL:
     case SW_RESTORE:
-    case SW_SHOWDEFAULT:
+    case SW_SHOWDEFAULT: {
+      bool wasMaximized = widget->isMaximized();
       widget->showNormal();
+      if (wasMaximized && w->normalGeometry.isValid()) widget->setGeometry(w->normalGeometry);
       break;
+    }
     default:  // SW_SHOW, SW_SHOWNA, SW_SHOWNOACTIVATE: keep the current state
       if (w->minimizedAtShow)
         widget->showMinimized();

@@ -168,6 +168,27 @@ TEST_F(WindowTest, ShowCommandsAndEnabling) {
   EXPECT_TRUE(IsWindowEnabled(hwnd));
 }
 
+TEST_F(WindowTest, MaximizeFillsTheWorkAreaAndRestoreGoesBack) {
+  HWND hwnd = MakeWindow();
+  RunLoop(hwnd, nullptr);
+  RECT before, maximized, restored;
+  GetClientRect(hwnd, &before);
+  ShowWindow(hwnd, SW_SHOWMAXIMIZED);
+  RunLoop(hwnd, nullptr);
+  GetClientRect(hwnd, &maximized);
+  RECT work;
+  QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+  work = RECT{avail.left(), avail.top(), avail.left() + avail.width(), avail.top() + avail.height()};
+  EXPECT_NEAR(maximized.right, work.right - work.left, 16);  // less the frame, if any
+  EXPECT_GT(maximized.bottom, before.bottom);
+  EXPECT_EQ(LOWORD(Of(WM_SIZE).back().lParam), maximized.right);  // the program was told
+  ShowWindow(hwnd, SW_RESTORE);
+  RunLoop(hwnd, nullptr);
+  GetClientRect(hwnd, &restored);
+  EXPECT_EQ(restored.right, before.right);
+  EXPECT_EQ(restored.bottom, before.bottom);
+}
+
 TEST_F(WindowTest, DestroyedAndNullHandlesAreRefused) {
   HWND hwnd = MakeWindow();
   ASSERT_TRUE(DestroyWindow(hwnd));
