@@ -57,12 +57,12 @@ void Passes(benchmark::State& state, Form form, int lanes) {
     for (auto _ : state)
         benchmark::DoNotOptimize(list.UpdateAll());
     const double pairs = static_cast<double>(n) * (n - 1);
-    state.counters["passes/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                    benchmark::Counter::kIsRate);
+    state.counters["passes/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     // Seconds per ordered pair, shown with an SI prefix (n = ns).
-    state.counters["per pair"] = benchmark::Counter(pairs * static_cast<double>(state.iterations()),
-                                                    benchmark::Counter::kIsRate |
-                                                        benchmark::Counter::kInvert);
+    state.counters["per pair"] =
+        benchmark::Counter(pairs * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["fast share"] = list.passes ? double(list.fastPasses) / list.passes : 0.0;
     state.counters["threads"] = form == LITERAL ? 1 : FastPassThreads();
     state.counters["lanes"] = form == LITERAL ? 1 : FastPassWidth();
@@ -70,9 +70,15 @@ void Passes(benchmark::State& state, Form form, int lanes) {
     SetFastPassThreads(0);
 }
 
-void BM_Literal(benchmark::State& s) { Passes(s, LITERAL, 0); }
-void BM_FastOneThread(benchmark::State& s) { Passes(s, FAST_ONE_THREAD, 0); }
-void BM_FastAllThreads(benchmark::State& s) { Passes(s, FAST_ALL_THREADS, 0); }
+void BM_Literal(benchmark::State& s) {
+    Passes(s, LITERAL, 0);
+}
+void BM_FastOneThread(benchmark::State& s) {
+    Passes(s, FAST_ONE_THREAD, 0);
+}
+void BM_FastAllThreads(benchmark::State& s) {
+    Passes(s, FAST_ALL_THREADS, 0);
+}
 #if defined(__x86_64__)
 // The floor of this arithmetic on one core: 4 divisions and 1 square root per
 // pair, independent of each other, four pairs at a time (AVX2).
@@ -102,9 +108,9 @@ void BM_DividerLimit(benchmark::State& state) {
     const long pairs = 1440L * 1439L;
     for (auto _ : state)
         benchmark::DoNotOptimize(DividerLimit(x.data(), pairs));
-    state.counters["per pair"] = benchmark::Counter(
-        static_cast<double>(pairs) * static_cast<double>(state.iterations()),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per pair"] =
+        benchmark::Counter(static_cast<double>(pairs) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_DividerLimit)->UseRealTime()->Unit(benchmark::kMillisecond);
 #endif
@@ -126,7 +132,7 @@ BENCHMARK(BM_FastOneThreadLanes)
 // Keeps the real time per pass of every run and prints the ratios after the
 // table (the median over repetitions, with --benchmark_repetitions).
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
             if (!r.error_occurred && r.run_type == Run::RT_Iteration && r.iterations > 0)
@@ -153,11 +159,12 @@ public:
             const double limit = Median("BM_DividerLimit", 0);
             if (limit > 0)
                 std::printf("      divider limit %.2f ns/pair: 1 thread at %.0f %% of it\n",
-                            limit / (1440.0 * 1439.0) * 1e9, limit / one * pairs / (1440.0 * 1439.0) * 100);
+                            limit / (1440.0 * 1439.0) * 1e9,
+                            limit / one * pairs / (1440.0 * 1439.0) * 100);
         }
     }
 
-private:
+  private:
     // Median seconds per pass of benchmark/n (n = 0: no argument), or 0 when it did not run.
     double Median(const char* benchmark, int n) const {
         char name[64];

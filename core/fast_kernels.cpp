@@ -3,6 +3,7 @@
 #include "core/fast_kernels.h"
 
 #include <cmath>
+#include <type_traits>
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -11,6 +12,10 @@
 // compiled for a wider instruction set can stand in for a baseline function
 // elsewhere in the program.
 namespace {
+
+using TrueType = std::true_type;
+using FalseType = std::false_type;
+
 namespace scalar {
 
 struct ScalarOps {

@@ -17,9 +17,9 @@ struct PullArrays {
     double* vx;         // velocities of the targets, updated in place
     double* vy;
     double* vz;
-    int n;       // sources
-    double cnv;  // km per distance unit
-    bool heun;   // distance is the mean of the current and the previous one
+    int n;      // sources
+    double cnv; // km per distance unit
+    bool heun;  // distance is the mean of the current and the previous one
 };
 
 // Adds to the velocity of every target in [first, last) (multiples of the

@@ -56,8 +56,8 @@ bool KnownType(const Mass& o) {
 // The integrator a body's step calls for method m, as every new body holds it.
 bool DefaultPoll(const Mass& o, int m) {
     static const Mass::PollFn defaults[4] = {
-        &MassList::GravityPollEuler, &MassList::GravityPollHeun,
-        &MassList::GravityPollRungeKutta, &MassList::GravityPollRelativistic};
+        &MassList::GravityPollEuler, &MassList::GravityPollHeun, &MassList::GravityPollRungeKutta,
+        &MassList::GravityPollRelativistic};
     return o.pollFns[m] == defaults[m];
 }
 
@@ -90,7 +90,8 @@ bool FastPass::Gather(MassList& list, int m) {
         // so the bodies before it still feel it and those after it do not.
         if (o->condemned || o->owner != &list || !KnownType(*o))
             return false;
-        if (!o->IsTextLine() && (o->kind < KIND_STAR || o->kind > KIND_DEBRIS || !DefaultPoll(*o, m)))
+        if (!o->IsTextLine() &&
+            (o->kind < KIND_STAR || o->kind > KIND_DEBRIS || !DefaultPoll(*o, m)))
             return false;
         ++n;
     }
@@ -99,7 +100,8 @@ bool FastPass::Gather(MassList& list, int m) {
     const size_t padded = (static_cast<size_t>(n) + PAD - 1) / PAD * PAD;
     try {
         objects.resize(static_cast<size_t>(n));
-        for (std::vector<double>* a : {&px, &py, &pz, &qx, &qy, &qz, &mg, &rad, &crad, &vx, &vy, &vz})
+        for (std::vector<double>* a :
+             {&px, &py, &pz, &qx, &qy, &qz, &mg, &rad, &crad, &vx, &vy, &vz})
             a->resize(padded);
     } catch (const std::bad_alloc&) {
         return false;
@@ -134,9 +136,9 @@ bool FastPass::Sum(int m) {
     ThreadPool& threads = Pool();
     Job job;
     const int n = static_cast<int>(objects.size());
-    job.arrays = PullArrays{px.data(), py.data(), pz.data(), qx.data(), qy.data(), qz.data(),
-                            mg.data(), rad.data(), crad.data(), vx.data(), vy.data(), vz.data(),
-                            n, cnv, m == METHOD_HEUN};
+    job.arrays = PullArrays{px.data(), py.data(), pz.data(),  qx.data(),   qy.data(),
+                            qz.data(), mg.data(), rad.data(), crad.data(), vx.data(),
+                            vy.data(), vz.data(), n,          cnv,         m == METHOD_HEUN};
     const int width = FastPassWidth();
     job.kernel = KernelForWidth(width);
     if (!job.kernel)
@@ -183,7 +185,9 @@ bool FastPass::Run(MassList& list) {
     return true;
 }
 
-bool FastPassWidthSupported(int lanes) { return KernelForWidth(lanes) != nullptr; }
+bool FastPassWidthSupported(int lanes) {
+    return KernelForWidth(lanes) != nullptr;
+}
 
 bool SetFastPassWidth(int lanes) {
     if (lanes != 0 && !FastPassWidthSupported(lanes))
@@ -192,7 +196,9 @@ bool SetFastPassWidth(int lanes) {
     return true;
 }
 
-int FastPassWidth() { return forcedWidth ? forcedWidth : BestWidth(); }
+int FastPassWidth() {
+    return forcedWidth ? forcedWidth : BestWidth();
+}
 
 void SetFastPassThreads(int threads) {
     if (threads < 0)
@@ -204,4 +210,6 @@ void SetFastPassThreads(int threads) {
     pool.reset(); // made again, with the new count, by the next pass
 }
 
-int FastPassThreads() { return Pool().Threads(); }
+int FastPassThreads() {
+    return Pool().Threads();
+}

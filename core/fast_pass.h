@@ -13,7 +13,7 @@ class MassList;
 // the literal operations in the same order (no contraction, no reassociation),
 // so positions, velocities and masses come out bit for bit as in the literal pass.
 class FastPass {
-public:
+  public:
     // Runs one whole pass of list (steps, moves, counts the pass) and returns
     // true; or returns false with nothing changed when the pass needs the literal
     // form: a body condemned in the previous pass still waits for removal, some
@@ -21,7 +21,7 @@ public:
     // of the known kinds or not owned by list, or the arrays cannot be allocated.
     bool Run(MassList& list);
 
-private:
+  private:
     // Checks that the fast form applies and fills the arrays; false if not.
     bool Gather(MassList& list, int m);
     // Adds the pair sums to the gathered velocities; false if a pair touches.

@@ -10,7 +10,7 @@
 #include <vector>
 
 class ThreadPool {
-public:
+  public:
     // One block of a job: context is the caller's, block runs 0 .. blocks - 1.
     using Task = void (*)(void* context, int block);
 
@@ -35,7 +35,7 @@ public:
     static int DefaultThreads();
     static constexpr int MAX_THREADS = 256;
 
-private:
+  private:
     void WorkerLoop();
     // Publishes generation gen and wakes the sleeping workers.
     void Announce(uint32_t gen);

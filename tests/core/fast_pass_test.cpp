@@ -23,9 +23,9 @@ std::vector<double> Snapshot(const MassList& list) {
             s.insert(s.end(), {p->fx, p->fy, p->fz});
             s.insert(s.end(), {double(p->x), double(p->y), double(p->z)});
         }
-        s.insert(s.end(), {o->vel.fx, o->vel.fy, o->vel.fz, o->mass, o->size, o->radius,
-                           double(o->id), o->condemned ? 1.0 : 0.0,
-                           o->absorber ? double(o->absorber->id) : -1.0});
+        s.insert(s.end(),
+                 {o->vel.fx, o->vel.fy, o->vel.fz, o->mass, o->size, o->radius, double(o->id),
+                  o->condemned ? 1.0 : 0.0, o->absorber ? double(o->absorber->id) : -1.0});
     }
     s.insert(s.end(), {double(list.count), double(list.passes)});
     return s;
@@ -165,7 +165,8 @@ class FastPassCase : public FastPassTest,
 
 std::string CaseName(const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
     static const char* const METHODS[] = {"Euler", "Heun", "RungeKutta", "Relativistic"};
-    return std::string(CASES[std::get<0>(info.param)].name) + "_" + METHODS[std::get<1>(info.param)];
+    return std::string(CASES[std::get<0>(info.param)].name) + "_" +
+           METHODS[std::get<1>(info.param)];
 }
 
 } // namespace

@@ -91,8 +91,9 @@ TEST(ThreadPool, DefaultThreadsFollowsTheVariable) {
         int threads;
     };
     const Case cases[] = {
-        {"1", 1}, {"3", 3}, {"256", 256}, {nullptr, hardware}, {"0", hardware},
-        {"-2", hardware}, {"257", hardware}, {"4x", hardware}, {"", hardware}, {"many", hardware},
+        {"1", 1},        {"3", 3},           {"256", 256},      {nullptr, hardware},
+        {"0", hardware}, {"-2", hardware},   {"257", hardware}, {"4x", hardware},
+        {"", hardware},  {"many", hardware},
     };
     for (const Case& c : cases) {
         if (c.value)
