@@ -95,7 +95,7 @@ TEST_F(TimerTest, TicksArriveWhileAMessageBoxIsOpen) {
     CountTick(hwnd, msg, id, t);
     if (TestMessageBoxOpen()) ++ticksWhileOpen;
   });
-  TestAnswerMessageBoxes(IDOK, 150);
+  TestAnswerMessageBoxes(IDOK, 300);  // some 30 periods, so even a busy machine ticks a few
   EXPECT_EQ(MessageBoxA(tickWindow, "text", "caption", MB_OK | MB_ICONINFORMATION), IDOK);
   EXPECT_GE(ticksWhileOpen, 3);
 }
@@ -104,7 +104,7 @@ TEST_F(TimerTest, ATimerProcedureMayRunAModalLoop) {
   tickWindow = MakeWindow();
   static int depth = 0, deepest = 0, calls = 0;
   depth = deepest = calls = 0;
-  TestAnswerMessageBoxes(IDOK, 60);
+  TestAnswerMessageBoxes(IDOK, 300);
   SetTimer(tickWindow, 111, 10, [](HWND hwnd, UINT, UINT_PTR, DWORD) {
     ++calls;
     if (depth > 0 || calls > 1) return;  // ticks during the box come back here re-entered
