@@ -3,8 +3,10 @@
 //                      of the number edits, leave the G edit, choose a system or a
 //                      resolution option;
 //  fuzz_consts_ok      the OK path: the lines are the texts of edits 16, 17, 18, 19, 29,
-//                      30 and 31, then OK (byte 0 of the first line also picks whether the
-//                      G edit is enabled, as in the user system).
+//                      30 and 31, then OK. Byte 0 of the first line picks the mode: view,
+//                      view with the G edit enabled (user system), or new system, where OK
+//                      builds it and each mass maker it opens is answered NEXT a few times
+//                      (byte 1) and then FINISH.
 // Promises after every action: G is finite and at least 1e-22, the resolution is one of
 // the three offered, the conversion factors are finite and positive, the timing values
 // at least 1; every edit shows either what was typed (and then reads as a finite
@@ -17,6 +19,7 @@
 
 #include "app/constants_dialog.h"
 #include "app/gravity_window.h"
+#include "app/mass_maker_dialog.h"
 #include "core/mass_list.h"
 #include "core/units.h"
 #include "fuzz/fuzz_support.h"
@@ -181,17 +184,57 @@ void RunActions(const std::vector<std::string>& lines) {
     }
 }
 
+// Answers the mass makers a build opens, from inside their modal loops: NEXT with the
+// proposed body `nextsLeft` times, then FINISH.
+constexpr UINT_PTR kAnswerTimer = 4343;
+int nextsLeft = 0;
+int masserOpenings = 0;
+
+void AnswerMassMaker(HWND, UINT, UINT_PTR, DWORD) {
+    HWND masser = win->hMasserDlg;
+    if (!masser || !IsWindowVisible(masser))
+        return;
+    ++masserOpenings;
+    const int id = nextsLeft-- > 0 ? IDC_MASSER_NEXT : IDC_MASSER_FINISH;
+    SendMessageA(masser, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(masser, id)));
+}
+
+// The bodies of the list (text lines left out), each with finite values.
+int CheckedBodies() {
+    int n = 0;
+    for (const Mass* b = win->massList ? win->massList->head : nullptr; b; b = b->next) {
+        if (b->IsTextLine())
+            continue;
+        ++n;
+        FUZZ_CHECK(std::isfinite(b->pos.fx) && std::isfinite(b->pos.fy) && std::isfinite(b->pos.fz) &&
+                       std::isfinite(b->vel.fx) && std::isfinite(b->vel.fy) && std::isfinite(b->vel.fz) &&
+                       std::isfinite(b->mass) && b->mass > 0 && std::isfinite(b->radius),
+                   "body " + std::to_string(b->id) + " of the new system holds a value that is not finite");
+    }
+    return n;
+}
+
 void RunOk(const std::vector<std::string>& lines) {
     if (lines.empty())
         return;
+    const int mode = lines[0].empty() ? 0 : static_cast<unsigned char>(lines[0][0]) % 3;
+    const bool userG = mode == 1 || (mode == 2 && lines[0].size() > 1 && (lines[0][1] & 4));
+    const bool newSystem = mode == 2;
+    if (newSystem) {
+        // As a new system opens the dialog: the count and the system options enabled.
+        EnableWindow(GetDlgItem(dialog, IDC_CONST_MCNT), TRUE);
+        nextsLeft = lines[0].size() > 1 ? static_cast<unsigned char>(lines[0][1]) % 4 : 0;
+        masserOpenings = 0;
+        SetTimer(win->hWnd, kAnswerTimer, 1, AnswerMassMaker);
+    }
     // The user system enables the G edit (as a new system in user units does).
-    const bool userG = !lines[0].empty() && (static_cast<unsigned char>(lines[0][0]) & 1);
     if (userG)
         Choose(IDC_CONST_USER, IDC_CONST_STELLAR, IDC_CONST_USER);
     std::string typed[7];
     for (int k = 0; k < 7; ++k) {
         const std::string& line = k < static_cast<int>(lines.size()) ? lines[k] : std::string();
-        typed[k] = FuzzFieldText(line, k == 0 ? 1 : 0, kMaxText);
+        typed[k] = FuzzFieldText(line, k == 0 ? 2 : 0, kMaxText);
         SetDlgItemTextA(dialog, kEdits[k], typed[k].c_str());
         typed[k] = FuzzItemText(dialog, kEdits[k]);  // what stayed after the change screen
     }
@@ -199,7 +242,19 @@ void RunOk(const std::vector<std::string>& lines) {
     const unsigned periodBefore = win->timerInterval;
     const int loopsBefore = win->loopsPerTick;
     Command(IDOK, BN_CLICKED);
+    if (newSystem)
+        KillTimer(win->hWnd, kAnswerTimer);
     CheckValues("OK");
+    FUZZ_CHECK(!win->building, "still building after OK returned");
+    // OK disables the dialog just before it builds.
+    if (!IsWindowEnabled(dialog)) {
+        FUZZ_CHECK(newSystem, "OK built a system in view mode");
+        // A new system: the Solar System for a count of 0, else the count asked for.
+        const int bodies = CheckedBodies();
+        FUZZ_CHECK(bodies == win->massCount, "the new system holds " + std::to_string(bodies) +
+                                                 " bodies, its count says " + std::to_string(win->massCount));
+        FUZZ_CHECK(win->massCount <= MAX_NEW_MASS_COUNT, "more bodies than the dialog allows");
+    }
     for (int k : {0, 4, 5})
         CheckEdit(k, typed[k], false, "OK");
     if (G != gBefore) {
@@ -226,6 +281,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Reset();
     const std::vector<std::string> lines = FuzzLines(data, size, CONSTS_OK_PATH ? 7 : 64);
+    // A build may have left the dialog disabled and hidden; Reset enables it again.
     if (CONSTS_OK_PATH)
         RunOk(lines);
     else
