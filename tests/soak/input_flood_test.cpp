@@ -57,12 +57,11 @@ class InputFlood : public ::testing::Test {
         ResetUnitsToLoadValues();
     }
 
-    // Dispatches for `ms` of real time (ticks fall due meanwhile), then until idle; true
-    // when at most the one tick a running timer may have pending is left queued.
-    static bool Drain(int ms) {
-        TestRunFor(ms);
+    // Dispatches until nothing is left queued (with the motion paused, since a running
+    // timer may always have a tick due); false if something stays queued.
+    static bool DrainPaused() {
         TestRunUntilIdle();
-        return TestPendingMessageCount() <= 1;
+        return TestPendingMessageCount() == 0;
     }
 
     // A pan key is taken while its counter has not reached the limit, so the counter
@@ -104,11 +103,16 @@ TEST_F(InputFlood, KeysAndMouseWhileRunningAreAllTakenAndTheMotionGoesOn) {
             TestKeyDown(win->hWnd, kKeys[key(gen)]);
             TestMouseMove(win->hWnd, x(gen), y(gen));
         }
-        ASSERT_TRUE(Drain(20)) << "burst " << burst << " left " << TestPendingMessageCount() << " queued";
+        // Ticks fall due while the burst is taken (merged, never queued up), and the
+        // queue never holds more than the burst still being taken.
+        TestRunFor(20);
+        ASSERT_LE(TestPendingMessageCount(), 1 + 2 * 300u) << "burst " << burst;
     }
-    ExpectSoundView();
     EXPECT_EQ(win->timerRunning, 1);
     EXPECT_GT(win->massList->passes, passesBefore) << "the motion stopped under the flood";
+    win->PauseCommand();
+    ASSERT_TRUE(DrainPaused()) << TestPendingMessageCount() << " left queued";
+    ExpectSoundView();
 }
 
 // While paused every key redraws the scene: a flood of keys, clicks on the pause and
@@ -126,17 +130,18 @@ TEST_F(InputFlood, KeysAndClicksWhilePausedAreAllTaken) {
         TestMouseDown(win->hWnd, px, py);
         TestMouseUp(win->hWnd, px, py);
     }
-    ASSERT_TRUE(Drain(0)) << TestPendingMessageCount() << " left queued";
+    TestRunUntilIdle();
+    if (win->timerRunning)
+        win->PauseCommand();  // the clicks may have resumed the motion
+    ASSERT_TRUE(DrainPaused()) << TestPendingMessageCount() << " left queued";
     ExpectSoundView();
     // Then one key held down far past the pan limit: every repeat arrives, the pan stops there.
-    if (win->timerRunning)
-        win->PauseCommand();
     const int step = win->massList->hStep;
     ASSERT_GT(step, 0);
     const int presses = 2 * (MAX_SHIFT - MIN_SHIFT) / step + 2;
     for (int i = 0; i < presses; ++i)
         TestKeyDown(win->hWnd, VK_LEFT);
-    ASSERT_TRUE(Drain(0)) << TestPendingMessageCount() << " left queued";
+    ASSERT_TRUE(DrainPaused()) << TestPendingMessageCount() << " left queued";
     EXPECT_GE(LRCount, MAX_SHIFT) << "not every key arrived";
     EXPECT_LE(LRCount, MAX_SHIFT + step) << "the pan did not stop at its limit";
     ExpectSoundView();
