@@ -2,6 +2,7 @@
 // pictures, the status line, passes per tick and the rebuilt frame surfaces.
 #include "tests/app/app_window_fixture.h"
 
+#include "view/colours.h"
 #include "view/geometry.h"
 
 namespace {
@@ -143,6 +144,58 @@ TEST_F(FrameTest, FrameLandsBelowTheToolBar) {
         same += TestGetPixel(dc, x, y) == TestGetPixel(frame, x, 0);
     ReleaseDC(window->hWnd, dc);
     EXPECT_EQ(same, 300);
+}
+
+// The background picture starts barHeight rows down in the frame; the rows above it keep
+// the backdrop. The bodies are panned beyond the scene's right edge so that the picture
+// shows wherever no axis or label lies.
+TEST_F(FrameTest, BackgroundStartsBarHeightDownAndTheRowsAboveKeepTheBackdrop) {
+    LRCount = 30000.0f;
+    window->StillRedraw();
+    LRCount = 0.0f;
+    HDC frame = window->frameDC->hDC;
+    HBITMAP picture = window->backgrounds[DEFAULT_BACKGROUND];
+    const int bar = window->barHeight;
+    const int right = static_cast<int>(hMargin);  // past the status text and the vertical axis
+    int backdropPixels = 0;
+    for (int y = 0; y < bar; ++y)
+        for (int x = right - 60; x < right - 10; ++x)
+            backdropPixels += TestGetPixel(frame, x, y) == backdrop;
+    EXPECT_EQ(backdropPixels, 50 * bar);
+    int pictured = 0, shifted = 0;
+    for (int y = bar + 30; y < bar + 80; ++y)
+        for (int x = 10; x < 60; ++x) {
+            pictured += TestGetPixel(frame, x, y) == TestGetBitmapPixel(picture, x, y - bar);
+            shifted += TestGetPixel(frame, x, y) == TestGetBitmapPixel(picture, x, y);
+        }
+    EXPECT_EQ(pictured, 50 * 50);
+    EXPECT_LT(shifted, pictured);  // the picture is not uniform there, so the offset shows
+}
+
+// Switched off, the tool bar leaves its rows alone, and the frame still lands below them.
+TEST_F(FrameTest, WithTheToolBarOffNeitherBarNorButtonsAreDrawnAndTheFrameStaysBelow) {
+    const COLORREF marker = 0xFF00FF;  // used by neither the bar nor the buttons
+    HDC dc = GetDC(window->hWnd);
+    HBRUSH fill = CreateSolidBrush(marker);
+    HGDIOBJ oldBrush = SelectObject(dc, fill);
+    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+    Rectangle(dc, 0, 0, static_cast<int>(width) + 1, window->barHeight + 1);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    DeleteObject(fill);
+
+    window->toolBarOn = 0;
+    window->DrawAllWithoutGravityUpdate(dc);
+    int untouched = 0;
+    for (int y = 0; y < window->barHeight; ++y)
+        for (int x = 0; x < 100; ++x)  // both buttons and some bar beyond them
+            untouched += TestGetPixel(dc, x, y) == marker;
+    EXPECT_EQ(untouched, 100 * window->barHeight);
+    int same = 0;
+    for (int x = 100; x < 400; ++x)
+        same += TestGetPixel(dc, x, window->barHeight) == TestGetPixel(window->frameDC->hDC, x, 0);
+    EXPECT_EQ(same, 300);
+    ReleaseDC(window->hWnd, dc);
 }
 
 TEST_F(FrameTest, SettingsChangeRebuildsTheSurfacesForTheNewWorkArea) {
