@@ -131,8 +131,19 @@ TEST_F(Presets, RandomValuesStayInRange) {
         }
         for (double v : {b->vel.fx, b->vel.fy, b->vel.fz}) {
             ASSERT_LE(std::fabs(v), 1.25);
+            // v is n * 1.25 / k for n in -1..1 and k in 1..1000.
+            bool formed = v == 0.0;
+            for (int k = 1; k <= 1000 && !formed; ++k)
+                formed = v == 1.25 / k || v == -1.25 / k;
+            ASSERT_TRUE(formed) << v;
             ++speeds;
             zeroSpeeds += v == 0.0;
+        }
+        // In planetary units a planet's mass is the factor itself: 10 / k + 0.899.
+        if (b->kind == KIND_PLANET) {
+            bool formed = false;
+            for (int k = 1; k <= 1000 && !formed; ++k) formed = b->mass == 10.0 / k + 0.899;
+            ASSERT_TRUE(formed) << b->mass;
         }
     }
     // One numerator in five is 0 for a coordinate, one in three for a speed.

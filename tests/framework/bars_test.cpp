@@ -3,6 +3,7 @@
 #include <string>
 
 #include "framework_fixture.h"
+#include "view/colours.h"
 
 namespace {
 
@@ -155,6 +156,26 @@ TEST_F(FrameworkBars, StatusTextsGoToTheirPlacesWhateverTheirLength) {
     EXPECT_LE(first, centreX + 3);
 }
 
+TEST_F(FrameworkBars, StatusTextIsColourZeroOnLightGreyWhenTheBackgroundIsOpaque) {
+    MemoryCanvas strip(client.right, client.bottom), canvas(client.right, client.bottom);
+    window.BlastStatusLine(strip.dc);
+    SetBkMode(canvas.dc, OPAQUE);
+    window.SetStatus(canvas.dc, "WWW");
+    int ink = 0, grey = 0, other = 0;
+    for (int x = 0; x < client.right; ++x)
+        for (int y = client.bottom - window.barHeight; y < client.bottom; ++y) {
+            const COLORREF c = canvas.At(x, y);
+            if (c == strip.At(x, y))
+                continue;
+            ink += c == shade[0];
+            grey += c == 0xC0C0C0u;
+            other += c != shade[0] && c != 0xC0C0C0u;
+        }
+    EXPECT_GT(ink, 10);
+    EXPECT_GT(grey, 10);
+    EXPECT_EQ(other, 0);
+}
+
 TEST_F(FrameworkBars, DefaultPaintShowsTheSplashTheToolBarTheNoteAndTheStatus) {
     window.hOpenerBitmap = LoadResourceBitmap(JEX_OPENER_BITMAP);
     ASSERT_NE(window.hOpenerBitmap, nullptr);
@@ -167,12 +188,17 @@ TEST_F(FrameworkBars, DefaultPaintShowsTheSplashTheToolBarTheNoteAndTheStatus) {
     EXPECT_EQ(TestGetPixel(dc, client.right / 2, 3),
               TestGetBitmapPixel(window.hToolBarBitmap, client.right / 2, 3)) << "tool bar";
     EXPECT_STREQ(window.statusText, "default status");
-    int noteDiffers = 0;
+    int noteDiffers = 0, noteInk = 0;
     for (int nx = 20; nx < 200; ++nx)
-        for (int ny = 20; ny < 34; ++ny)
-            noteDiffers += TestGetPixel(dc, nx, ny) !=
-                           TestGetBitmapPixel(window.hOpenerBitmap, nx, ny - window.barHeight);
+        for (int ny = 20; ny < 34; ++ny) {
+            const COLORREF c = TestGetPixel(dc, nx, ny);
+            if (c == TestGetBitmapPixel(window.hOpenerBitmap, nx, ny - window.barHeight))
+                continue;
+            ++noteDiffers;
+            noteInk += c == shade[3];
+        }
     EXPECT_GT(noteDiffers, 20) << "the note is written over the splash";
+    EXPECT_EQ(noteInk, noteDiffers) << "in colour 3, on a transparent background";
     ReleaseDC(window.hWnd, dc);
 }
 

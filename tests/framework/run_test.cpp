@@ -214,7 +214,14 @@ TEST_F(FrameworkRun, StartUpReadsTheSystemValuesAndBuildsThePalette) {
     EXPECT_EQ(window.hInc, window.vInc * 8 / 13 + 1);
     EXPECT_EQ(window.statusTextX, (window.workArea.right - window.workArea.left) / 6);
     EXPECT_GT(window.screenWidth, 0);
-    EXPECT_EQ(std::string(window.sysInfoText).rfind("WinVer ", 0), 0u);
+    // Major and minor from the two low bytes, then the two high bytes, highest first.
+    const DWORD v = window.winVersion;
+    EXPECT_EQ(v, GetVersion());
+    const std::string versionText = "WinVer " + std::to_string(v & 0xFF) + "." +
+                                    std::to_string((v >> 8) & 0xFF) + " : DOSVer " +
+                                    std::to_string((v >> 24) & 0xFF) + "." +
+                                    std::to_string((v >> 16) & 0xFF);
+    EXPECT_EQ(std::string(window.sysInfoText), versionText);
     EXPECT_NE(window.windowStyle & WS_MINIMIZE, 0u) << "created minimized";
 
     ASSERT_NE(window.hPalette, nullptr);
