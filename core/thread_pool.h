@@ -54,10 +54,11 @@ class ThreadPool {
     std::atomic<int> blocks{0};
     std::atomic<int> sleepers{0};  // workers waiting on wake
     std::atomic<bool> stop{false}; // the destructor asks the workers to leave
-    // Job generation; a new value announces a job (or stop).
-    std::atomic<uint32_t> generation{0};
+    // Job generation; a new value announces a job (or stop). Polled by idle
+    // workers, so it has a cache line of its own, apart from the counters below.
+    alignas(64) std::atomic<uint32_t> generation{0};
     // Generation in the high 32 bits, next block in the low 32: a worker that
     // wakes after its job ended cannot claim a block of the next one.
-    std::atomic<uint64_t> claim{0};
-    std::atomic<int> done{0}; // blocks finished in the current job
+    alignas(64) std::atomic<uint64_t> claim{0};
+    alignas(64) std::atomic<int> done{0}; // blocks finished in the current job
 };
