@@ -55,15 +55,20 @@ sleep 2
 shot 3-running
 moved=$(differs 2-paused-again 3-running)
 echo "pixels changed while paused: $still, after Enter: $moved"
+# The program starts paused: nothing moves until Enter.
+[ "${still%%.*}" -eq 0 ] || fail "the scene changed before Enter"
 [ "${moved%%.*}" -gt 1000 ] || fail "the scene did not change after Enter"
 
-# The status line (top of the frame, below the tool bar) shows the step count:
-# it changes from one moment to the next while the motion runs.
+# The status line (top of the frame, below the tool bar) starts with the step count,
+# "T >> N,": that corner changes from one moment to the next while the motion runs,
+# and stayed as it was while paused.
 sleep 1
 shot 4-running-later
-convert "$out/3-running.png" -crop 700x16+0+48 +repage "$out/status-a.png"
-convert "$out/4-running-later.png" -crop 700x16+0+48 +repage "$out/status-b.png"
-status=$(differs status-a status-b)
+for s in 1-paused 3-running 4-running-later; do
+  convert "$out/$s.png" -crop 80x14+0+47 +repage "$out/status-$s.png"
+done
+[ "$(differs status-1-paused status-3-running | cut -d. -f1)" -gt 0 ] || fail "the step count did not change after Enter"
+status=$(differs status-3-running status-4-running-later)
 echo "status line pixels changed: $status"
 [ "${status%%.*}" -gt 0 ] || fail "the status line did not change while running"
 
@@ -73,8 +78,8 @@ sleep 0.5
 xdotool key s
 sleep 1
 shot 5-constants-dialog
-dialogs=$(xdotool search --onlyvisible --name . 2>/dev/null | wc -l)
-echo "visible windows with the dialog open: $dialogs"
+dialog=$(xdotool search --onlyvisible --name '^CONSTANTS$' 2>/dev/null | head -1 || true)
+[ -n "$dialog" ] || fail "the constants dialog did not open from Tools > ShowGConstDlg"
 [ "$(differs 4-running-later 5-constants-dialog | cut -d. -f1)" -gt 0 ] || fail "nothing changed after opening the dialog"
 
 # Back to the main window (found again: showing the dialog may re-create
