@@ -306,6 +306,8 @@ TEST_F(MenuCommandsTest, NewAndShowConstantsDoNothingWithoutTheDialog) {
   Command(427);
   Command(416);
   EXPECT_EQ(window->timerRunning, 1);
+  Key('N', TEST_CTRL);  // the key of command 416 is refused the same way
+  EXPECT_EQ(window->timerRunning, 1);
   Command(449);
   EXPECT_EQ(TestActiveDialog(), nullptr);
 }
