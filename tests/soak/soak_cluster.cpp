@@ -101,10 +101,27 @@ int ChainedMerges(const MassList& list) {
     return n;
 }
 
+namespace {
+
+// Builds with AddressSanitizer run the pass about ten times slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int SANITIZER_SLOWDOWN = 10;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int SANITIZER_SLOWDOWN = 10;
+#else
+constexpr int SANITIZER_SLOWDOWN = 1;
+#endif
+#else
+constexpr int SANITIZER_SLOWDOWN = 1;
+#endif
+
+} // namespace
+
 int SoakPasses(int fallback) {
     const char* text = std::getenv("GRAVITY_SOAK_PASSES");
     if (!text || !*text)
-        return fallback;
+        return fallback / SANITIZER_SLOWDOWN;
     char* end = nullptr;
     const long n = std::strtol(text, &end, 10);
     // A malformed or absurd value is a mistake in the test run, not a reason to soak forever.
@@ -112,7 +129,7 @@ int SoakPasses(int fallback) {
         ADD_FAILURE() << "GRAVITY_SOAK_PASSES=\"" << text << "\" is not a pass count from 1 to 1e8";
     else
         return static_cast<int>(n);
-    return fallback;
+    return fallback / SANITIZER_SLOWDOWN;
 }
 
 void SoakTest::SetUp() {

@@ -44,7 +44,8 @@ bool HasCondemned(const MassList& list);
 // where mass has to travel on to the first body that survives.
 int ChainedMerges(const MassList& list);
 
-// Passes of each soak: GRAVITY_SOAK_PASSES from the environment, else `fallback`.
+// Passes of each soak: GRAVITY_SOAK_PASSES from the environment, else `fallback` (a
+// tenth of it in a build with AddressSanitizer, so the sanitizer run stays short).
 int SoakPasses(int fallback);
 
 // Restores units, the integrator index and the body counter around each soak test.
