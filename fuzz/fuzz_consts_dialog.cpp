@@ -98,7 +98,8 @@ HWND dialog = nullptr;
 Snapshot start;
 
 // Fresh dialog for every input, so that an input replays alone: the start-up state,
-// initialised again, in view mode (edit 31 and the system group disabled).
+// initialised again, in view mode (edit 31 disabled); enabled again after a build
+// disabled it.
 void Reset() {
     Put(*win, start);
     SendMessageA(dialog, WM_INITDIALOG, 0, 0);
@@ -188,13 +189,11 @@ void RunActions(const std::vector<std::string>& lines) {
 // proposed body `nextsLeft` times, then FINISH.
 constexpr UINT_PTR kAnswerTimer = 4343;
 int nextsLeft = 0;
-int masserOpenings = 0;
 
 void AnswerMassMaker(HWND, UINT, UINT_PTR, DWORD) {
     HWND masser = win->hMasserDlg;
     if (!masser || !IsWindowVisible(masser))
         return;
-    ++masserOpenings;
     const int id = nextsLeft-- > 0 ? IDC_MASSER_NEXT : IDC_MASSER_FINISH;
     SendMessageA(masser, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(masser, id)));
@@ -222,10 +221,9 @@ void RunOk(const std::vector<std::string>& lines) {
     const bool userG = mode == 1 || (mode == 2 && lines[0].size() > 1 && (lines[0][1] & 4));
     const bool newSystem = mode == 2;
     if (newSystem) {
-        // As a new system opens the dialog: the count and the system options enabled.
+        // As a new system opens the dialog: with the count edit enabled.
         EnableWindow(GetDlgItem(dialog, IDC_CONST_MCNT), TRUE);
         nextsLeft = lines[0].size() > 1 ? static_cast<unsigned char>(lines[0][1]) % 4 : 0;
-        masserOpenings = 0;
         SetTimer(win->hWnd, kAnswerTimer, 1, AnswerMassMaker);
     }
     // The user system enables the G edit (as a new system in user units does).
@@ -281,7 +279,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Reset();
     const std::vector<std::string> lines = FuzzLines(data, size, CONSTS_OK_PATH ? 7 : 64);
-    // A build may have left the dialog disabled and hidden; Reset enables it again.
     if (CONSTS_OK_PATH)
         RunOk(lines);
     else
