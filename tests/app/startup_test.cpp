@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "framework/jex_heap.h"
+#include "platform/resources.h"
 #include "view/colours.h"
 #include "view/geometry.h"
 
@@ -94,6 +95,36 @@ TEST(AppStartup, AMissingAcceleratorTableIsReportedAndThePauseKeyHasNone) {
         EXPECT_NE(w.hConstDlg, nullptr);  // the rest of the start-up goes on
         DestroyWindow(w.hWnd);
     }
+    TestResetPlatform();
+}
+
+TEST(AppStartup, WithoutTheConstantsDialogItWarnsAndKeepsTheLoadUnits) {
+    ASSERT_TRUE(StartOffscreenApplication());
+    ClearResources();  // no dialog templates: CreateDialogParamA cannot make template 104
+    RegisterGravityMenus();
+    RegisterGravityPictures();
+    TestResetPlatform();
+    ResetProcessState();
+    const double loadCnv = cnv;
+    {
+        GravityWindow w("Jex_Gravity", GetModuleHandleA(nullptr), nullptr, "", "Jex_GravityObj", SW_SHOWDEFAULT,
+                        100, 101);
+        ASSERT_TRUE(StartLikeRun(w));
+        EXPECT_EQ(w.hConstDlg, nullptr);
+        ASSERT_EQ(TestMessageBoxLog().size(), 1u);
+        const MessageBoxRecord& box = TestMessageBoxLog()[0];
+        EXPECT_EQ(box.text,
+                  "Unable to Create Constants Dialog. It's not necessary to demo the  Application. Shut down and "
+                  "restart if you want to try to correct the Windows error.");
+        EXPECT_EQ(box.caption, "Jex_GravityObj");
+        EXPECT_EQ(box.owner, w.hWnd);
+        EXPECT_EQ(box.Icon(), static_cast<UINT>(MB_ICONWARNING));
+        EXPECT_EQ(cnv, loadCnv);  // the planetary row is applied only with the dialog
+        EXPECT_EQ(cv, 100.0);
+        EXPECT_TRUE(IsWindowVisible(w.hWnd));  // the program runs without it
+        DestroyWindow(w.hWnd);
+    }
+    RegisterGravityResources();
     TestResetPlatform();
 }
 
