@@ -1,7 +1,7 @@
 // The offscreen platform, the main window and the input helpers of the fuzz targets.
 #include "fuzz/fuzz_support.h"
 
-#include <clocale>
+#include <locale.h>
 #include <cstdio>
 #include <cstdlib>
 
@@ -19,8 +19,6 @@ void FuzzStartPlatform() {
         std::fprintf(stderr, "fuzz: the offscreen platform did not start\n");
         std::abort();
     }
-    // Number texts are read in the "C" locale whatever the desktop's is.
-    std::setlocale(LC_NUMERIC, "C");
     started = true;
 }
 
@@ -83,7 +81,10 @@ std::string FuzzItemText(HWND dialog, int id) {
 }
 
 double FuzzReadDouble(const char* text) {
-    return std::strtod(text, nullptr);
+    // The process keeps the desktop's locale, so a dialog that read numbers by it would
+    // be caught; the reference reading is always the "C" one.
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    return c ? strtod_l(text, nullptr, c) : std::strtod(text, nullptr);
 }
 
 void FuzzFail(const char* what, const std::string& detail) {

@@ -29,7 +29,8 @@ std::string FuzzFieldText(const std::string& line, size_t from, size_t maxLength
 // Text of a dialog control, whole (not cut to the dialog's 18-character read).
 std::string FuzzItemText(HWND dialog, int id);
 
-// Reads a double as the dialogs promise to: strtod in the "C" locale.
+// Reads a double as the dialogs promise to: strtod in the "C" locale (whatever the
+// process locale is).
 double FuzzReadDouble(const char* text);
 
 // Reports a broken promise with the input's context and aborts, so that libFuzzer keeps
