@@ -108,22 +108,22 @@ void ThreadPool::Run(int jobBlocks, Task jobTask, void* jobContext) {
 }
 
 void ThreadPool::Work(uint32_t gen, int jobBlocks, Task jobTask, void* jobContext) {
+    int finished = 0; // counted once at the end: one shared write per thread, not per block
     uint64_t v = claim.load();
     for (;;) {
-        if (static_cast<uint32_t>(v >> 32) != gen)
-            return;
         const uint32_t b = static_cast<uint32_t>(v);
-        if (b >= static_cast<uint32_t>(jobBlocks))
-            return;
+        if (static_cast<uint32_t>(v >> 32) != gen || b >= static_cast<uint32_t>(jobBlocks))
+            break;
         if (!claim.compare_exchange_weak(v, v + 1))
             continue; // v now holds the newer value
         jobTask(jobContext, static_cast<int>(b));
-        if (done.fetch_add(1) + 1 == jobBlocks) {
-            // Taking the lock orders this notification after the caller's check.
-            std::lock_guard<std::mutex> lock(mutex);
-            allDone.notify_all();
-        }
+        ++finished;
         v = claim.load();
+    }
+    if (finished > 0 && done.fetch_add(finished) + finished == jobBlocks) {
+        // Taking the lock orders this notification after the caller's check.
+        std::lock_guard<std::mutex> lock(mutex);
+        allDone.notify_all();
     }
 }
 
@@ -136,9 +136,11 @@ void ThreadPool::WorkerLoop() {
             wake.wait(lock, [&] { return generation.load() != seen; });
             sleepers.fetch_sub(1);
         }
+        // The generation first: the destructor sets stop before it announces,
+        // so a worker that has seen the last generation also sees stop.
+        seen = generation.load();
         if (stop.load())
             return;
-        seen = generation.load();
         Work(seen, blocks.load(), task.load(), context.load());
     }
 }

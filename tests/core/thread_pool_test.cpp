@@ -61,6 +61,17 @@ TEST(ThreadPool, EveryBlockRunsOnceInEveryJob) {
     }
 }
 
+// A worker that wakes for the last job while the pool is being destroyed must
+// still leave (the test hangs, and times out, if one keeps waiting).
+TEST(ThreadPool, DestroyedRightAfterAJobJoinsEveryWorker) {
+    for (int round = 0; round < 300; ++round) {
+        ThreadPool pool(2 + round % 3);
+        Tally tally(3);
+        pool.Run(3, &Tally::Count, &tally);
+        EXPECT_EQ(tally.runs[0].load() + tally.runs[1].load() + tally.runs[2].load(), 3);
+    }
+}
+
 TEST(ThreadPool, JobAfterIdleSleepStillRuns) {
     ThreadPool pool(4);
     for (int round = 0; round < 3; ++round) {
