@@ -1,6 +1,7 @@
 // Virtual-key codes from Qt keys, and the key state GetKeyState reports.
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -33,6 +34,16 @@ const KeyPair kKeys[] = {
     {Qt::Key_Down, VK_DOWN},        {Qt::Key_Insert, VK_INSERT},   {Qt::Key_Delete, VK_DELETE},
 };
 
+bool IsModifierKey(int vk) { return vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU; }
+
+// Ctrl, Shift and Alt as an input event reports them. A release that fell on a window
+// blocked by a modal box never reaches the tracker, so every later event corrects them.
+void TakeModifiers(Qt::KeyboardModifiers m) {
+  SetAsyncKey(VK_SHIFT, m.testFlag(Qt::ShiftModifier));
+  SetAsyncKey(VK_CONTROL, m.testFlag(Qt::ControlModifier));
+  SetAsyncKey(VK_MENU, m.testFlag(Qt::AltModifier));
+}
+
 // Keeps AsyncKeys() in step with what the desktop delivers to any widget of the program.
 class KeyTracker : public QObject {
  protected:
@@ -44,12 +55,15 @@ class KeyTracker : public QObject {
         if (key->isAutoRepeat() && event->type() == QEvent::KeyRelease) break;  // still held
         int vk = VirtualKeyFromQt(key->key());
         if (vk) SetAsyncKey(vk, event->type() == QEvent::KeyPress);
+        // The event of a modifier key itself may report the state before it.
+        if (!IsModifierKey(vk)) TakeModifiers(key->modifiers());
         break;
       }
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton) SetAsyncKey(VK_LBUTTON, event->type() == QEvent::MouseButtonPress);
+        TakeModifiers(mouse->modifiers());
         break;
       }
       case QEvent::ApplicationDeactivate:
@@ -94,6 +108,13 @@ void SetAsyncKey(int vk, bool down) {
 
 void ClearAsyncKeys() {
   for (uint8_t& k : Async()) k &= 0x01;
+}
+
+void ResyncKeysAfterModal() {
+  // Keys released while a modal box blocked the window under them stay "down" in our
+  // state; forget what was held and take the modifiers the desktop reports now.
+  ClearAsyncKeys();
+  if (qApp) TakeModifiers(QGuiApplication::queryKeyboardModifiers());
 }
 
 void SetSyncKeys(const KeyStateArray& keys) { Sync() = keys; }

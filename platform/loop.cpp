@@ -261,6 +261,9 @@ LRESULT DispatchMessageA(const MSG* msg) {
 }
 
 void RunModalLoop(const std::function<bool()>& done, HWND dialog) {
+  struct KeyResync {
+    ~KeyResync() { ResyncKeysAfterModal(); }
+  } resync;
   MSG msg;
   while (!done()) {
     BOOL r = GetMessageA(&msg, nullptr, 0, 0);

@@ -20,6 +20,8 @@ int QtKeyFromVirtual(int virtualKey);  // Qt::Key_unknown when none
 const KeyStateArray& AsyncKeys();
 void SetAsyncKey(int virtualKey, bool down);
 void ClearAsyncKeys();
+// After a modal run: releases that fell on blocked windows were never seen.
+void ResyncKeysAfterModal();
 // State as of the input message last taken from the queue (what GetKeyState reports).
 void SetSyncKeys(const KeyStateArray& keys);
 void SyncKeysFromAsync();

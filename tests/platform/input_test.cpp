@@ -19,6 +19,32 @@ TEST_F(InputTest, KeysArriveAsTheirVirtualKeyCodes) {
   EXPECT_EQ(Of(WM_KEYUP).size(), std::size(expected));
 }
 
+TEST_F(InputTest, KeysReleasedUnderAMessageBoxAreNotLeftHeld) {
+  HWND hwnd = MakeWindow();
+  bool boxShown = false, leftSeen = false, shiftAfter = true, f1After = true;
+  Hook() = [&](HWND h, UINT msg, WPARAM w, LPARAM, LRESULT*) {
+    if (msg == WM_KEYDOWN && w == VK_F1 && !boxShown) {
+      boxShown = true;
+      MessageBoxA(h, "held keys", "InputTest", MB_OK);  // answered at once by the test seam
+    }
+    if (msg == WM_KEYDOWN && w == VK_LEFT) {
+      leftSeen = true;
+      shiftAfter = GetKeyState(VK_SHIFT) < 0;
+      f1After = GetKeyState(VK_F1) < 0;
+    }
+    return false;
+  };
+  // Shift+F1 goes down and its releases never arrive (they fell on the blocked window).
+  TestKeyDown(hwnd, VK_F1, TEST_SHIFT);
+  RunLoop(hwnd, nullptr);
+  ASSERT_TRUE(boxShown);
+  TestKeyPress(hwnd, VK_LEFT);
+  RunLoop(hwnd, nullptr);
+  ASSERT_TRUE(leftSeen);
+  EXPECT_FALSE(shiftAfter);
+  EXPECT_FALSE(f1After);
+}
+
 TEST_F(InputTest, KeyStateIsTheStateWhenTheKeyWasPressed) {
   HWND hwnd = MakeWindow();
   struct Seen {
