@@ -65,7 +65,7 @@ class GravityWindow : public Jex_WinObject {
     // ---- New systems (build/new_system.cpp) ------------------------------------------------
     int NewGravity();   // stops the motion, blanks the window, opens the dialog for a new system
     int BuildSystem();  // replaces the body list: Solar System or mass maker loop; returns 0
-    void PrimeSystem(); // the approximate Solar System into massList
+    int PrimeSystem(); // the approximate Solar System into massList; returns 0
 
     // ---- Frame composition (app/frame_composition.cpp) -------------------------------------
     void DrawAlleMemDcCopy(HDC target);            // loopsPerTick passes, then one frame

@@ -64,11 +64,12 @@ int GravityWindow::NewGravity() {
   return 0;
 }
 
-void GravityWindow::PrimeSystem() {
+int GravityWindow::PrimeSystem() {
   AddSolarSystem(*massList);
   massCount = StarCount;
   massList->tilt = 0.0;
   massList->turn = 0.0;
+  return 0;
 }
 
 int GravityWindow::BuildSystem() {
