@@ -62,14 +62,16 @@ constexpr char kUnitsText[] =
     "LD = 3.7800e8 m meters = average lunar distance\n"
     "LM = 1 Lunar mass = 7.34579e22 kg\n"
     "\n"
-    "Bodies already in the scene keep their numbers until a new system is built.";
+    "Keys: arrows pan, F5/F6 zoom, F7/F8 depth, Home resets the view, PgUp/PgDn turn the data "
+    "pages, Space pauses or steps, Enter resumes, Ctrl+N builds a new system, Ctrl+Q quits "
+    "(README.md lists every key and menu command).";
 
 constexpr char kPromoText[] =
     "For information about Jex Gravity email to:\n"
     "   see README.md at the top of the source tree\n"
     "   for the project's contact details\n"
     "Jex_Gravity\n"
-    "Provided as is, without warranty of any kind.";
+    "Keys and menus: F1 shows the units and the keys; README.md lists them all.";
 
 }  // namespace
 
