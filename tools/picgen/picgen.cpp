@@ -6,6 +6,7 @@
 
 #include "bmp_writer.h"
 #include "canvas.h"
+#include "icon_drawing.h"
 #include "stroke_font.h"
 
 namespace {
@@ -208,18 +209,6 @@ Canvas ResumeButton(bool pressed) {
     return c;
 }
 
-// The icons: a yellow star with an orbit and a blue planet on a dark ground.
-Canvas Icon(int size) {
-    Canvas c(size, size, {0.02f, 0.03f, 0.10f});
-    float s = size / 32.0f, m = size / 2.0f;
-    c.Strokes({EllipsePath(m, m, 13 * s, 6 * s, -0.45f, 72)}, std::max(1.0f, 1.4f * s),
-              {0.35f, 0.55f, 0.95f});
-    c.Glow(m, m, 4 * s, {1.0f, 0.7f, 0.2f});
-    c.Disc(m, m, 4.5f * s, {1.0f, 0.9f, 0.45f});
-    c.Disc(m + 11.5f * s, m - 5 * s, 2.6f * s, {0.3f, 0.6f, 1.0f});
-    return c;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -234,6 +223,6 @@ int main(int argc, char** argv) {
               Save(dir, "pause_inv.bmp", PauseButton(true), 4) &&
               Save(dir, "resume.bmp", ResumeButton(false), 4) &&
               Save(dir, "resume_inv.bmp", ResumeButton(true), 4) &&
-              Save(dir, "icon32.bmp", Icon(32), 24) && Save(dir, "icon16.bmp", Icon(16), 24);
+              Save(dir, "icon32.bmp", GravityIcon(32), 24) && Save(dir, "icon16.bmp", GravityIcon(16), 24);
     return ok ? 0 : 1;
 }
