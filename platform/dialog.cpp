@@ -258,7 +258,7 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
   if (!d) return FALSE;
   d->ended = true;
   d->result = result;
-  if (d->widget) d->widget->hide();
+  if (d->widget) HideTopLevel(d->widget);
   WakeLoop();
   return TRUE;
 }

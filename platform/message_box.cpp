@@ -90,7 +90,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   if (test.on) --test.openBoxes;
   if (alive) {
     alive->disconnect();
-    alive->hide();
+    HideTopLevel(alive.data());
     delete alive.data();
   }
   return result;

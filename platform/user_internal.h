@@ -20,6 +20,9 @@ int QtKeyFromVirtual(int virtualKey);  // Qt::Key_unknown when none
 const KeyStateArray& AsyncKeys();
 void SetAsyncKey(int virtualKey, bool down);
 void ClearAsyncKeys();
+// Hides a top-level widget; when it had the keyboard, its owner's window takes it back
+// (a window manager would do that; without one the keys would reach nothing).
+void HideTopLevel(QWidget* top);
 // After a modal run: releases that fell on blocked windows were never seen.
 void ResyncKeysAfterModal();
 // State as of the input message last taken from the queue (what GetKeyState reports).

@@ -296,7 +296,7 @@ BOOL DestroyWindow(HWND hwnd) {
   }
   if (w->widget) {
     QWidget* top = w->widget;
-    top->hide();
+    HideTopLevel(top);
     top->setProperty("platHwnd", QVariant());
     top->deleteLater();
   }

@@ -8,6 +8,14 @@
 
 // ---- Showing, enabling, focus ---------------------------------------------------------------
 
+void HideTopLevel(QWidget* top) {
+  if (!top) return;
+  const bool hadKeyboard = top->isActiveWindow();
+  top->hide();
+  QWidget* owner = top->parentWidget() ? top->parentWidget()->window() : nullptr;
+  if (hadKeyboard && owner && owner->isVisible()) owner->activateWindow();
+}
+
 BOOL ShowWindow(HWND hwnd, int cmd) {
   PlatWindow* w = LiveWindow(hwnd);
   if (!w || !w->widget) return FALSE;
@@ -19,7 +27,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
   }
   switch (cmd) {
     case SW_HIDE:
-      widget->hide();
+      HideTopLevel(widget);
       break;
     case SW_SHOWMINIMIZED:
     case SW_MINIMIZE:

@@ -58,6 +58,17 @@ class DialogTest : public PlatformTest {
   HWND owner = nullptr;
 };
 
+TEST_F(DialogTest, HidingADialogThatHasTheKeyboardGivesItBackToItsOwner) {
+  HWND dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  SetFocus(dialog);
+  TestRunUntilIdle();
+  ASSERT_EQ(GetParent(GetFocus()), dialog);  // one of its edits has the keyboard
+  ShowWindow(dialog, SW_HIDE);
+  TestRunUntilIdle();
+  EXPECT_EQ(GetFocus(), owner);
+}
+
 TEST_F(DialogTest, InitialisationIsSentBeforeTheDialogShows) {
   bool visibleDuringInit = true;
   LPARAM paramSeen = 0;
