@@ -91,6 +91,11 @@ bool PullSse2(const PullArrays& a, int first, int last) {
 
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#ifdef __clang__
+// clang does not apply the GCC target pragma to member functions: give every function of
+// the region the target itself.
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#endif
 
 namespace {
 namespace avx2 {
@@ -128,10 +133,18 @@ bool PullAvx2(const PullArrays& a, int first, int last) {
     return avx2::PullEither<avx2::Avx2Ops>(a, first, last);
 }
 
+#ifdef __clang__
+#pragma clang attribute pop
+#endif
 #pragma GCC pop_options
 
 #pragma GCC push_options
 #pragma GCC target("avx512f")
+#ifdef __clang__
+// clang does not apply the GCC target pragma to member functions: give every function of
+// the region the target itself.
+#pragma clang attribute push(__attribute__((target("avx512f"))), apply_to = function)
+#endif
 
 namespace {
 namespace avx512 {
@@ -174,6 +187,9 @@ bool PullAvx512(const PullArrays& a, int first, int last) {
     return avx512::PullEither<avx512::Avx512Ops>(a, first, last);
 }
 
+#ifdef __clang__
+#pragma clang attribute pop
+#endif
 #pragma GCC pop_options
 
 #endif // __x86_64__
