@@ -13,6 +13,7 @@
 #include "core/units.h"
 #include "platform/testing.h"
 #include "resources/gravity_resources.h"
+#include "tests/app/app_window_fixture.h"
 
 namespace {
 
@@ -30,20 +31,9 @@ class InputFlood : public ::testing::Test {
 
     void SetUp() override {
         TestResetPlatform();
-        ResetUnitsToLoadValues();
-        method = METHOD_EULER;
-        StarCount = 0;
-        pageBase = 1;
-        win = std::make_unique<GravityWindow>("Jex_Gravity", GetModuleHandleA(nullptr), nullptr, "",
-                                              "Jex_GravityObj", SW_SHOWDEFAULT, 100, 101);
-        // Run's start-up steps, without entering its loop.
-        win->InitApplication();
-        win->GetSysParamInfo();
-        win->InitInstance();
-        win->InitMainWindow();
-        ASSERT_NE(win->hWnd, nullptr);
-        win->InitOFileDlgStruct();
-        win->InitSpecial();
+        ResetProcessState();
+        win = MakeGravityWindow();
+        ASSERT_TRUE(StartLikeRun(*win));
         TestRunUntilIdle();
         ASSERT_NE(win->massList, nullptr);
     }
