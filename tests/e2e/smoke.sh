@@ -10,23 +10,18 @@ rm -f "$out"/*.png
 
 fail() { echo "e2e: $*" >&2; exit 1; }
 
-# A display of our own, on the first free number from 140 on.
-display=140
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1366x768x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-xvfb=$!
+. "$(dirname "$0")/../../scripts/virtual-display.sh"
+xvfb_pid=
 app=
 cleanup() {
   [ -n "$app" ] && kill "$app" 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   wait 2>/dev/null || true
 }
 trap cleanup EXIT
-export DISPLAY=":$display"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+# A display of our own, on the first free number from 140 on.
+start_virtual_display 140 "$out/xvfb.log"
 
-unset QT_QPA_PLATFORM
 "$program" >"$out/program.log" 2>&1 &
 app=$!
 
@@ -84,7 +79,7 @@ dialog=$(xdotool search --onlyvisible --name '^CONSTANTS$' 2>/dev/null | head -1
 
 # Back to the main window (found again: showing the dialog may re-create
 # native windows), then quit with the keyboard.
-window=$(xdotool search --onlyvisible --name '^Jex_Gravity$' | head -1)
+window=$(window Jex_Gravity)
 xdotool mousemove --window "$window" 400 300 click 1
 sleep 0.3
 xdotool key ctrl+q
