@@ -9,19 +9,19 @@
 
 // When a field's text is screened.
 enum class FieldEvent {
-  Changed,     // the text changed (typing, or the program setting it)
-  LostFocus,   // the user left the field
-  Confirmed,   // the dialog's OK / NEXT read it
+    Changed,   // the text changed (typing, or the program setting it)
+    LostFocus, // the user left the field
+    Confirmed, // the dialog's OK / NEXT read it
 };
 
-inline constexpr std::size_t kFieldTextSize = 40;  // bytes of one dlgText slot
-inline constexpr int kFieldReadSize = 19;          // read buffer: at most 18 characters
+inline constexpr std::size_t kFieldTextSize = 40; // bytes of one dlgText slot
+inline constexpr int kFieldReadSize = 19;         // read buffer: at most 18 characters
 
 // What a field keeps when its text is accepted: the value read and the text of the
 // field's last-accepted slot afterwards.
 struct AcceptedField {
-  double value = 0.0;
-  char slotText[kFieldTextSize] = {};
+    double value = 0.0;
+    char slotText[kFieldTextSize] = {};
 };
 
 // A screened text: the accepted value, or nothing when the text is refused (the

@@ -12,30 +12,31 @@
 
 namespace {
 
-constexpr int PANEL_COLOUR = 33;  // shade entry of the panels and the hint line
+constexpr int PANEL_COLOUR = 33; // shade entry of the panels and the hint line
 
 const char* MethodName(int m) {
     switch (m) {
-        case METHOD_HEUN:
-            return "Heun";
-        case METHOD_RUNGE_KUTTA:
-            return "Runge-Kutta";
-        case METHOD_RELATIVISTIC:
-            return "Relativistic";
-        default:
-            return "Euler";  // any other value integrates as Euler
+    case METHOD_HEUN:
+        return "Heun";
+    case METHOD_RUNGE_KUTTA:
+        return "Runge-Kutta";
+    case METHOD_RELATIVISTIC:
+        return "Relativistic";
+    default:
+        return "Euler"; // any other value integrates as Euler
     }
 }
 
-}  // namespace
+} // namespace
 
 void GravityWindow::FormatStatusLine() {
     char* slot = strings[SLOT_STATUS];
     if (!slot)
         return;
-    FormatText(slot, JEX_STRING_BYTES, "T >> %ld, T=%-gs, %-7.3ekm/su, <Masses> %d, <page> %d, dvOpt - %s",
-               static_cast<long>(totalSteps), secondsPerUnit, cnv, massCount, pageBase / BODIES_PER_PAGE + 1,
-               MethodName(method));
+    FormatText(slot, JEX_STRING_BYTES,
+               "T >> %ld, T=%-gs, %-7.3ekm/su, <Masses> %d, <page> %d, dvOpt - %s",
+               static_cast<long>(totalSteps), secondsPerUnit, cnv, massCount,
+               pageBase / BODIES_PER_PAGE + 1, MethodName(method));
 }
 
 const char* GravityWindow::HintText() const {
@@ -49,7 +50,7 @@ const char* GravityWindow::HintText() const {
 // Steps 2 to 9 of a frame; `advance` counts the passes just taken in totalSteps.
 static void ComposeFrame(GravityWindow& w, HDC target, bool advance) {
     if (!w.frameDC || !w.massList)
-        return;  // not set up yet (messages sent during window creation)
+        return; // not set up yet (messages sent during window creation)
     w.startHintShown = false;
     HDC frame = w.frameDC->hDC;
     SetBkColor(frame, backdrop);
@@ -140,7 +141,8 @@ void GravityWindow::GetNewMemDC() {
     if (aDCBitMap)
         DeleteObject(aDCBitMap);
     HDC window = GetDC(hWnd);
-    aDCBitMap = CreateCompatibleBitmap(window, static_cast<int>(width), static_cast<int>(height) - barHeight);
+    aDCBitMap = CreateCompatibleBitmap(window, static_cast<int>(width),
+                                       static_cast<int>(height) - barHeight);
     frameDC = new JexMemDC(hWnd, window);
     frameDC->SaveOrgBM(aDCBitMap);
     backDC = new JexMemDC(hWnd, window);

@@ -39,14 +39,14 @@ void SetSlot(char* slot, const char* text) {
         FormatText(slot, JEX_STRING_BYTES, "%s", text);
 }
 
-}  // namespace
+} // namespace
 
 GravityWindow::GravityWindow(const char* titleText, HINSTANCE instance, HINSTANCE prevInstance,
-                             const char* commandLine, const char* classNameText, int show, int menuNumber,
-                             int accelNumber)
+                             const char* commandLine, const char* classNameText, int show,
+                             int menuNumber, int accelNumber)
     : Jex_WinObject(titleText, commandLine, classNameText) {
     InitSinCosTables();
-    statusLineOn = 0;  // this window has a tool bar and no status line of the framework's kind
+    statusLineOn = 0; // this window has a tool bar and no status line of the framework's kind
     toolBarOn = 1;
     timerRunning = 0;
     GPtr = this;
@@ -55,7 +55,7 @@ GravityWindow::GravityWindow(const char* titleText, HINSTANCE instance, HINSTANC
     hPrevInstance = prevInstance;
     showCmd = show;
     menuId = menuNumber;
-    accelId = 0;  // the base loads no accelerators: InitSpecial loads accelResId
+    accelId = 0; // the base loads no accelerators: InitSpecial loads accelResId
     accelResId = accelNumber;
     hAccel = nullptr;
     SetSlot(strings[SLOT_PAUSE_HINT], "Pause Motion");
@@ -116,13 +116,16 @@ GravityWindow::~GravityWindow() {
         ModlPtr = nullptr;
 }
 
-ATOM GravityWindow::InitApplication() { return Jex_WinObject::InitApplication(); }
+ATOM GravityWindow::InitApplication() {
+    return Jex_WinObject::InitApplication();
+}
 
 void GravityWindow::InitInstance() {
     const int areaWidth = workArea.right - workArea.left;
     const int areaHeight = workArea.bottom - workArea.top;
     LayoutStartup(static_cast<unsigned>(areaWidth), static_cast<unsigned>(areaHeight),
-                  static_cast<unsigned>(hInc), static_cast<unsigned>(vInc), static_cast<unsigned>(barHeight));
+                  static_cast<unsigned>(hInc), static_cast<unsigned>(vInc),
+                  static_cast<unsigned>(barHeight));
     windowX = workArea.left;
     windowY = workArea.top;
     windowWidth = 4 * hInc + static_cast<int>(hMargin);
@@ -136,7 +139,8 @@ void GravityWindow::InitSpecial() {
     if (hGravAccel) {
         hAccel = hGravAccel;
     } else if (msgText) {
-        FormatText(msgText, JEX_MSG_TEXT_BYTES, "LoadAccelerators\n hGravAccel = %ld\n  %ld\n  %ld\n  %ld", 0L,
+        FormatText(msgText, JEX_MSG_TEXT_BYTES,
+                   "LoadAccelerators\n hGravAccel = %ld\n  %ld\n  %ld\n  %ld", 0L,
                    static_cast<long>(i2), static_cast<long>(i3), static_cast<long>(i4));
         MessageBoxA(nullptr, msgText, className, MB_ICONINFORMATION);
     }
@@ -168,7 +172,8 @@ void GravityWindow::InitSpecial() {
     dlgInitPending = 1;
 
     constDlgProc = GConstsDlgProc;
-    hConstDlg = CreateDialogParamA(hInstance, MAKEINTRESOURCEA(CONSTS_DLG_TEMPLATE), hWnd, GConstsDlgProc, 0);
+    hConstDlg = CreateDialogParamA(hInstance, MAKEINTRESOURCEA(CONSTS_DLG_TEMPLATE), hWnd,
+                                   GConstsDlgProc, 0);
     if (!hConstDlg) {
         MessageBoxA(hWnd, NO_CONSTANTS_DIALOG, className, MB_ICONWARNING);
     } else {
@@ -197,34 +202,34 @@ void GravityWindow::DrawStartHint(HDC dc) {
 
 LRESULT GravityWindow::MsgProc(HWND window, UINT message, WPARAM w, LPARAM l) {
     switch (message) {
-        case WM_SETFOCUS:
-            if (!building)
-                Paint(WM_PAINT, 0, 0);
-            return 0;
-        case WM_PAINT:
-            Paint(message, w, l);
-            return 0;
-        case WM_ERASEBKGND:
-            return 1;  // the frame covers the client area
-        case WM_SETTINGCHANGE:
-            if (Jex_WinObject::MsgProc(window, message, w, l) == 0)
-                GetNewMemDC();
-            return 0;
-        case WM_KEYDOWN:
-            VKeyDown(message, w, l);
-            return 0;
-        case WM_MOUSEMOVE:
-            MouseMove(message, w, l);
-            return 0;
-        case WM_LBUTTONDOWN:
-            lButtonDown(message, w, l);
-            return 0;
-        case WM_LBUTTONUP:
-            buttonPressed = 0;
-            DrawToolBar();
-            return 0;
-        default:
-            return Jex_WinObject::MsgProc(window, message, w, l);
+    case WM_SETFOCUS:
+        if (!building)
+            Paint(WM_PAINT, 0, 0);
+        return 0;
+    case WM_PAINT:
+        Paint(message, w, l);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1; // the frame covers the client area
+    case WM_SETTINGCHANGE:
+        if (Jex_WinObject::MsgProc(window, message, w, l) == 0)
+            GetNewMemDC();
+        return 0;
+    case WM_KEYDOWN:
+        VKeyDown(message, w, l);
+        return 0;
+    case WM_MOUSEMOVE:
+        MouseMove(message, w, l);
+        return 0;
+    case WM_LBUTTONDOWN:
+        lButtonDown(message, w, l);
+        return 0;
+    case WM_LBUTTONUP:
+        buttonPressed = 0;
+        DrawToolBar();
+        return 0;
+    default:
+        return Jex_WinObject::MsgProc(window, message, w, l);
     }
 }
 
@@ -233,6 +238,7 @@ void GravityWindow::Move(UINT, WPARAM, LPARAM) {}
 void GravityWindow::MenuSelect(UINT, WPARAM, LPARAM) {}
 
 int WinMain(HINSTANCE instance, HINSTANCE prevInstance, LPSTR cmdLine, int showCmd) {
-    GravityWindow window("Jex_Gravity", instance, prevInstance, cmdLine, "Jex_GravityObj", showCmd, 100, 101);
+    GravityWindow window("Jex_Gravity", instance, prevInstance, cmdLine, "Jex_GravityObj", showCmd,
+                         100, 101);
     return window.Run();
 }

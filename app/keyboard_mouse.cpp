@@ -8,11 +8,13 @@ namespace {
 
 constexpr UINT CMD_PAUSE = 426;
 constexpr UINT CMD_RESUME = 427;
-constexpr int BUTTON_ROW_HEIGHT = 19;  // px below the client top that count as the button row
+constexpr int BUTTON_ROW_HEIGHT = 19; // px below the client top that count as the button row
 
-bool KeyIsDown(int virtualKey) { return (GetKeyState(virtualKey) & 0x8000) != 0; }
+bool KeyIsDown(int virtualKey) {
+    return (GetKeyState(virtualKey) & 0x8000) != 0;
+}
 
-}  // namespace
+} // namespace
 
 void GravityWindow::VKeyDown(UINT, WPARAM w, LPARAM) {
     const bool ctrl = KeyIsDown(VK_CONTROL);
@@ -24,86 +26,86 @@ void GravityWindow::VKeyDown(UINT, WPARAM w, LPARAM) {
     }
     MassList* list = massList;
     switch (static_cast<int>(w)) {
-        case VK_LEFT:
-            if (list && LRCount < MAX_SHIFT)
-                list->lrPlus = true;
-            break;
-        case VK_RIGHT:
-            if (list && LRCount > MIN_SHIFT)
-                list->lrMinus = true;
-            break;
-        case VK_UP:
-            if (list && UDCount > MIN_SHIFT)
-                list->udMinus = true;
-            break;
-        case VK_DOWN:
-            if (list && UDCount < MAX_SHIFT)
-                list->udPlus = true;
-            break;
-        case VK_F5:
-            if (list)
-                list->halveScale = true;
-            break;
-        case VK_F6:
-            if (list)
-                list->doubleScale = true;
-            break;
-        case VK_F7:
-            if (list)
-                list->zPlus = true;
-            break;
-        case VK_F8:
-            if (list)
-                list->zMinus = true;
-            break;
-        case VK_HOME:
-            if (list)
-                list->resetView = true;
+    case VK_LEFT:
+        if (list && LRCount < MAX_SHIFT)
+            list->lrPlus = true;
+        break;
+    case VK_RIGHT:
+        if (list && LRCount > MIN_SHIFT)
+            list->lrMinus = true;
+        break;
+    case VK_UP:
+        if (list && UDCount > MIN_SHIFT)
+            list->udMinus = true;
+        break;
+    case VK_DOWN:
+        if (list && UDCount < MAX_SHIFT)
+            list->udPlus = true;
+        break;
+    case VK_F5:
+        if (list)
+            list->halveScale = true;
+        break;
+    case VK_F6:
+        if (list)
+            list->doubleScale = true;
+        break;
+    case VK_F7:
+        if (list)
+            list->zPlus = true;
+        break;
+    case VK_F8:
+        if (list)
+            list->zMinus = true;
+        break;
+    case VK_HOME:
+        if (list)
+            list->resetView = true;
+        pageBase = 1;
+        break;
+    case VK_NEXT:
+        if (pageBase + BODIES_PER_PAGE <= StarCount)
+            pageBase += BODIES_PER_PAGE;
+        break;
+    case VK_PRIOR:
+        if (pageBase - BODIES_PER_PAGE > 0)
+            pageBase -= BODIES_PER_PAGE;
+        else
             pageBase = 1;
-            break;
-        case VK_NEXT:
-            if (pageBase + BODIES_PER_PAGE <= StarCount)
-                pageBase += BODIES_PER_PAGE;
-            break;
-        case VK_PRIOR:
-            if (pageBase - BODIES_PER_PAGE > 0)
-                pageBase -= BODIES_PER_PAGE;
-            else
-                pageBase = 1;
-            break;
-        case VK_SPACE:
-            if (timerRunning)
-                StopMotion();
-            else if (HasBodies() && !building)
-                SingleStep();
-            break;
-        case VK_RETURN:
-            if (!timerRunning && HasBodies())
-                StartMotion();
-            break;
-        case 'N':
-            if (hConstDlg && ctrl) {
-                if (list)
-                    list->fineStep = false;
-                NewGravity();
-            }
-            break;
-        case VK_F1:
+        break;
+    case VK_SPACE:
+        if (timerRunning)
             StopMotion();
-            if (shift) {
-                PromoMsg();
-                if (massList)
-                    massList->bigStep = false;
-            } else {
-                MenuItemCA();
-            }
-            break;
-        case 'Q':
-            if (ctrl)
-                DestroyWindow(hWnd);
-            break;
-        default:
-            break;
+        else if (HasBodies() && !building)
+            SingleStep();
+        break;
+    case VK_RETURN:
+        if (!timerRunning && HasBodies())
+            StartMotion();
+        break;
+    case 'N':
+        if (hConstDlg && ctrl) {
+            if (list)
+                list->fineStep = false;
+            NewGravity();
+        }
+        break;
+    case VK_F1:
+        StopMotion();
+        if (shift) {
+            PromoMsg();
+            if (massList)
+                massList->bigStep = false;
+        } else {
+            MenuItemCA();
+        }
+        break;
+    case 'Q':
+        if (ctrl)
+            DestroyWindow(hWnd);
+        break;
+    default:
+        break;
     }
     // A paused view follows the keys at once; a running one at the next tick.
     StillRedraw();
@@ -134,7 +136,7 @@ ButtonHit HitButtons(HWND window, LPARAM l, int left, int buttonWidth) {
     return hit;
 }
 
-}  // namespace
+} // namespace
 
 void GravityWindow::MouseMove(UINT, WPARAM, LPARAM l) {
     const ButtonHit hit = HitButtons(hWnd, l, buttonLeft, buttonWidth);
@@ -153,7 +155,7 @@ void GravityWindow::MouseMove(UINT, WPARAM, LPARAM l) {
         return;
     }
     if (hit.inRow)
-        return;  // the gap between or beside the buttons keeps the flags
+        return; // the gap between or beside the buttons keeps the flags
     if (pauseHot || resumeHot) {
         pauseHot = 0;
         resumeHot = 0;

@@ -11,7 +11,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "gravity: no display could be opened%s%s; start it from a desktop session, "
                      "or without one under a virtual display: xvfb-run %s\n",
-                     (why && *why) ? ": " : "", (why && *why) ? why : "", argc > 0 ? argv[0] : "gravity");
+                     (why && *why) ? ": " : "", (why && *why) ? why : "",
+                     argc > 0 ? argv[0] : "gravity");
         return -1;
     }
     RegisterGravityResources();

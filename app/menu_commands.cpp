@@ -13,31 +13,31 @@ namespace {
 
 // Command numbers of menu 100 and accelerator table 101.
 enum MenuCommandId : WORD {
-  CMD_NEW = 416,
-  CMD_SOLAR_SYSTEM = 417,
-  CMD_DENSE_STARS = 418,
-  CMD_PAUSE = 426,
-  CMD_RESUME = 427,
-  CMD_HIRES = 433,
-  CMD_LOWRES = 434,
-  CMD_DEFAULT_BACKGROUND = 441,
-  CMD_BACKGROUND_FILE = 443,
-  CMD_GRAVITATIONAL = 448,
-  CMD_SHOW_CONSTANTS = 449,
-  CMD_EULER = 464,
-  CMD_HEUN = 465,
-  CMD_RUNGE_KUTTA = 466,
-  CMD_RELATIVISTIC = 467,
-  CMD_ABOUT = 754,
-  CMD_EXIT = 755,
+    CMD_NEW = 416,
+    CMD_SOLAR_SYSTEM = 417,
+    CMD_DENSE_STARS = 418,
+    CMD_PAUSE = 426,
+    CMD_RESUME = 427,
+    CMD_HIRES = 433,
+    CMD_LOWRES = 434,
+    CMD_DEFAULT_BACKGROUND = 441,
+    CMD_BACKGROUND_FILE = 443,
+    CMD_GRAVITATIONAL = 448,
+    CMD_SHOW_CONSTANTS = 449,
+    CMD_EULER = 464,
+    CMD_HEUN = 465,
+    CMD_RUNGE_KUTTA = 466,
+    CMD_RELATIVISTIC = 467,
+    CMD_ABOUT = 754,
+    CMD_EXIT = 755,
 };
 
 // Controls of the constants dialog that its view mode disables, in this order: the
 // G and per-unit fields, "Mcnt", the "system" group and its four options.
 constexpr int kViewModeDisabled[] = {
-    IDC_CONST_G,          IDC_CONST_SECONDS,  IDC_CONST_METERS,    IDC_CONST_KG,
-    IDC_CONST_MCNT,       IDC_CONST_SYSTEM_GROUP, IDC_CONST_STELLAR, IDC_CONST_PLANETARY,
-    IDC_CONST_SATELLITE,  IDC_CONST_USER,
+    IDC_CONST_G,         IDC_CONST_SECONDS,      IDC_CONST_METERS,  IDC_CONST_KG,
+    IDC_CONST_MCNT,      IDC_CONST_SYSTEM_GROUP, IDC_CONST_STELLAR, IDC_CONST_PLANETARY,
+    IDC_CONST_SATELLITE, IDC_CONST_USER,
 };
 
 constexpr char kUnitsText[] =
@@ -73,123 +73,133 @@ constexpr char kPromoText[] =
     "Jex_Gravity\n"
     "Keys and menus: F1 shows the units and the keys; README.md lists them all.";
 
-}  // namespace
+} // namespace
 
 void GravityWindow::MenuCommand(UINT, WPARAM w, LPARAM) {
-  // The high word (1 from the accelerator) does not matter.
-  switch (LOWORD(w)) {
+    // The high word (1 from the accelerator) does not matter.
+    switch (LOWORD(w)) {
     case CMD_NEW:
-      if (hConstDlg != nullptr) NewGravity();
-      break;
+        if (hConstDlg != nullptr)
+            NewGravity();
+        break;
     case CMD_SOLAR_SYSTEM:
-      MessageBoxA(nullptr, "Future Home of the Solar System appoximately", className, MB_ICONINFORMATION);
-      break;
+        MessageBoxA(nullptr, "Future Home of the Solar System appoximately", className,
+                    MB_ICONINFORMATION);
+        break;
     case CMD_DENSE_STARS:
-      MessageBoxA(nullptr, "Future Home of Neutron Stars", className, MB_ICONINFORMATION);
-      break;
+        MessageBoxA(nullptr, "Future Home of Neutron Stars", className, MB_ICONINFORMATION);
+        break;
     case CMD_PAUSE:
-      PauseCommand();
-      break;
+        PauseCommand();
+        break;
     case CMD_RESUME:
-      ResumeCommand();
-      break;
+        ResumeCommand();
+        break;
     case CMD_EXIT:
-      DestroyWindow(hWnd);
-      break;
+        DestroyWindow(hWnd);
+        break;
     case CMD_LOWRES:
-      LayoutLowRes();  // the next frame uses it
-      break;
+        LayoutLowRes(); // the next frame uses it
+        break;
     case CMD_HIRES:
-      LayoutHiRes();
-      break;
+        LayoutHiRes();
+        break;
     case CMD_DEFAULT_BACKGROUND:
-      SelectDefaultBackground();
-      break;
+        SelectDefaultBackground();
+        break;
     case CMD_BACKGROUND_FILE:
-      ChooseBackgroundFile();
-      break;
+        ChooseBackgroundFile();
+        break;
     case CMD_GRAVITATIONAL:
-      MenuItemCA();
-      break;
+        MenuItemCA();
+        break;
     case CMD_SHOW_CONSTANTS:
-      ShowConstantsDialog();
-      break;
+        ShowConstantsDialog();
+        break;
     case CMD_EULER:
     case CMD_HEUN:
     case CMD_RUNGE_KUTTA:
     case CMD_RELATIVISTIC:
-      SelectMethod(LOWORD(w) - CMD_EULER);
-      break;
+        SelectMethod(LOWORD(w) - CMD_EULER);
+        break;
     case CMD_ABOUT:
-      StopMotion();
-      PromoMsg();
-      break;
+        StopMotion();
+        PromoMsg();
+        break;
     default:
-      break;
-  }
+        break;
+    }
 }
 
 void GravityWindow::SelectDefaultBackground() {
-  backgroundIndex = DEFAULT_BACKGROUND;
-  if (backDC != nullptr) SelectObject(backDC->hDC, backgrounds[DEFAULT_BACKGROUND]);
-  StillRedraw();
+    backgroundIndex = DEFAULT_BACKGROUND;
+    if (backDC != nullptr)
+        SelectObject(backDC->hDC, backgrounds[DEFAULT_BACKGROUND]);
+    StillRedraw();
 }
 
 void GravityWindow::ChooseBackgroundFile() {
-  const char* path = JexFileDialog("*.bmp");
-  if (path == nullptr) {
-    MessageBoxA(nullptr, "cancelled", className, MB_ICONINFORMATION);
+    const char* path = JexFileDialog("*.bmp");
+    if (path == nullptr) {
+        MessageBoxA(nullptr, "cancelled", className, MB_ICONINFORMATION);
+        StillRedraw();
+        return;
+    }
+    // Load first: a file that is no picture leaves the shown background and its slot
+    // as they were, and says so.
+    HBITMAP picture =
+        static_cast<HBITMAP>(LoadImageA(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+    if (picture == nullptr) {
+        char text[JEX_FILE_BYTES + 64];
+        FormatText(text, sizeof text, "Unable to load %s as a background picture.", path);
+        MessageBoxA(hWnd, text, className, MB_ICONWARNING);
+        StillRedraw();
+        return;
+    }
+    backgroundIndex = FILE_BACKGROUND;
+    HBITMAP previous = backgrounds[FILE_BACKGROUND];
+    backgrounds[FILE_BACKGROUND] = picture;
+    if (backDC != nullptr)
+        SelectObject(backDC->hDC, picture);
+    // Released after the new one is selected, so backDC never holds a freed picture.
+    if (previous != nullptr)
+        DeleteObject(previous);
     StillRedraw();
-    return;
-  }
-  // Load first: a file that is no picture leaves the shown background and its slot
-  // as they were, and says so.
-  HBITMAP picture = static_cast<HBITMAP>(
-      LoadImageA(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
-  if (picture == nullptr) {
-    char text[JEX_FILE_BYTES + 64];
-    FormatText(text, sizeof text, "Unable to load %s as a background picture.", path);
-    MessageBoxA(hWnd, text, className, MB_ICONWARNING);
-    StillRedraw();
-    return;
-  }
-  backgroundIndex = FILE_BACKGROUND;
-  HBITMAP previous = backgrounds[FILE_BACKGROUND];
-  backgrounds[FILE_BACKGROUND] = picture;
-  if (backDC != nullptr) SelectObject(backDC->hDC, picture);
-  // Released after the new one is selected, so backDC never holds a freed picture.
-  if (previous != nullptr) DeleteObject(previous);
-  StillRedraw();
 }
 
 void GravityWindow::ShowConstantsDialog() {
-  if (hConstDlg == nullptr) return;
-  if (!IsWindowVisible(hConstDlg)) ShowWindow(hConstDlg, SW_RESTORE);
-  EnableWindow(hConstDlg, TRUE);
-  for (int id : kViewModeDisabled) EnableWindow(GetDlgItem(hConstDlg, id), FALSE);
+    if (hConstDlg == nullptr)
+        return;
+    if (!IsWindowVisible(hConstDlg))
+        ShowWindow(hConstDlg, SW_RESTORE);
+    EnableWindow(hConstDlg, TRUE);
+    for (int id : kViewModeDisabled)
+        EnableWindow(GetDlgItem(hConstDlg, id), FALSE);
 }
 
 void GravityWindow::SelectMethod(int newMethod) {
-  method = newMethod;
-  if (newMethod == 2) {
-    MessageBoxA(nullptr, "Runge-Kutta method not yet implemented\n this is really Euler", "menu switch", MB_OK);
-  } else if (newMethod == 3) {
-    MessageBoxA(nullptr, "relativistic mass is not yet applied\n this is really Euler", "menu switch", MB_OK);
-  } else {
-    StillRedraw();
-  }
+    method = newMethod;
+    if (newMethod == 2) {
+        MessageBoxA(nullptr, "Runge-Kutta method not yet implemented\n this is really Euler",
+                    "menu switch", MB_OK);
+    } else if (newMethod == 3) {
+        MessageBoxA(nullptr, "relativistic mass is not yet applied\n this is really Euler",
+                    "menu switch", MB_OK);
+    } else {
+        StillRedraw();
+    }
 }
 
 void GravityWindow::MenuItemCA() {
-  StopMotion();
-  double ratio = massList != nullptr ? cv / massList->scale : cv;
-  // Truncated toward zero; a ratio outside the int range (a broken scale) shows as 0.
-  int pixels = (ratio > -2147483648.0 && ratio < 2147483648.0) ? static_cast<int>(ratio) : 0;
-  char text[sizeof kUnitsText + 128];
-  FormatText(text, sizeof text, kUnitsText, pixels, UnitSystemName(sysUnits), G);
-  MessageBoxA(hWnd, text, className, MB_ICONINFORMATION);
+    StopMotion();
+    double ratio = massList != nullptr ? cv / massList->scale : cv;
+    // Truncated toward zero; a ratio outside the int range (a broken scale) shows as 0.
+    int pixels = (ratio > -2147483648.0 && ratio < 2147483648.0) ? static_cast<int>(ratio) : 0;
+    char text[sizeof kUnitsText + 128];
+    FormatText(text, sizeof text, kUnitsText, pixels, UnitSystemName(sysUnits), G);
+    MessageBoxA(hWnd, text, className, MB_ICONINFORMATION);
 }
 
 void GravityWindow::PromoMsg() {
-  MessageBoxA(hWnd, kPromoText, className, MB_ICONINFORMATION);
+    MessageBoxA(hWnd, kPromoText, className, MB_ICONINFORMATION);
 }

@@ -23,5 +23,5 @@ void FormatText(char* buffer, std::size_t size, const char* format, ...)
 // FormatText into a fixed text slot such as one entry of dlgText.
 template <std::size_t N, class... Args>
 void FormatSlot(char (&slot)[N], const char* format, Args... args) {
-  FormatText(slot, N, format, args...);
+    FormatText(slot, N, format, args...);
 }

@@ -11,7 +11,9 @@ void EvTimer(HWND window, UINT, UINT_PTR, DWORD) {
     ReleaseDC(window, dc);
 }
 
-bool GravityWindow::HasBodies() const { return massList && massList->count > 0; }
+bool GravityWindow::HasBodies() const {
+    return massList && massList->count > 0;
+}
 
 void GravityWindow::StartMotion() {
     // The platform's answer is not examined: a refused timer leaves the window "running"
@@ -46,4 +48,6 @@ void GravityWindow::ResumeCommand() {
         StartMotion();
 }
 
-void GravityWindow::PauseCommand() { StopMotion(); }
+void GravityWindow::PauseCommand() {
+    StopMotion();
+}

@@ -29,16 +29,26 @@ void* operator new(std::size_t size) {
         return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
-constexpr int WORK_WIDTH = 1366;   // px
-constexpr int WORK_HEIGHT = 728;   // px
+constexpr int WORK_WIDTH = 1366; // px
+constexpr int WORK_HEIGHT = 728; // px
 
 // The real main window, started as Run starts it and laid out for a 1366 x 728 work area.
 GravityWindow* BenchWindow() {
@@ -48,8 +58,8 @@ GravityWindow* BenchWindow() {
             std::exit(1);
         }
         RegisterGravityResources();
-        auto w = std::make_unique<GravityWindow>("Jex_Gravity", GetModuleHandleA(nullptr), nullptr, "",
-                                                 "Jex_GravityObj", SW_SHOWDEFAULT, 100, 101);
+        auto w = std::make_unique<GravityWindow>("Jex_Gravity", GetModuleHandleA(nullptr), nullptr,
+                                                 "", "Jex_GravityObj", SW_SHOWDEFAULT, 100, 101);
         if (!w->hPrevInstance)
             w->InitApplication();
         w->GetSysParamInfo();
@@ -70,8 +80,8 @@ GravityWindow* BenchWindow() {
         MoveWindow(w->hWnd, 0, 0, WORK_WIDTH + (WORK_WIDTH - client.right),
                    WORK_HEIGHT + (WORK_HEIGHT - client.bottom), FALSE);
         w->GetNewMemDC();
-        LayoutStartup(WORK_WIDTH, WORK_HEIGHT, static_cast<unsigned>(w->hInc), static_cast<unsigned>(w->vInc),
-                      static_cast<unsigned>(w->barHeight));
+        LayoutStartup(WORK_WIDTH, WORK_HEIGHT, static_cast<unsigned>(w->hInc),
+                      static_cast<unsigned>(w->vInc), static_cast<unsigned>(w->barHeight));
         TestRunUntilIdle();
         return w;
     }();
@@ -96,7 +106,7 @@ void BM_Frame(benchmark::State& state) {
     GravityWindow* w = BenchWindow();
     FillCluster(*w, static_cast<int>(state.range(0)));
     HDC dc = GetDC(w->hWnd);
-    w->DrawAllWithoutGravityUpdate(dc);  // warm: caches of the drawing layer
+    w->DrawAllWithoutGravityUpdate(dc); // warm: caches of the drawing layer
     long allocations = 0;
     for (auto _ : state) {
         const long before = allocationCount.load(std::memory_order_relaxed);
@@ -133,4 +143,4 @@ void BM_TickComposition(benchmark::State& state) {
 }
 BENCHMARK(BM_TickComposition)->Arg(336)->Arg(1440)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

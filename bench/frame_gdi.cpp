@@ -10,88 +10,90 @@
 
 namespace {
 
-constexpr int kWidth = 1366, kHeight = 728;  // pixels: a laptop's work area
+constexpr int kWidth = 1366, kHeight = 728; // pixels: a laptop's work area
 
 struct Surfaces {
-  Surfaces() {
-    StartOffscreenApplication();
-    frame = MemoryDc(kWidth, kHeight);
-    back = MemoryDc(1138, 640);
-    window = MemoryDc(kWidth, kHeight + 40);
-    for (int i = 0; i < 608; ++i) {
-      pens.push_back(CreatePen(PS_SOLID, 0, RGB(i, i * 3, i * 7)));
-      brushes.push_back(CreateSolidBrush(RGB(i * 5, i, i * 2)));
+    Surfaces() {
+        StartOffscreenApplication();
+        frame = MemoryDc(kWidth, kHeight);
+        back = MemoryDc(1138, 640);
+        window = MemoryDc(kWidth, kHeight + 40);
+        for (int i = 0; i < 608; ++i) {
+            pens.push_back(CreatePen(PS_SOLID, 0, RGB(i, i * 3, i * 7)));
+            brushes.push_back(CreateSolidBrush(RGB(i * 5, i, i * 2)));
+        }
     }
-  }
-  static HDC MemoryDc(int width, int height) {
-    HDC dc = CreateCompatibleDC(nullptr);
-    SelectObject(dc, CreateCompatibleBitmap(dc, width, height));
-    return dc;
-  }
-  HDC frame, back, window;
-  std::vector<HPEN> pens;
-  std::vector<HBRUSH> brushes;
+    static HDC MemoryDc(int width, int height) {
+        HDC dc = CreateCompatibleDC(nullptr);
+        SelectObject(dc, CreateCompatibleBitmap(dc, width, height));
+        return dc;
+    }
+    HDC frame, back, window;
+    std::vector<HPEN> pens;
+    std::vector<HBRUSH> brushes;
 };
 
 Surfaces& Shared() {
-  static Surfaces surfaces;
-  return surfaces;
+    static Surfaces surfaces;
+    return surfaces;
 }
 
 void Bodies(Surfaces& s) {
-  for (int i = 0; i < 1500; ++i) {
-    HGDIOBJ pen = SelectObject(s.frame, s.pens[i % 608]);
-    HGDIOBJ brush = SelectObject(s.frame, s.brushes[i % 608]);
-    const int x = (i * 37) % 950, y = (i * 53) % 580, h = 1 + i % 9;
-    Ellipse(s.frame, x - h, y - h, x + h, y + h);
-    SelectObject(s.frame, pen);
-    SelectObject(s.frame, brush);
-  }
+    for (int i = 0; i < 1500; ++i) {
+        HGDIOBJ pen = SelectObject(s.frame, s.pens[i % 608]);
+        HGDIOBJ brush = SelectObject(s.frame, s.brushes[i % 608]);
+        const int x = (i * 37) % 950, y = (i * 53) % 580, h = 1 + i % 9;
+        Ellipse(s.frame, x - h, y - h, x + h, y + h);
+        SelectObject(s.frame, pen);
+        SelectObject(s.frame, brush);
+    }
 }
 
 void DataLines(Surfaces& s) {
-  LOGFONTA lf{};
-  GetObjectA(GetStockObject(ANSI_VAR_FONT), sizeof lf, &lf);
-  lf.lfHeight -= 2;
-  HFONT label = CreateFontIndirectA(&lf);
-  HGDIOBJ font = SelectObject(s.frame, label);
-  char line[120];
-  for (int i = 0; i < 100; ++i) {
-    const int n = std::snprintf(line, sizeof line, " %6u- %25s %9.3f, %9.3f, %9.3f", i, "1.234e+03 kg 5.6 km/s",
-                                i * 1.5, i * 2.5, i * 3.5);
-    const int y = 14 * (i % 48) + 7;
-    TextOutA(s.frame, 970, y, line, n);
-    Ellipse(s.frame, 969, y - 6, 981, y + 6);
-  }
-  SelectObject(s.frame, font);
-  DeleteObject(label);
+    LOGFONTA lf{};
+    GetObjectA(GetStockObject(ANSI_VAR_FONT), sizeof lf, &lf);
+    lf.lfHeight -= 2;
+    HFONT label = CreateFontIndirectA(&lf);
+    HGDIOBJ font = SelectObject(s.frame, label);
+    char line[120];
+    for (int i = 0; i < 100; ++i) {
+        const int n = std::snprintf(line, sizeof line, " %6u- %25s %9.3f, %9.3f, %9.3f", i,
+                                    "1.234e+03 kg 5.6 km/s", i * 1.5, i * 2.5, i * 3.5);
+        const int y = 14 * (i % 48) + 7;
+        TextOutA(s.frame, 970, y, line, n);
+        Ellipse(s.frame, 969, y - 6, 981, y + 6);
+    }
+    SelectObject(s.frame, font);
+    DeleteObject(label);
 }
 
 void BM_GdiBodies(benchmark::State& state) {
-  Surfaces& s = Shared();
-  for (auto _ : state) Bodies(s);
+    Surfaces& s = Shared();
+    for (auto _ : state)
+        Bodies(s);
 }
 BENCHMARK(BM_GdiBodies)->Unit(benchmark::kMicrosecond);
 
 void BM_GdiDataLines(benchmark::State& state) {
-  Surfaces& s = Shared();
-  for (auto _ : state) DataLines(s);
+    Surfaces& s = Shared();
+    for (auto _ : state)
+        DataLines(s);
 }
 BENCHMARK(BM_GdiDataLines)->Unit(benchmark::kMicrosecond);
 
 void BM_GdiFrame(benchmark::State& state) {
-  Surfaces& s = Shared();
-  for (auto _ : state) {
-    RECT all{0, 0, kWidth, kHeight};
-    SetBkColor(s.frame, RGB(0, 0, 56));
-    ExtTextOutA(s.frame, 0, 20, ETO_OPAQUE | ETO_CLIPPED, &all, "", 0, nullptr);
-    BitBlt(s.frame, 0, 20, kWidth, kHeight - 20, s.back, 0, 0, SRCCOPY);
-    Bodies(s);
-    DataLines(s);
-    BitBlt(s.window, 0, 20, kWidth, kHeight - 20, s.frame, 0, 0, SRCCOPY);
-    benchmark::ClobberMemory();
-  }
+    Surfaces& s = Shared();
+    for (auto _ : state) {
+        RECT all{0, 0, kWidth, kHeight};
+        SetBkColor(s.frame, RGB(0, 0, 56));
+        ExtTextOutA(s.frame, 0, 20, ETO_OPAQUE | ETO_CLIPPED, &all, "", 0, nullptr);
+        BitBlt(s.frame, 0, 20, kWidth, kHeight - 20, s.back, 0, 0, SRCCOPY);
+        Bodies(s);
+        DataLines(s);
+        BitBlt(s.window, 0, 20, kWidth, kHeight - 20, s.frame, 0, 0, SRCCOPY);
+        benchmark::ClobberMemory();
+    }
 }
 BENCHMARK(BM_GdiFrame)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

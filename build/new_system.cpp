@@ -6,8 +6,8 @@
 #include <ctime>
 #include <memory>
 
-#include "app/dialog_fields.h"
 #include "app/constants_dialog.h"
+#include "app/dialog_fields.h"
 #include "app/gravity_window.h"
 #include "app/mass_maker_dialog.h"
 #include "app/number_text.h"
@@ -24,127 +24,140 @@ namespace {
 // Controls the new-system mode enables, in this order: "Mcnt", the "system" group
 // and its options, the "resolution" group and its options.
 constexpr int kNewSystemEnabled[] = {
-    IDC_CONST_MCNT,      IDC_CONST_SYSTEM_GROUP, IDC_CONST_STELLAR,  IDC_CONST_PLANETARY,
+    IDC_CONST_MCNT,      IDC_CONST_SYSTEM_GROUP, IDC_CONST_STELLAR,   IDC_CONST_PLANETARY,
     IDC_CONST_SATELLITE, IDC_CONST_USER,         IDC_CONST_RES_GROUP, IDC_CONST_RES_10000,
     IDC_CONST_RES_1000,  IDC_CONST_RES_100,
 };
 
-}  // namespace
+} // namespace
 
 Mass* MakeBody(int kind, const JexPoint& pos, const JexSize& vel, double mass, int32_t id,
                double radius) {
-  switch (kind) {
-    case KIND_STAR: return new Star(pos, vel, mass, id, radius);
-    case KIND_PLANET: return new Planet(pos, vel, mass, id, radius);
-    case KIND_SATELLITE: return new Satellite(pos, vel, mass, id, radius);
-    case KIND_DEBRIS: return new Debris(pos, vel, mass, id, radius);
-    default: return nullptr;
-  }
+    switch (kind) {
+    case KIND_STAR:
+        return new Star(pos, vel, mass, id, radius);
+    case KIND_PLANET:
+        return new Planet(pos, vel, mass, id, radius);
+    case KIND_SATELLITE:
+        return new Satellite(pos, vel, mass, id, radius);
+    case KIND_DEBRIS:
+        return new Debris(pos, vel, mass, id, radius);
+    default:
+        return nullptr;
+    }
 }
 
 int GravityWindow::NewGravity() {
-  // A build under way owns the list; a second one would pull it away from under it.
-  if (hConstDlg == nullptr || building) return 0;
-  StopMotion();
-  HDC dc = GetDC(hWnd);
-  if (!IsWindowVisible(hConstDlg)) ShowWindow(hConstDlg, SW_RESTORE);
-  EnableWindow(hConstDlg, TRUE);
-  if (IsDlgButtonChecked(hConstDlg, IDC_CONST_USER) == BST_CHECKED) {
-    EnableWindow(GetDlgItem(hConstDlg, IDC_CONST_G), TRUE);
-  }
-  for (int id : kNewSystemEnabled) EnableWindow(GetDlgItem(hConstDlg, id), TRUE);
-  // Blank the client area: the old bodies stay until the build, and come back if
-  // the dialog is hidden instead.
-  RECT client;
-  GetClientRect(hWnd, &client);
-  SetBkColor(dc, backdrop);
-  ExtTextOutA(dc, 0, barHeight, ETO_OPAQUE, &client, "", 0, nullptr);
-  DrawToolBar(dc);
-  ReleaseDC(hWnd, dc);
-  return 0;
+    // A build under way owns the list; a second one would pull it away from under it.
+    if (hConstDlg == nullptr || building)
+        return 0;
+    StopMotion();
+    HDC dc = GetDC(hWnd);
+    if (!IsWindowVisible(hConstDlg))
+        ShowWindow(hConstDlg, SW_RESTORE);
+    EnableWindow(hConstDlg, TRUE);
+    if (IsDlgButtonChecked(hConstDlg, IDC_CONST_USER) == BST_CHECKED) {
+        EnableWindow(GetDlgItem(hConstDlg, IDC_CONST_G), TRUE);
+    }
+    for (int id : kNewSystemEnabled)
+        EnableWindow(GetDlgItem(hConstDlg, id), TRUE);
+    // Blank the client area: the old bodies stay until the build, and come back if
+    // the dialog is hidden instead.
+    RECT client;
+    GetClientRect(hWnd, &client);
+    SetBkColor(dc, backdrop);
+    ExtTextOutA(dc, 0, barHeight, ETO_OPAQUE, &client, "", 0, nullptr);
+    DrawToolBar(dc);
+    ReleaseDC(hWnd, dc);
+    return 0;
 }
 
 int GravityWindow::PrimeSystem() {
-  AddSolarSystem(*massList);
-  massCount = StarCount;
-  massList->tilt = 0.0;
-  massList->turn = 0.0;
-  return 0;
+    AddSolarSystem(*massList);
+    massCount = StarCount;
+    massList->tilt = 0.0;
+    massList->turn = 0.0;
+    return 0;
 }
 
 int GravityWindow::BuildSystem() {
-  // Set even without an old list: repaints, steps and resumes stay out until the new
-  // system and its text lines are complete.
-  building = true;
-  if (massList != nullptr) {
-    massList->DeleteAll();
-    delete massList;
-    massList = nullptr;
-  }
-  massList = new MassList();
-  pageBase = 1;
-  StarCount = 0;
-  std::srand(static_cast<unsigned>(std::time(nullptr)));
-
-  if (massCount == 0) {
-    try {
-      PrimeSystem();
-    } catch (...) {
-      MessageBoxA(nullptr, "BuildSystem() Solar System", "Exception", MB_OK);
+    // Set even without an old list: repaints, steps and resumes stay out until the new
+    // system and its text lines are complete.
+    building = true;
+    if (massList != nullptr) {
+        massList->DeleteAll();
+        delete massList;
+        massList = nullptr;
     }
-  } else {
-    DLGPROC proc = masserDlgProc != nullptr ? masserDlgProc : MasserDlgProc;
-    try {
-      INT_PTR result = 0;
-      do {
-        dlgMassCount = StarCount + 1;
-        result = DialogBoxParamA(hInstance, MAKEINTRESOURCEA(MASSER_DLG_TEMPLATE), hWnd, proc, 0);
-        hMasserDlg = nullptr;
-        if (result == MASSER_RESULT_NEXT) {
-          JexPoint pos(newX, newY, newZ, true);
-          JexSize vel(newVx, newVy, newVz, true);
-          // The id is taken only when the class makes a body; another class adds nothing.
-          std::unique_ptr<Mass> body(MakeBody(massClass, pos, vel, newMass, StarCount + 1, newRadius));
-          if (body) {
-            ++StarCount;
-            massList->Add(body.release());
-          }
-        } else if (result == MASSER_RESULT_FINISH) {
-          FillRandomSystem(*massList, massCount);
-        } else {
-          MessageBoxA(hWnd, "Unable to open the mass maker dialog; the new system keeps the bodies made so far.",
-                      className, MB_ICONWARNING);
+    massList = new MassList();
+    pageBase = 1;
+    StarCount = 0;
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+
+    if (massCount == 0) {
+        try {
+            PrimeSystem();
+        } catch (...) {
+            MessageBoxA(nullptr, "BuildSystem() Solar System", "Exception", MB_OK);
         }
-        dlgMassCount = StarCount;
-      } while (result == MASSER_RESULT_NEXT && StarCount < massCount);
-    } catch (...) {
-      // In practice a failed allocation: the system keeps the bodies made so far.
-      MessageBoxA(nullptr, "BuildSystem() do while", "Exception", MB_OK);
+    } else {
+        DLGPROC proc = masserDlgProc != nullptr ? masserDlgProc : MasserDlgProc;
+        try {
+            INT_PTR result = 0;
+            do {
+                dlgMassCount = StarCount + 1;
+                result = DialogBoxParamA(hInstance, MAKEINTRESOURCEA(MASSER_DLG_TEMPLATE), hWnd,
+                                         proc, 0);
+                hMasserDlg = nullptr;
+                if (result == MASSER_RESULT_NEXT) {
+                    JexPoint pos(newX, newY, newZ, true);
+                    JexSize vel(newVx, newVy, newVz, true);
+                    // The id is taken only when the class makes a body; another class adds nothing.
+                    std::unique_ptr<Mass> body(
+                        MakeBody(massClass, pos, vel, newMass, StarCount + 1, newRadius));
+                    if (body) {
+                        ++StarCount;
+                        massList->Add(body.release());
+                    }
+                } else if (result == MASSER_RESULT_FINISH) {
+                    FillRandomSystem(*massList, massCount);
+                } else {
+                    MessageBoxA(hWnd,
+                                "Unable to open the mass maker dialog; the new system keeps the "
+                                "bodies made so far.",
+                                className, MB_ICONWARNING);
+                }
+                dlgMassCount = StarCount;
+            } while (result == MASSER_RESULT_NEXT && StarCount < massCount);
+        } catch (...) {
+            // In practice a failed allocation: the system keeps the bodies made so far.
+            MessageBoxA(nullptr, "BuildSystem() do while", "Exception", MB_OK);
+        }
     }
-  }
 
-  massCount = StarCount;
-  dlgMassCount = massCount;
-  FormatSlot(dlgText[6], "%d", dlgMassCount);
-  if (hConstDlg != nullptr) SetDlgItemTextA(hConstDlg, IDC_CONST_MCNT, dlgText[6]);
-  totalSteps = 0;
-  // No exception may leave this handler: without memory for its text lines the new
-  // system runs without a status and a hint line.
-  try {
-    msgDisplay = new Message(JexPoint(5, 5, 0), MESSAGE_TEXT_BYTES);
-    massList->Add(msgDisplay);
-    msgStatus = new Message(JexPoint(statusTextX, static_cast<int>(height) - 4 * barHeight, 0),
-                            MESSAGE_TEXT_BYTES);
-    massList->Add(msgStatus);
-  } catch (...) {
-    MessageBoxA(nullptr, "BuildSystem() text lines", "Exception", MB_OK);
-  }
-  building = false;
+    massCount = StarCount;
+    dlgMassCount = massCount;
+    FormatSlot(dlgText[6], "%d", dlgMassCount);
+    if (hConstDlg != nullptr)
+        SetDlgItemTextA(hConstDlg, IDC_CONST_MCNT, dlgText[6]);
+    totalSteps = 0;
+    // No exception may leave this handler: without memory for its text lines the new
+    // system runs without a status and a hint line.
+    try {
+        msgDisplay = new Message(JexPoint(5, 5, 0), MESSAGE_TEXT_BYTES);
+        massList->Add(msgDisplay);
+        msgStatus = new Message(JexPoint(statusTextX, static_cast<int>(height) - 4 * barHeight, 0),
+                                MESSAGE_TEXT_BYTES);
+        massList->Add(msgStatus);
+    } catch (...) {
+        MessageBoxA(nullptr, "BuildSystem() text lines", "Exception", MB_OK);
+    }
+    building = false;
 
-  if (!timerRunning && HasBodies()) {
-    HDC dc = GetDC(hWnd);
-    DrawAllWithoutGravityUpdate(dc);
-    ReleaseDC(hWnd, dc);
-  }
-  return 0;
+    if (!timerRunning && HasBodies()) {
+        HDC dc = GetDC(hWnd);
+        DrawAllWithoutGravityUpdate(dc);
+        ReleaseDC(hWnd, dc);
+    }
+    return 0;
 }

@@ -23,22 +23,27 @@ constexpr double DEBRIS_RADIUS = 7.5;       // km
 // planetary, lunar, user in kg). The base masses 3.978e30, 5.976e24, 7.349e22 and
 // 4.189e15 kg in each system's mass unit; 1.0 where the kind is that unit itself.
 constexpr double MULTIPLIER[4][4] = {
-    {1.0, 665700.0, 54130000.0, 3.978e30},   // star
-    {1.502e-06, 1.0, 81.32, 5.976e24},       // planet
-    {1.847e-08, 0.0123, 1.0, 7.349e22},      // satellite
+    {1.0, 665700.0, 54130000.0, 3.978e30},     // star
+    {1.502e-06, 1.0, 81.32, 5.976e24},         // planet
+    {1.847e-08, 0.0123, 1.0, 7.349e22},        // satellite
     {1.053e-15, 7.009e-10, 5.7e-08, 4.189e15}, // debris
 };
 
 double Multiplier(int kind) {
     int column = 3; // user system (SI) for every code other than 1, 2, 3
-    if (sysUnits == UNITS_STAR_CLUSTER) column = 0;
-    else if (sysUnits == UNITS_PLANETARY) column = 1;
-    else if (sysUnits == UNITS_LUNAR) column = 2;
+    if (sysUnits == UNITS_STAR_CLUSTER)
+        column = 0;
+    else if (sysUnits == UNITS_PLANETARY)
+        column = 1;
+    else if (sysUnits == UNITS_LUNAR)
+        column = 2;
     return MULTIPLIER[kind][column];
 }
 
 // Divisor 1..1000, drawn afresh for every value.
-int DrawDivisor() { return std::rand() % 1000 + 1; }
+int DrawDivisor() {
+    return std::rand() % 1000 + 1;
+}
 
 // 0, +-1000/k or +-2000/k: the numerator (-2..2) is drawn before its divisor.
 double DrawCoordinate() {
@@ -55,7 +60,9 @@ double DrawVelocity() {
 }
 
 // Mass factor 0.909 .. 10.899.
-double DrawMassFactor() { return 10.0 / DrawDivisor() + 0.899; }
+double DrawMassFactor() {
+    return 10.0 / DrawDivisor() + 0.899;
+}
 
 // Makes a body of the given kind; the caller adds it to the list.
 template <class Kind>
@@ -67,8 +74,7 @@ void AddBody(MassList& list, const JexPoint& pos, const JexSize& vel, double mas
 
 // One random planet, satellite or debris body with the next ID. The draws come
 // in a fixed order: position z, y, x, velocity z, y, x, then the mass factor.
-template <class Kind>
-void AddRandomBody(MassList& list, int kind, double radius) {
+template <class Kind> void AddRandomBody(MassList& list, int kind, double radius) {
     const int32_t id = ++StarCount;
     const double pz = DrawCoordinate();
     const double py = DrawCoordinate();
@@ -77,8 +83,8 @@ void AddRandomBody(MassList& list, int kind, double radius) {
     const double vy = DrawVelocity();
     const double vx = DrawVelocity();
     const double m = DrawMassFactor();
-    AddBody<Kind>(list, JexPoint(px, py, pz, true), JexSize(vx, vy, vz, true), m * Multiplier(kind), id,
-                  radius);
+    AddBody<Kind>(list, JexPoint(px, py, pz, true), JexSize(vx, vy, vz, true), m * Multiplier(kind),
+                  id, radius);
 }
 
 // One row of the Solar System table, in planetary units.
@@ -96,7 +102,8 @@ constexpr PresetBody SOLAR_SYSTEM[] = {
     {KIND_PLANET, 0.3921, 0.003, 0, 0, 0.0274423, 0.003371435, 0.055271, 2442.0},
     {KIND_PLANET, 0.005, 0.7263, 0, -0.02020375, 0, -0.0009315815, 0.81476, 6070.0},
     {KIND_PLANET, 1.005, 0.003, 0, 0, 0.0171846, 0, 1.0, 6390.0},
-    {KIND_SATELLITE, 1.005, 0.000430481, 0, 0.0005907004, 0.0171846, 1.590547e-05, 0.012298, 1737.4},
+    {KIND_SATELLITE, 1.005, 0.000430481, 0, 0.0005907004, 0.0171846, 1.590547e-05, 0.012298,
+     1737.4},
     {KIND_PLANET, 0.005, -1.5207, 0, 0.01392865, 0, 0.0004498927, 0.10745, 3440.0},
     {KIND_PLANET, -5.2028, 0, 0, 0, -0.007543002, -0.0001722284, 317.94, 71600.0},
     {KIND_PLANET, 9.5438, 0.003, 0, 0, 0.005564978, 0.0002418045, 95.181, 60330.0},
@@ -117,9 +124,12 @@ void FillRandomSystem(MassList& list, int massCount) {
     // The kind follows the ID, not the count of random bodies, so a system that
     // already holds hand-made bodies continues past the thresholds they reached.
     for (int i = StarCount + 1; i <= massCount; ++i) {
-        if (i < massCount / 5) AddRandomBody<Planet>(list, KIND_PLANET, PLANET_RADIUS);
-        else if (i < massCount / 2) AddRandomBody<Satellite>(list, KIND_SATELLITE, SATELLITE_RADIUS);
-        else AddRandomBody<Debris>(list, KIND_DEBRIS, DEBRIS_RADIUS);
+        if (i < massCount / 5)
+            AddRandomBody<Planet>(list, KIND_PLANET, PLANET_RADIUS);
+        else if (i < massCount / 2)
+            AddRandomBody<Satellite>(list, KIND_SATELLITE, SATELLITE_RADIUS);
+        else
+            AddRandomBody<Debris>(list, KIND_DEBRIS, DEBRIS_RADIUS);
     }
 }
 
@@ -129,9 +139,15 @@ void AddSolarSystem(MassList& list) {
         const JexPoint pos(b.x, b.y, b.z, true);
         const JexSize vel(b.vx, b.vy, b.vz, true);
         switch (b.kind) {
-        case KIND_STAR: AddBody<Star>(list, pos, vel, b.mass, id, b.radius); break;
-        case KIND_SATELLITE: AddBody<Satellite>(list, pos, vel, b.mass, id, b.radius); break;
-        default: AddBody<Planet>(list, pos, vel, b.mass, id, b.radius); break;
+        case KIND_STAR:
+            AddBody<Star>(list, pos, vel, b.mass, id, b.radius);
+            break;
+        case KIND_SATELLITE:
+            AddBody<Satellite>(list, pos, vel, b.mass, id, b.radius);
+            break;
+        default:
+            AddBody<Planet>(list, pos, vel, b.mass, id, b.radius);
+            break;
         }
     }
 }

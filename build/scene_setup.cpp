@@ -15,14 +15,14 @@
 
 namespace {
 
-constexpr int START_PERIOD = 50;    // ms
+constexpr int START_PERIOD = 50; // ms
 constexpr int START_BODIES = 336;
 
 PALETTEENTRY EntryOf(COLORREF c) {
     return PALETTEENTRY{GetRValue(c), GetGValue(c), GetBValue(c), PC_RESERVED};
 }
 
-}  // namespace
+} // namespace
 
 void GravityWindow::SetUpJexWindow() {
     // 1. Run settings.
@@ -42,8 +42,9 @@ void GravityWindow::SetUpJexWindow() {
     // 5. The status line and the hint line, at the head of the list.
     msgDisplay = new Message(JexPoint(5, 5, 0), MESSAGE_TEXT_BYTES);
     massList->Add(msgDisplay);
-    msgStatus = new Message(JexPoint(statusTextX - 100, static_cast<int>(height) - 5 * barHeight, 0),
-                            MESSAGE_TEXT_BYTES);
+    msgStatus =
+        new Message(JexPoint(statusTextX - 100, static_cast<int>(height) - 5 * barHeight, 0),
+                    MESSAGE_TEXT_BYTES);
     massList->Add(msgStatus);
 
     // 6-7. Colours: the run-time entries, copied into the palette and animated.
@@ -56,7 +57,8 @@ void GravityWindow::SetUpJexWindow() {
     AnimatePalette(palette, 44, 3, &ape[44]);
 
     // 8. Frame surfaces.
-    aDCBitMap = CreateCompatibleBitmap(dc, static_cast<int>(width), static_cast<int>(height) - barHeight);
+    aDCBitMap =
+        CreateCompatibleBitmap(dc, static_cast<int>(width), static_cast<int>(height) - barHeight);
     frameDC = new JexMemDC(hWnd, dc);
     frameDC->SaveOrgBM(aDCBitMap);
     backDC = new JexMemDC(hWnd, dc);

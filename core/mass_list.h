@@ -95,8 +95,8 @@ class MassList {
     bool zPlus = false;
     bool zMinus = false;
     bool resetView = false;
-    bool fastPath = true;      // UpdateAll may take the fast form; false: always the literal pass
-    int fastPasses = 0;        // passes that ran in the fast form
+    bool fastPath = true; // UpdateAll may take the fast form; false: always the literal pass
+    int fastPasses = 0;   // passes that ran in the fast form
 
   private:
     std::unique_ptr<FastPass> fast; // arrays of the fast form, made by its first pass

@@ -9,10 +9,10 @@
 
 namespace {
 
-constexpr COLORREF STATUS_BACKGROUND = 0xC0C0C0;  // light grey, behind opaque status text
+constexpr COLORREF STATUS_BACKGROUND = 0xC0C0C0; // light grey, behind opaque status text
 constexpr int STATUS_BITMAP_ROWS = 20;
-constexpr int CAP = 5;                // width of the tool-bar strip's end caps, pixels
-constexpr UINT SPLASH_LIFETIME = 2500;  // ms
+constexpr int CAP = 5;                 // width of the tool-bar strip's end caps, pixels
+constexpr UINT SPLASH_LIFETIME = 2500; // ms
 
 const char DEFAULT_PAINT_TEXT[] =
     "Derive an object and OverWrite Paint() !!! \n On with the show, this is it!";
@@ -53,7 +53,7 @@ void DrawText(HDC dc, int x, int y, const char* text) {
         TextOutA(dc, x, y, text, static_cast<int>(std::strlen(text)));
 }
 
-}  // namespace
+} // namespace
 
 void Jex_WinObject::Size(UINT, WPARAM, LPARAM) {
     RECT client{};

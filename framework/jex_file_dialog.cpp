@@ -4,10 +4,7 @@
 
 #include "framework/jex_winobject.h"
 
-namespace {
-
-
-}  // namespace
+namespace {} // namespace
 
 void Jex_WinObject::FillFilterBuf() {
     dNullStrCpy(filterBuf, filterSpec[0] != '\0' ? filterSpec : JEX_BUILT_IN_FILTERS);

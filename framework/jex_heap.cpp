@@ -5,7 +5,7 @@
 #include <new>
 
 namespace {
-int failCountdown = 0;  // 0: no failure planned; n: the n-th allocation from now fails
+int failCountdown = 0; // 0: no failure planned; n: the n-th allocation from now fails
 }
 
 char* JexAlloc(size_t bytes) {
@@ -14,7 +14,9 @@ char* JexAlloc(size_t bytes) {
     return new (std::nothrow) char[bytes];
 }
 
-void JexFree(char* block) { delete[] block; }
+void JexFree(char* block) {
+    delete[] block;
+}
 
 char* JexStrDup(const char* text) {
     if (!text)
@@ -26,4 +28,6 @@ char* JexStrDup(const char* text) {
     return copy;
 }
 
-void TestFailJexAllocation(int nth) { failCountdown = nth > 0 ? nth : 0; }
+void TestFailJexAllocation(int nth) {
+    failCountdown = nth > 0 ? nth : 0;
+}

@@ -5,7 +5,7 @@
 
 // A block of `bytes` bytes, or null when the heap (or the seam) refuses it.
 char* JexAlloc(size_t bytes);
-void JexFree(char* block);  // null is ignored
+void JexFree(char* block); // null is ignored
 // An own copy of `text` (null stays null), or null when the allocation fails.
 char* JexStrDup(const char* text);
 

@@ -1,8 +1,7 @@
 // JexMemDC: a memory context that puts back the bitmap it displaced before it goes.
 #include "framework/jex_memdc.h"
 
-JexMemDC::JexMemDC(HWND window, HDC reference)
-    : hWnd(window), hDC(CreateCompatibleDC(reference)) {}
+JexMemDC::JexMemDC(HWND window, HDC reference) : hWnd(window), hDC(CreateCompatibleDC(reference)) {}
 
 JexMemDC::~JexMemDC() {
     if (hOrgBitmap)

@@ -17,7 +17,7 @@ class JexMemDC {
     JexMemDC(const JexMemDC&) = delete;
     JexMemDC& operator=(const JexMemDC&) = delete;
 
-    HWND hWnd = nullptr;         // window the context was made for
-    HDC hDC = nullptr;           // the memory context; owned
+    HWND hWnd = nullptr;          // window the context was made for
+    HDC hDC = nullptr;            // the memory context; owned
     HBITMAP hOrgBitmap = nullptr; // bitmap held before SaveOrgBM; not owned
 };

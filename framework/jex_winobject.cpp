@@ -23,7 +23,7 @@ const char ALLOC_CAPTION[] = "AllocError";
 
 static_assert(sizeof(NONCLIENTMETRICS) == 340, "the metrics record is the 340-byte variant");
 
-}  // namespace
+} // namespace
 
 // ---- Construction and destruction ----------------------------------------------------------
 
@@ -113,8 +113,9 @@ Jex_WinObject::~Jex_WinObject() {
     HDC dc = GetDC(hWnd);
     if (hOldPalette)
         SelectPalette(dc, hOldPalette, FALSE);
-    for (HGDIOBJ object : {static_cast<HGDIOBJ>(hPalette), static_cast<HGDIOBJ>(hOpenerBitmap),
-                           static_cast<HGDIOBJ>(hStatusBitmap), static_cast<HGDIOBJ>(hToolBarBitmap)})
+    for (HGDIOBJ object :
+         {static_cast<HGDIOBJ>(hPalette), static_cast<HGDIOBJ>(hOpenerBitmap),
+          static_cast<HGDIOBJ>(hStatusBitmap), static_cast<HGDIOBJ>(hToolBarBitmap)})
         if (object)
             DeleteObject(object);
     ReleaseDC(hWnd, dc);
@@ -148,7 +149,7 @@ int Jex_WinObject::Run() {
         if (got == 0)
             break;
         if (got < 0)
-            continue;  // a fetch error leaves no message to hand on; keep looping
+            continue; // a fetch error leaves no message to hand on; keep looping
         if (hModelessDlg && IsDialogMessageA(hModelessDlg, &msg))
             continue;
         if (TranslateAcceleratorA(hWnd, hAccel, &msg))
@@ -162,7 +163,7 @@ int Jex_WinObject::Run() {
 
 ATOM Jex_WinObject::InitApplication() {
     wndClass = WNDCLASSEX{};
-    wndClass.cbSize = sizeof(WNDCLASSEX);  // the whole record of this platform
+    wndClass.cbSize = sizeof(WNDCLASSEX); // the whole record of this platform
     wndClass.style = CS_HREDRAW | CS_VREDRAW;
     wndClass.lpfnWndProc = WndProc;
     wndClass.cbClsExtra = 0;
@@ -211,7 +212,7 @@ void Jex_WinObject::GetSysParamInfo() {
 }
 
 void Jex_WinObject::InitMainWindow() {
-    windowStyle |= WS_MINIMIZE;  // the derived class shows the window in InitSpecial
+    windowStyle |= WS_MINIMIZE; // the derived class shows the window in InitSpecial
     hWnd = CreateWindowExA(0, className, title, windowStyle, windowX, windowY, windowWidth,
                            windowHeight, nullptr, nullptr, hInstance, nullptr);
     // Without a window the set-up would draw on the screen's context; Run ends with -1.
@@ -224,12 +225,13 @@ void Jex_WinObject::InitMainWindow() {
 }
 
 void Jex_WinObject::SetupGDI() {
-    const size_t bytes = offsetof(LOGPALETTE, palPalEntry) + JEX_PALETTE_ENTRIES * sizeof(PALETTEENTRY);
+    const size_t bytes =
+        offsetof(LOGPALETTE, palPalEntry) + JEX_PALETTE_ENTRIES * sizeof(PALETTEENTRY);
     auto* record = static_cast<LOGPALETTE*>(LocalAlloc(LMEM_ZEROINIT, bytes));
-    PALETTEENTRY* entries =
-        record ? reinterpret_cast<PALETTEENTRY*>(reinterpret_cast<char*>(record) +
-                                                 offsetof(LOGPALETTE, palPalEntry))
-               : nullptr;
+    PALETTEENTRY* entries = record
+                                ? reinterpret_cast<PALETTEENTRY*>(reinterpret_cast<char*>(record) +
+                                                                  offsetof(LOGPALETTE, palPalEntry))
+                                : nullptr;
     for (int i = 0; i < JEX_PALETTE_ENTRIES; ++i) {
         const COLORREF c = shade[i];
         ape[i] = PALETTEENTRY{GetRValue(c), GetGValue(c), GetBValue(c), PC_RESERVED};
@@ -237,7 +239,7 @@ void Jex_WinObject::SetupGDI() {
             entries[i] = ape[i];
     }
     if (!record)
-        return;  // no record, no palette: nothing is selected
+        return; // no record, no palette: nothing is selected
     record->palVersion = 0x300;
     record->palNumEntries = JEX_PALETTE_ENTRIES;
     hPalette = CreatePalette(record);
@@ -298,7 +300,9 @@ LRESULT Jex_WinObject::MsgProc(HWND window, UINT message, WPARAM w, LPARAM l) {
 
 void Jex_WinObject::InitInstance() {}
 void Jex_WinObject::InitSpecial() {}
-LRESULT Jex_WinObject::jexCreate(UINT, WPARAM, LPARAM) { return 0; }
+LRESULT Jex_WinObject::jexCreate(UINT, WPARAM, LPARAM) {
+    return 0;
+}
 void Jex_WinObject::SetUpJexWindow() {}
 void Jex_WinObject::Move(UINT, WPARAM, LPARAM) {}
 void Jex_WinObject::MenuSelect(UINT, WPARAM, LPARAM) {}
@@ -308,7 +312,9 @@ LRESULT Jex_WinObject::Close(UINT message, WPARAM w, LPARAM l) {
     return DefWindowProcA(hWnd, message, w, l);
 }
 
-void Jex_WinObject::Destroy(UINT, WPARAM, LPARAM) { PostQuitMessage(0); }
+void Jex_WinObject::Destroy(UINT, WPARAM, LPARAM) {
+    PostQuitMessage(0);
+}
 
 void Jex_WinObject::EnterIdle(UINT, WPARAM w, LPARAM) {
     // w == MSGF_MENU: the system is idle inside a menu; F1 there asks for help.
@@ -318,7 +324,9 @@ void Jex_WinObject::EnterIdle(UINT, WPARAM w, LPARAM) {
     }
 }
 
-void Jex_WinObject::SetModelessDlg(HWND dialog) { hModelessDlg = dialog; }
+void Jex_WinObject::SetModelessDlg(HWND dialog) {
+    hModelessDlg = dialog;
+}
 
 // ---- Text helpers ------------------------------------------------------------------------------
 
@@ -344,7 +352,9 @@ int Jex_WinObject::IsANumber(const char* text) {
     return 1;
 }
 
-int Jex_WinObject::IsANumber(int value) { return value >= 0 ? 1 : 0; }
+int Jex_WinObject::IsANumber(int value) {
+    return value >= 0 ? 1 : 0;
+}
 
 double Jex_WinObject::round(double value, unsigned digits) {
     // Zero, infinities and NaN round to themselves; checking first also keeps a huge
@@ -356,12 +366,12 @@ double Jex_WinObject::round(double value, unsigned digits) {
     for (; done < digits; ++done) {
         scaled *= 10.0;
         if (std::isinf(scaled))
-            return value;  // finer than any double can show: rounding changes nothing
+            return value; // finer than any double can show: rounding changes nothing
     }
     double whole = 0;
     const double fraction = std::modf(scaled, &whole);
     if (fraction >= 0.5)
-        whole += 1;  // a negative value has a negative fraction: cut toward zero
+        whole += 1; // a negative value has a negative fraction: cut toward zero
     for (unsigned i = 0; i < done; ++i)
         whole /= 10.0;
     return whole;

@@ -4,19 +4,19 @@
 
 #include "platform/api.h"
 
-constexpr int JEX_STRING_SLOTS = 20;       // entries of Jex_WinObject::strings
-constexpr int JEX_STRING_BYTES = 300;      // bytes of each strings slot
-constexpr int JEX_MSG_TEXT_BYTES = 257;    // bytes of msgText
-constexpr int JEX_SYSINFO_BYTES = 260;     // bytes of sysInfoText
-constexpr int JEX_FILE_BYTES = 260;        // bytes of fileName and fileBuf
-constexpr int JEX_FILTER_BYTES = 520;      // bytes of filterSpec and filterBuf
-constexpr int JEX_PALETTE_ENTRIES = 620;   // entries of the logical palette
-constexpr int JEX_OPENER_BITMAP = 199;     // splash and default-paint picture
-constexpr int JEX_STATUS_BITMAP = 190;     // status-bar strip, 720 x 30
-constexpr int JEX_TOOLBAR_BITMAP = 192;    // tool-bar strip, 64 x 30
+constexpr int JEX_STRING_SLOTS = 20;     // entries of Jex_WinObject::strings
+constexpr int JEX_STRING_BYTES = 300;    // bytes of each strings slot
+constexpr int JEX_MSG_TEXT_BYTES = 257;  // bytes of msgText
+constexpr int JEX_SYSINFO_BYTES = 260;   // bytes of sysInfoText
+constexpr int JEX_FILE_BYTES = 260;      // bytes of fileName and fileBuf
+constexpr int JEX_FILTER_BYTES = 520;    // bytes of filterSpec and filterBuf
+constexpr int JEX_PALETTE_ENTRIES = 620; // entries of the logical palette
+constexpr int JEX_OPENER_BITMAP = 199;   // splash and default-paint picture
+constexpr int JEX_STATUS_BITMAP = 190;   // status-bar strip, 720 x 30
+constexpr int JEX_TOOLBAR_BITMAP = 192;  // tool-bar strip, 64 x 30
 constexpr int JEX_CLASS_ICON = 197;
 constexpr int JEX_SMALL_ICON = 198;
-constexpr DWORD JEX_WINDOW_STYLE = 0xCF0000;  // overlapped window with sizing frame
+constexpr DWORD JEX_WINDOW_STYLE = 0xCF0000; // overlapped window with sizing frame
 // The built-in filter list: label and pattern pairs closed by an empty string (the
 // literal's own NUL closes the last pair).
 inline constexpr char JEX_BUILT_IN_FILTERS[] =
@@ -34,35 +34,35 @@ class Jex_WinObject {
     // Start-up hooks. Run calls InitApplication, GetSysParamInfo (which shows the splash),
     // InitInstance, InitMainWindow (window creation, SetupGDI, SetUpJexWindow),
     // InitOFileDlgStruct and InitSpecial, then runs the loop.
-    virtual void OutputOpenerBMP();  // splash picture on the screen, before the window exists
-    virtual ATOM InitApplication();  // registers the window class
-    virtual void InitInstance();     // before the window is created; nothing here
-    virtual void SetupGDI();         // builds and selects the 620-entry logical palette
-    virtual void InitOFileDlgStruct();  // fills ofn
-    virtual void InitSpecial();      // once the window exists, just before the loop; nothing here
-    virtual LRESULT jexCreate(UINT msg, WPARAM w, LPARAM l);  // WM_CREATE; 0
-    virtual void SetUpJexWindow();   // right after creation and SetupGDI; nothing here
+    virtual void OutputOpenerBMP();    // splash picture on the screen, before the window exists
+    virtual ATOM InitApplication();    // registers the window class
+    virtual void InitInstance();       // before the window is created; nothing here
+    virtual void SetupGDI();           // builds and selects the 620-entry logical palette
+    virtual void InitOFileDlgStruct(); // fills ofn
+    virtual void InitSpecial();        // once the window exists, just before the loop; nothing here
+    virtual LRESULT jexCreate(UINT msg, WPARAM w, LPARAM l); // WM_CREATE; 0
+    virtual void SetUpJexWindow(); // right after creation and SetupGDI; nothing here
 
     // The dispatch table: turns window messages into the handlers below.
     virtual LRESULT MsgProc(HWND window, UINT msg, WPARAM w, LPARAM l);
-    virtual void Paint(UINT msg, WPARAM w, LPARAM l);  // default paint: splash and a note
-    virtual void DrawToolBar(HDC dc);                  // tool-bar strip, when toolBarOn
-    virtual void BlastStatusLine(HDC dc);              // status-bar strip
-    virtual void Size(UINT msg, WPARAM w, LPARAM l);   // rebuilds both strips
-    virtual void Move(UINT msg, WPARAM w, LPARAM l);   // nothing
-    virtual void EnterIdle(UINT msg, WPARAM w, LPARAM l);  // F1 while a menu is open
-    virtual void MenuSelect(UINT msg, WPARAM w, LPARAM l);   // nothing
-    virtual void MenuCommand(UINT msg, WPARAM w, LPARAM l);  // nothing
+    virtual void Paint(UINT msg, WPARAM w, LPARAM l);       // default paint: splash and a note
+    virtual void DrawToolBar(HDC dc);                       // tool-bar strip, when toolBarOn
+    virtual void BlastStatusLine(HDC dc);                   // status-bar strip
+    virtual void Size(UINT msg, WPARAM w, LPARAM l);        // rebuilds both strips
+    virtual void Move(UINT msg, WPARAM w, LPARAM l);        // nothing
+    virtual void EnterIdle(UINT msg, WPARAM w, LPARAM l);   // F1 while a menu is open
+    virtual void MenuSelect(UINT msg, WPARAM w, LPARAM l);  // nothing
+    virtual void MenuCommand(UINT msg, WPARAM w, LPARAM l); // nothing
     // Runs the file-open dialog proposing `initialName` (or "*" plus the last file's
     // extension); returns fileName after a choice, null on cancel, error or a name that
     // does not fit in fileBuf.
     virtual char* JexFileDialog(const char* initialName);
-    virtual LRESULT Close(UINT msg, WPARAM w, LPARAM l);  // default handling: destroys
-    virtual void Destroy(UINT msg, WPARAM w, LPARAM l);   // posts the quit message, code 0
+    virtual LRESULT Close(UINT msg, WPARAM w, LPARAM l); // default handling: destroys
+    virtual void Destroy(UINT msg, WPARAM w, LPARAM l);  // posts the quit message, code 0
     virtual void SetModelessDlg(HWND dialog);
-    virtual int IsANumber(const char* text);  // 1 for a non-empty text of digits and points
-    virtual int IsANumber(int value);         // 1 when value >= 0
-    virtual double round(double value, unsigned digits);  // half away from zero, positive only
+    virtual int IsANumber(const char* text); // 1 for a non-empty text of digits and points
+    virtual int IsANumber(int value);        // 1 when value >= 0
+    virtual double round(double value, unsigned digits); // half away from zero, positive only
 
     void InitStrings();
     // Starts the window and runs the loop; returns the exit code (-1 after a failed
@@ -86,60 +86,60 @@ class Jex_WinObject {
     Jex_WinObject(const Jex_WinObject&) = delete;
     Jex_WinObject& operator=(const Jex_WinObject&) = delete;
 
-    int errorCode = 0;  // -1 after an allocation failure; the quit code after the loop
+    int errorCode = 0; // -1 after an allocation failure; the quit code after the loop
     HPALETTE hPalette = nullptr;
-    HPALETTE hOldPalette = nullptr;  // displaced by hPalette in the window's context
-    HBITMAP hOpenerBitmap = nullptr; // picture 199
-    HBITMAP hStatusBitmap = nullptr; // status strip for the current client width, 20 rows
+    HPALETTE hOldPalette = nullptr;   // displaced by hPalette in the window's context
+    HBITMAP hOpenerBitmap = nullptr;  // picture 199
+    HBITMAP hStatusBitmap = nullptr;  // status strip for the current client width, 20 rows
     HBITMAP hToolBarBitmap = nullptr; // tool strip for the current client width, barHeight rows
     char* statusText = nullptr;       // own copies of the texts last shown
     char* statusLeftText = nullptr;
     char* statusRightText = nullptr;
     HINSTANCE hInstance = nullptr;
-    HINSTANCE hPrevInstance = nullptr;  // the class is registered only when null
+    HINSTANCE hPrevInstance = nullptr; // the class is registered only when null
     DWORD winVersion = 0;
-    char* className = nullptr;  // own copy; also the caption of the derived window's boxes
-    char* title = nullptr;      // own copy
-    int showCmd = 0;            // stored only
+    char* className = nullptr; // own copy; also the caption of the derived window's boxes
+    char* title = nullptr;     // own copy
+    int showCmd = 0;           // stored only
     DWORD windowStyle = JEX_WINDOW_STYLE;
-    RECT workArea{};            // desktop work area, pixels
-    int screenWidth = 0;        // pixels
-    int screenHeight = 0;       // pixels
+    RECT workArea{};      // desktop work area, pixels
+    int screenWidth = 0;  // pixels
+    int screenHeight = 0; // pixels
     NONCLIENTMETRICS ncMetrics{};
-    int windowX = 0, windowY = 0, windowWidth = 0, windowHeight = 0;  // pixels, at creation
-    int statusTextX = 0;  // work-area width / 6: x origin of the status texts, pixels
-    int hInc = 0;         // horizontal frame allowance, pixels
-    int vInc = 0;         // vertical allowance: status font height, pixels
-    int barHeight = 0;    // tool-bar and status-bar height: caption height, pixels
-    int textHeight = 0;   // status text height, pixels
-    int menuId = 0;       // menu resource of the class
-    int accelId = 0;      // accelerator resource loaded after creation; 0 = none
+    int windowX = 0, windowY = 0, windowWidth = 0, windowHeight = 0; // pixels, at creation
+    int statusTextX = 0; // work-area width / 6: x origin of the status texts, pixels
+    int hInc = 0;        // horizontal frame allowance, pixels
+    int vInc = 0;        // vertical allowance: status font height, pixels
+    int barHeight = 0;   // tool-bar and status-bar height: caption height, pixels
+    int textHeight = 0;  // status text height, pixels
+    int menuId = 0;      // menu resource of the class
+    int accelId = 0;     // accelerator resource loaded after creation; 0 = none
     int statusLineOn = 0;
     int toolBarOn = 0;
-    MSG msg{};            // the message being processed by the loop
+    MSG msg{}; // the message being processed by the loop
     WNDCLASSEX wndClass{};
     HACCEL hAccel = nullptr;
-    HWND hWnd = nullptr;          // null until creation returns
-    HWND hModelessDlg = nullptr;  // routed through IsDialogMessageA when set
-    char* cmdLine = nullptr;      // own copy; stored only
-    int helpRequested = 0;        // F1 pressed while a menu was open; stored only
+    HWND hWnd = nullptr;         // null until creation returns
+    HWND hModelessDlg = nullptr; // routed through IsDialogMessageA when set
+    char* cmdLine = nullptr;     // own copy; stored only
+    int helpRequested = 0;       // F1 pressed while a menu was open; stored only
     OPENFILENAME ofn{};
-    char fileName[JEX_FILE_BYTES] = {};      // last file chosen; "*.*" at start
-    char filterSpec[JEX_FILTER_BYTES] = {};  // the program's filter list
-    char filterBuf[JEX_FILTER_BYTES] = {};   // filter list handed to the dialog
-    char fileBuf[JEX_FILE_BYTES] = {};       // name buffer handed to the dialog
-    char* sysInfoText = nullptr;  // JEX_SYSINFO_BYTES: operating-system version text
-    char* msgText = nullptr;      // JEX_MSG_TEXT_BYTES: scratch text for messages
-    char* strings[JEX_STRING_SLOTS] = {};  // JEX_STRING_BYTES each; slot 0 "default status"
+    char fileName[JEX_FILE_BYTES] = {};     // last file chosen; "*.*" at start
+    char filterSpec[JEX_FILTER_BYTES] = {}; // the program's filter list
+    char filterBuf[JEX_FILTER_BYTES] = {};  // filter list handed to the dialog
+    char fileBuf[JEX_FILE_BYTES] = {};      // name buffer handed to the dialog
+    char* sysInfoText = nullptr;            // JEX_SYSINFO_BYTES: operating-system version text
+    char* msgText = nullptr;                // JEX_MSG_TEXT_BYTES: scratch text for messages
+    char* strings[JEX_STRING_SLOTS] = {};   // JEX_STRING_BYTES each; slot 0 "default status"
 
   private:
-    HACCEL loadedAccel = nullptr;  // the table InitMainWindow loaded; released at the end
+    HACCEL loadedAccel = nullptr; // the table InitMainWindow loaded; released at the end
 
-    void InitCommon();  // steps shared by both constructors after the names are stored
-    void ReportAllocFailure(UINT icon, HWND owner);  // the allocation message; errorCode -1
+    void InitCommon(); // steps shared by both constructors after the names are stored
+    void ReportAllocFailure(UINT icon, HWND owner); // the allocation message; errorCode -1
     void FillFilterBuf();
     void ProposeFromFileName();
-    int StatusY() const;  // y of the status texts in the client area
+    int StatusY() const; // y of the status texts in the client area
     void DrawStatusTexts(HDC dc, const char* left, const char* centre, const char* right);
 };
 

@@ -10,7 +10,7 @@ HWND splash = nullptr;
 LRESULT SplashProc(HWND window, UINT msg, WPARAM w, LPARAM l) {
     switch (msg) {
     case WM_ERASEBKGND:
-        return 1;  // the client area already holds the picture
+        return 1; // the client area already holds the picture
     case WM_DESTROY:
         if (window == splash)
             splash = nullptr;
@@ -36,10 +36,10 @@ void RegisterSplashClass(HINSTANCE instance) {
     RegisterClassExA(&wc);
 }
 
-}  // namespace
+} // namespace
 
-void ShowSplashWindow(HINSTANCE instance, HBITMAP picture, int sx, int sy, int x, int y,
-                      int width, int height, UINT lifetimeMs) {
+void ShowSplashWindow(HINSTANCE instance, HBITMAP picture, int sx, int sy, int x, int y, int width,
+                      int height, UINT lifetimeMs) {
     CloseSplashWindow();
     if (!picture)
         return;
@@ -66,4 +66,6 @@ void CloseSplashWindow() {
     splash = nullptr;
 }
 
-HWND SplashWindow() { return IsWindow(splash) ? splash : nullptr; }
+HWND SplashWindow() {
+    return IsWindow(splash) ? splash : nullptr;
+}

@@ -6,8 +6,8 @@
 // Shows `width` x `height` pixels of `picture` taken at (sx, sy) in a borderless window at
 // screen position (x, y), for `lifetimeMs` milliseconds of the message loop. The picture is
 // copied: the caller may delete it afterwards. Replaces a splash still showing.
-void ShowSplashWindow(HINSTANCE instance, HBITMAP picture, int sx, int sy, int x, int y,
-                      int width, int height, UINT lifetimeMs);
+void ShowSplashWindow(HINSTANCE instance, HBITMAP picture, int sx, int sy, int x, int y, int width,
+                      int height, UINT lifetimeMs);
 // Closes the splash window now, if it is still showing.
 void CloseSplashWindow();
 // The splash window while it shows, else null.

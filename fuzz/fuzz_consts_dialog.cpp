@@ -34,9 +34,10 @@ namespace {
 
 constexpr int kEdits[7] = {IDC_CONST_G,      IDC_CONST_SECONDS, IDC_CONST_METERS, IDC_CONST_KG,
                            IDC_CONST_PERIOD, IDC_CONST_LOOPS,   IDC_CONST_MCNT};
-constexpr int kSystems[4] = {IDC_CONST_STELLAR, IDC_CONST_PLANETARY, IDC_CONST_SATELLITE, IDC_CONST_USER};
+constexpr int kSystems[4] = {IDC_CONST_STELLAR, IDC_CONST_PLANETARY, IDC_CONST_SATELLITE,
+                             IDC_CONST_USER};
 constexpr int kResolutions[3] = {IDC_CONST_RES_10000, IDC_CONST_RES_1000, IDC_CONST_RES_100};
-constexpr size_t kMaxText = 48;  // longer than the 18 characters the dialog reads
+constexpr size_t kMaxText = 48; // longer than the 18 characters the dialog reads
 
 // The window's dialog state and the unit values as start-up left them.
 struct Snapshot {
@@ -137,7 +138,8 @@ void CheckValues(const std::string& step) {
     FUZZ_CHECK(win->timerInterval >= 1 && win->loopsPerTick >= 1, step + ": timing values");
     FUZZ_CHECK(win->massCount >= 0 && win->massCount <= MAX_NEW_MASS_COUNT, step + ": mass count");
     for (const auto& slot : win->dlgText)
-        FUZZ_CHECK(std::memchr(slot, '\0', DLG_TEXT_BYTES) != nullptr, step + ": a text slot is not terminated");
+        FUZZ_CHECK(std::memchr(slot, '\0', DLG_TEXT_BYTES) != nullptr,
+                   step + ": a text slot is not terminated");
 }
 
 // Edit `k` shows what was typed or its last accepted text; a typed number edit text that
@@ -162,14 +164,14 @@ void RunActions(const std::vector<std::string>& lines) {
         const std::string step = "step " + std::to_string(++n);
         const int which = static_cast<unsigned char>(line[1]);
         switch (static_cast<unsigned char>(line[0]) % 4) {
-        case 0: {  // type into one of the four number edits (the change is screened)
+        case 0: { // type into one of the four number edits (the change is screened)
             const int k = which % 4;
             const std::string text = FuzzFieldText(line, 2, kMaxText);
             SetDlgItemTextA(dialog, kEdits[k], text.c_str());
             CheckEdit(k, text, true, step);
             break;
         }
-        case 1:  // leave the G edit
+        case 1: // leave the G edit
             Command(IDC_CONST_G, EN_KILLFOCUS);
             FUZZ_CHECK(FuzzItemText(dialog, IDC_CONST_G) == win->dlgText[0],
                        step + ": G edit does not show its accepted text after leaving it");
@@ -206,10 +208,12 @@ int CheckedBodies() {
         if (b->IsTextLine())
             continue;
         ++n;
-        FUZZ_CHECK(std::isfinite(b->pos.fx) && std::isfinite(b->pos.fy) && std::isfinite(b->pos.fz) &&
-                       std::isfinite(b->vel.fx) && std::isfinite(b->vel.fy) && std::isfinite(b->vel.fz) &&
+        FUZZ_CHECK(std::isfinite(b->pos.fx) && std::isfinite(b->pos.fy) &&
+                       std::isfinite(b->pos.fz) && std::isfinite(b->vel.fx) &&
+                       std::isfinite(b->vel.fy) && std::isfinite(b->vel.fz) &&
                        std::isfinite(b->mass) && b->mass > 0 && std::isfinite(b->radius),
-                   "body " + std::to_string(b->id) + " of the new system holds a value that is not finite");
+                   "body " + std::to_string(b->id) +
+                       " of the new system holds a value that is not finite");
     }
     return n;
 }
@@ -234,7 +238,7 @@ void RunOk(const std::vector<std::string>& lines) {
         const std::string& line = k < static_cast<int>(lines.size()) ? lines[k] : std::string();
         typed[k] = FuzzFieldText(line, k == 0 ? 2 : 0, kMaxText);
         SetDlgItemTextA(dialog, kEdits[k], typed[k].c_str());
-        typed[k] = FuzzItemText(dialog, kEdits[k]);  // what stayed after the change screen
+        typed[k] = FuzzItemText(dialog, kEdits[k]); // what stayed after the change screen
     }
     const double gBefore = G;
     const unsigned periodBefore = win->timerInterval;
@@ -250,7 +254,8 @@ void RunOk(const std::vector<std::string>& lines) {
         // A new system: the Solar System for a count of 0, else the count asked for.
         const int bodies = CheckedBodies();
         FUZZ_CHECK(bodies == win->massCount, "the new system holds " + std::to_string(bodies) +
-                                                 " bodies, its count says " + std::to_string(win->massCount));
+                                                 " bodies, its count says " +
+                                                 std::to_string(win->massCount));
         FUZZ_CHECK(win->massCount <= MAX_NEW_MASS_COUNT, "more bodies than the dialog allows");
     }
     for (int k : {0, 4, 5})
@@ -260,14 +265,15 @@ void RunOk(const std::vector<std::string>& lines) {
         FUZZ_CHECK(G == FuzzReadDouble(Read18(typed[0]).c_str()), "OK set G to a value not typed");
     }
     if (win->timerInterval != periodBefore)
-        FUZZ_CHECK(static_cast<long>(win->timerInterval) == std::strtol(Read18(typed[4]).c_str(), nullptr, 10),
+        FUZZ_CHECK(static_cast<long>(win->timerInterval) ==
+                       std::strtol(Read18(typed[4]).c_str(), nullptr, 10),
                    "OK set a period not typed");
     if (win->loopsPerTick != loopsBefore)
         FUZZ_CHECK(win->loopsPerTick == std::strtol(Read18(typed[5]).c_str(), nullptr, 10),
                    "OK set passes per tick not typed");
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     win = &FuzzMainWindow();

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr size_t kLimit = JEX_FILTER_BYTES;  // 520
+constexpr size_t kLimit = JEX_FILTER_BYTES; // 520
 constexpr char kUntouched = '\x5a';
 
 Jex_WinObject& Object() {
@@ -31,7 +31,7 @@ size_t ClosingPair(const std::vector<char>& s, size_t limit) {
     return std::string::npos;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     Object();
@@ -58,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (pair != std::string::npos) {
         // Copied up to and with the closing pair, nothing after it.
         FUZZ_CHECK(std::memcmp(destination.data(), source.data(), pair + 2) == 0,
-                   "copy differs from the source before its closing pair at " + std::to_string(pair));
+                   "copy differs from the source before its closing pair at " +
+                       std::to_string(pair));
         for (size_t i = pair + 2; i < kLimit; ++i)
             FUZZ_CHECK(destination[i] == kUntouched,
                        "byte " + std::to_string(i) + " written after the closing pair");

@@ -24,7 +24,7 @@ enum class Kind { Typed, Real, Integer, KeptWhileTyping, Never };
 
 struct Rule {
     Kind kind;
-    double low, high;  // bounds of a kept value
+    double low, high; // bounds of a kept value
 };
 
 constexpr double kHuge = 1.7976931348623157e308;
@@ -33,8 +33,10 @@ constexpr double kHuge = 1.7976931348623157e308;
 Rule RuleFor(int id, FieldEvent e) {
     switch (id) {
     case IDC_CONST_G:
-        if (e == FieldEvent::LostFocus) return {Kind::Real, 1e-22, 0.2};
-        if (e == FieldEvent::Confirmed) return {Kind::Real, 1e-22, kHuge};
+        if (e == FieldEvent::LostFocus)
+            return {Kind::Real, 1e-22, 0.2};
+        if (e == FieldEvent::Confirmed)
+            return {Kind::Real, 1e-22, kHuge};
         return {Kind::Typed, -kHuge, kHuge};
     case IDC_CONST_SECONDS:
     case IDC_CONST_METERS:
@@ -42,13 +44,16 @@ Rule RuleFor(int id, FieldEvent e) {
         return {Kind::Typed, -kHuge, kHuge};
     case IDC_CONST_PERIOD:
     case IDC_CONST_LOOPS:
-        if (e == FieldEvent::Confirmed) return {Kind::Integer, 1, INT_MAX};
+        if (e == FieldEvent::Confirmed)
+            return {Kind::Integer, 1, INT_MAX};
         return {Kind::Never, 0, 0};
     case IDC_CONST_MCNT:
-        if (e == FieldEvent::Confirmed) return {Kind::Integer, 0, 1440};
+        if (e == FieldEvent::Confirmed)
+            return {Kind::Integer, 0, 1440};
         return {Kind::Never, 0, 0};
     case IDC_MASSER_MASS:
-        if (e == FieldEvent::LostFocus) return {Kind::Real, 1e-31, kHuge};
+        if (e == FieldEvent::LostFocus)
+            return {Kind::Real, 1e-31, kHuge};
         return {Kind::Real, 1e-40, kHuge};
     case IDC_MASSER_X:
     case IDC_MASSER_Y:
@@ -57,15 +62,17 @@ Rule RuleFor(int id, FieldEvent e) {
     case IDC_MASSER_VY:
     case IDC_MASSER_VZ:
     case IDC_MASSER_RADIUS:
-        if (e == FieldEvent::Changed) return {Kind::KeptWhileTyping, 0, 0};
+        if (e == FieldEvent::Changed)
+            return {Kind::KeptWhileTyping, 0, 0};
         return {Kind::Real, -kHuge, kHuge};
     default:
         return {Kind::Never, 0, 0};
     }
 }
 
-constexpr int kConstsFields[] = {IDC_CONST_G,      IDC_CONST_SECONDS, IDC_CONST_METERS, IDC_CONST_KG,
-                                 IDC_CONST_PERIOD, IDC_CONST_LOOPS,   IDC_CONST_MCNT,   IDC_CONST_HIDE};
+constexpr int kConstsFields[] = {IDC_CONST_G,    IDC_CONST_SECONDS, IDC_CONST_METERS,
+                                 IDC_CONST_KG,   IDC_CONST_PERIOD,  IDC_CONST_LOOPS,
+                                 IDC_CONST_MCNT, IDC_CONST_HIDE};
 constexpr int kMasserFields[] = {IDC_MASSER_MASS, IDC_MASSER_X,  IDC_MASSER_Y,  IDC_MASSER_Z,
                                  IDC_MASSER_VX,   IDC_MASSER_VY, IDC_MASSER_VZ, IDC_MASSER_RADIUS};
 constexpr size_t kFieldCount = std::size(kConstsFields) + std::size(kMasserFields);
@@ -105,12 +112,14 @@ std::string Show(const char* t) {
 }
 
 void CheckSlot(const AcceptedField& a, const std::string& where) {
-    FUZZ_CHECK(std::memchr(a.slotText, '\0', sizeof a.slotText) != nullptr, where + ": slot not terminated");
+    FUZZ_CHECK(std::memchr(a.slotText, '\0', sizeof a.slotText) != nullptr,
+               where + ": slot not terminated");
 }
 
 void Check(int id, FieldEvent event, const char* text) {
     const bool consts = id < IDC_MASSER_MASS;
-    const FieldVerdict v = consts ? ScreenConstsField(id, event, text) : ScreenMasserField(id, event, text);
+    const FieldVerdict v =
+        consts ? ScreenConstsField(id, event, text) : ScreenMasserField(id, event, text);
     const Rule rule = RuleFor(id, event);
     const std::string where = "field " + std::to_string(id) + " event " +
                               std::to_string(static_cast<int>(event)) + " text " + Show(text);
@@ -124,21 +133,24 @@ void Check(int id, FieldEvent event, const char* text) {
         // Position, velocity and radius texts stay while typed; nothing is kept yet.
         FUZZ_CHECK(v.has_value(), where + ": refused while typing");
         CheckSlot(*v, where);
-        FUZZ_CHECK(std::strncmp(v->slotText, text, sizeof v->slotText - 1) == 0, where + ": slot is not the text");
+        FUZZ_CHECK(std::strncmp(v->slotText, text, sizeof v->slotText - 1) == 0,
+                   where + ": slot is not the text");
         return;
     case Kind::Typed: {
         const bool good = LooksNumeric(text) && std::isfinite(real);
-        FUZZ_CHECK(v.has_value() == good, where + (good ? ": a finite number refused" : ": accepted"));
+        FUZZ_CHECK(v.has_value() == good,
+                   where + (good ? ": a finite number refused" : ": accepted"));
         if (v) {
             CheckSlot(*v, where);
-            FUZZ_CHECK(std::isfinite(v->value) && v->value == real, where + ": kept value is not the text's");
+            FUZZ_CHECK(std::isfinite(v->value) && v->value == real,
+                       where + ": kept value is not the text's");
         }
         return;
     }
     case Kind::Real: {
         const bool good = std::isfinite(real) && real >= rule.low && real <= rule.high;
-        FUZZ_CHECK(v.has_value() == good,
-                   where + (good ? ": a value within bounds refused" : ": a value out of bounds accepted"));
+        FUZZ_CHECK(v.has_value() == good, where + (good ? ": a value within bounds refused"
+                                                        : ": a value out of bounds accepted"));
         if (!v)
             return;
         CheckSlot(*v, where);
@@ -154,13 +166,14 @@ void Check(int id, FieldEvent event, const char* text) {
     case Kind::Integer: {
         const std::optional<long> n = LeadingInt(text);
         const bool good = n && *n >= rule.low && *n <= rule.high;
-        FUZZ_CHECK(v.has_value() == good,
-                   where + (good ? ": a count within bounds refused" : ": a count out of bounds accepted"));
+        FUZZ_CHECK(v.has_value() == good, where + (good ? ": a count within bounds refused"
+                                                        : ": a count out of bounds accepted"));
         if (!v)
             return;
         CheckSlot(*v, where);
         FUZZ_CHECK(v->value == static_cast<double>(*n), where + ": kept count is not the text's");
-        FUZZ_CHECK(std::strtol(v->slotText, nullptr, 10) == *n, where + ": slot does not read back");
+        FUZZ_CHECK(std::strtol(v->slotText, nullptr, 10) == *n,
+                   where + ": slot does not read back");
         return;
     }
     case Kind::Never:
@@ -168,7 +181,7 @@ void Check(int id, FieldEvent event, const char* text) {
     }
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2)
@@ -178,7 +191,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                    : kMasserFields[pick - std::size(kConstsFields)];
     const FieldEvent event = static_cast<FieldEvent>(data[1] % 3);
     // The dialogs read at most 18 characters; the screens take any length.
-    const std::string text(reinterpret_cast<const char*>(data + 2), strnlen(reinterpret_cast<const char*>(data + 2), size - 2));
+    const std::string text(reinterpret_cast<const char*>(data + 2),
+                           strnlen(reinterpret_cast<const char*>(data + 2), size - 2));
     Check(id, event, text.c_str());
     // The same text as the dialogs read it back from a field.
     Check(id, event, text.substr(0, kFieldReadSize - 1).c_str());

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr long long kMaxDecodedBytes = 256ll * 1024 * 1024;  // the loader's limit, 4 bytes a pixel
+constexpr long long kMaxDecodedBytes = 256ll * 1024 * 1024; // the loader's limit, 4 bytes a pixel
 
 std::string& PicturePath() {
     static std::string path;
@@ -26,7 +26,7 @@ void RemovePicture() {
         unlink(PicturePath().c_str());
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FuzzStartPlatform();

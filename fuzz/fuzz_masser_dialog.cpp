@@ -23,21 +23,22 @@ namespace {
 
 constexpr int kFields[8] = {IDC_MASSER_MASS, IDC_MASSER_X,  IDC_MASSER_Y,  IDC_MASSER_Z,
                             IDC_MASSER_VX,   IDC_MASSER_VY, IDC_MASSER_VZ, IDC_MASSER_RADIUS};
-constexpr int kSlot = 7;         // dlgText entry of the first field's last accepted text
-constexpr size_t kMaxText = 48;  // longer than the 18 characters the dialog reads
+constexpr int kSlot = 7;        // dlgText entry of the first field's last accepted text
+constexpr size_t kMaxText = 48; // longer than the 18 characters the dialog reads
 
 GravityWindow* win = nullptr;
 HWND dialog = nullptr;
 
 struct Snapshot {
-    char slots[10][DLG_TEXT_BYTES];  // entries 7 .. 16
+    char slots[10][DLG_TEXT_BYTES]; // entries 7 .. 16
     double values[8];
     int massClass;
 };
 Snapshot start;
 
 double* Values(GravityWindow& w, int k) {
-    double* v[8] = {&w.newMass, &w.newX, &w.newY, &w.newZ, &w.newVx, &w.newVy, &w.newVz, &w.newRadius};
+    double* v[8] = {&w.newMass, &w.newX,  &w.newY,  &w.newZ,
+                    &w.newVx,   &w.newVy, &w.newVz, &w.newRadius};
     return v[k];
 }
 
@@ -73,15 +74,17 @@ void CheckValues(const std::string& step) {
         const std::string field = step + ": field " + std::to_string(kFields[k]);
         FUZZ_CHECK(std::isfinite(v), field + " holds " + std::to_string(v));
         const char* slot = win->dlgText[kSlot + k];
-        FUZZ_CHECK(std::memchr(slot, '\0', DLG_TEXT_BYTES) != nullptr, field + ": slot not terminated");
+        FUZZ_CHECK(std::memchr(slot, '\0', DLG_TEXT_BYTES) != nullptr,
+                   field + ": slot not terminated");
         const double back = FuzzReadDouble(slot);
         FUZZ_CHECK(std::fabs(back - v) <= 1e-3 * std::fabs(v) + 1e-300,
-                   field + " holds " + std::to_string(v) + " but its accepted text is \"" + slot + "\"");
+                   field + " holds " + std::to_string(v) + " but its accepted text is \"" + slot +
+                       "\"");
     }
     FUZZ_CHECK(win->newMass >= 1e-40, step + ": mass " + std::to_string(win->newMass));
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     win = &FuzzMainWindow();
@@ -101,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string step = "step " + std::to_string(++n);
         const int which = static_cast<unsigned char>(line[1]);
         switch (static_cast<unsigned char>(line[0]) % 5) {
-        case 0: {  // type into a field (the mass is screened at once)
+        case 0: { // type into a field (the mass is screened at once)
             const int k = which % 8;
             const std::string text = FuzzFieldText(line, 2, kMaxText);
             SetDlgItemTextA(dialog, kFields[k], text.c_str());
@@ -114,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             break;
         }
-        case 1: {  // leave a field
+        case 1: { // leave a field
             const int k = which % 8;
             const bool empty = FuzzItemText(dialog, kFields[k]).empty();
             Command(kFields[k], EN_KILLFOCUS);
@@ -123,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                            step + ": a field left does not show its accepted text");
             break;
         }
-        case 2: {  // a class option
+        case 2: { // a class option
             const int id = IDC_MASSER_STAR + which % 4;
             CheckRadioButton(dialog, IDC_MASSER_STAR, IDC_MASSER_DEBRIS, id);
             Command(id, BN_CLICKED);

@@ -1,9 +1,9 @@
 // The offscreen platform, the main window and the input helpers of the fuzz targets.
 #include "fuzz/fuzz_support.h"
 
-#include <locale.h>
 #include <cstdio>
 #include <cstdlib>
+#include <locale.h>
 
 #include "app/gravity_window.h"
 #include "platform/api.h"
@@ -30,8 +30,8 @@ GravityWindow& FuzzMainWindow() {
         return *win;
     FuzzStartPlatform();
     RegisterGravityResources();
-    win = new GravityWindow("Jex_Gravity", GetModuleHandleA(nullptr), nullptr, "",
-                                          "Jex_GravityObj", SW_SHOWDEFAULT, 100, 101);
+    win = new GravityWindow("Jex_Gravity", GetModuleHandleA(nullptr), nullptr, "", "Jex_GravityObj",
+                            SW_SHOWDEFAULT, 100, 101);
     win->InitApplication();
     win->GetSysParamInfo();
     win->InitInstance();

@@ -36,8 +36,8 @@ double FuzzReadDouble(const char* text);
 // Reports a broken promise with the input's context and aborts, so that libFuzzer keeps
 // the input as a crash.
 [[noreturn]] void FuzzFail(const char* what, const std::string& detail);
-#define FUZZ_CHECK(cond, detail)                        \
-    do {                                                \
-        if (!(cond))                                    \
-            FuzzFail(#cond, (detail));                  \
+#define FUZZ_CHECK(cond, detail)                                                                   \
+    do {                                                                                           \
+        if (!(cond))                                                                               \
+            FuzzFail(#cond, (detail));                                                             \
     } while (0)

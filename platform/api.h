@@ -10,27 +10,50 @@
 // ---- Small helpers ----------------------------------------------------------------------
 
 constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) {
-  return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) | (static_cast<COLORREF>(b) << 16);
+    return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) |
+           (static_cast<COLORREF>(b) << 16);
 }
-constexpr BYTE GetRValue(COLORREF c) { return static_cast<BYTE>(c & 0xFF); }
-constexpr BYTE GetGValue(COLORREF c) { return static_cast<BYTE>((c >> 8) & 0xFF); }
-constexpr BYTE GetBValue(COLORREF c) { return static_cast<BYTE>((c >> 16) & 0xFF); }
+constexpr BYTE GetRValue(COLORREF c) {
+    return static_cast<BYTE>(c & 0xFF);
+}
+constexpr BYTE GetGValue(COLORREF c) {
+    return static_cast<BYTE>((c >> 8) & 0xFF);
+}
+constexpr BYTE GetBValue(COLORREF c) {
+    return static_cast<BYTE>((c >> 16) & 0xFF);
+}
 
-constexpr WORD LOWORD(uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }
-constexpr WORD HIWORD(uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
-constexpr DWORD MAKELONG(WORD lo, WORD hi) { return static_cast<DWORD>(lo) | (static_cast<DWORD>(hi) << 16); }
-constexpr WPARAM MAKEWPARAM(WORD lo, WORD hi) { return static_cast<WPARAM>(MAKELONG(lo, hi)); }
-constexpr LPARAM MAKELPARAM(WORD lo, WORD hi) { return static_cast<LPARAM>(MAKELONG(lo, hi)); }
+constexpr WORD LOWORD(uintptr_t v) {
+    return static_cast<WORD>(v & 0xFFFF);
+}
+constexpr WORD HIWORD(uintptr_t v) {
+    return static_cast<WORD>((v >> 16) & 0xFFFF);
+}
+constexpr DWORD MAKELONG(WORD lo, WORD hi) {
+    return static_cast<DWORD>(lo) | (static_cast<DWORD>(hi) << 16);
+}
+constexpr WPARAM MAKEWPARAM(WORD lo, WORD hi) {
+    return static_cast<WPARAM>(MAKELONG(lo, hi));
+}
+constexpr LPARAM MAKELPARAM(WORD lo, WORD hi) {
+    return static_cast<LPARAM>(MAKELONG(lo, hi));
+}
 // Signed client coordinates packed in a mouse message's lParam.
-constexpr int GET_X_LPARAM(LPARAM l) { return static_cast<SHORT>(LOWORD(static_cast<uintptr_t>(l))); }
-constexpr int GET_Y_LPARAM(LPARAM l) { return static_cast<SHORT>(HIWORD(static_cast<uintptr_t>(l))); }
+constexpr int GET_X_LPARAM(LPARAM l) {
+    return static_cast<SHORT>(LOWORD(static_cast<uintptr_t>(l)));
+}
+constexpr int GET_Y_LPARAM(LPARAM l) {
+    return static_cast<SHORT>(HIWORD(static_cast<uintptr_t>(l)));
+}
 
 // A resource named by number travels as a "pointer" below 0x10000.
 inline LPSTR MAKEINTRESOURCEA(int id) {
-  return reinterpret_cast<LPSTR>(static_cast<uintptr_t>(static_cast<WORD>(id)));
+    return reinterpret_cast<LPSTR>(static_cast<uintptr_t>(static_cast<WORD>(id)));
 }
 #define MAKEINTRESOURCE(id) MAKEINTRESOURCEA(id)
-inline bool IS_INTRESOURCE(LPCSTR name) { return (reinterpret_cast<uintptr_t>(name) >> 16) == 0; }
+inline bool IS_INTRESOURCE(LPCSTR name) {
+    return (reinterpret_cast<uintptr_t>(name) >> 16) == 0;
+}
 
 inline LPSTR const IDC_ARROW = MAKEINTRESOURCEA(32512);
 inline LPSTR const IDI_APPLICATION = MAKEINTRESOURCEA(32512);
@@ -54,26 +77,27 @@ ATOM RegisterClassExA(const WNDCLASSEXA* wc);
 // Sends WM_CREATE (with lParam = the creation parameter) to the class's procedure before
 // it returns; the caller's handle variable is still null at that time.
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
-                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
+                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+                     LPVOID param);
 LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 BOOL DestroyWindow(HWND hwnd);
 BOOL IsWindow(HWND hwnd);
-BOOL ShowWindow(HWND hwnd, int cmdShow);  // returns whether it was visible before
+BOOL ShowWindow(HWND hwnd, int cmdShow); // returns whether it was visible before
 BOOL IsWindowVisible(HWND hwnd);
-BOOL EnableWindow(HWND hwnd, BOOL enable);  // returns whether it was disabled before
+BOOL EnableWindow(HWND hwnd, BOOL enable); // returns whether it was disabled before
 BOOL IsWindowEnabled(HWND hwnd);
-HWND SetFocus(HWND hwnd);  // returns the window that had the focus
+HWND SetFocus(HWND hwnd); // returns the window that had the focus
 HWND GetFocus();
 // Client rectangle: (0, 0, width, height); the client area lies below the menu bar.
 BOOL GetClientRect(HWND hwnd, RECT* rect);
-BOOL GetWindowRect(HWND hwnd, RECT* rect);  // frame position and size, screen pixels
+BOOL GetWindowRect(HWND hwnd, RECT* rect); // frame position and size, screen pixels
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
 BOOL SetWindowTextA(HWND hwnd, LPCSTR text);
 int GetWindowTextA(HWND hwnd, LPSTR buffer, int size);
 HWND GetParent(HWND hwnd);
 // Marks the client area for repainting: one WM_PAINT is queued (never two pending).
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
-BOOL UpdateWindow(HWND hwnd);  // delivers a pending WM_PAINT at once
+BOOL UpdateWindow(HWND hwnd); // delivers a pending WM_PAINT at once
 
 // Waits for the next message of our queue (for any window when hwnd is null; filters
 // other than 0, 0 are honoured). Returns 0 for WM_QUIT, -1 for a bad argument, else 1.
@@ -82,7 +106,7 @@ BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
 BOOL PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Calls the window's procedure (or dialog procedure) at once and returns its result.
 LRESULT SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-void PostQuitMessage(int exitCode);  // the code comes back as WM_QUIT's wParam
+void PostQuitMessage(int exitCode); // the code comes back as WM_QUIT's wParam
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessageA(const MSG* msg);
 
@@ -103,10 +127,12 @@ SHORT GetKeyState(int virtualKey);
 
 // Modeless: WM_INITDIALOG is sent to `proc` before this returns; the dialog shows when its
 // template style has WS_VISIBLE.
-HWND CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc, LPARAM param);
+HWND CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc,
+                        LPARAM param);
 // Modal: runs a nested message loop (timer ticks and posted messages keep flowing) until
 // EndDialog; returns EndDialog's result, or -1 when the dialog could not be made.
-INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc, LPARAM param);
+INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc,
+                        LPARAM param);
 BOOL EndDialog(HWND dialog, INT_PTR result);
 // Routes keyboard messages meant for the dialog (Enter, Escape, Tab) and reports TRUE
 // when it consumed the message.
@@ -120,12 +146,12 @@ UINT GetDlgItemTextA(HWND dialog, int id, LPSTR buffer, int size);
 // Checks `check` and unchecks the others of first..last.
 BOOL CheckRadioButton(HWND dialog, int firstId, int lastId, int checkId);
 BOOL CheckDlgButton(HWND dialog, int id, UINT check);
-UINT IsDlgButtonChecked(HWND dialog, int id);  // BST_CHECKED or BST_UNCHECKED
+UINT IsDlgButtonChecked(HWND dialog, int id); // BST_CHECKED or BST_UNCHECKED
 
 // ---- Menus and accelerators --------------------------------------------------------------
 
 HMENU LoadMenuA(HINSTANCE instance, LPCSTR name);
-BOOL SetMenu(HWND hwnd, HMENU menu);  // a menu bar above the client area; null removes it
+BOOL SetMenu(HWND hwnd, HMENU menu); // a menu bar above the client area; null removes it
 HMENU GetMenu(HWND hwnd);
 BOOL DestroyMenu(HMENU menu);
 HACCEL LoadAcceleratorsA(HINSTANCE instance, LPCSTR name);
@@ -153,11 +179,11 @@ int wsprintfA(LPSTR buffer, LPCSTR format, ...);
 
 // A DC on the window's client area (its persistent backing image); null hwnd: the screen.
 HDC GetDC(HWND hwnd);
-int ReleaseDC(HWND hwnd, HDC dc);  // the window repaints from its backing image
+int ReleaseDC(HWND hwnd, HDC dc); // the window repaints from its backing image
 // Validates the window's pending WM_PAINT and gives a DC on its client area.
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps);
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps);
-HDC CreateCompatibleDC(HDC reference);  // holds a 1 x 1 bitmap until another is selected
+HDC CreateCompatibleDC(HDC reference); // holds a 1 x 1 bitmap until another is selected
 BOOL DeleteDC(HDC dc);
 HBITMAP CreateCompatibleBitmap(HDC reference, int width, int height);
 // Returns the object of the same kind that it displaced (for a palette use SelectPalette).
@@ -168,30 +194,31 @@ HGDIOBJ GetStockObject(int index);
 // Copies the object's description (LOGBRUSH, LOGFONTA, LOGPEN-like, BITMAP size) into
 // `out`; returns the bytes copied, 0 on failure. With out null: the bytes needed.
 int GetObjectA(HGDIOBJ object, int size, LPVOID out);
-HPEN CreatePen(int style, int width, COLORREF color);  // width 0 = one pixel
+HPEN CreatePen(int style, int width, COLORREF color); // width 0 = one pixel
 HBRUSH CreateSolidBrush(COLORREF color);
 HBRUSH CreateBrushIndirect(const LOGBRUSH* logBrush);
 HFONT CreateFontIndirectA(const LOGFONTA* logFont);
-COLORREF SetTextColor(HDC dc, COLORREF color);  // return the previous value
+COLORREF SetTextColor(HDC dc, COLORREF color); // return the previous value
 COLORREF SetBkColor(HDC dc, COLORREF color);
 COLORREF GetTextColor(HDC dc);
 COLORREF GetBkColor(HDC dc);
-int SetBkMode(HDC dc, int mode);  // OPAQUE fills behind text with the background colour
+int SetBkMode(HDC dc, int mode); // OPAQUE fills behind text with the background colour
 int GetBkMode(HDC dc);
-BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length);  // (x, y): top left of the text
-BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT length, const INT* dx);
+BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length); // (x, y): top left of the text
+BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT length,
+                 const INT* dx);
 BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, SIZE* size);
 // Box left/top inclusive, right/bottom exclusive; filled with the brush, outlined with the pen.
 BOOL Ellipse(HDC dc, int left, int top, int right, int bottom);
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
 BOOL MoveToEx(HDC dc, int x, int y, POINT* previous);
-BOOL LineTo(HDC dc, int x, int y);  // the end point is not drawn
+BOOL LineTo(HDC dc, int x, int y); // the end point is not drawn
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
-COLORREF GetPixel(HDC dc, int x, int y);  // CLR_INVALID outside the bitmap
+COLORREF GetPixel(HDC dc, int x, int y); // CLR_INVALID outside the bitmap
 // Copies width x height pixels, clipped to both bitmaps. Only SRCCOPY, BLACKNESS, WHITENESS.
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop);
-BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int sw, int sh,
-                DWORD rop);
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int sw,
+                int sh, DWORD rop);
 
 // Palettes are kept as data: drawing always uses the COLORREF values (true colour).
 HPALETTE CreatePalette(const LOGPALETTE* logPalette);
@@ -219,23 +246,23 @@ int GetDeviceCaps(HDC dc, int index);
 int GetSystemMetrics(int index);
 // Version word: major in the lowest byte, minor in the second.
 DWORD GetVersion();
-HLOCAL LocalAlloc(UINT flags, size_t bytes);  // LMEM_ZEROINIT zero-fills
-HLOCAL LocalFree(HLOCAL memory);              // null on success
+HLOCAL LocalAlloc(UINT flags, size_t bytes); // LMEM_ZEROINIT zero-fills
+HLOCAL LocalFree(HLOCAL memory);             // null on success
 
 // ---- Added by gdi: the records GetObjectA fills for pens and bitmaps ---------------------
 
 struct LOGPEN {
-  UINT lopnStyle;
-  POINT lopnWidth;  // x: width in pixels (0 = one pixel)
-  COLORREF lopnColor;
+    UINT lopnStyle;
+    POINT lopnWidth; // x: width in pixels (0 = one pixel)
+    COLORREF lopnColor;
 };
 
 struct BITMAP {
-  LONG bmType;        // 0
-  LONG bmWidth;       // pixels
-  LONG bmHeight;      // pixels
-  LONG bmWidthBytes;  // bytes per row
-  WORD bmPlanes;      // 1
-  WORD bmBitsPixel;   // 32
-  LPVOID bmBits;      // null: the pixels are not exposed
+    LONG bmType;       // 0
+    LONG bmWidth;      // pixels
+    LONG bmHeight;     // pixels
+    LONG bmWidthBytes; // bytes per row
+    WORD bmPlanes;     // 1
+    WORD bmBitsPixel;  // 32
+    LPVOID bmBits;     // null: the pixels are not exposed
 };

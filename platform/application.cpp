@@ -22,82 +22,101 @@ bool quietStartup = false;
 // While the platform plugin is chosen, Qt's complaints about a missing display are ours to
 // report in one line; afterwards everything goes to the previous handler.
 void StartupMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  if (quietStartup && type != QtFatalMsg) return;
-  if (previousHandler) previousHandler(type, context, text);
+    if (quietStartup && type != QtFatalMsg)
+        return;
+    if (previousHandler)
+        previousHandler(type, context, text);
 }
 
 bool UserChosePlatform(int argc, char** argv) {
-  if (std::getenv("QT_QPA_PLATFORM") && *std::getenv("QT_QPA_PLATFORM")) return true;
-  for (int i = 1; i < argc; ++i)
-    if (argv[i] && (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)) return true;
-  return false;
+    if (std::getenv("QT_QPA_PLATFORM") && *std::getenv("QT_QPA_PLATFORM"))
+        return true;
+    for (int i = 1; i < argc; ++i)
+        if (argv[i] &&
+            (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0))
+            return true;
+    return false;
 }
 
 // Work-area changes reach every top-level window as WM_SETTINGCHANGE.
 void WatchScreen(QScreen* screen) {
-  QObject::connect(screen, &QScreen::availableGeometryChanged, qApp, [](const QRect&) {
-    for (PlatWindow* w : TopLevelWindows())
-      if (w->kind == PlatWindow::Kind::TopLevel) PostMessageA(w, WM_SETTINGCHANGE, SPI_SETWORKAREA, 0);
-  });
+    QObject::connect(screen, &QScreen::availableGeometryChanged, qApp, [](const QRect&) {
+        for (PlatWindow* w : TopLevelWindows())
+            if (w->kind == PlatWindow::Kind::TopLevel)
+                PostMessageA(w, WM_SETTINGCHANGE, SPI_SETWORKAREA, 0);
+    });
 }
 
-}  // namespace
+} // namespace
 
 bool PlatformInit(int argc, char** argv) {
-  if (qApp) return initError.empty();
-  static int qtArgc = 0;
-  static std::vector<char*> qtArgv;
-  static std::vector<std::string> storage;
-  storage.clear();
-  for (int i = 0; i < argc; ++i) storage.emplace_back(argv && argv[i] ? argv[i] : "");
-  if (storage.empty()) storage.emplace_back("gravity");
-  qtArgv.clear();
-  for (std::string& s : storage) qtArgv.push_back(s.data());
-  qtArgv.push_back(nullptr);
-  qtArgc = static_cast<int>(storage.size());
+    if (qApp)
+        return initError.empty();
+    static int qtArgc = 0;
+    static std::vector<char*> qtArgv;
+    static std::vector<std::string> storage;
+    storage.clear();
+    for (int i = 0; i < argc; ++i)
+        storage.emplace_back(argv && argv[i] ? argv[i] : "");
+    if (storage.empty())
+        storage.emplace_back("gravity");
+    qtArgv.clear();
+    for (std::string& s : storage)
+        qtArgv.push_back(s.data());
+    qtArgv.push_back(nullptr);
+    qtArgc = static_cast<int>(storage.size());
 
-  // Unless the user chose a platform, try the desktop ones and fall back to offscreen, which
-  // always loads: landing there means no display could be opened, which we report ourselves
-  // instead of letting Qt abort.
-  bool chosen = UserChosePlatform(argc, argv);
-  if (!chosen) setenv("QT_QPA_PLATFORM", "xcb;wayland;offscreen", 1);
-  previousHandler = qInstallMessageHandler(StartupMessages);
-  quietStartup = !chosen;
-  QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-  new QApplication(qtArgc, qtArgv.data());
-  // Qt adopts the desktop's locale for the C library; the program's number texts
-  // (status line, data lines, dialog fields) are always written and read with a point.
-  std::setlocale(LC_NUMERIC, "C");
-  quietStartup = false;
-  qInstallMessageHandler(previousHandler);
-  if (!chosen) {
-    unsetenv("QT_QPA_PLATFORM");
-    if (QGuiApplication::platformName() == "offscreen") {
-      const char* display = std::getenv("DISPLAY");
-      initError = std::string("cannot open display ") + (display && *display ? display : "(DISPLAY is not set)");
-      return false;
+    // Unless the user chose a platform, try the desktop ones and fall back to offscreen, which
+    // always loads: landing there means no display could be opened, which we report ourselves
+    // instead of letting Qt abort.
+    bool chosen = UserChosePlatform(argc, argv);
+    if (!chosen)
+        setenv("QT_QPA_PLATFORM", "xcb;wayland;offscreen", 1);
+    previousHandler = qInstallMessageHandler(StartupMessages);
+    quietStartup = !chosen;
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    new QApplication(qtArgc, qtArgv.data());
+    // Qt adopts the desktop's locale for the C library; the program's number texts
+    // (status line, data lines, dialog fields) are always written and read with a point.
+    std::setlocale(LC_NUMERIC, "C");
+    quietStartup = false;
+    qInstallMessageHandler(previousHandler);
+    if (!chosen) {
+        unsetenv("QT_QPA_PLATFORM");
+        if (QGuiApplication::platformName() == "offscreen") {
+            const char* display = std::getenv("DISPLAY");
+            initError = std::string("cannot open display ") +
+                        (display && *display ? display : "(DISPLAY is not set)");
+            return false;
+        }
     }
-  }
-  QApplication::setQuitOnLastWindowClosed(false);
-  InstallKeyTracker();
-  for (QScreen* s : QGuiApplication::screens()) WatchScreen(s);
-  QObject::connect(qApp, &QGuiApplication::screenAdded, qApp, [](QScreen* s) { WatchScreen(s); });
+    QApplication::setQuitOnLastWindowClosed(false);
+    InstallKeyTracker();
+    for (QScreen* s : QGuiApplication::screens())
+        WatchScreen(s);
+    QObject::connect(qApp, &QGuiApplication::screenAdded, qApp, [](QScreen* s) { WatchScreen(s); });
 
-  commandLine.clear();
-  QStringList args = QCoreApplication::arguments();
-  for (int i = 1; i < args.size(); ++i) {
-    if (!commandLine.empty()) commandLine += ' ';
-    commandLine += args[i].toLocal8Bit().toStdString();
-  }
-  initError.clear();
-  return true;
+    commandLine.clear();
+    QStringList args = QCoreApplication::arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (!commandLine.empty())
+            commandLine += ' ';
+        commandLine += args[i].toLocal8Bit().toStdString();
+    }
+    initError.clear();
+    return true;
 }
 
-const char* PlatformInitError() { return initError.c_str(); }
+const char* PlatformInitError() {
+    return initError.c_str();
+}
 
 HINSTANCE GetModuleHandleA(LPCSTR) {
-  if (!module) module = NewHandle<PlatInstance>();
-  return module;
+    if (!module)
+        module = NewHandle<PlatInstance>();
+    return module;
 }
 
-LPSTR GetCommandLineA() { return commandLine.data(); }
+LPSTR GetCommandLineA() {
+    return commandLine.data();
+}

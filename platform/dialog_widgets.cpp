@@ -6,59 +6,68 @@
 #include <QPainter>
 
 void PostNotify(HWND dialog, int id, WORD code) {
-  HWND control = GetDlgItem(dialog, id);
-  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), code), reinterpret_cast<LPARAM>(control));
+    HWND control = GetDlgItem(dialog, id);
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), code),
+                 reinterpret_cast<LPARAM>(control));
 }
 
-DialogWidget::DialogWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags), hwnd_(hwnd) {
-  TagWidget(this, hwnd);
-  setSizeGripEnabled(false);
+DialogWidget::DialogWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags)
+    : QDialog(parent, flags), hwnd_(hwnd) {
+    TagWidget(this, hwnd);
+    setSizeGripEnabled(false);
 }
 
 void DialogWidget::keyPressEvent(QKeyEvent* event) {
-  // Enter chooses the default button and Escape the cancel id; the dialog closes only when
-  // its procedure ends it.
-  switch (event->key()) {
+    // Enter chooses the default button and Escape the cancel id; the dialog closes only when
+    // its procedure ends it.
+    switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-      if (event->modifiers() & ~Qt::KeypadModifier) break;
-      if (PlatWindow* button = LiveWindow(GetDlgItem(hwnd_, defaultId)); button && !button->enabled) return;
-      PostNotify(hwnd_, defaultId, BN_CLICKED);
-      return;
+        if (event->modifiers() & ~Qt::KeypadModifier)
+            break;
+        if (PlatWindow* button = LiveWindow(GetDlgItem(hwnd_, defaultId));
+            button && !button->enabled)
+            return;
+        PostNotify(hwnd_, defaultId, BN_CLICKED);
+        return;
     case Qt::Key_Escape:
-      PostNotify(hwnd_, IDCANCEL, BN_CLICKED);
-      return;
+        PostNotify(hwnd_, IDCANCEL, BN_CLICKED);
+        return;
     default:
-      break;
-  }
-  QDialog::keyPressEvent(event);
+        break;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void DialogWidget::closeEvent(QCloseEvent* event) {
-  event->ignore();
-  PostMessageA(hwnd_, WM_CLOSE, 0, 0);
+    event->ignore();
+    PostMessageA(hwnd_, WM_CLOSE, 0, 0);
 }
 
 void DialogWidget::paintEvent(QPaintEvent* event) {
-  QDialog::paintEvent(event);
-  if (windowFlags() & Qt::FramelessWindowHint) {
-    // A popup dialog has no frame of the desktop's: draw a thin one so it stands out.
-    QPainter p(this);
-    p.setPen(palette().color(QPalette::Dark));
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
-  }
+    QDialog::paintEvent(event);
+    if (windowFlags() & Qt::FramelessWindowHint) {
+        // A popup dialog has no frame of the desktop's: draw a thin one so it stands out.
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::Dark));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
 }
 
-EditControl::EditControl(HWND dialog, int id, QWidget* parent) : QLineEdit(parent), dialog_(dialog), id_(id) {
-  connect(this, &QLineEdit::textEdited, this, [this](const QString&) { PostNotify(dialog_, id_, EN_CHANGE); });
+EditControl::EditControl(HWND dialog, int id, QWidget* parent)
+    : QLineEdit(parent), dialog_(dialog), id_(id) {
+    connect(this, &QLineEdit::textEdited, this,
+            [this](const QString&) { PostNotify(dialog_, id_, EN_CHANGE); });
 }
 
 void EditControl::focusInEvent(QFocusEvent* event) {
-  QLineEdit::focusInEvent(event);
-  if (event->reason() != Qt::PopupFocusReason) PostNotify(dialog_, id_, EN_SETFOCUS);
+    QLineEdit::focusInEvent(event);
+    if (event->reason() != Qt::PopupFocusReason)
+        PostNotify(dialog_, id_, EN_SETFOCUS);
 }
 
 void EditControl::focusOutEvent(QFocusEvent* event) {
-  QLineEdit::focusOutEvent(event);
-  if (event->reason() != Qt::PopupFocusReason) PostNotify(dialog_, id_, EN_KILLFOCUS);
+    QLineEdit::focusOutEvent(event);
+    if (event->reason() != Qt::PopupFocusReason)
+        PostNotify(dialog_, id_, EN_KILLFOCUS);
 }

@@ -10,31 +10,31 @@
 enum class ControlKind { Edit, PushButton, DefPushButton, Radio, CheckBox, GroupBox, Static };
 
 class DialogWidget : public QDialog {
- public:
-  DialogWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags);
-  HWND Hwnd() const { return hwnd_; }
-  int defaultId = IDOK;  // the id Enter chooses
+  public:
+    DialogWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags);
+    HWND Hwnd() const { return hwnd_; }
+    int defaultId = IDOK; // the id Enter chooses
 
- protected:
-  void keyPressEvent(QKeyEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-  void paintEvent(QPaintEvent* event) override;
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
- private:
-  HWND hwnd_;
+  private:
+    HWND hwnd_;
 };
 
 class EditControl : public QLineEdit {
- public:
-  EditControl(HWND dialog, int id, QWidget* parent);
+  public:
+    EditControl(HWND dialog, int id, QWidget* parent);
 
- protected:
-  void focusInEvent(QFocusEvent* event) override;
-  void focusOutEvent(QFocusEvent* event) override;
+  protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
- private:
-  HWND dialog_;
-  int id_;
+  private:
+    HWND dialog_;
+    int id_;
 };
 
 // Lookups shared by the dialog parts (dialog_items.cpp).
@@ -42,7 +42,7 @@ PlatWindow* LiveDialog(HWND hwnd);
 PlatWindow* ControlOf(HWND dialog, int id);
 ControlKind ControlKindOf(const PlatWindow* control);
 bool IsCheckable(const PlatWindow* control);
-void SetChecked(PlatWindow* control, bool on);  // without a notification
+void SetChecked(PlatWindow* control, bool on); // without a notification
 
 // Posts a control notification to its dialog: WM_COMMAND(id, code), lParam = the control.
 void PostNotify(HWND dialog, int id, WORD code);

@@ -16,172 +16,191 @@ namespace {
 DWORD lastError = 0;
 
 // "*.*" means every file here; elsewhere it would need a dot in the name.
-QString Pattern(const QString& p) { return p.trimmed() == "*.*" ? QStringLiteral("*") : p.trimmed(); }
+QString Pattern(const QString& p) {
+    return p.trimmed() == "*.*" ? QStringLiteral("*") : p.trimmed();
+}
 
 // The record's double-NUL list of (label, patterns) pairs, as the chooser's name filters.
 QStringList Filters(LPCSTR list) {
-  QStringList out;
-  if (!list) return out;
-  const char* p = list;
-  for (int guard = 0; *p && guard < 256; ++guard) {
-    QString label = QString::fromLatin1(p);
-    p += std::strlen(p) + 1;
-    if (!*p) break;
-    QStringList patterns;
-    for (const QString& part : QString::fromLatin1(p).split(';', Qt::SkipEmptyParts)) patterns << Pattern(part);
-    p += std::strlen(p) + 1;
-    out << QStringLiteral("%1 (%2)").arg(label, patterns.join(' '));
-  }
-  return out;
+    QStringList out;
+    if (!list)
+        return out;
+    const char* p = list;
+    for (int guard = 0; *p && guard < 256; ++guard) {
+        QString label = QString::fromLatin1(p);
+        p += std::strlen(p) + 1;
+        if (!*p)
+            break;
+        QStringList patterns;
+        for (const QString& part : QString::fromLatin1(p).split(';', Qt::SkipEmptyParts))
+            patterns << Pattern(part);
+        p += std::strlen(p) + 1;
+        out << QStringLiteral("%1 (%2)").arg(label, patterns.join(' '));
+    }
+    return out;
 }
 
 bool StoreResult(OPENFILENAMEA* ofn, const QString& path) {
-  QByteArray bytes = QFile::encodeName(QDir::toNativeSeparators(path));
-  if (static_cast<DWORD>(bytes.size()) + 1 > ofn->nMaxFile) {
-    lastError = FNERR_BUFFERTOOSMALL;
-    return false;
-  }
-  std::memcpy(ofn->lpstrFile, bytes.constData(), bytes.size());
-  ofn->lpstrFile[bytes.size()] = '\0';
-  int slash = bytes.lastIndexOf('/');
-  int dot = bytes.lastIndexOf('.');
-  ofn->nFileOffset = static_cast<WORD>(slash + 1);
-  ofn->nFileExtension = static_cast<WORD>(dot > slash ? dot + 1 : 0);
-  if (ofn->lpstrFileTitle && ofn->nMaxFileTitle > 0) {
-    QByteArray name = bytes.mid(slash + 1).left(static_cast<int>(ofn->nMaxFileTitle) - 1);
-    std::memcpy(ofn->lpstrFileTitle, name.constData(), name.size());
-    ofn->lpstrFileTitle[name.size()] = '\0';
-  }
-  return true;
+    QByteArray bytes = QFile::encodeName(QDir::toNativeSeparators(path));
+    if (static_cast<DWORD>(bytes.size()) + 1 > ofn->nMaxFile) {
+        lastError = FNERR_BUFFERTOOSMALL;
+        return false;
+    }
+    std::memcpy(ofn->lpstrFile, bytes.constData(), bytes.size());
+    ofn->lpstrFile[bytes.size()] = '\0';
+    int slash = bytes.lastIndexOf('/');
+    int dot = bytes.lastIndexOf('.');
+    ofn->nFileOffset = static_cast<WORD>(slash + 1);
+    ofn->nFileExtension = static_cast<WORD>(dot > slash ? dot + 1 : 0);
+    if (ofn->lpstrFileTitle && ofn->nMaxFileTitle > 0) {
+        QByteArray name = bytes.mid(slash + 1).left(static_cast<int>(ofn->nMaxFileTitle) - 1);
+        std::memcpy(ofn->lpstrFileTitle, name.constData(), name.size());
+        ofn->lpstrFileTitle[name.size()] = '\0';
+    }
+    return true;
 }
 
-}  // namespace
+} // namespace
 
-DWORD CommDlgExtendedError() { return lastError; }
+DWORD CommDlgExtendedError() {
+    return lastError;
+}
 
 BOOL GetOpenFileNameA(OPENFILENAMEA* ofn) {
-  lastError = 0;
-  if (!qApp || !ofn || !ofn->lpstrFile || ofn->nMaxFile == 0) {
-    lastError = CDERR_INITIALIZATION;
-    return FALSE;
-  }
-  if (ofn->hwndOwner && !LiveWindow(ofn->hwndOwner)) {
-    lastError = CDERR_DIALOGFAILURE;
-    return FALSE;
-  }
-  // The proposed name must be a terminated text inside its buffer.
-  if (!std::memchr(ofn->lpstrFile, '\0', ofn->nMaxFile)) {
-    lastError = FNERR_INVALIDFILENAME;
-    return FALSE;
-  }
-  QString proposed = QFile::decodeName(ofn->lpstrFile);
-  QStringList filters = Filters(ofn->lpstrFilter);
-  // A proposed pattern ("*.bmp") lists matching files first; the record's filters follow.
-  int firstFilter = static_cast<int>(ofn->nFilterIndex > 0 ? ofn->nFilterIndex - 1 : 0);
-  if (proposed.contains('*') || proposed.contains('?')) {
-    QString pattern = Pattern(proposed);
-    filters.prepend(QStringLiteral("%1 (%2)").arg(proposed, pattern));
-    firstFilter = 0;
-  }
-  if (filters.isEmpty()) filters << QStringLiteral("All files (*)");
-  firstFilter = std::clamp(firstFilter, 0, static_cast<int>(filters.size()) - 1);
-  QString title = ofn->lpstrTitle ? QString::fromLatin1(ofn->lpstrTitle) : QStringLiteral("Open");
-
-  TestMode& test = Testing();
-  if (test.on) {
-    FileDialogRecord record;
-    record.owner = ofn->hwndOwner;
-    record.title = title.toStdString();
-    record.proposedName = ofn->lpstrFile;
-    for (const QString& f : filters) record.filters.push_back(f.toStdString());
-    record.flags = ofn->Flags;
-    LogFileDialog(record);
-    if (test.fileAnswer == TestMode::FileAnswer::Fail) {
-      lastError = test.fileError;
-      return FALSE;
+    lastError = 0;
+    if (!qApp || !ofn || !ofn->lpstrFile || ofn->nMaxFile == 0) {
+        lastError = CDERR_INITIALIZATION;
+        return FALSE;
     }
-  }
+    if (ofn->hwndOwner && !LiveWindow(ofn->hwndOwner)) {
+        lastError = CDERR_DIALOGFAILURE;
+        return FALSE;
+    }
+    // The proposed name must be a terminated text inside its buffer.
+    if (!std::memchr(ofn->lpstrFile, '\0', ofn->nMaxFile)) {
+        lastError = FNERR_INVALIDFILENAME;
+        return FALSE;
+    }
+    QString proposed = QFile::decodeName(ofn->lpstrFile);
+    QStringList filters = Filters(ofn->lpstrFilter);
+    // A proposed pattern ("*.bmp") lists matching files first; the record's filters follow.
+    int firstFilter = static_cast<int>(ofn->nFilterIndex > 0 ? ofn->nFilterIndex - 1 : 0);
+    if (proposed.contains('*') || proposed.contains('?')) {
+        QString pattern = Pattern(proposed);
+        filters.prepend(QStringLiteral("%1 (%2)").arg(proposed, pattern));
+        firstFilter = 0;
+    }
+    if (filters.isEmpty())
+        filters << QStringLiteral("All files (*)");
+    firstFilter = std::clamp(firstFilter, 0, static_cast<int>(filters.size()) - 1);
+    QString title = ofn->lpstrTitle ? QString::fromLatin1(ofn->lpstrTitle) : QStringLiteral("Open");
 
-  auto* dialog = new QFileDialog(TopWidgetOf(ofn->hwndOwner), title);
-  dialog->setOption(QFileDialog::DontUseNativeDialog, true);
-  dialog->setAcceptMode(QFileDialog::AcceptOpen);
-  // The chooser's own "not found" warning would run a loop of Qt's, where ticks stop:
-  // we check existence ourselves and warn through MessageBoxA instead.
-  dialog->setFileMode(QFileDialog::AnyFile);
-  dialog->setNameFilters(filters);
-  dialog->selectNameFilter(filters[firstFilter]);
-  if (ofn->lpstrInitialDir && *ofn->lpstrInitialDir) dialog->setDirectory(QFile::decodeName(ofn->lpstrInitialDir));
-  if (!proposed.isEmpty() && !proposed.contains('*') && !proposed.contains('?')) {
-    QFileInfo info(proposed);
-    if (info.dir().exists()) dialog->setDirectory(info.absolutePath());
-    dialog->selectFile(info.fileName());
-  }
-  dialog->setWindowModality(Qt::ApplicationModal);
-  bool mustExist = (ofn->Flags & OFN_FILEMUSTEXIST) != 0;
-  bool pathMustExist = (ofn->Flags & OFN_PATHMUSTEXIST) != 0;
-
-  bool done = false;
-  bool accepted = false;
-  QString answered;  // the path a test seam chose
-  QObject::connect(dialog, &QFileDialog::finished, dialog, [&](int r) {
-    accepted = r == QDialog::Accepted;
-    done = true;
-    WakeLoop();
-  });
-  // The owner's window may be destroyed meanwhile, and the chooser with it.
-  QPointer<QFileDialog> alive(dialog);
-  QObject::connect(dialog, &QObject::destroyed, [&done]() {
-    done = true;
-    WakeLoop();
-  });
-  QFileInfo info;
-  for (int round = 0;; ++round) {
-    done = accepted = false;
-    answered.clear();
+    TestMode& test = Testing();
     if (test.on) {
-      // The seam picks its path the first time; shown again after a refusal, it cancels,
-      // as a person giving up would.
-      bool choose = round == 0 && test.fileAnswer == TestMode::FileAnswer::Choose;
-      QString path = QString::fromStdString(test.filePath);
-      QTimer::singleShot(std::max(0, test.fileDelayMs), dialog, [=, &answered]() {
-        if (!choose) {
-          dialog->reject();
-          return;
+        FileDialogRecord record;
+        record.owner = ofn->hwndOwner;
+        record.title = title.toStdString();
+        record.proposedName = ofn->lpstrFile;
+        for (const QString& f : filters)
+            record.filters.push_back(f.toStdString());
+        record.flags = ofn->Flags;
+        LogFileDialog(record);
+        if (test.fileAnswer == TestMode::FileAnswer::Fail) {
+            lastError = test.fileError;
+            return FALSE;
         }
-        QFileInfo target(path);
-        if (target.dir().exists()) dialog->setDirectory(target.absolutePath());
-        dialog->selectFile(target.absoluteFilePath());
-        answered = target.absoluteFilePath();
-        static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
-      });
     }
-    if (!alive) break;
-    alive->show();
-    RunModalLoop([&done]() { return done; }, nullptr);
-    if (!alive) {
-      accepted = false;
-      break;
+
+    auto* dialog = new QFileDialog(TopWidgetOf(ofn->hwndOwner), title);
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    // The chooser's own "not found" warning would run a loop of Qt's, where ticks stop:
+    // we check existence ourselves and warn through MessageBoxA instead.
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilters(filters);
+    dialog->selectNameFilter(filters[firstFilter]);
+    if (ofn->lpstrInitialDir && *ofn->lpstrInitialDir)
+        dialog->setDirectory(QFile::decodeName(ofn->lpstrInitialDir));
+    if (!proposed.isEmpty() && !proposed.contains('*') && !proposed.contains('?')) {
+        QFileInfo info(proposed);
+        if (info.dir().exists())
+            dialog->setDirectory(info.absolutePath());
+        dialog->selectFile(info.fileName());
     }
-    QStringList chosen = answered.isEmpty() ? dialog->selectedFiles() : QStringList{answered};
-    if (!accepted || chosen.isEmpty()) break;
-    info = QFileInfo(chosen.first());
-    const char* problem = nullptr;
-    if (pathMustExist && !info.dir().exists())
-      problem = "Path does not exist.\nCheck the path and try again.";
-    else if (mustExist && !info.isFile())
-      problem = "File not found.\nCheck the file name and try again.";
-    if (!problem) break;
-    // As the desktop's chooser does: say why, then let the person choose again.
-    std::string text = QFile::encodeName(info.absoluteFilePath()).toStdString() + "\n" + problem;
-    MessageBoxA(ofn->hwndOwner, text.c_str(), title.toLatin1().constData(), MB_OK | MB_ICONWARNING);
-    accepted = false;
-    if (!LiveWindow(ofn->hwndOwner) && ofn->hwndOwner) break;  // the owner went away meanwhile
-  }
-  if (alive) {
-    alive->disconnect();
-    alive->hide();
-    delete alive.data();
-  }
-  if (!accepted) return FALSE;
-  return StoreResult(ofn, info.absoluteFilePath()) ? TRUE : FALSE;
+    dialog->setWindowModality(Qt::ApplicationModal);
+    bool mustExist = (ofn->Flags & OFN_FILEMUSTEXIST) != 0;
+    bool pathMustExist = (ofn->Flags & OFN_PATHMUSTEXIST) != 0;
+
+    bool done = false;
+    bool accepted = false;
+    QString answered; // the path a test seam chose
+    QObject::connect(dialog, &QFileDialog::finished, dialog, [&](int r) {
+        accepted = r == QDialog::Accepted;
+        done = true;
+        WakeLoop();
+    });
+    // The owner's window may be destroyed meanwhile, and the chooser with it.
+    QPointer<QFileDialog> alive(dialog);
+    QObject::connect(dialog, &QObject::destroyed, [&done]() {
+        done = true;
+        WakeLoop();
+    });
+    QFileInfo info;
+    for (int round = 0;; ++round) {
+        done = accepted = false;
+        answered.clear();
+        if (test.on) {
+            // The seam picks its path the first time; shown again after a refusal, it cancels,
+            // as a person giving up would.
+            bool choose = round == 0 && test.fileAnswer == TestMode::FileAnswer::Choose;
+            QString path = QString::fromStdString(test.filePath);
+            QTimer::singleShot(std::max(0, test.fileDelayMs), dialog, [=, &answered]() {
+                if (!choose) {
+                    dialog->reject();
+                    return;
+                }
+                QFileInfo target(path);
+                if (target.dir().exists())
+                    dialog->setDirectory(target.absolutePath());
+                dialog->selectFile(target.absoluteFilePath());
+                answered = target.absoluteFilePath();
+                static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+            });
+        }
+        if (!alive)
+            break;
+        alive->show();
+        RunModalLoop([&done]() { return done; }, nullptr);
+        if (!alive) {
+            accepted = false;
+            break;
+        }
+        QStringList chosen = answered.isEmpty() ? dialog->selectedFiles() : QStringList{answered};
+        if (!accepted || chosen.isEmpty())
+            break;
+        info = QFileInfo(chosen.first());
+        const char* problem = nullptr;
+        if (pathMustExist && !info.dir().exists())
+            problem = "Path does not exist.\nCheck the path and try again.";
+        else if (mustExist && !info.isFile())
+            problem = "File not found.\nCheck the file name and try again.";
+        if (!problem)
+            break;
+        // As the desktop's chooser does: say why, then let the person choose again.
+        std::string text =
+            QFile::encodeName(info.absoluteFilePath()).toStdString() + "\n" + problem;
+        MessageBoxA(ofn->hwndOwner, text.c_str(), title.toLatin1().constData(),
+                    MB_OK | MB_ICONWARNING);
+        accepted = false;
+        if (!LiveWindow(ofn->hwndOwner) && ofn->hwndOwner)
+            break; // the owner went away meanwhile
+    }
+    if (alive) {
+        alive->disconnect();
+        alive->hide();
+        delete alive.data();
+    }
+    if (!accepted)
+        return FALSE;
+    return StoreResult(ofn, info.absoluteFilePath()) ? TRUE : FALSE;
 }

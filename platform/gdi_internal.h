@@ -7,13 +7,14 @@
 namespace gdi {
 
 // The live DC behind a handle, or null.
-inline PlatDC* DcOf(HDC dc) { return Lookup<PlatDC>(dc); }
+inline PlatDC* DcOf(HDC dc) {
+    return Lookup<PlatDC>(dc);
+}
 
 // A live object that may still be selected (not waiting for its deletion), or null.
-template <class T>
-T* Usable(const void* handle) {
-  T* object = Lookup<T>(handle);
-  return object && !object->deletePending ? object : nullptr;
+template <class T> T* Usable(const void* handle) {
+    T* object = Lookup<T>(handle);
+    return object && !object->deletePending ? object : nullptr;
 }
 
 // Selection bookkeeping: Hold when an object is selected into a DC, Drop when it leaves one.
@@ -26,10 +27,10 @@ void FreeObject(PlatGdiObject* object);
 
 // Stock objects, made on first use and kept for the whole run.
 PlatGdiObject* Stock(int index);
-PlatPen* DefaultPen();        // BLACK_PEN
-PlatBrush* DefaultBrush();    // WHITE_BRUSH
-PlatFont* DefaultFont();      // SYSTEM_FONT
-PlatPalette* DefaultPalette();  // DEFAULT_PALETTE
+PlatPen* DefaultPen();         // BLACK_PEN
+PlatBrush* DefaultBrush();     // WHITE_BRUSH
+PlatFont* DefaultFont();       // SYSTEM_FONT
+PlatPalette* DefaultPalette(); // DEFAULT_PALETTE
 
 // A memory DC with its own 1 x 1 bitmap and the default objects.
 PlatDC* NewMemoryDC();
@@ -60,4 +61,4 @@ bool GuiReady();
 // Largest picture or bitmap kept in memory, decoded.
 constexpr int64_t kMaxImageBytes = 256ll * 1024 * 1024;
 
-}  // namespace gdi
+} // namespace gdi

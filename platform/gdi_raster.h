@@ -7,19 +7,20 @@ namespace gdi {
 
 // A view of 0xAARRGGBB pixels; stride counts pixels, not bytes.
 struct Surface {
-  uint32_t* bits = nullptr;
-  int width = 0;   // pixels
-  int height = 0;  // pixels
-  int stride = 0;  // pixels per row
+    uint32_t* bits = nullptr;
+    int width = 0;  // pixels
+    int height = 0; // pixels
+    int stride = 0; // pixels per row
 };
 
 // The pixel value a COLORREF (0x00bbggrr) is drawn with.
 inline uint32_t PixelOf(uint32_t colorref) {
-  return 0xFF000000u | ((colorref & 0xFFu) << 16) | (colorref & 0xFF00u) | ((colorref >> 16) & 0xFFu);
+    return 0xFF000000u | ((colorref & 0xFFu) << 16) | (colorref & 0xFF00u) |
+           ((colorref >> 16) & 0xFFu);
 }
 // The COLORREF of a drawn pixel (alpha dropped).
 inline uint32_t ColorrefOf(uint32_t pixel) {
-  return ((pixel >> 16) & 0xFFu) | (pixel & 0xFF00u) | ((pixel & 0xFFu) << 16);
+    return ((pixel >> 16) & 0xFFu) | (pixel & 0xFF00u) | ((pixel & 0xFFu) << 16);
 }
 
 // Fills [left, right) x [top, bottom), clipped to the surface.
@@ -27,11 +28,11 @@ void FillBox(const Surface& s, int left, int top, int right, int bottom, uint32_
 
 // How a shape is outlined and filled.
 struct Paint {
-  bool hasPen = true;
-  uint32_t pen = 0;   // pixel value
-  int penWidth = 1;   // pixels, at least 1
-  bool hasBrush = true;
-  uint32_t brush = 0;  // pixel value
+    bool hasPen = true;
+    uint32_t pen = 0; // pixel value
+    int penWidth = 1; // pixels, at least 1
+    bool hasBrush = true;
+    uint32_t brush = 0; // pixel value
 };
 
 // An ellipse inscribed in [left, right) x [top, bottom): an outline penWidth pixels thick
@@ -52,7 +53,7 @@ void Blit(const Surface& dst, int dx, int dy, int w, int h, const Surface& src, 
 
 // Scales the source rectangle (sx, sy, sw, sh) onto the destination rectangle (dx, dy, dw, dh)
 // by nearest pixel, clipped to both surfaces. All four extents must be positive.
-void Stretch(const Surface& dst, int dx, int dy, int dw, int dh,
-             const Surface& src, int sx, int sy, int sw, int sh);
+void Stretch(const Surface& dst, int dx, int dy, int dw, int dh, const Surface& src, int sx, int sy,
+             int sw, int sh);
 
-}  // namespace gdi
+} // namespace gdi

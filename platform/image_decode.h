@@ -14,4 +14,4 @@ QImage DecodePicture(const QByteArray& bytes, bool icon);
 // The picture in a regular file (read whole, at most twice the decoded limit), or null.
 QImage ReadPictureFile(const char* path, bool icon);
 
-}  // namespace gdi
+} // namespace gdi

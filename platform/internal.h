@@ -33,106 +33,103 @@
 // handle up, so null, never-issued and deleted handles are refused without touching memory.
 
 struct PlatHandle {
-  virtual ~PlatHandle() = default;
+    virtual ~PlatHandle() = default;
 };
 
 void RegisterHandle(const void* handle, PlatHandle* object);
 void UnregisterHandle(const void* handle);
-PlatHandle* LookupHandle(const void* handle);  // null when not live
+PlatHandle* LookupHandle(const void* handle); // null when not live
 
 // The live object of type T behind `handle`, or null.
-template <class T>
-T* Lookup(const void* handle) {
-  return dynamic_cast<T*>(LookupHandle(handle));
+template <class T> T* Lookup(const void* handle) {
+    return dynamic_cast<T*>(LookupHandle(handle));
 }
 
 // Makes a T, registers it and returns it (the handle is the T* itself).
-template <class T, class... Args>
-T* NewHandle(Args&&... args) {
-  T* object = new T(std::forward<Args>(args)...);
-  RegisterHandle(object, object);
-  return object;
+template <class T, class... Args> T* NewHandle(Args&&... args) {
+    T* object = new T(std::forward<Args>(args)...);
+    RegisterHandle(object, object);
+    return object;
 }
 
 // Unregisters and deletes.
-template <class T>
-void DeleteHandle(T* object) {
-  UnregisterHandle(object);
-  delete object;
+template <class T> void DeleteHandle(T* object) {
+    UnregisterHandle(object);
+    delete object;
 }
 
 // Every live handle object of type T (for sweeps such as detaching DCs from a window).
 std::vector<PlatHandle*> AllLiveHandles();
-template <class T>
-std::vector<T*> LiveHandles() {
-  std::vector<T*> out;
-  for (PlatHandle* h : AllLiveHandles())
-    if (T* t = dynamic_cast<T*>(h)) out.push_back(t);
-  return out;
+template <class T> std::vector<T*> LiveHandles() {
+    std::vector<T*> out;
+    for (PlatHandle* h : AllLiveHandles())
+        if (T* t = dynamic_cast<T*>(h))
+            out.push_back(t);
+    return out;
 }
 
 // ---- GDI objects (gdi) -------------------------------------------------------------------
 
 struct PlatGdiObject : PlatHandle {
-  bool stock = false;         // stock objects ignore DeleteObject
-  int selectedCount = 0;      // DCs that hold it selected
-  bool deletePending = false;  // DeleteObject came while selected: freed when deselected
+    bool stock = false;         // stock objects ignore DeleteObject
+    int selectedCount = 0;      // DCs that hold it selected
+    bool deletePending = false; // DeleteObject came while selected: freed when deselected
 };
 
 struct PlatBitmap : PlatGdiObject {
-  QImage image;  // Format_RGB32
+    QImage image; // Format_RGB32
 };
 
 struct PlatPen : PlatGdiObject {
-  int style = PS_SOLID;
-  int width = 0;  // pixels, 0 = one pixel
-  COLORREF color = 0;
-  QPen pen;  // ready for QPainter
+    int style = PS_SOLID;
+    int width = 0; // pixels, 0 = one pixel
+    COLORREF color = 0;
+    QPen pen; // ready for QPainter
 };
 
 struct PlatBrush : PlatGdiObject {
-  LOGBRUSH logBrush{};
-  QBrush brush;
+    LOGBRUSH logBrush{};
+    QBrush brush;
 };
 
 struct PlatFont : PlatGdiObject {
-  LOGFONTA logFont{};
-  QFont font;
+    LOGFONTA logFont{};
+    QFont font;
 };
 
 struct PlatPalette : PlatGdiObject {
-  std::vector<PALETTEENTRY> entries;
+    std::vector<PALETTEENTRY> entries;
 };
 
 struct PlatIcon : PlatHandle {
-  QImage image;
+    QImage image;
 };
 
 struct PlatCursor : PlatHandle {
-  int shape = 0;  // Qt::CursorShape
+    int shape = 0; // Qt::CursorShape
 };
 
 // A device context. A memory DC draws into its selected bitmap's image; a window DC into the
 // window's backing image (window->backing); a screen DC into a scratch image of screen size.
 struct PlatDC : PlatHandle {
-  enum class Kind { Memory, Window, Screen };
-  Kind kind = Kind::Memory;
-  HWND window = nullptr;             // window DCs: the window (null once it was destroyed)
-  PlatBitmap* bitmap = nullptr;      // memory DCs: the selected bitmap (a 1 x 1 one at first)
-  PlatBitmap* defaultBitmap = nullptr;  // memory DCs: that first 1 x 1 bitmap, owned
-  QImage* target = nullptr;          // where drawing lands; null = nowhere (refuse drawing)
-  PlatPen* pen = nullptr;
-  PlatBrush* brush = nullptr;
-  PlatFont* font = nullptr;
-  PlatPalette* palette = nullptr;
-  COLORREF textColor = 0x000000;
-  COLORREF bkColor = 0xFFFFFF;
-  int bkMode = OPAQUE;
-  POINT position{0, 0};  // current position for LineTo
-  bool paintDC = false;  // made by BeginPaint
-  // A QPainter that gdi may keep open on `target` between calls. Anyone may end it at any
-  // time (EndDcPainter); gdi re-applies pen, brush and font when it opens it again.
-  std::unique_ptr<QPainter> painter;
+    enum class Kind { Memory, Window, Screen };
+    Kind kind = Kind::Memory;
+    HWND window = nullptr;               // window DCs: the window (null once it was destroyed)
+    PlatBitmap* bitmap = nullptr;        // memory DCs: the selected bitmap (a 1 x 1 one at first)
+    PlatBitmap* defaultBitmap = nullptr; // memory DCs: that first 1 x 1 bitmap, owned
+    QImage* target = nullptr;            // where drawing lands; null = nowhere (refuse drawing)
+    PlatPen* pen = nullptr;
+    PlatBrush* brush = nullptr;
+    PlatFont* font = nullptr;
+    PlatPalette* palette = nullptr;
+    COLORREF textColor = 0x000000;
+    COLORREF bkColor = 0xFFFFFF;
+    int bkMode = OPAQUE;
+    POINT position{0, 0}; // current position for LineTo
+    bool paintDC = false; // made by BeginPaint
+    // A QPainter that gdi may keep open on `target` between calls. Anyone may end it at any
+    // time (EndDcPainter); gdi re-applies pen, brush and font when it opens it again.
+    std::unique_ptr<QPainter> painter;
 };
 
 // Ends the DC's cached painter, if any (platform calls it before a window's backing image is
@@ -148,44 +145,44 @@ class WindowWidget;
 struct PlatInstance : PlatHandle {};
 
 struct PlatMenu : PlatHandle {
-  MenuData data;
+    MenuData data;
 };
 
 struct PlatAccel : PlatHandle {
-  AccelData data;
+    AccelData data;
 };
 
 struct PlatWindow : PlatHandle {
-  enum class Kind { TopLevel, Dialog, Control };
-  Kind kind = Kind::TopLevel;
-  std::string className;
-  WNDPROC proc = nullptr;      // top-level windows
-  DLGPROC dlgProc = nullptr;   // dialogs
-  HWND owner = nullptr;        // owner (top level, dialogs) or parent dialog (controls)
-  int controlId = 0;           // controls
-  DWORD style = 0;
-  QPointer<QWidget> widget;    // the Qt widget (a WindowWidget, a QDialog or a control)
-  WindowWidget* client = nullptr;  // the widget that shows `backing` (top level, dialogs)
-  QImage backing;              // client-area pixels, Format_RGB32; persistent across paints
-  HMENU menu = nullptr;
-  bool paintPending = false;   // a WM_PAINT is due (delivered when the queue is empty)
-  bool erasePending = false;   // BeginPaint sends WM_ERASEBKGND first
-  bool enabled = true;         // its own enabled flag (not the owner's)
-  bool destroyStarted = false;  // DestroyWindow entered (WM_DESTROY may be running)
-  bool destroying = false;     // WM_DESTROY done: the handle is refused from now on
-  bool minimizedAtShow = false;  // created with WS_MINIMIZE: the first plain show minimizes
-  int controlKind = 0;         // controls: ControlKind (dialog.cpp)
-  int radioGroup = -1;         // radio buttons: exclusive group number within the dialog
-  int notifyDepth = 0;         // nested EN_CHANGE sends, bounded
-  COLORREF background = 0xFFFFFF;  // class background, fills new backing areas
-  uint64_t serial = 0;         // creation order, newest highest
-  QRect normalGeometry;        // top level: where SW_RESTORE returns after a maximize
-  // Dialogs.
-  bool modal = false;
-  bool ended = false;
-  INT_PTR result = 0;
-  std::vector<HWND> controls;  // in template order
-  DialogTemplateData templ;
+    enum class Kind { TopLevel, Dialog, Control };
+    Kind kind = Kind::TopLevel;
+    std::string className;
+    WNDPROC proc = nullptr;    // top-level windows
+    DLGPROC dlgProc = nullptr; // dialogs
+    HWND owner = nullptr;      // owner (top level, dialogs) or parent dialog (controls)
+    int controlId = 0;         // controls
+    DWORD style = 0;
+    QPointer<QWidget> widget;       // the Qt widget (a WindowWidget, a QDialog or a control)
+    WindowWidget* client = nullptr; // the widget that shows `backing` (top level, dialogs)
+    QImage backing;                 // client-area pixels, Format_RGB32; persistent across paints
+    HMENU menu = nullptr;
+    bool paintPending = false;      // a WM_PAINT is due (delivered when the queue is empty)
+    bool erasePending = false;      // BeginPaint sends WM_ERASEBKGND first
+    bool enabled = true;            // its own enabled flag (not the owner's)
+    bool destroyStarted = false;    // DestroyWindow entered (WM_DESTROY may be running)
+    bool destroying = false;        // WM_DESTROY done: the handle is refused from now on
+    bool minimizedAtShow = false;   // created with WS_MINIMIZE: the first plain show minimizes
+    int controlKind = 0;            // controls: ControlKind (dialog.cpp)
+    int radioGroup = -1;            // radio buttons: exclusive group number within the dialog
+    int notifyDepth = 0;            // nested EN_CHANGE sends, bounded
+    COLORREF background = 0xFFFFFF; // class background, fills new backing areas
+    uint64_t serial = 0;            // creation order, newest highest
+    QRect normalGeometry;           // top level: where SW_RESTORE returns after a maximize
+    // Dialogs.
+    bool modal = false;
+    bool ended = false;
+    INT_PTR result = 0;
+    std::vector<HWND> controls; // in template order
+    DialogTemplateData templ;
 };
 
 // Called by ReleaseDC/EndPaint (and by any drawing on a window DC that wants it): the
@@ -199,8 +196,12 @@ QImage* WindowBacking(HWND hwnd);
 QFont DialogFont(const std::string& requestedName, int pointSize);
 
 // Colour conversions.
-inline QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
-inline COLORREF FromQRgb(QRgb rgb) { return RGB(qRed(rgb), qGreen(rgb), qBlue(rgb)); }
+inline QColor ToQColor(COLORREF c) {
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+inline COLORREF FromQRgb(QRgb rgb) {
+    return RGB(qRed(rgb), qGreen(rgb), qBlue(rgb));
+}
 
 // ---- Added by gdi: making and freeing DCs -------------------------------------------------
 // GetDC/ReleaseDC use these, and BeginPaint/EndPaint should too, so that every DC starts with

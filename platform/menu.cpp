@@ -11,156 +11,177 @@ namespace {
 
 // "\b" (and "\t") separate the item from its key hint, which the menu shows right-aligned.
 QString ItemText(const std::string& text) {
-  QString t = QString::fromLatin1(text.c_str());
-  t.replace(QChar('\b'), QChar('\t'));
-  return t;
+    QString t = QString::fromLatin1(text.c_str());
+    t.replace(QChar('\b'), QChar('\t'));
+    return t;
 }
 
 void AddItems(QWidget* menuOrBar, HWND hwnd, const std::vector<MenuItemData>& items);
 
 QAction* AddCommand(QWidget* parent, HWND hwnd, const MenuItemData& item) {
-  auto* action = new QAction(ItemText(item.text), parent);
-  action->setData(QVariant::fromValue<uint>(item.command));
-  action->setEnabled(!item.grayed);
-  UINT command = item.command;
-  QObject::connect(action, &QAction::triggered, action, [hwnd, command]() {
-    PostMessageA(hwnd, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(command), 0), 0);
-  });
-  QObject::connect(action, &QAction::hovered, action, [hwnd, command]() {
-    PlatWindow* w = LiveWindow(hwnd);
-    if (w) PostMessageA(hwnd, WM_MENUSELECT, MAKEWPARAM(static_cast<WORD>(command), 0), reinterpret_cast<LPARAM>(w->menu));
-  });
-  parent->addAction(action);
-  return action;
+    auto* action = new QAction(ItemText(item.text), parent);
+    action->setData(QVariant::fromValue<uint>(item.command));
+    action->setEnabled(!item.grayed);
+    UINT command = item.command;
+    QObject::connect(action, &QAction::triggered, action, [hwnd, command]() {
+        PostMessageA(hwnd, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(command), 0), 0);
+    });
+    QObject::connect(action, &QAction::hovered, action, [hwnd, command]() {
+        PlatWindow* w = LiveWindow(hwnd);
+        if (w)
+            PostMessageA(hwnd, WM_MENUSELECT, MAKEWPARAM(static_cast<WORD>(command), 0),
+                         reinterpret_cast<LPARAM>(w->menu));
+    });
+    parent->addAction(action);
+    return action;
 }
 
 void AddItems(QWidget* menuOrBar, HWND hwnd, const std::vector<MenuItemData>& items) {
-  for (const MenuItemData& item : items) {
-    if (item.separator) {
-      if (auto* menu = dynamic_cast<QMenu*>(menuOrBar)) menu->addSeparator();
-      continue;
+    for (const MenuItemData& item : items) {
+        if (item.separator) {
+            if (auto* menu = dynamic_cast<QMenu*>(menuOrBar))
+                menu->addSeparator();
+            continue;
+        }
+        if (!item.children.empty()) {
+            auto* popup = new QMenu(ItemText(item.text), menuOrBar);
+            popup->setEnabled(!item.grayed);
+            AddItems(popup, hwnd, item.children);
+            if (auto* bar = dynamic_cast<QMenuBar*>(menuOrBar))
+                bar->addMenu(popup);
+            else if (auto* menu = dynamic_cast<QMenu*>(menuOrBar))
+                menu->addMenu(popup);
+            continue;
+        }
+        AddCommand(menuOrBar, hwnd, item);
     }
-    if (!item.children.empty()) {
-      auto* popup = new QMenu(ItemText(item.text), menuOrBar);
-      popup->setEnabled(!item.grayed);
-      AddItems(popup, hwnd, item.children);
-      if (auto* bar = dynamic_cast<QMenuBar*>(menuOrBar))
-        bar->addMenu(popup);
-      else if (auto* menu = dynamic_cast<QMenu*>(menuOrBar))
-        menu->addMenu(popup);
-      continue;
-    }
-    AddCommand(menuOrBar, hwnd, item);
-  }
 }
 
 QMenuBar* BarOf(PlatWindow* w) {
-  if (!w || !w->widget) return nullptr;
-  return w->widget->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!w || !w->widget)
+        return nullptr;
+    return w->widget->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-}  // namespace
+} // namespace
 
 HMENU LoadMenuA(HINSTANCE, LPCSTR name) {
-  const MenuData* data = FindMenuResource(ResourceKey::From(name));
-  if (!data) return nullptr;
-  PlatMenu* menu = NewHandle<PlatMenu>();
-  menu->data = *data;
-  return menu;
+    const MenuData* data = FindMenuResource(ResourceKey::From(name));
+    if (!data)
+        return nullptr;
+    PlatMenu* menu = NewHandle<PlatMenu>();
+    menu->data = *data;
+    return menu;
 }
 
 void AttachMenuBar(PlatWindow* w, HMENU menu) {
-  auto* frame = w && w->widget ? dynamic_cast<FrameWidget*>(w->widget.data()) : nullptr;
-  if (!frame) return;
-  if (QMenuBar* old = BarOf(w)) {
-    frame->Layout()->setMenuBar(nullptr);
-    delete old;
-  }
-  w->menu = nullptr;
-  PlatMenu* m = Lookup<PlatMenu>(menu);
-  if (!m) return;
-  w->menu = menu;
-  auto* bar = new QMenuBar(frame);
-  bar->setNativeMenuBar(false);  // inside the window, above the client area
-  AddItems(bar, w, m->data.items);
-  frame->Layout()->setMenuBar(bar);
-  frame->Layout()->activate();
+    auto* frame = w && w->widget ? dynamic_cast<FrameWidget*>(w->widget.data()) : nullptr;
+    if (!frame)
+        return;
+    if (QMenuBar* old = BarOf(w)) {
+        frame->Layout()->setMenuBar(nullptr);
+        delete old;
+    }
+    w->menu = nullptr;
+    PlatMenu* m = Lookup<PlatMenu>(menu);
+    if (!m)
+        return;
+    w->menu = menu;
+    auto* bar = new QMenuBar(frame);
+    bar->setNativeMenuBar(false); // inside the window, above the client area
+    AddItems(bar, w, m->data.items);
+    frame->Layout()->setMenuBar(bar);
+    frame->Layout()->activate();
 }
 
 BOOL SetMenu(HWND hwnd, HMENU menu) {
-  PlatWindow* w = LiveWindow(hwnd);
-  if (!w || w->kind != PlatWindow::Kind::TopLevel) return FALSE;
-  if (menu && !Lookup<PlatMenu>(menu)) return FALSE;
-  AttachMenuBar(w, menu);
-  return TRUE;
+    PlatWindow* w = LiveWindow(hwnd);
+    if (!w || w->kind != PlatWindow::Kind::TopLevel)
+        return FALSE;
+    if (menu && !Lookup<PlatMenu>(menu))
+        return FALSE;
+    AttachMenuBar(w, menu);
+    return TRUE;
 }
 
 HMENU GetMenu(HWND hwnd) {
-  PlatWindow* w = LiveWindow(hwnd);
-  return w ? w->menu : nullptr;
+    PlatWindow* w = LiveWindow(hwnd);
+    return w ? w->menu : nullptr;
 }
 
 BOOL DestroyMenu(HMENU menu) {
-  PlatMenu* m = Lookup<PlatMenu>(menu);
-  if (!m) return FALSE;
-  // A menu still attached to a window leaves its bar first.
-  for (PlatWindow* w : TopLevelWindows())
-    if (w->menu == menu) AttachMenuBar(w, nullptr);
-  DeleteHandle(m);
-  return TRUE;
+    PlatMenu* m = Lookup<PlatMenu>(menu);
+    if (!m)
+        return FALSE;
+    // A menu still attached to a window leaves its bar first.
+    for (PlatWindow* w : TopLevelWindows())
+        if (w->menu == menu)
+            AttachMenuBar(w, nullptr);
+    DeleteHandle(m);
+    return TRUE;
 }
 
 HWND OpenMenuOwner() {
-  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-  if (!menu) return nullptr;
-  return HwndOfWidget(menu);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu)
+        return nullptr;
+    return HwndOfWidget(menu);
 }
 
 bool RouteKeyToOpenMenu(const MSG& msg) {
-  if (msg.message != WM_KEYDOWN) return false;
-  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-  if (!menu || HwndOfWidget(menu) != msg.hwnd) return false;
-  // While a menu is open its own loop takes the keyboard: Enter chooses the highlighted item.
-  int key = QtKeyFromVirtual(static_cast<int>(msg.wParam));
-  if (key == Qt::Key_unknown) return false;
-  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-  QCoreApplication::sendEvent(menu, &press);
-  return true;
+    if (msg.message != WM_KEYDOWN)
+        return false;
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu || HwndOfWidget(menu) != msg.hwnd)
+        return false;
+    // While a menu is open its own loop takes the keyboard: Enter chooses the highlighted item.
+    int key = QtKeyFromVirtual(static_cast<int>(msg.wParam));
+    if (key == Qt::Key_unknown)
+        return false;
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(menu, &press);
+    return true;
 }
 
 // ---- Accelerators --------------------------------------------------------------------------
 
 HACCEL LoadAcceleratorsA(HINSTANCE, LPCSTR name) {
-  const AccelData* data = FindAcceleratorResource(ResourceKey::From(name));
-  if (!data) return nullptr;
-  PlatAccel* table = NewHandle<PlatAccel>();
-  table->data = *data;
-  return table;
+    const AccelData* data = FindAcceleratorResource(ResourceKey::From(name));
+    if (!data)
+        return nullptr;
+    PlatAccel* table = NewHandle<PlatAccel>();
+    table->data = *data;
+    return table;
 }
 
 BOOL DestroyAcceleratorTable(HACCEL accel) {
-  PlatAccel* table = Lookup<PlatAccel>(accel);
-  if (!table) return FALSE;
-  DeleteHandle(table);
-  return TRUE;
+    PlatAccel* table = Lookup<PlatAccel>(accel);
+    if (!table)
+        return FALSE;
+    DeleteHandle(table);
+    return TRUE;
 }
 
 int TranslateAcceleratorA(HWND hwnd, HACCEL accel, MSG* msg) {
-  PlatAccel* table = Lookup<PlatAccel>(accel);
-  if (!table || !msg || !LiveWindow(hwnd)) return 0;
-  if (msg->message != WM_KEYDOWN && msg->message != WM_CHAR) return 0;
-  bool shift = GetKeyState(VK_SHIFT) < 0;
-  bool ctrl = GetKeyState(VK_CONTROL) < 0;
-  bool alt = GetKeyState(VK_MENU) < 0;
-  for (const AccelEntry& e : table->data.entries) {
-    bool virt = (e.flags & FVIRTKEY) != 0;
-    if (virt != (msg->message == WM_KEYDOWN)) continue;
-    if (e.key != msg->wParam) continue;
-    if (virt && (((e.flags & FSHIFT) != 0) != shift || ((e.flags & FCONTROL) != 0) != ctrl ||
-                 ((e.flags & FALT) != 0) != alt))
-      continue;
-    SendMessageA(hwnd, WM_COMMAND, MAKEWPARAM(e.command, 1), 0);
-    return 1;
-  }
-  return 0;
+    PlatAccel* table = Lookup<PlatAccel>(accel);
+    if (!table || !msg || !LiveWindow(hwnd))
+        return 0;
+    if (msg->message != WM_KEYDOWN && msg->message != WM_CHAR)
+        return 0;
+    bool shift = GetKeyState(VK_SHIFT) < 0;
+    bool ctrl = GetKeyState(VK_CONTROL) < 0;
+    bool alt = GetKeyState(VK_MENU) < 0;
+    for (const AccelEntry& e : table->data.entries) {
+        bool virt = (e.flags & FVIRTKEY) != 0;
+        if (virt != (msg->message == WM_KEYDOWN))
+            continue;
+        if (e.key != msg->wParam)
+            continue;
+        if (virt && (((e.flags & FSHIFT) != 0) != shift || ((e.flags & FCONTROL) != 0) != ctrl ||
+                     ((e.flags & FALT) != 0) != alt))
+            continue;
+        SendMessageA(hwnd, WM_COMMAND, MAKEWPARAM(e.command, 1), 0);
+        return 1;
+    }
+    return 0;
 }

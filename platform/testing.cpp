@@ -21,324 +21,387 @@
 namespace {
 
 std::vector<MessageBoxRecord>& BoxLog() {
-  static std::vector<MessageBoxRecord> log;
-  return log;
+    static std::vector<MessageBoxRecord> log;
+    return log;
 }
 
 std::vector<FileDialogRecord>& FileLog() {
-  static std::vector<FileDialogRecord> log;
-  return log;
+    static std::vector<FileDialogRecord> log;
+    return log;
 }
 
 Qt::KeyboardModifiers QtModifiers(unsigned m) {
-  Qt::KeyboardModifiers q;
-  if (m & TEST_SHIFT) q |= Qt::ShiftModifier;
-  if (m & TEST_CTRL) q |= Qt::ControlModifier;
-  if (m & TEST_ALT) q |= Qt::AltModifier;
-  return q;
+    Qt::KeyboardModifiers q;
+    if (m & TEST_SHIFT)
+        q |= Qt::ShiftModifier;
+    if (m & TEST_CTRL)
+        q |= Qt::ControlModifier;
+    if (m & TEST_ALT)
+        q |= Qt::AltModifier;
+    return q;
 }
 
 // Where the desktop would deliver keys for this window: its focused control or its client.
 QWidget* KeyTarget(HWND hwnd) {
-  PlatWindow* w = LiveWindow(hwnd);
-  if (!w || !w->widget) return nullptr;
-  // An open menu takes the keyboard, as on the desktop.
-  if (QWidget* popup = QApplication::activePopupWidget(); popup && HwndOfWidget(popup) == hwnd) return popup;
-  if (w->kind == PlatWindow::Kind::Control) return w->widget;
-  if (QWidget* f = w->widget->window()->focusWidget(); f && f->window() == w->widget->window()) return f;
-  return w->client ? static_cast<QWidget*>(w->client) : w->widget.data();
+    PlatWindow* w = LiveWindow(hwnd);
+    if (!w || !w->widget)
+        return nullptr;
+    // An open menu takes the keyboard, as on the desktop.
+    if (QWidget* popup = QApplication::activePopupWidget(); popup && HwndOfWidget(popup) == hwnd)
+        return popup;
+    if (w->kind == PlatWindow::Kind::Control)
+        return w->widget;
+    if (QWidget* f = w->widget->window()->focusWidget(); f && f->window() == w->widget->window())
+        return f;
+    return w->client ? static_cast<QWidget*>(w->client) : w->widget.data();
 }
 
 void PostKey(QWidget* target, QEvent::Type type, int key, Qt::KeyboardModifiers mods) {
-  QString text;
-  if (type == QEvent::KeyPress && key >= Qt::Key_Space && key <= Qt::Key_AsciiTilde && !(mods & Qt::ControlModifier)) {
-    QChar c(key);
-    text = (mods & Qt::ShiftModifier) ? c.toUpper() : c.toLower();
-  }
-  if (key == Qt::Key_Return) text = QStringLiteral("\r");
-  QCoreApplication::postEvent(target, new QKeyEvent(type, key, mods, text));
+    QString text;
+    if (type == QEvent::KeyPress && key >= Qt::Key_Space && key <= Qt::Key_AsciiTilde &&
+        !(mods & Qt::ControlModifier)) {
+        QChar c(key);
+        text = (mods & Qt::ShiftModifier) ? c.toUpper() : c.toLower();
+    }
+    if (key == Qt::Key_Return)
+        text = QStringLiteral("\r");
+    QCoreApplication::postEvent(target, new QKeyEvent(type, key, mods, text));
 }
 
 void SendKeys(HWND hwnd, int vk, unsigned modifiers, bool down, bool up) {
-  QWidget* target = KeyTarget(hwnd);
-  int key = QtKeyFromVirtual(vk);
-  if (!target || key == Qt::Key_unknown) return;
-  Qt::KeyboardModifiers mods = QtModifiers(modifiers);
-  const std::pair<unsigned, int> modifierKeys[] = {{TEST_SHIFT, Qt::Key_Shift}, {TEST_CTRL, Qt::Key_Control}, {TEST_ALT, Qt::Key_Alt}};
-  if (down) {
-    Qt::KeyboardModifiers held;
-    for (auto [flag, mkey] : modifierKeys) {
-      if (!(modifiers & flag)) continue;
-      held |= QtModifiers(flag);
-      PostKey(target, QEvent::KeyPress, mkey, held);
+    QWidget* target = KeyTarget(hwnd);
+    int key = QtKeyFromVirtual(vk);
+    if (!target || key == Qt::Key_unknown)
+        return;
+    Qt::KeyboardModifiers mods = QtModifiers(modifiers);
+    const std::pair<unsigned, int> modifierKeys[] = {
+        {TEST_SHIFT, Qt::Key_Shift}, {TEST_CTRL, Qt::Key_Control}, {TEST_ALT, Qt::Key_Alt}};
+    if (down) {
+        Qt::KeyboardModifiers held;
+        for (auto [flag, mkey] : modifierKeys) {
+            if (!(modifiers & flag))
+                continue;
+            held |= QtModifiers(flag);
+            PostKey(target, QEvent::KeyPress, mkey, held);
+        }
+        PostKey(target, QEvent::KeyPress, key, mods);
     }
-    PostKey(target, QEvent::KeyPress, key, mods);
-  }
-  if (up) {
-    PostKey(target, QEvent::KeyRelease, key, mods);
-    for (auto [flag, mkey] : modifierKeys)
-      if (modifiers & flag) PostKey(target, QEvent::KeyRelease, mkey, mods);
-  }
+    if (up) {
+        PostKey(target, QEvent::KeyRelease, key, mods);
+        for (auto [flag, mkey] : modifierKeys)
+            if (modifiers & flag)
+                PostKey(target, QEvent::KeyRelease, mkey, mods);
+    }
 }
 
-void SendMouse(HWND hwnd, QEvent::Type type, int x, int y, Qt::MouseButton button, Qt::MouseButtons buttons) {
-  PlatWindow* w = LiveWindow(hwnd);
-  if (!w || !w->client) return;
-  QPointF local(x, y);
-  QPointF global = w->client->mapToGlobal(local);
-  QCoreApplication::postEvent(w->client, new QMouseEvent(type, local, global, button, buttons, Qt::NoModifier));
+void SendMouse(HWND hwnd, QEvent::Type type, int x, int y, Qt::MouseButton button,
+               Qt::MouseButtons buttons) {
+    PlatWindow* w = LiveWindow(hwnd);
+    if (!w || !w->client)
+        return;
+    QPointF local(x, y);
+    QPointF global = w->client->mapToGlobal(local);
+    QCoreApplication::postEvent(
+        w->client, new QMouseEvent(type, local, global, button, buttons, Qt::NoModifier));
 }
 
 QAction* FindAction(QWidget* in, UINT command) {
-  for (QAction* a : in->actions()) {
-    if (a->menu()) {
-      if (QAction* found = FindAction(a->menu(), command)) return found;
-    } else if (!a->isSeparator() && a->data().isValid() && a->data().toUInt() == command) {
-      return a;
+    for (QAction* a : in->actions()) {
+        if (a->menu()) {
+            if (QAction* found = FindAction(a->menu(), command))
+                return found;
+        } else if (!a->isSeparator() && a->data().isValid() && a->data().toUInt() == command) {
+            return a;
+        }
     }
-  }
-  return nullptr;
+    return nullptr;
 }
 
 void DescribeMenu(QWidget* in, int depth, std::vector<std::string>& out) {
-  for (QAction* a : in->actions()) {
-    std::string indent(static_cast<size_t>(depth) * 2, ' ');
-    if (a->isSeparator()) {
-      out.push_back(indent + "---");
-      continue;
+    for (QAction* a : in->actions()) {
+        std::string indent(static_cast<size_t>(depth) * 2, ' ');
+        if (a->isSeparator()) {
+            out.push_back(indent + "---");
+            continue;
+        }
+        QString text = a->text();
+        int tab = text.indexOf('\t');
+        std::string line = indent + text.left(tab < 0 ? text.size() : tab).toStdString();
+        if (tab >= 0)
+            line += " [" + text.mid(tab + 1).toStdString() + "]";
+        out.push_back(line);
+        if (a->menu())
+            DescribeMenu(a->menu(), depth + 1, out);
     }
-    QString text = a->text();
-    int tab = text.indexOf('\t');
-    std::string line = indent + text.left(tab < 0 ? text.size() : tab).toStdString();
-    if (tab >= 0) line += " [" + text.mid(tab + 1).toStdString() + "]";
-    out.push_back(line);
-    if (a->menu()) DescribeMenu(a->menu(), depth + 1, out);
-  }
 }
 
 PlatWindow* DialogControl(HWND dialog, int id) {
-  HWND c = GetDlgItem(dialog, id);
-  PlatWindow* cw = LiveWindow(c);
-  return (cw && cw->widget) ? cw : nullptr;
+    HWND c = GetDlgItem(dialog, id);
+    PlatWindow* cw = LiveWindow(c);
+    return (cw && cw->widget) ? cw : nullptr;
 }
 
 // Dispatches what is queued now; returns how many messages went out.
 int DispatchAvailable() {
-  int count = 0;
-  MSG msg;
-  while (NextMessage(&msg, nullptr, 0, 0, true, false)) {
-    ++count;
-    if (RouteKeyToOpenMenu(msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-    if (count > 100000) break;  // a program that keeps posting to itself never idles
-  }
-  return count;
+    int count = 0;
+    MSG msg;
+    while (NextMessage(&msg, nullptr, 0, 0, true, false)) {
+        ++count;
+        if (RouteKeyToOpenMenu(msg))
+            continue;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+        if (count > 100000)
+            break; // a program that keeps posting to itself never idles
+    }
+    return count;
 }
 
-}  // namespace
+} // namespace
 
 TestMode& Testing() {
-  static TestMode mode;
-  return mode;
+    static TestMode mode;
+    return mode;
 }
 
 void LogMessageBox(HWND owner, const std::string& caption, const std::string& text, UINT type) {
-  BoxLog().push_back(MessageBoxRecord{owner, caption, text, type});
+    BoxLog().push_back(MessageBoxRecord{owner, caption, text, type});
 }
 
-void LogFileDialog(const FileDialogRecord& record) { FileLog().push_back(record); }
+void LogFileDialog(const FileDialogRecord& record) {
+    FileLog().push_back(record);
+}
 
 bool StartOffscreenApplication() {
-  if (!qApp) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static char name[] = "gravity_tests";
-    static char* argv[] = {name, nullptr};
-    if (!PlatformInit(1, argv)) return false;
-  }
-  Testing() = TestMode{};
-  Testing().on = true;
-  return true;
+    if (!qApp) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        static char name[] = "gravity_tests";
+        static char* argv[] = {name, nullptr};
+        if (!PlatformInit(1, argv))
+            return false;
+    }
+    Testing() = TestMode{};
+    Testing().on = true;
+    return true;
 }
 
 void TestResetPlatform() {
-  DestroyAllWindows();
-  KillAllTimers();
-  ClearQueue();
-  ClearAsyncKeys();
-  SetSyncKeys(KeyStateArray{});
-  BoxLog().clear();
-  FileLog().clear();
-  bool on = Testing().on;
-  Testing() = TestMode{};
-  Testing().on = on;
+    DestroyAllWindows();
+    KillAllTimers();
+    ClearQueue();
+    ClearAsyncKeys();
+    SetSyncKeys(KeyStateArray{});
+    BoxLog().clear();
+    FileLog().clear();
+    bool on = Testing().on;
+    Testing() = TestMode{};
+    Testing().on = on;
 }
 
 void TestAnswerMessageBoxes(int result, int delayMs) {
-  Testing().boxResult = result;
-  Testing().boxDelayMs = delayMs;
+    Testing().boxResult = result;
+    Testing().boxDelayMs = delayMs;
 }
 
-const std::vector<MessageBoxRecord>& TestMessageBoxLog() { return BoxLog(); }
-void TestClearMessageBoxLog() { BoxLog().clear(); }
-bool TestMessageBoxOpen() { return Testing().openBoxes > 0; }
+const std::vector<MessageBoxRecord>& TestMessageBoxLog() {
+    return BoxLog();
+}
+void TestClearMessageBoxLog() {
+    BoxLog().clear();
+}
+bool TestMessageBoxOpen() {
+    return Testing().openBoxes > 0;
+}
 
 void TestChooseFile(const std::string& path, int delayMs) {
-  Testing().fileAnswer = TestMode::FileAnswer::Choose;
-  Testing().filePath = path;
-  Testing().fileDelayMs = delayMs;
+    Testing().fileAnswer = TestMode::FileAnswer::Choose;
+    Testing().filePath = path;
+    Testing().fileDelayMs = delayMs;
 }
 
 void TestCancelFileDialogs(int delayMs) {
-  Testing().fileAnswer = TestMode::FileAnswer::Cancel;
-  Testing().fileDelayMs = delayMs;
+    Testing().fileAnswer = TestMode::FileAnswer::Cancel;
+    Testing().fileDelayMs = delayMs;
 }
 
 void TestFailFileDialogs(DWORD errorCode) {
-  Testing().fileAnswer = TestMode::FileAnswer::Fail;
-  Testing().fileError = errorCode;
+    Testing().fileAnswer = TestMode::FileAnswer::Fail;
+    Testing().fileError = errorCode;
 }
 
-const std::vector<FileDialogRecord>& TestFileDialogLog() { return FileLog(); }
+const std::vector<FileDialogRecord>& TestFileDialogLog() {
+    return FileLog();
+}
 
-void TestKeyDown(HWND hwnd, int vk, unsigned modifiers) { SendKeys(hwnd, vk, modifiers, true, false); }
-void TestKeyUp(HWND hwnd, int vk, unsigned modifiers) { SendKeys(hwnd, vk, modifiers, false, true); }
-void TestKeyPress(HWND hwnd, int vk, unsigned modifiers) { SendKeys(hwnd, vk, modifiers, true, true); }
+void TestKeyDown(HWND hwnd, int vk, unsigned modifiers) {
+    SendKeys(hwnd, vk, modifiers, true, false);
+}
+void TestKeyUp(HWND hwnd, int vk, unsigned modifiers) {
+    SendKeys(hwnd, vk, modifiers, false, true);
+}
+void TestKeyPress(HWND hwnd, int vk, unsigned modifiers) {
+    SendKeys(hwnd, vk, modifiers, true, true);
+}
 
-void TestMouseMove(HWND hwnd, int x, int y) { SendMouse(hwnd, QEvent::MouseMove, x, y, Qt::NoButton, Qt::NoButton); }
+void TestMouseMove(HWND hwnd, int x, int y) {
+    SendMouse(hwnd, QEvent::MouseMove, x, y, Qt::NoButton, Qt::NoButton);
+}
 void TestMouseDown(HWND hwnd, int x, int y) {
-  SendMouse(hwnd, QEvent::MouseButtonPress, x, y, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(hwnd, QEvent::MouseButtonPress, x, y, Qt::LeftButton, Qt::LeftButton);
 }
 void TestMouseUp(HWND hwnd, int x, int y) {
-  SendMouse(hwnd, QEvent::MouseButtonRelease, x, y, Qt::LeftButton, Qt::NoButton);
+    SendMouse(hwnd, QEvent::MouseButtonRelease, x, y, Qt::LeftButton, Qt::NoButton);
 }
 
 void TestCloseWindow(HWND hwnd) {
-  PlatWindow* w = LiveWindow(hwnd);
-  if (w && w->widget) QCoreApplication::postEvent(w->widget->window(), new QCloseEvent);
+    PlatWindow* w = LiveWindow(hwnd);
+    if (w && w->widget)
+        QCoreApplication::postEvent(w->widget->window(), new QCloseEvent);
 }
 
 bool TestChooseMenuItem(HWND hwnd, UINT command) {
-  PlatWindow* w = LiveWindow(hwnd);
-  if (!w || !w->widget) return false;
-  auto* bar = w->widget->findChild<QMenuBar*>();
-  QAction* action = bar ? FindAction(bar, command) : nullptr;
-  if (!action || !action->isEnabled()) return false;
-  action->trigger();
-  return true;
+    PlatWindow* w = LiveWindow(hwnd);
+    if (!w || !w->widget)
+        return false;
+    auto* bar = w->widget->findChild<QMenuBar*>();
+    QAction* action = bar ? FindAction(bar, command) : nullptr;
+    if (!action || !action->isEnabled())
+        return false;
+    action->trigger();
+    return true;
 }
 
 bool TestOpenMenu(HWND hwnd, int index) {
-  PlatWindow* w = LiveWindow(hwnd);
-  if (!w || !w->widget || index < 0) return false;
-  auto* bar = w->widget->findChild<QMenuBar*>();
-  if (!bar || index >= bar->actions().size()) return false;
-  QAction* action = bar->actions()[index];
-  if (!action->menu()) return false;
-  bar->setActiveAction(action);
-  return QApplication::activePopupWidget() != nullptr;
+    PlatWindow* w = LiveWindow(hwnd);
+    if (!w || !w->widget || index < 0)
+        return false;
+    auto* bar = w->widget->findChild<QMenuBar*>();
+    if (!bar || index >= bar->actions().size())
+        return false;
+    QAction* action = bar->actions()[index];
+    if (!action->menu())
+        return false;
+    bar->setActiveAction(action);
+    return QApplication::activePopupWidget() != nullptr;
 }
 
-bool TestMenuOpen() { return OpenMenuOwner() != nullptr; }
+bool TestMenuOpen() {
+    return OpenMenuOwner() != nullptr;
+}
 
 std::vector<std::string> TestMenuLines(HWND hwnd) {
-  std::vector<std::string> out;
-  PlatWindow* w = LiveWindow(hwnd);
-  if (!w || !w->widget) return out;
-  if (auto* bar = w->widget->findChild<QMenuBar*>()) DescribeMenu(bar, 0, out);
-  return out;
+    std::vector<std::string> out;
+    PlatWindow* w = LiveWindow(hwnd);
+    if (!w || !w->widget)
+        return out;
+    if (auto* bar = w->widget->findChild<QMenuBar*>())
+        DescribeMenu(bar, 0, out);
+    return out;
 }
 
 bool TestClickDlgItem(HWND dialog, int id) {
-  PlatWindow* c = DialogControl(dialog, id);
-  auto* button = c ? qobject_cast<QAbstractButton*>(c->widget.data()) : nullptr;
-  if (!button || !button->isEnabled()) return false;
-  button->click();
-  return true;
+    PlatWindow* c = DialogControl(dialog, id);
+    auto* button = c ? qobject_cast<QAbstractButton*>(c->widget.data()) : nullptr;
+    if (!button || !button->isEnabled())
+        return false;
+    button->click();
+    return true;
 }
 
 bool TestTypeDlgItemText(HWND dialog, int id, const std::string& text) {
-  PlatWindow* c = DialogControl(dialog, id);
-  auto* edit = c ? qobject_cast<QLineEdit*>(c->widget.data()) : nullptr;
-  if (!edit || !edit->isEnabled() || edit->isReadOnly()) return false;
-  // As a person would: select everything, then type the new text.
-  edit->selectAll();
-  edit->insert(QString::fromLatin1(text.c_str()));
-  return true;
+    PlatWindow* c = DialogControl(dialog, id);
+    auto* edit = c ? qobject_cast<QLineEdit*>(c->widget.data()) : nullptr;
+    if (!edit || !edit->isEnabled() || edit->isReadOnly())
+        return false;
+    // As a person would: select everything, then type the new text.
+    edit->selectAll();
+    edit->insert(QString::fromLatin1(text.c_str()));
+    return true;
 }
 
 bool TestFocusDlgItem(HWND dialog, int id) {
-  PlatWindow* c = DialogControl(dialog, id);
-  if (!c || !c->widget->isEnabled()) return false;
-  QWidget* top = c->widget->window();
-  top->activateWindow();
-  QApplication::setActiveWindow(top);
-  c->widget->setFocus(Qt::TabFocusReason);
-  return c->widget->hasFocus();
+    PlatWindow* c = DialogControl(dialog, id);
+    if (!c || !c->widget->isEnabled())
+        return false;
+    QWidget* top = c->widget->window();
+    top->activateWindow();
+    QApplication::setActiveWindow(top);
+    c->widget->setFocus(Qt::TabFocusReason);
+    return c->widget->hasFocus();
 }
 
 bool TestDlgItemRect(HWND dialog, int id, RECT* rect) {
-  PlatWindow* c = DialogControl(dialog, id);
-  if (!c || !rect) return false;
-  QRect g = c->widget->geometry();
-  *rect = RECT{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
-  return true;
+    PlatWindow* c = DialogControl(dialog, id);
+    if (!c || !rect)
+        return false;
+    QRect g = c->widget->geometry();
+    *rect = RECT{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+    return true;
 }
 
 HWND TestActiveDialog() {
-  // The newest visible modal dialog is on top of everything; else the newest visible one.
-  PlatWindow* best = nullptr;
-  for (PlatWindow* w : TopLevelWindows()) {
-    if (w->kind != PlatWindow::Kind::Dialog || !w->widget || !w->widget->isVisible() || w->ended) continue;
-    if (!best || (w->modal && !best->modal) || (w->modal == best->modal && w->serial > best->serial)) best = w;
-  }
-  return best;
+    // The newest visible modal dialog is on top of everything; else the newest visible one.
+    PlatWindow* best = nullptr;
+    for (PlatWindow* w : TopLevelWindows()) {
+        if (w->kind != PlatWindow::Kind::Dialog || !w->widget || !w->widget->isVisible() ||
+            w->ended)
+            continue;
+        if (!best || (w->modal && !best->modal) ||
+            (w->modal == best->modal && w->serial > best->serial))
+            best = w;
+    }
+    return best;
 }
 
 void TestRunUntilIdle() {
-  for (int round = 0; round < 1000; ++round) {
-    PumpQtEvents(false);
-    QCoreApplication::sendPostedEvents();
-    if (DispatchAvailable() == 0) {
-      PumpQtEvents(false);
-      if (QueueSize() == 0 && DispatchAvailable() == 0) return;
+    for (int round = 0; round < 1000; ++round) {
+        PumpQtEvents(false);
+        QCoreApplication::sendPostedEvents();
+        if (DispatchAvailable() == 0) {
+            PumpQtEvents(false);
+            if (QueueSize() == 0 && DispatchAvailable() == 0)
+                return;
+        }
     }
-  }
 }
 
 void TestRunFor(int ms) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  QTimer wake;
-  wake.setSingleShot(true);
-  wake.start(ms);
-  while (std::chrono::steady_clock::now() < deadline) {
-    PumpQtEvents(false);
-    if (DispatchAvailable() == 0) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0) break;
-      wake.start(static_cast<int>(std::min<long long>(left.count(), 50)));
-      PumpQtEvents(true);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(ms);
+    while (std::chrono::steady_clock::now() < deadline) {
+        PumpQtEvents(false);
+        if (DispatchAvailable() == 0) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                break;
+            wake.start(static_cast<int>(std::min<long long>(left.count(), 50)));
+            PumpQtEvents(true);
+        }
     }
-  }
 }
 
 bool TestRunUntil(const std::function<bool()>& done, int timeoutMs) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  QTimer wake;
-  wake.setSingleShot(true);
-  while (!done() && std::chrono::steady_clock::now() < deadline) {
-    PumpQtEvents(false);
-    if (DispatchAvailable() == 0 && !done()) {
-      wake.start(10);
-      PumpQtEvents(true);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    QTimer wake;
+    wake.setSingleShot(true);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+        PumpQtEvents(false);
+        if (DispatchAvailable() == 0 && !done()) {
+            wake.start(10);
+            PumpQtEvents(true);
+        }
     }
-  }
-  return done();
+    return done();
 }
 
-size_t TestPendingMessageCount() { return QueueSize(); }
+size_t TestPendingMessageCount() {
+    return QueueSize();
+}
 
 bool TestSaveWindowImage(HWND hwnd, const std::string& pngPath) {
-  QImage* image = WindowBacking(hwnd);
-  return image && !image->isNull() && image->save(QString::fromStdString(pngPath), "PNG");
+    QImage* image = WindowBacking(hwnd);
+    return image && !image->isNull() && image->save(QString::fromStdString(pngPath), "PNG");
 }

@@ -20,11 +20,11 @@ void TestResetPlatform();
 // ---- Message boxes -----------------------------------------------------------------------
 
 struct MessageBoxRecord {
-  HWND owner = nullptr;
-  std::string caption;
-  std::string text;
-  UINT type = 0;  // MB_ICON... | buttons
-  UINT Icon() const { return type & MB_ICONMASK; }
+    HWND owner = nullptr;
+    std::string caption;
+    std::string text;
+    UINT type = 0; // MB_ICON... | buttons
+    UINT Icon() const { return type & MB_ICONMASK; }
 };
 
 // Later boxes are answered with `result` after they have stayed open for `delayMs` of their
@@ -39,11 +39,11 @@ bool TestMessageBoxOpen();
 // ---- File chooser ------------------------------------------------------------------------
 
 struct FileDialogRecord {
-  HWND owner = nullptr;
-  std::string title;
-  std::string proposedName;  // the record's lpstrFile on entry
-  std::vector<std::string> filters;  // the labels and patterns as shown, e.g. "All (*.*) (*)"
-  DWORD flags = 0;
+    HWND owner = nullptr;
+    std::string title;
+    std::string proposedName;         // the record's lpstrFile on entry
+    std::vector<std::string> filters; // the labels and patterns as shown, e.g. "All (*.*) (*)"
+    DWORD flags = 0;
 };
 
 // Later choosers select `path` after `delayMs`. The chooser's checks apply: a file that does
@@ -63,7 +63,7 @@ enum : unsigned { TEST_SHIFT = 1, TEST_CTRL = 2, TEST_ALT = 4 };
 // modifiers are held around the key. The events are queued: run the loop to dispatch them.
 void TestKeyDown(HWND hwnd, int virtualKey, unsigned modifiers = 0);
 void TestKeyUp(HWND hwnd, int virtualKey, unsigned modifiers = 0);
-void TestKeyPress(HWND hwnd, int virtualKey, unsigned modifiers = 0);  // down, then up
+void TestKeyPress(HWND hwnd, int virtualKey, unsigned modifiers = 0); // down, then up
 // Mouse at client coordinates.
 void TestMouseMove(HWND hwnd, int x, int y);
 void TestMouseDown(HWND hwnd, int x, int y);

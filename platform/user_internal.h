@@ -14,8 +14,8 @@
 // One byte per virtual key: 0x80 down, 0x01 toggled.
 using KeyStateArray = std::array<uint8_t, 256>;
 
-int VirtualKeyFromQt(int qtKey);  // 0 when the key has no virtual code
-int QtKeyFromVirtual(int virtualKey);  // Qt::Key_unknown when none
+int VirtualKeyFromQt(int qtKey);      // 0 when the key has no virtual code
+int QtKeyFromVirtual(int virtualKey); // Qt::Key_unknown when none
 // State as the desktop reports it now (updated by an application-wide event filter).
 const KeyStateArray& AsyncKeys();
 void SetAsyncKey(int virtualKey, bool down);
@@ -46,7 +46,7 @@ void PumpQtEvents(bool wait);
 void PurgeMessagesFor(HWND hwnd);
 void ClearQueue();
 size_t QueueSize();
-DWORD MessageTime();  // ms since the platform started
+DWORD MessageTime(); // ms since the platform started
 // Program code running (inside DispatchMessageA or SendMessageA); freed windows wait for 0.
 int DispatchDepth();
 
@@ -56,19 +56,19 @@ void RunModalLoop(const std::function<bool()>& done, HWND dialog);
 
 // ---- Windows -------------------------------------------------------------------------------
 
-PlatWindow* LiveWindow(HWND hwnd);  // live and not being destroyed
+PlatWindow* LiveWindow(HWND hwnd); // live and not being destroyed
 uint64_t NextWindowSerial();
-void TrackWindow(PlatWindow* w);  // a new top-level window or dialog
-HWND HwndOfWidget(const QWidget* widget);  // the window or control a widget stands for
+void TrackWindow(PlatWindow* w);          // a new top-level window or dialog
+HWND HwndOfWidget(const QWidget* widget); // the window or control a widget stands for
 void TagWidget(QWidget* widget, HWND hwnd);
 // Calls the window procedure, or for dialogs the dialog procedure followed by default
 // dialog handling; 0 for dead windows.
 LRESULT CallWindow(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 void InvalidateWindow(PlatWindow* w, bool erase);
-std::vector<PlatWindow*> TopLevelWindows();  // live top-level windows and dialogs
-QWidget* TopWidgetOf(HWND hwnd);  // the Qt window standing for hwnd (frame or dialog)
+std::vector<PlatWindow*> TopLevelWindows(); // live top-level windows and dialogs
+QWidget* TopWidgetOf(HWND hwnd);            // the Qt window standing for hwnd (frame or dialog)
 void DestroyAllWindows();
-void FreeDeadWindows();  // frees destroyed window structs when no program code runs
+void FreeDeadWindows(); // frees destroyed window structs when no program code runs
 
 // ---- Timers ---------------------------------------------------------------------------------
 
@@ -89,20 +89,21 @@ bool RouteKeyToOpenMenu(const MSG& msg);
 
 // ---- Dialogs --------------------------------------------------------------------------------
 
-HWND CreateDialogFromTemplate(LPCSTR templateName, HWND owner, DLGPROC proc, LPARAM param, bool modal);
+HWND CreateDialogFromTemplate(LPCSTR templateName, HWND owner, DLGPROC proc, LPARAM param,
+                              bool modal);
 INT_PTR DefaultDialogHandling(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // ---- Test mode ------------------------------------------------------------------------------
 
 struct TestMode {
-  bool on = false;
-  int boxResult = IDOK;
-  int boxDelayMs = 0;
-  enum class FileAnswer { Cancel, Choose, Fail } fileAnswer = FileAnswer::Cancel;
-  std::string filePath;
-  int fileDelayMs = 0;
-  DWORD fileError = 0;
-  int openBoxes = 0;
+    bool on = false;
+    int boxResult = IDOK;
+    int boxDelayMs = 0;
+    enum class FileAnswer { Cancel, Choose, Fail } fileAnswer = FileAnswer::Cancel;
+    std::string filePath;
+    int fileDelayMs = 0;
+    DWORD fileError = 0;
+    int openBoxes = 0;
 };
 TestMode& Testing();
 void LogMessageBox(HWND owner, const std::string& caption, const std::string& text, UINT type);

@@ -9,158 +9,177 @@
 // ---- Showing, enabling, focus ---------------------------------------------------------------
 
 void HideTopLevel(QWidget* top) {
-  if (!top) return;
-  const bool hadKeyboard = top->isActiveWindow();
-  top->hide();
-  QWidget* owner = top->parentWidget() ? top->parentWidget()->window() : nullptr;
-  if (hadKeyboard && owner && owner->isVisible()) owner->activateWindow();
+    if (!top)
+        return;
+    const bool hadKeyboard = top->isActiveWindow();
+    top->hide();
+    QWidget* owner = top->parentWidget() ? top->parentWidget()->window() : nullptr;
+    if (hadKeyboard && owner && owner->isVisible())
+        owner->activateWindow();
 }
 
 BOOL ShowWindow(HWND hwnd, int cmd) {
-  PlatWindow* w = LiveWindow(hwnd);
-  if (!w || !w->widget) return FALSE;
-  QWidget* widget = w->widget;
-  BOOL wasVisible = widget->isVisible() ? TRUE : FALSE;
-  if (w->kind == PlatWindow::Kind::Control) {
-    widget->setVisible(cmd != SW_HIDE);
-    return wasVisible;
-  }
-  switch (cmd) {
+    PlatWindow* w = LiveWindow(hwnd);
+    if (!w || !w->widget)
+        return FALSE;
+    QWidget* widget = w->widget;
+    BOOL wasVisible = widget->isVisible() ? TRUE : FALSE;
+    if (w->kind == PlatWindow::Kind::Control) {
+        widget->setVisible(cmd != SW_HIDE);
+        return wasVisible;
+    }
+    switch (cmd) {
     case SW_HIDE:
-      HideTopLevel(widget);
-      break;
+        HideTopLevel(widget);
+        break;
     case SW_SHOWMINIMIZED:
     case SW_MINIMIZE:
     case SW_SHOWMINNOACTIVE:
-      widget->showMinimized();
-      break;
+        widget->showMinimized();
+        break;
     case SW_SHOWMAXIMIZED:
-      // Without a window manager nobody would honour the maximize: fill the work area
-      // ourselves first (a window manager then maximizes as usual).
-      if (!widget->isMaximized()) {
-        w->normalGeometry = widget->geometry();
-        if (QScreen* screen = widget->screen() ? widget->screen() : QGuiApplication::primaryScreen())
-          widget->setGeometry(screen->availableGeometry());
-      }
-      widget->showMaximized();
-      break;
+        // Without a window manager nobody would honour the maximize: fill the work area
+        // ourselves first (a window manager then maximizes as usual).
+        if (!widget->isMaximized()) {
+            w->normalGeometry = widget->geometry();
+            if (QScreen* screen =
+                    widget->screen() ? widget->screen() : QGuiApplication::primaryScreen())
+                widget->setGeometry(screen->availableGeometry());
+        }
+        widget->showMaximized();
+        break;
     case SW_SHOWNORMAL:
     case SW_RESTORE:
     case SW_SHOWDEFAULT: {
-      bool wasMaximized = widget->isMaximized();
-      widget->showNormal();
-      if (wasMaximized && w->normalGeometry.isValid()) widget->setGeometry(w->normalGeometry);
-      break;
+        bool wasMaximized = widget->isMaximized();
+        widget->showNormal();
+        if (wasMaximized && w->normalGeometry.isValid())
+            widget->setGeometry(w->normalGeometry);
+        break;
     }
-    default:  // SW_SHOW, SW_SHOWNA, SW_SHOWNOACTIVATE: keep the current state
-      if (w->minimizedAtShow)
-        widget->showMinimized();
-      else
-        widget->show();
-      break;
-  }
-  w->minimizedAtShow = false;
-  if (cmd != SW_HIDE && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE && cmd != SW_SHOWMINNOACTIVE &&
-      widget->isVisible()) {
-    widget->raise();
-    widget->activateWindow();
-  }
-  return wasVisible;
+    default: // SW_SHOW, SW_SHOWNA, SW_SHOWNOACTIVATE: keep the current state
+        if (w->minimizedAtShow)
+            widget->showMinimized();
+        else
+            widget->show();
+        break;
+    }
+    w->minimizedAtShow = false;
+    if (cmd != SW_HIDE && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE &&
+        cmd != SW_SHOWMINNOACTIVE && widget->isVisible()) {
+        widget->raise();
+        widget->activateWindow();
+    }
+    return wasVisible;
 }
 
 BOOL IsWindowVisible(HWND hwnd) {
-  PlatWindow* w = LiveWindow(hwnd);
-  return (w && w->widget && w->widget->isVisible()) ? TRUE : FALSE;
+    PlatWindow* w = LiveWindow(hwnd);
+    return (w && w->widget && w->widget->isVisible()) ? TRUE : FALSE;
 }
 
 BOOL EnableWindow(HWND hwnd, BOOL enable) {
-  PlatWindow* w = LiveWindow(hwnd);
-  if (!w) return FALSE;
-  BOOL wasDisabled = w->enabled ? FALSE : TRUE;
-  w->enabled = enable != FALSE;
-  if (w->widget) w->widget->setEnabled(w->enabled);
-  return wasDisabled;
+    PlatWindow* w = LiveWindow(hwnd);
+    if (!w)
+        return FALSE;
+    BOOL wasDisabled = w->enabled ? FALSE : TRUE;
+    w->enabled = enable != FALSE;
+    if (w->widget)
+        w->widget->setEnabled(w->enabled);
+    return wasDisabled;
 }
 
 BOOL IsWindowEnabled(HWND hwnd) {
-  PlatWindow* w = LiveWindow(hwnd);
-  return (w && w->enabled) ? TRUE : FALSE;
+    PlatWindow* w = LiveWindow(hwnd);
+    return (w && w->enabled) ? TRUE : FALSE;
 }
 
-HWND GetFocus() { return HwndOfWidget(QApplication::focusWidget()); }
+HWND GetFocus() {
+    return HwndOfWidget(QApplication::focusWidget());
+}
 
 HWND SetFocus(HWND hwnd) {
-  HWND previous = GetFocus();
-  if (!hwnd) {
-    if (QWidget* f = QApplication::focusWidget()) f->clearFocus();
-    return previous;
-  }
-  PlatWindow* w = LiveWindow(hwnd);
-  if (!w || !w->widget) return nullptr;
-  QWidget* target = w->client ? static_cast<QWidget*>(w->client) : w->widget.data();
-  if (w->kind == PlatWindow::Kind::Dialog) {
-    // A dialog passes the focus to its first control that takes it.
-    for (HWND c : w->controls) {
-      PlatWindow* cw = LiveWindow(c);
-      if (cw && cw->widget && cw->widget->isEnabled() && cw->widget->focusPolicy() != Qt::NoFocus) {
-        target = cw->widget;
-        break;
-      }
+    HWND previous = GetFocus();
+    if (!hwnd) {
+        if (QWidget* f = QApplication::focusWidget())
+            f->clearFocus();
+        return previous;
     }
-  }
-  if (QWidget* top = target->window(); top->isVisible()) top->activateWindow();
-  target->setFocus(Qt::OtherFocusReason);
-  return previous;
+    PlatWindow* w = LiveWindow(hwnd);
+    if (!w || !w->widget)
+        return nullptr;
+    QWidget* target = w->client ? static_cast<QWidget*>(w->client) : w->widget.data();
+    if (w->kind == PlatWindow::Kind::Dialog) {
+        // A dialog passes the focus to its first control that takes it.
+        for (HWND c : w->controls) {
+            PlatWindow* cw = LiveWindow(c);
+            if (cw && cw->widget && cw->widget->isEnabled() &&
+                cw->widget->focusPolicy() != Qt::NoFocus) {
+                target = cw->widget;
+                break;
+            }
+        }
+    }
+    if (QWidget* top = target->window(); top->isVisible())
+        top->activateWindow();
+    target->setFocus(Qt::OtherFocusReason);
+    return previous;
 }
 
 // ---- Geometry and text ---------------------------------------------------------------------
 
 BOOL GetClientRect(HWND hwnd, RECT* rect) {
-  PlatWindow* w = LiveWindow(hwnd);
-  if (!w || !rect) return FALSE;
-  QSize size;
-  if (w->client)
-    size = w->backing.size();
-  else if (w->widget)
-    size = w->widget->size();
-  *rect = RECT{0, 0, size.width(), size.height()};
-  return TRUE;
+    PlatWindow* w = LiveWindow(hwnd);
+    if (!w || !rect)
+        return FALSE;
+    QSize size;
+    if (w->client)
+        size = w->backing.size();
+    else if (w->widget)
+        size = w->widget->size();
+    *rect = RECT{0, 0, size.width(), size.height()};
+    return TRUE;
 }
 
 BOOL GetWindowRect(HWND hwnd, RECT* rect) {
-  PlatWindow* w = LiveWindow(hwnd);
-  if (!w || !rect || !w->widget) return FALSE;
-  QWidget* widget = w->widget;
-  QRect r = widget->isWindow() ? widget->frameGeometry()
-                               : QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
-  *rect = RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-  return TRUE;
+    PlatWindow* w = LiveWindow(hwnd);
+    if (!w || !rect || !w->widget)
+        return FALSE;
+    QWidget* widget = w->widget;
+    QRect r = widget->isWindow() ? widget->frameGeometry()
+                                 : QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    *rect = RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+    return TRUE;
 }
 
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL) {
-  PlatWindow* w = LiveWindow(hwnd);
-  if (!w || !w->widget || width < 0 || height < 0) return FALSE;
-  w->widget->setGeometry(x, y, std::min(width, 16384), std::min(height, 16384));
-  return TRUE;
+    PlatWindow* w = LiveWindow(hwnd);
+    if (!w || !w->widget || width < 0 || height < 0)
+        return FALSE;
+    w->widget->setGeometry(x, y, std::min(width, 16384), std::min(height, 16384));
+    return TRUE;
 }
 
 BOOL SetWindowTextA(HWND hwnd, LPCSTR text) {
-  PlatWindow* w = LiveWindow(hwnd);
-  if (!w) return FALSE;
-  if (w->kind == PlatWindow::Kind::Control && w->owner)
-    return SetDlgItemTextA(w->owner, w->controlId, text);
-  if (w->widget) w->widget->setWindowTitle(QString::fromLatin1(text ? text : ""));
-  return TRUE;
+    PlatWindow* w = LiveWindow(hwnd);
+    if (!w)
+        return FALSE;
+    if (w->kind == PlatWindow::Kind::Control && w->owner)
+        return SetDlgItemTextA(w->owner, w->controlId, text);
+    if (w->widget)
+        w->widget->setWindowTitle(QString::fromLatin1(text ? text : ""));
+    return TRUE;
 }
 
 int GetWindowTextA(HWND hwnd, LPSTR buffer, int size) {
-  PlatWindow* w = LiveWindow(hwnd);
-  if (!w || !buffer || size <= 0) return 0;
-  if (w->kind == PlatWindow::Kind::Control && w->owner)
-    return static_cast<int>(GetDlgItemTextA(w->owner, w->controlId, buffer, size));
-  QByteArray t = w->widget ? w->widget->windowTitle().toLatin1() : QByteArray();
-  int n = std::min<int>(t.size(), size - 1);
-  std::copy_n(t.constData(), n, buffer);
-  buffer[n] = '\0';
-  return n;
+    PlatWindow* w = LiveWindow(hwnd);
+    if (!w || !buffer || size <= 0)
+        return 0;
+    if (w->kind == PlatWindow::Kind::Control && w->owner)
+        return static_cast<int>(GetDlgItemTextA(w->owner, w->controlId, buffer, size));
+    QByteArray t = w->widget ? w->widget->windowTitle().toLatin1() : QByteArray();
+    int n = std::min<int>(t.size(), size - 1);
+    std::copy_n(t.constData(), n, buffer);
+    buffer[n] = '\0';
+    return n;
 }

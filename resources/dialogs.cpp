@@ -21,12 +21,14 @@ DialogControlData Group(int id, const char* text, int x, int y, int cx, int cy) 
 DialogControlData Option(int id, const char* text, int x, int y, int cx, int cy,
                          bool first = false) {
     return {"BUTTON", id, text, DWORD{BS_AUTORADIOBUTTON} | WS_TABSTOP | (first ? WS_GROUP : 0u),
-            x, y, cx, cy};
+            x,        y,  cx,   cy};
 }
 DialogControlData Button(int id, const char* text, int x, int y, int cx, int cy,
                          bool isDefault = false) {
-    return {"BUTTON", id, text,
-            DWORD{isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON} | WS_TABSTOP | WS_GROUP, x, y, cx, cy};
+    return {"BUTTON", id,
+            text,     DWORD{isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON} | WS_TABSTOP | WS_GROUP,
+            x,        y,
+            cx,       cy};
 }
 
 DialogTemplateData ConstantsTemplate() {
@@ -69,7 +71,7 @@ DialogTemplateData ConstantsTemplate() {
 
 DialogTemplateData MassMakerTemplate() {
     DialogTemplateData d;
-    d.style = WS_POPUP | WS_VISIBLE | DS_SETFONT;  // no caption, no system menu
+    d.style = WS_POPUP | WS_VISIBLE | DS_SETFONT; // no caption, no system menu
     d.x = 26, d.y = 48, d.cx = 179, d.cy = 146;
     d.fontName = "Arial";
     d.fontPointSize = 8;
@@ -108,7 +110,7 @@ DialogTemplateData MassMakerTemplate() {
     return d;
 }
 
-}  // namespace
+} // namespace
 
 void RegisterGravityDialogs() {
     RegisterDialogResource(ResourceKey::Number(CONSTANTS_DIALOG), ConstantsTemplate());

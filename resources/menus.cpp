@@ -1,6 +1,6 @@
 // Menu 100 and accelerator table 101 of the main window.
-#include "platform/resources.h"
 #include "platform/api.h"
+#include "platform/resources.h"
 #include "resources/gravity_resources.h"
 
 void RegisterGravityMenus() {

@@ -3,8 +3,8 @@
 #include "resources/gravity_resources.h"
 
 // Defined by the generated embedded_pictures.cpp: the BMP bytes picgen wrote.
-#define GRAVITY_PICTURE(name)                                                                  \
-    extern "C" const unsigned char gravity_picture_##name[];                                   \
+#define GRAVITY_PICTURE(name)                                                                      \
+    extern "C" const unsigned char gravity_picture_##name[];                                       \
     extern "C" const unsigned char gravity_picture_##name##_end[];
 GRAVITY_PICTURE(star6)
 GRAVITY_PICTURE(splash)
@@ -24,22 +24,26 @@ PictureData Picture(PictureKind kind, const unsigned char* begin, const unsigned
     return PictureData{kind, begin, static_cast<size_t>(end - begin)};
 }
 
-}  // namespace
+} // namespace
 
 #define BYTES(name) gravity_picture_##name, gravity_picture_##name##_end
 
 void RegisterGravityPictures() {
     const auto bitmap = PictureKind::Bitmap;
-    RegisterPictureResource(ResourceKey::Number(STATUS_STRIP_BITMAP), Picture(bitmap, BYTES(status)));
-    RegisterPictureResource(ResourceKey::Number(TOOLBAR_STRIP_BITMAP), Picture(bitmap, BYTES(toolbar)));
+    RegisterPictureResource(ResourceKey::Number(STATUS_STRIP_BITMAP),
+                            Picture(bitmap, BYTES(status)));
+    RegisterPictureResource(ResourceKey::Number(TOOLBAR_STRIP_BITMAP),
+                            Picture(bitmap, BYTES(toolbar)));
     RegisterPictureResource(ResourceKey::Number(SPLASH_BITMAP), Picture(bitmap, BYTES(splash)));
     RegisterPictureResource(ResourceKey::Named("PAUSE_BMP"), Picture(bitmap, BYTES(pause)));
     RegisterPictureResource(ResourceKey::Named("PAUSE_INV"), Picture(bitmap, BYTES(pause_inv)));
     RegisterPictureResource(ResourceKey::Named("RESUME_BMP"), Picture(bitmap, BYTES(resume)));
     RegisterPictureResource(ResourceKey::Named("RESUME_INV"), Picture(bitmap, BYTES(resume_inv)));
     RegisterPictureResource(ResourceKey::Named("STAR6_BMP"), Picture(bitmap, BYTES(star6)));
-    RegisterPictureResource(ResourceKey::Number(CLASS_ICON), Picture(PictureKind::Icon, BYTES(icon32)));
-    RegisterPictureResource(ResourceKey::Number(SMALL_ICON), Picture(PictureKind::Icon, BYTES(icon16)));
+    RegisterPictureResource(ResourceKey::Number(CLASS_ICON),
+                            Picture(PictureKind::Icon, BYTES(icon32)));
+    RegisterPictureResource(ResourceKey::Number(SMALL_ICON),
+                            Picture(PictureKind::Icon, BYTES(icon16)));
 }
 
 #undef BYTES

@@ -15,10 +15,14 @@ unsigned barsHeight = 0;
 namespace {
 
 // Drops the last decimal digit's worth: the value minus its remainder modulo 10.
-unsigned CutTo10(unsigned v) { return v - v % 10; }
+unsigned CutTo10(unsigned v) {
+    return v - v % 10;
+}
 
 // a - b, but 0 instead of wrapping around when a tiny work area makes b the larger.
-unsigned SubtractOrZero(unsigned a, unsigned b) { return a > b ? a - b : 0; }
+unsigned SubtractOrZero(unsigned a, unsigned b) {
+    return a > b ? a - b : 0;
+}
 
 // (v * num) / den with the product formed first; 64-bit so that no work area can overflow it.
 unsigned Fraction(unsigned v, unsigned num, unsigned den) {
@@ -37,7 +41,8 @@ void Apply(unsigned hNum, unsigned hDen, unsigned vNum, unsigned vDen, unsigned 
 
 } // namespace
 
-void LayoutStartup(unsigned width, unsigned height, unsigned hInc, unsigned vInc, unsigned barHeight) {
+void LayoutStartup(unsigned width, unsigned height, unsigned hInc, unsigned vInc,
+                   unsigned barHeight) {
     ::width = width;
     ::height = height;
     hinc = hInc;
@@ -46,9 +51,13 @@ void LayoutStartup(unsigned width, unsigned height, unsigned hInc, unsigned vInc
     Apply(7, 10, 4, 5, 10);
 }
 
-void LayoutHiRes() { Apply(3, 4, 4, 5, 10); }
+void LayoutHiRes() {
+    Apply(3, 4, 4, 5, 10);
+}
 
-void LayoutLowRes() { Apply(7, 10, 17, 20, 20); }
+void LayoutLowRes() {
+    Apply(7, 10, 17, 20, 20);
+}
 
 void LayoutSettingsChange(unsigned width, unsigned height) {
     ::width = width;

@@ -1,21 +1,24 @@
-// Drawing-area geometry: the process-wide pixel layout of the scene area and the four rules that compute it.
+// Drawing-area geometry: the process-wide pixel layout of the scene area and the four rules that
+// compute it.
 #pragma once
 
 // All values are 0 until LayoutStartup runs; arithmetic on them is unsigned.
-extern unsigned width;      // px, work-area width (right - left)
-extern unsigned height;     // px, work-area height (bottom - top)
-extern unsigned hMargin;    // px, width of the scene area; the data panel starts at hMargin + 6
-extern unsigned vMargin;    // px, height of the scene area; the horizontal scale strip lies below it
-extern unsigned zMargin;    // px, depth extent of the scene for the perspective factor; always hMargin
-extern unsigned hCenter;    // px, screen x onto which the model origin is projected
-extern unsigned vCenter;    // px, screen y onto which the model origin is projected
-extern unsigned hinc;       // px, the framework's horizontal allowance, copied at start-up
-extern unsigned vinc;       // px, the framework's vertical allowance, copied at start-up
-extern unsigned barsHeight; // px, the framework's tool-bar and status-bar height, copied at start-up
+extern unsigned width;   // px, work-area width (right - left)
+extern unsigned height;  // px, work-area height (bottom - top)
+extern unsigned hMargin; // px, width of the scene area; the data panel starts at hMargin + 6
+extern unsigned vMargin; // px, height of the scene area; the horizontal scale strip lies below it
+extern unsigned zMargin; // px, depth extent of the scene for the perspective factor; always hMargin
+extern unsigned hCenter; // px, screen x onto which the model origin is projected
+extern unsigned vCenter; // px, screen y onto which the model origin is projected
+extern unsigned hinc;    // px, the framework's horizontal allowance, copied at start-up
+extern unsigned vinc;    // px, the framework's vertical allowance, copied at start-up
+extern unsigned
+    barsHeight; // px, the framework's tool-bar and status-bar height, copied at start-up
 
 // Start-up rule, applied once before the main window is created: stores the work
 // area and the framework's allowances, then lays out the 7/10 x 4/5 scene area.
-void LayoutStartup(unsigned width, unsigned height, unsigned hInc, unsigned vInc, unsigned barHeight);
+void LayoutStartup(unsigned width, unsigned height, unsigned hInc, unsigned vInc,
+                   unsigned barHeight);
 
 // "HiRes" layout (menu command 433) on the stored work area: 3/4 x 4/5 scene area.
 void LayoutHiRes();

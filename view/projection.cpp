@@ -33,20 +33,31 @@ int ReduceDegrees(int angle) {
     return (angle % 360 + 360) % 360;
 }
 
-double sind(int angle) { return sinTable[ReduceDegrees(angle)]; }
+double sind(int angle) {
+    return sinTable[ReduceDegrees(angle)];
+}
 
-double cosd(int angle) { return cosTable[ReduceDegrees(angle)]; }
+double cosd(int angle) {
+    return cosTable[ReduceDegrees(angle)];
+}
 
 PerspectiveConstants PerspectiveConstantsOf(int kind) {
-    if (kind < 0 || kind >= PERSPECTIVE_KINDS) return {0.0, 0.0};
+    if (kind < 0 || kind >= PERSPECTIVE_KINDS)
+        return {0.0, 0.0};
     return {DEPTH_COEFFICIENT[kind], SIZE_GAIN[kind]};
 }
 
-int32_t ScreenX(double fx) { return TruncInt32(fx * cv); }
+int32_t ScreenX(double fx) {
+    return TruncInt32(fx * cv);
+}
 
-int32_t ScreenY(double fy) { return TruncInt32(-(fy * cv)); }
+int32_t ScreenY(double fy) {
+    return TruncInt32(-(fy * cv));
+}
 
-int32_t ScreenDepth(double fz) { return TruncInt32(fz * cv); }
+int32_t ScreenDepth(double fz) {
+    return TruncInt32(fz * cv);
+}
 
 void Mass::Perspective(Mass* subject) {
     // A body outside any list is projected with the start view (scale 1, no angles).

@@ -26,8 +26,9 @@ int ReduceDegrees(int angle);
 // Perspective constants by body kind (0 star, 1 planet, 2 satellite, 3 debris).
 // The depth coefficient k is negative, so farther bodies (larger z) shrink towards the centre.
 inline constexpr int PERSPECTIVE_KINDS = 4;
-inline constexpr double DEPTH_COEFFICIENT[PERSPECTIVE_KINDS] = {-1.1, -1.7, -1.8, -1.9}; // per zMargin
-inline constexpr double SIZE_GAIN[PERSPECTIVE_KINDS] = {8.0, 15.0, 10.0, 10.0};          // px
+inline constexpr double DEPTH_COEFFICIENT[PERSPECTIVE_KINDS] = {-1.1, -1.7, -1.8,
+                                                                -1.9};          // per zMargin
+inline constexpr double SIZE_GAIN[PERSPECTIVE_KINDS] = {8.0, 15.0, 10.0, 10.0}; // px
 
 // The constant pair of one kind. A kind outside 0..3 (never made by the kind
 // constructors) gets k = 0 and g = 0: no perspective, and no out-of-range read.

@@ -33,8 +33,8 @@ inline bool StartLikeRun(GravityWindow& w) {
 }
 
 inline std::unique_ptr<GravityWindow> MakeGravityWindow() {
-    return std::make_unique<GravityWindow>("Jex_Gravity", GetModuleHandleA(nullptr), nullptr, "", "Jex_GravityObj",
-                                           SW_SHOWDEFAULT, 100, 101);
+    return std::make_unique<GravityWindow>("Jex_Gravity", GetModuleHandleA(nullptr), nullptr, "",
+                                           "Jex_GravityObj", SW_SHOWDEFAULT, 100, 101);
 }
 
 // Puts the process-wide values back to their state at program load, so every test

@@ -10,8 +10,8 @@ namespace {
 using ButtonsTest = AppWindowTest;
 using FrameTest = AppWindowTest;
 
-constexpr const char* KEY_HELP =
-    "pg-data ; [^][shift]<-> ; F5,F6 +- ; F7/F8 z ; Home ; <SP> Pause/Step ; <CR> resume ; <ctrl>'q' quit";
+constexpr const char* KEY_HELP = "pg-data ; [^][shift]<-> ; F5,F6 +- ; F7/F8 z ; Home ; <SP> "
+                                 "Pause/Step ; <CR> resume ; <ctrl>'q' quit";
 
 // Pixels of the window at the button whose left edge is `left` that differ from `picture`.
 int Mismatches(HWND hwnd, HBITMAP picture, int left, int buttonWidth, int buttonHeight) {
@@ -34,7 +34,7 @@ TEST_F(ButtonsTest, HoverShowsEachButtonsHintAndLeavingTheRowRestoresTheKeyHelp)
     EXPECT_EQ(window->pauseHot, 0);
     EXPECT_EQ(window->resumeHot, 1);
     EXPECT_STREQ(msgStatus->text, "Resume Motion");
-    TestMouseMove(window->hWnd, 33, 5);  // the gap: the flags stay
+    TestMouseMove(window->hWnd, 33, 5); // the gap: the flags stay
     TestRunUntilIdle();
     EXPECT_EQ(window->resumeHot, 1);
     TestMouseMove(window->hWnd, 45, 100);
@@ -53,8 +53,8 @@ TEST_F(ButtonsTest, ClicksHitButtonsOnlyStrictlyInside) {
     // 6 and 33 are edges; 60 is past the resume button; y 19 is below the row. A click that
     // hit the pause button would stop a running motion, one on resume would start it.
     const Case cases[] = {
-        {33, 5, 0, 0}, {33, 5, 1, 1}, {6, 5, 1, 1}, {60, 5, 0, 0}, {45, 19, 0, 0}, {20, 19, 1, 1},
-        {7, 5, 1, 0},  {32, 5, 1, 0}, {34, 5, 0, 1}, {59, 5, 0, 1},
+        {33, 5, 0, 0},  {33, 5, 1, 1}, {6, 5, 1, 1},  {60, 5, 0, 0}, {45, 19, 0, 0},
+        {20, 19, 1, 1}, {7, 5, 1, 0},  {32, 5, 1, 0}, {34, 5, 0, 1}, {59, 5, 0, 1},
     };
     for (const Case& c : cases) {
         if (c.runningBefore)
@@ -78,25 +78,39 @@ TEST_F(ButtonsTest, TheGapBetweenTheButtonsIsNeitherButton) {
 TEST_F(ButtonsTest, APressedButtonShowsItsPressedPictureUntilRelease) {
     const HWND h = window->hWnd;
     const int resumeLeft = window->buttonLeft + window->buttonWidth;
-    ASSERT_GT(Mismatches(h, window->hResumeInvBmp, resumeLeft, window->buttonWidth, window->buttonHeight), 0);
-    EXPECT_EQ(Mismatches(h, window->hResumeBmp, resumeLeft, window->buttonWidth, window->buttonHeight), 0);
+    ASSERT_GT(
+        Mismatches(h, window->hResumeInvBmp, resumeLeft, window->buttonWidth, window->buttonHeight),
+        0);
+    EXPECT_EQ(
+        Mismatches(h, window->hResumeBmp, resumeLeft, window->buttonWidth, window->buttonHeight),
+        0);
 
     TestMouseMove(h, 45, 5);
     TestMouseDown(h, 45, 5);
     TestRunUntilIdle();
-    EXPECT_EQ(Mismatches(h, window->hResumeInvBmp, resumeLeft, window->buttonWidth, window->buttonHeight), 0);
-    EXPECT_EQ(Mismatches(h, window->hPauseBmp, window->buttonLeft, window->buttonWidth, window->buttonHeight), 0);
+    EXPECT_EQ(
+        Mismatches(h, window->hResumeInvBmp, resumeLeft, window->buttonWidth, window->buttonHeight),
+        0);
+    EXPECT_EQ(Mismatches(h, window->hPauseBmp, window->buttonLeft, window->buttonWidth,
+                         window->buttonHeight),
+              0);
     TestMouseUp(h, 45, 5);
     TestRunUntilIdle();
-    EXPECT_EQ(Mismatches(h, window->hResumeBmp, resumeLeft, window->buttonWidth, window->buttonHeight), 0);
+    EXPECT_EQ(
+        Mismatches(h, window->hResumeBmp, resumeLeft, window->buttonWidth, window->buttonHeight),
+        0);
 
     // Over neither button: both keep their normal pictures.
     window->StopMotion();
     TestMouseMove(h, 45, 100);
     TestMouseDown(h, 45, 100);
     TestRunUntilIdle();
-    EXPECT_EQ(Mismatches(h, window->hResumeBmp, resumeLeft, window->buttonWidth, window->buttonHeight), 0);
-    EXPECT_EQ(Mismatches(h, window->hPauseBmp, window->buttonLeft, window->buttonWidth, window->buttonHeight), 0);
+    EXPECT_EQ(
+        Mismatches(h, window->hResumeBmp, resumeLeft, window->buttonWidth, window->buttonHeight),
+        0);
+    EXPECT_EQ(Mismatches(h, window->hPauseBmp, window->buttonLeft, window->buttonWidth,
+                         window->buttonHeight),
+              0);
 }
 
 TEST_F(FrameTest, StatusLineShowsStepsUnitsBodiesPageAndMethod) {
@@ -156,7 +170,7 @@ TEST_F(FrameTest, BackgroundStartsBarHeightDownAndTheRowsAboveKeepTheBackdrop) {
     HDC frame = window->frameDC->hDC;
     HBITMAP picture = window->backgrounds[DEFAULT_BACKGROUND];
     const int bar = window->barHeight;
-    const int right = static_cast<int>(hMargin);  // past the status text and the vertical axis
+    const int right = static_cast<int>(hMargin); // past the status text and the vertical axis
     int backdropPixels = 0;
     for (int y = 0; y < bar; ++y)
         for (int x = right - 60; x < right - 10; ++x)
@@ -169,12 +183,12 @@ TEST_F(FrameTest, BackgroundStartsBarHeightDownAndTheRowsAboveKeepTheBackdrop) {
             shifted += TestGetPixel(frame, x, y) == TestGetBitmapPixel(picture, x, y);
         }
     EXPECT_EQ(pictured, 50 * 50);
-    EXPECT_LT(shifted, pictured);  // the picture is not uniform there, so the offset shows
+    EXPECT_LT(shifted, pictured); // the picture is not uniform there, so the offset shows
 }
 
 // Switched off, the tool bar leaves its rows alone, and the frame still lands below them.
 TEST_F(FrameTest, WithTheToolBarOffNeitherBarNorButtonsAreDrawnAndTheFrameStaysBelow) {
-    const COLORREF marker = 0xFF00FF;  // used by neither the bar nor the buttons
+    const COLORREF marker = 0xFF00FF; // used by neither the bar nor the buttons
     HDC dc = GetDC(window->hWnd);
     HBRUSH fill = CreateSolidBrush(marker);
     HGDIOBJ oldBrush = SelectObject(dc, fill);
@@ -188,7 +202,7 @@ TEST_F(FrameTest, WithTheToolBarOffNeitherBarNorButtonsAreDrawnAndTheFrameStaysB
     window->DrawAllWithoutGravityUpdate(dc);
     int untouched = 0;
     for (int y = 0; y < window->barHeight; ++y)
-        for (int x = 0; x < 100; ++x)  // both buttons and some bar beyond them
+        for (int x = 0; x < 100; ++x) // both buttons and some bar beyond them
             untouched += TestGetPixel(dc, x, y) == marker;
     EXPECT_EQ(untouched, 100 * window->barHeight);
     int same = 0;
@@ -214,9 +228,10 @@ TEST_F(FrameTest, SettingsChangeRebuildsTheSurfacesForTheNewWorkArea) {
 }
 
 TEST_F(FrameTest, TheSettingChangeMessageRelaysOutForTheDesktopsWorkArea) {
-    window->workArea = RECT{0, 0, 10, 10};  // stale: the message reads the desktop's again
+    window->workArea = RECT{0, 0, 10, 10}; // stale: the message reads the desktop's again
     SendMessageA(window->hWnd, WM_SETTINGCHANGE, 0, 0);
-    const unsigned areaWidth = static_cast<unsigned>(window->workArea.right - window->workArea.left);
+    const unsigned areaWidth =
+        static_cast<unsigned>(window->workArea.right - window->workArea.left);
     ASSERT_GT(areaWidth, 10u);
     EXPECT_EQ(width, areaWidth);
     EXPECT_EQ(hMargin, areaWidth * 3 / 4);
@@ -230,9 +245,9 @@ TEST_F(FrameTest, ATickArrivingWhileAMessageBoxIsOpenStillAdvancesTheMotion) {
     ASSERT_EQ(window->timerRunning, 1);
     const int32_t before = window->totalSteps;
     TestAnswerMessageBoxes(IDOK, 400);
-    window->MenuCommand(WM_COMMAND, 417, 0);  // a box that leaves the motion running
+    window->MenuCommand(WM_COMMAND, 417, 0); // a box that leaves the motion running
     EXPECT_EQ(window->timerRunning, 1);
-    EXPECT_GT(window->totalSteps, before);  // ticks came while the box's own loop ran
+    EXPECT_GT(window->totalSteps, before); // ticks came while the box's own loop ran
 }
 
 TEST_F(FrameTest, DestroyingTheRunningWindowKillsTheTimer) {
@@ -242,7 +257,7 @@ TEST_F(FrameTest, DestroyingTheRunningWindowKillsTheTimer) {
     window.reset();
     EXPECT_EQ(GPtr, nullptr);
     EXPECT_EQ(lpfnTimerProc, &EvTimer);
-    TestRunFor(150);  // a tick reaching the gone object would fault here
+    TestRunFor(150); // a tick reaching the gone object would fault here
 }
 
-}  // namespace
+} // namespace

@@ -20,20 +20,20 @@ class Mass;
 // answered OK at once), with a guard that finishes a mass maker a test left open and
 // helpers for the dialogs' controls.
 class DialogsTest : public AppWindowTest {
- protected:
-  void SetUp() override;
-  void TearDown() override;
+  protected:
+    void SetUp() override;
+    void TearDown() override;
 
-  // Text of a dialog's control.
-  static std::string ItemText(HWND dialog, int id);
-  static bool ItemEnabled(HWND dialog, int id);
-  // Fills the client area below the tool bar with `color`, and reads it back.
-  void MarkClientArea(COLORREF color);
-  COLORREF ClientPixel(int x, int y);
-  // Bodies of the list (text lines left out), newest first.
-  std::vector<Mass*> Bodies();
-  // Types `text` into the dialog's field and moves the focus to `next`, then dispatches.
-  static void TypeAndLeave(HWND dialog, int id, const std::string& text, int next);
+    // Text of a dialog's control.
+    static std::string ItemText(HWND dialog, int id);
+    static bool ItemEnabled(HWND dialog, int id);
+    // Fills the client area below the tool bar with `color`, and reads it back.
+    void MarkClientArea(COLORREF color);
+    COLORREF ClientPixel(int x, int y);
+    // Bodies of the list (text lines left out), newest first.
+    std::vector<Mass*> Bodies();
+    // Types `text` into the dialog's field and moves the focus to `next`, then dispatches.
+    static void TypeAndLeave(HWND dialog, int id, const std::string& text, int next);
 };
 
 // Works modal dialogs step by step: each step runs on a tick of a helper timer while a
@@ -41,11 +41,11 @@ class DialogsTest : public AppWindowTest {
 // dialog opens). When the steps run out while a mass maker is still open, it is
 // finished (result 2) and the script records that it had to.
 class ModalScript {
- public:
-  using Step = std::function<void(HWND dialog)>;
-  // Replaces the steps; starts the helper timer on `owner` unless it runs already.
-  static void Start(HWND owner, std::vector<Step> steps);
-  static void Stop();
-  static size_t Remaining();
-  static bool ForcedFinish();  // a mass maker had to be finished for the test
+  public:
+    using Step = std::function<void(HWND dialog)>;
+    // Replaces the steps; starts the helper timer on `owner` unless it runs already.
+    static void Start(HWND owner, std::vector<Step> steps);
+    static void Stop();
+    static size_t Remaining();
+    static bool ForcedFinish(); // a mass maker had to be finished for the test
 };

@@ -14,18 +14,18 @@ TEST_F(KeyboardTest, PanKeysStopAtTheShiftLimits) {
         int key;
         float* counter;
         float start;
-        int expectedSign;  // direction the counter moves, 0 = stays
+        int expectedSign; // direction the counter moves, 0 = stays
     };
     const Case cases[] = {
-        {VK_LEFT, &LRCount, MAX_SHIFT, 0},     {VK_LEFT, &LRCount, MAX_SHIFT - 1, +1},
-        {VK_RIGHT, &LRCount, MAX_SHIFT, -1},   {VK_RIGHT, &LRCount, MIN_SHIFT, 0},
-        {VK_LEFT, &LRCount, MIN_SHIFT, +1},    {VK_UP, &UDCount, MIN_SHIFT, 0},
-        {VK_UP, &UDCount, MAX_SHIFT, -1},      {VK_DOWN, &UDCount, MAX_SHIFT, 0},
+        {VK_LEFT, &LRCount, MAX_SHIFT, 0},      {VK_LEFT, &LRCount, MAX_SHIFT - 1, +1},
+        {VK_RIGHT, &LRCount, MAX_SHIFT, -1},    {VK_RIGHT, &LRCount, MIN_SHIFT, 0},
+        {VK_LEFT, &LRCount, MIN_SHIFT, +1},     {VK_UP, &UDCount, MIN_SHIFT, 0},
+        {VK_UP, &UDCount, MAX_SHIFT, -1},       {VK_DOWN, &UDCount, MAX_SHIFT, 0},
         {VK_DOWN, &UDCount, MIN_SHIFT + 1, +1},
     };
     for (const Case& c : cases) {
         *c.counter = c.start;
-        Key(c.key);  // paused: the still redraw carries the request out at once
+        Key(c.key); // paused: the still redraw carries the request out at once
         const float moved = *c.counter - c.start;
         SCOPED_TRACE(testing::Message() << "key " << c.key << " from " << c.start);
         if (c.expectedSign == 0)
@@ -86,7 +86,7 @@ TEST_F(KeyboardTest, SpaceStepsOneTickWhilePausedAndPausesWhileRunning) {
     Key(VK_SPACE);
     EXPECT_EQ(window->timerRunning, 0);
     const int32_t steps = window->totalSteps;
-    TestRunFor(200);  // a killed timer ticks no more
+    TestRunFor(200); // a killed timer ticks no more
     EXPECT_EQ(window->totalSteps, steps);
 }
 
@@ -107,7 +107,7 @@ TEST_F(KeyboardTest, SpaceIsRefusedWhileBuildingOrEmpty) {
 TEST_F(KeyboardTest, EnterResumesOnceAndTheTimerAdvancesTheMotion) {
     Key(VK_RETURN);
     EXPECT_EQ(window->timerRunning, 1);
-    Key(VK_RETURN);  // already running: nothing
+    Key(VK_RETURN); // already running: nothing
     EXPECT_EQ(window->timerRunning, 1);
     ASSERT_TRUE(TestRunUntil([&] { return window->totalSteps >= 2; }, 3000));
     // One pass per tick: the passes and the step count go together.
@@ -115,7 +115,7 @@ TEST_F(KeyboardTest, EnterResumesOnceAndTheTimerAdvancesTheMotion) {
 }
 
 TEST_F(KeyboardTest, CtrlNOpensTheConstantsDialogForANewSystem) {
-    Key('N');  // without Ctrl: nothing
+    Key('N'); // without Ctrl: nothing
     EXPECT_FALSE(IsWindowVisible(window->hConstDlg));
     Key(VK_RETURN);
     Key('N', TEST_CTRL);
@@ -130,7 +130,8 @@ TEST_F(KeyboardTest, F1AndShiftF1StopTheMotionAndShowTheirMessages) {
         unsigned modifiers;
         const char* opening;
     };
-    const Case cases[] = {{0, "100 pixels = 1 su\n"}, {TEST_SHIFT, "For information about Jex Gravity email to:"}};
+    const Case cases[] = {{0, "100 pixels = 1 su\n"},
+                          {TEST_SHIFT, "For information about Jex Gravity email to:"}};
     for (const Case& c : cases) {
         TestClearMessageBoxLog();
         Key(VK_RETURN);
@@ -142,7 +143,7 @@ TEST_F(KeyboardTest, F1AndShiftF1StopTheMotionAndShowTheirMessages) {
         EXPECT_EQ(text.rfind(c.opening, 0), 0u) << text;
         EXPECT_EQ(TestMessageBoxLog()[0].caption, "Jex_GravityObj");
     }
-    TestRunFor(150);  // closing the box does not resume
+    TestRunFor(150); // closing the box does not resume
     EXPECT_EQ(window->timerRunning, 0);
 }
 
@@ -153,4 +154,4 @@ TEST_F(KeyboardTest, QWithoutCtrlKeepsTheWindowAndCtrlQDestroysIt) {
     EXPECT_FALSE(IsWindow(window->hWnd));
 }
 
-}  // namespace
+} // namespace

@@ -17,315 +17,324 @@
 namespace {
 
 class MenuCommandsTest : public DialogsTest {
- protected:
-  void Command(WORD id) {
-    PostMessageA(window->hWnd, WM_COMMAND, MAKEWPARAM(id, 0), 0);
-    TestRunUntilIdle();
-  }
-  const MessageBoxRecord* LastBox() {
-    const auto& log = TestMessageBoxLog();
-    return log.empty() ? nullptr : &log.back();
-  }
+  protected:
+    void Command(WORD id) {
+        PostMessageA(window->hWnd, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+        TestRunUntilIdle();
+    }
+    const MessageBoxRecord* LastBox() {
+        const auto& log = TestMessageBoxLog();
+        return log.empty() ? nullptr : &log.back();
+    }
 };
 
 // A 24-bit BMP of one colour, as a picture file for the background command.
 std::string WriteBmp(const std::string& name, BYTE r, BYTE g, BYTE b) {
-  const int w = 4, h = 4, row = 12, pixels = row * h;
-  unsigned char header[54] = {'B', 'M'};
-  auto put32 = [&](int at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) header[at + i] = static_cast<unsigned char>(v >> (8 * i));
-  };
-  put32(2, 54 + pixels);
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, w);
-  put32(22, h);
-  header[26] = 1;
-  header[28] = 24;
-  put32(34, pixels);
-  std::string path = ::testing::TempDir() + name;
-  FILE* f = std::fopen(path.c_str(), "wb");
-  EXPECT_NE(f, nullptr);
-  if (f == nullptr) return path;
-  std::fwrite(header, 1, sizeof header, f);
-  for (int i = 0; i < w * h; ++i) {
-    unsigned char bgr[3] = {b, g, r};
-    std::fwrite(bgr, 1, 3, f);
-  }
-  std::fclose(f);
-  return path;
+    const int w = 4, h = 4, row = 12, pixels = row * h;
+    unsigned char header[54] = {'B', 'M'};
+    auto put32 = [&](int at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            header[at + i] = static_cast<unsigned char>(v >> (8 * i));
+    };
+    put32(2, 54 + pixels);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, w);
+    put32(22, h);
+    header[26] = 1;
+    header[28] = 24;
+    put32(34, pixels);
+    std::string path = ::testing::TempDir() + name;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    EXPECT_NE(f, nullptr);
+    if (f == nullptr)
+        return path;
+    std::fwrite(header, 1, sizeof header, f);
+    for (int i = 0; i < w * h; ++i) {
+        unsigned char bgr[3] = {b, g, r};
+        std::fwrite(bgr, 1, 3, f);
+    }
+    std::fclose(f);
+    return path;
 }
 
 std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1) {
-    lines.push_back(text.substr(start, nl - start));
-  }
-  lines.push_back(text.substr(start));
-  return lines;
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1) {
+        lines.push_back(text.substr(start, nl - start));
+    }
+    lines.push_back(text.substr(start));
+    return lines;
 }
 
 TEST_F(MenuCommandsTest, ResumeTwiceSetsTheTimerOnceAndPauseStopsIt) {
-  window->timerInterval = 20;
-  Command(427);
-  ASSERT_EQ(window->timerRunning, 1);
-  // Were the timer set again, it would now tick only every 100 s.
-  window->timerInterval = 100000;
-  Command(427);
-  int32_t before = window->totalSteps;
-  TestRunFor(300);
-  EXPECT_GE(window->totalSteps - before, 3);
+    window->timerInterval = 20;
+    Command(427);
+    ASSERT_EQ(window->timerRunning, 1);
+    // Were the timer set again, it would now tick only every 100 s.
+    window->timerInterval = 100000;
+    Command(427);
+    int32_t before = window->totalSteps;
+    TestRunFor(300);
+    EXPECT_GE(window->totalSteps - before, 3);
 
-  Command(426);
-  EXPECT_EQ(window->timerRunning, 0);
-  before = window->totalSteps;
-  TestRunFor(100);
-  EXPECT_EQ(window->totalSteps, before);
-  Command(426);  // while paused: nothing
-  EXPECT_EQ(window->timerRunning, 0);
+    Command(426);
+    EXPECT_EQ(window->timerRunning, 0);
+    before = window->totalSteps;
+    TestRunFor(100);
+    EXPECT_EQ(window->totalSteps, before);
+    Command(426); // while paused: nothing
+    EXPECT_EQ(window->timerRunning, 0);
 }
 
 TEST_F(MenuCommandsTest, ResumeRefusedWithAnEmptyListOrWhileBuilding) {
-  window->building = true;
-  Command(427);
-  EXPECT_EQ(window->timerRunning, 0);
-  window->building = false;
-  window->massList->DeleteAll();
-  Command(427);
-  EXPECT_EQ(window->timerRunning, 0);
+    window->building = true;
+    Command(427);
+    EXPECT_EQ(window->timerRunning, 0);
+    window->building = false;
+    window->massList->DeleteAll();
+    Command(427);
+    EXPECT_EQ(window->timerRunning, 0);
 }
 
 TEST_F(MenuCommandsTest, PauseKeyReachesThePauseCommandThroughTheAccelerator) {
-  ASSERT_NE(window->hAccel, nullptr);
-  Command(427);
-  ASSERT_EQ(window->timerRunning, 1);
-  MSG key{window->hWnd, WM_KEYDOWN, VK_PAUSE, 0, 0, {0, 0}};
-  EXPECT_NE(TranslateAcceleratorA(window->hWnd, window->hAccel, &key), 0);
-  TestRunUntilIdle();
-  EXPECT_EQ(window->timerRunning, 0);
+    ASSERT_NE(window->hAccel, nullptr);
+    Command(427);
+    ASSERT_EQ(window->timerRunning, 1);
+    MSG key{window->hWnd, WM_KEYDOWN, VK_PAUSE, 0, 0, {0, 0}};
+    EXPECT_NE(TranslateAcceleratorA(window->hWnd, window->hAccel, &key), 0);
+    TestRunUntilIdle();
+    EXPECT_EQ(window->timerRunning, 0);
 }
 
 TEST_F(MenuCommandsTest, MenuItemsPostTheirCommands) {
-  ASSERT_TRUE(TestChooseMenuItem(window->hWnd, 465));
-  TestRunUntilIdle();
-  EXPECT_EQ(method, 1);
-  ASSERT_TRUE(TestChooseMenuItem(window->hWnd, 427));
-  TestRunUntilIdle();
-  EXPECT_EQ(window->timerRunning, 1);
+    ASSERT_TRUE(TestChooseMenuItem(window->hWnd, 465));
+    TestRunUntilIdle();
+    EXPECT_EQ(method, 1);
+    ASSERT_TRUE(TestChooseMenuItem(window->hWnd, 427));
+    TestRunUntilIdle();
+    EXPECT_EQ(window->timerRunning, 1);
 }
 
 TEST_F(MenuCommandsTest, MethodsSwitchAndTheLastTwoSayTheyAreEuler) {
-  struct Case {
-    WORD command;
-    int method;
-    const char* text;  // null: no message
-  } cases[] = {
-      {466, 2, "Runge-Kutta method not yet implemented\n this is really Euler"},
-      {467, 3, "relativistic mass is not yet applied\n this is really Euler"},
-      {464, 0, nullptr},
-      {465, 1, nullptr},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.command);
-    TestClearMessageBoxLog();
-    Command(c.command);
-    EXPECT_EQ(method, c.method);
-    if (c.text == nullptr) {
-      EXPECT_TRUE(TestMessageBoxLog().empty());
-      continue;
+    struct Case {
+        WORD command;
+        int method;
+        const char* text; // null: no message
+    } cases[] = {
+        {466, 2, "Runge-Kutta method not yet implemented\n this is really Euler"},
+        {467, 3, "relativistic mass is not yet applied\n this is really Euler"},
+        {464, 0, nullptr},
+        {465, 1, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        TestClearMessageBoxLog();
+        Command(c.command);
+        EXPECT_EQ(method, c.method);
+        if (c.text == nullptr) {
+            EXPECT_TRUE(TestMessageBoxLog().empty());
+            continue;
+        }
+        ASSERT_EQ(TestMessageBoxLog().size(), 1u);
+        EXPECT_EQ(LastBox()->text, c.text);
+        EXPECT_EQ(LastBox()->caption, "menu switch");
+        EXPECT_EQ(LastBox()->owner, nullptr);
+        EXPECT_EQ(LastBox()->type, MB_OK);
     }
-    ASSERT_EQ(TestMessageBoxLog().size(), 1u);
-    EXPECT_EQ(LastBox()->text, c.text);
-    EXPECT_EQ(LastBox()->caption, "menu switch");
-    EXPECT_EQ(LastBox()->owner, nullptr);
-    EXPECT_EQ(LastBox()->type, MB_OK);
-  }
 }
 
 TEST_F(MenuCommandsTest, FutureHomesOnlyShowTheirMessages) {
-  Command(427);
-  struct Case {
-    WORD command;
-    const char* text;
-  } cases[] = {{417, "Future Home of the Solar System appoximately"}, {418, "Future Home of Neutron Stars"}};
-  MassList* list = window->massList;
-  for (const Case& c : cases) {
-    TestClearMessageBoxLog();
-    Command(c.command);
-    ASSERT_EQ(TestMessageBoxLog().size(), 1u);
-    EXPECT_EQ(LastBox()->text, c.text);
-    EXPECT_EQ(LastBox()->caption, "Jex_GravityObj");
-    EXPECT_EQ(LastBox()->Icon(), static_cast<UINT>(MB_ICONINFORMATION));
-  }
-  EXPECT_EQ(window->massList, list);
-  EXPECT_EQ(window->timerRunning, 1);  // these boxes do not stop the motion
+    Command(427);
+    struct Case {
+        WORD command;
+        const char* text;
+    } cases[] = {{417, "Future Home of the Solar System appoximately"},
+                 {418, "Future Home of Neutron Stars"}};
+    MassList* list = window->massList;
+    for (const Case& c : cases) {
+        TestClearMessageBoxLog();
+        Command(c.command);
+        ASSERT_EQ(TestMessageBoxLog().size(), 1u);
+        EXPECT_EQ(LastBox()->text, c.text);
+        EXPECT_EQ(LastBox()->caption, "Jex_GravityObj");
+        EXPECT_EQ(LastBox()->Icon(), static_cast<UINT>(MB_ICONINFORMATION));
+    }
+    EXPECT_EQ(window->massList, list);
+    EXPECT_EQ(window->timerRunning, 1); // these boxes do not stop the motion
 }
 
 TEST_F(MenuCommandsTest, ChooseFileCancelledSaysSoAndRedraws) {
-  TestCancelFileDialogs();
-  MarkClientArea(RGB(255, 0, 255));
-  Command(443);
-  ASSERT_FALSE(TestMessageBoxLog().empty());
-  EXPECT_EQ(LastBox()->text, "cancelled");
-  EXPECT_EQ(LastBox()->caption, "Jex_GravityObj");
-  EXPECT_EQ(LastBox()->owner, nullptr);
-  EXPECT_EQ(window->backgroundIndex, DEFAULT_BACKGROUND);
-  EXPECT_EQ(window->backgrounds[FILE_BACKGROUND], nullptr);
-  EXPECT_NE(ClientPixel(200, window->barHeight + 200), RGB(255, 0, 255));  // the still redraw
-  ASSERT_FALSE(TestFileDialogLog().empty());
-  EXPECT_EQ(TestFileDialogLog().back().proposedName, "*.bmp");
+    TestCancelFileDialogs();
+    MarkClientArea(RGB(255, 0, 255));
+    Command(443);
+    ASSERT_FALSE(TestMessageBoxLog().empty());
+    EXPECT_EQ(LastBox()->text, "cancelled");
+    EXPECT_EQ(LastBox()->caption, "Jex_GravityObj");
+    EXPECT_EQ(LastBox()->owner, nullptr);
+    EXPECT_EQ(window->backgroundIndex, DEFAULT_BACKGROUND);
+    EXPECT_EQ(window->backgrounds[FILE_BACKGROUND], nullptr);
+    EXPECT_NE(ClientPixel(200, window->barHeight + 200), RGB(255, 0, 255)); // the still redraw
+    ASSERT_FALSE(TestFileDialogLog().empty());
+    EXPECT_EQ(TestFileDialogLog().back().proposedName, "*.bmp");
 }
 
 TEST_F(MenuCommandsTest, ChooseFileTwiceReleasesTheFirstPicture) {
-  std::string red = WriteBmp("menu_red.bmp", 255, 0, 0);
-  std::string blue = WriteBmp("menu_blue.bmp", 0, 0, 255);
-  TestChooseFile(red);
-  Command(443);
-  HBITMAP first = window->backgrounds[FILE_BACKGROUND];
-  ASSERT_NE(first, nullptr);
-  EXPECT_EQ(window->backgroundIndex, FILE_BACKGROUND);
-  EXPECT_EQ(TestGetPixel(window->backDC->hDC, 1, 1), RGB(255, 0, 0));
+    std::string red = WriteBmp("menu_red.bmp", 255, 0, 0);
+    std::string blue = WriteBmp("menu_blue.bmp", 0, 0, 255);
+    TestChooseFile(red);
+    Command(443);
+    HBITMAP first = window->backgrounds[FILE_BACKGROUND];
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(window->backgroundIndex, FILE_BACKGROUND);
+    EXPECT_EQ(TestGetPixel(window->backDC->hDC, 1, 1), RGB(255, 0, 0));
 
-  TestChooseFile(blue);
-  Command(443);
-  HBITMAP second = window->backgrounds[FILE_BACKGROUND];
-  ASSERT_NE(second, nullptr);
-  EXPECT_NE(second, first);
-  EXPECT_EQ(GetObjectA(first, 0, nullptr), 0);  // released
-  EXPECT_EQ(TestGetPixel(window->backDC->hDC, 1, 1), RGB(0, 0, 255));
+    TestChooseFile(blue);
+    Command(443);
+    HBITMAP second = window->backgrounds[FILE_BACKGROUND];
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(GetObjectA(first, 0, nullptr), 0); // released
+    EXPECT_EQ(TestGetPixel(window->backDC->hDC, 1, 1), RGB(0, 0, 255));
 
-  Command(441);
-  EXPECT_EQ(window->backgroundIndex, DEFAULT_BACKGROUND);
-  EXPECT_EQ(TestGetPixel(window->backDC->hDC, 3, 3), TestGetBitmapPixel(window->backgrounds[DEFAULT_BACKGROUND], 3, 3));
+    Command(441);
+    EXPECT_EQ(window->backgroundIndex, DEFAULT_BACKGROUND);
+    EXPECT_EQ(TestGetPixel(window->backDC->hDC, 3, 3),
+              TestGetBitmapPixel(window->backgrounds[DEFAULT_BACKGROUND], 3, 3));
 }
 
 TEST_F(MenuCommandsTest, ChooseFileThatIsNoPictureKeepsTheBackground) {
-  std::string path = ::testing::TempDir() + "menu_not_a_picture.bmp";
-  FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  std::fputs("BM this is no bitmap", f);
-  std::fclose(f);
-  COLORREF shown = TestGetPixel(window->backDC->hDC, 3, 3);
-  TestChooseFile(path);
-  Command(443);
-  EXPECT_EQ(window->backgroundIndex, DEFAULT_BACKGROUND);
-  EXPECT_EQ(window->backgrounds[FILE_BACKGROUND], nullptr);
-  EXPECT_EQ(TestGetPixel(window->backDC->hDC, 3, 3), shown);
-  ASSERT_FALSE(TestMessageBoxLog().empty());
-  EXPECT_NE(LastBox()->text.find(path), std::string::npos);
-  EXPECT_EQ(LastBox()->Icon(), static_cast<UINT>(MB_ICONWARNING));
+    std::string path = ::testing::TempDir() + "menu_not_a_picture.bmp";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("BM this is no bitmap", f);
+    std::fclose(f);
+    COLORREF shown = TestGetPixel(window->backDC->hDC, 3, 3);
+    TestChooseFile(path);
+    Command(443);
+    EXPECT_EQ(window->backgroundIndex, DEFAULT_BACKGROUND);
+    EXPECT_EQ(window->backgrounds[FILE_BACKGROUND], nullptr);
+    EXPECT_EQ(TestGetPixel(window->backDC->hDC, 3, 3), shown);
+    ASSERT_FALSE(TestMessageBoxLog().empty());
+    EXPECT_NE(LastBox()->text.find(path), std::string::npos);
+    EXPECT_EQ(LastBox()->Icon(), static_cast<UINT>(MB_ICONWARNING));
 }
 
 TEST_F(MenuCommandsTest, AboutWhileRunningStopsTheMotionForGood) {
-  window->timerInterval = 10;
-  Command(427);
-  TestRunFor(50);
-  int32_t before = window->totalSteps;
-  // The box stays open 150 ms: a timer still set would step the list meanwhile.
-  TestAnswerMessageBoxes(IDOK, 150);
-  Command(754);
-  EXPECT_EQ(window->timerRunning, 0);
-  EXPECT_EQ(window->totalSteps, before);
-  ASSERT_EQ(TestMessageBoxLog().size(), 1u);
-  TestRunFor(60);
-  EXPECT_EQ(window->totalSteps, before);
+    window->timerInterval = 10;
+    Command(427);
+    TestRunFor(50);
+    int32_t before = window->totalSteps;
+    // The box stays open 150 ms: a timer still set would step the list meanwhile.
+    TestAnswerMessageBoxes(IDOK, 150);
+    Command(754);
+    EXPECT_EQ(window->timerRunning, 0);
+    EXPECT_EQ(window->totalSteps, before);
+    ASSERT_EQ(TestMessageBoxLog().size(), 1u);
+    TestRunFor(60);
+    EXPECT_EQ(window->totalSteps, before);
 }
 
 TEST_F(MenuCommandsTest, AboutMessageHasFiveLinesAndNoAddress) {
-  Command(754);
-  ASSERT_EQ(TestMessageBoxLog().size(), 1u);
-  const MessageBoxRecord& box = *LastBox();
-  EXPECT_EQ(box.owner, window->hWnd);
-  EXPECT_EQ(box.caption, "Jex_GravityObj");
-  EXPECT_EQ(box.Icon(), static_cast<UINT>(MB_ICONINFORMATION));
-  std::vector<std::string> lines = Lines(box.text);
-  ASSERT_EQ(lines.size(), 5u);
-  EXPECT_EQ(lines[0], "For information about Jex Gravity email to:");
-  EXPECT_EQ(lines[3], "Jex_Gravity");
-  EXPECT_NE(box.text.find("README"), std::string::npos);
-  EXPECT_EQ(box.text.find('@'), std::string::npos);
+    Command(754);
+    ASSERT_EQ(TestMessageBoxLog().size(), 1u);
+    const MessageBoxRecord& box = *LastBox();
+    EXPECT_EQ(box.owner, window->hWnd);
+    EXPECT_EQ(box.caption, "Jex_GravityObj");
+    EXPECT_EQ(box.Icon(), static_cast<UINT>(MB_ICONINFORMATION));
+    std::vector<std::string> lines = Lines(box.text);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "For information about Jex Gravity email to:");
+    EXPECT_EQ(lines[3], "Jex_Gravity");
+    EXPECT_NE(box.text.find("README"), std::string::npos);
+    EXPECT_EQ(box.text.find('@'), std::string::npos);
 }
 
 TEST_F(MenuCommandsTest, UnitsMessageStopsTheMotionAndShowsScaleSystemAndG) {
-  struct Case {
-    int sysUnits;
-    float scale;
-    const char* head;
-  } cases[] = {
-      {UNITS_PLANETARY, 1.0f, "100 pixels = 1 su\n"},
-      {UNITS_USER, 2.0f, "50 pixels = 1 su\n"},
-      {7, 0.25f, "400 pixels = 1 su\n"},
-      {UNITS_LUNAR, 3.0f, "33 pixels = 1 su\n"},
-  };
-  const char* names[] = {"User", "Star Cluster", "Planetary", "Lunar"};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.head);
-    Command(427);
-    sysUnits = c.sysUnits;
-    window->massList->scale = c.scale;
-    TestClearMessageBoxLog();
-    Command(448);
-    EXPECT_EQ(window->timerRunning, 0);
-    ASSERT_EQ(TestMessageBoxLog().size(), 1u);
-    const std::string& text = LastBox()->text;
-    EXPECT_EQ(text.rfind(c.head, 0), 0u) << text;
-    std::string name = c.sysUnits >= 0 && c.sysUnits <= 3 ? names[c.sysUnits] : "unknown";
-    EXPECT_NE(text.find("current system units[su] == " + name + "\nin which G=8.88712E-10\n"), std::string::npos);
-    EXPECT_NE(text.find("LM = 1 Lunar mass = 7.34579e22 kg\n\n"), std::string::npos);
-    EXPECT_FALSE(Lines(text).back().empty());  // the closing notice line
-    EXPECT_EQ(LastBox()->owner, window->hWnd);
-    EXPECT_EQ(LastBox()->Icon(), static_cast<UINT>(MB_ICONINFORMATION));
-  }
+    struct Case {
+        int sysUnits;
+        float scale;
+        const char* head;
+    } cases[] = {
+        {UNITS_PLANETARY, 1.0f, "100 pixels = 1 su\n"},
+        {UNITS_USER, 2.0f, "50 pixels = 1 su\n"},
+        {7, 0.25f, "400 pixels = 1 su\n"},
+        {UNITS_LUNAR, 3.0f, "33 pixels = 1 su\n"},
+    };
+    const char* names[] = {"User", "Star Cluster", "Planetary", "Lunar"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.head);
+        Command(427);
+        sysUnits = c.sysUnits;
+        window->massList->scale = c.scale;
+        TestClearMessageBoxLog();
+        Command(448);
+        EXPECT_EQ(window->timerRunning, 0);
+        ASSERT_EQ(TestMessageBoxLog().size(), 1u);
+        const std::string& text = LastBox()->text;
+        EXPECT_EQ(text.rfind(c.head, 0), 0u) << text;
+        std::string name = c.sysUnits >= 0 && c.sysUnits <= 3 ? names[c.sysUnits] : "unknown";
+        EXPECT_NE(text.find("current system units[su] == " + name + "\nin which G=8.88712E-10\n"),
+                  std::string::npos);
+        EXPECT_NE(text.find("LM = 1 Lunar mass = 7.34579e22 kg\n\n"), std::string::npos);
+        EXPECT_FALSE(Lines(text).back().empty()); // the closing notice line
+        EXPECT_EQ(LastBox()->owner, window->hWnd);
+        EXPECT_EQ(LastBox()->Icon(), static_cast<UINT>(MB_ICONINFORMATION));
+    }
 }
 
 TEST_F(MenuCommandsTest, ShowConstantsOpensTheViewMode) {
-  ASSERT_FALSE(IsWindowVisible(window->hConstDlg));
-  Command(449);
-  HWND dlg = window->hConstDlg;
-  EXPECT_TRUE(IsWindowVisible(dlg));
-  EXPECT_TRUE(IsWindowEnabled(dlg));
-  for (int id : {16, 17, 18, 19, 31, 27, 20, 21, 22, 23}) EXPECT_FALSE(ItemEnabled(dlg, id)) << id;
-  for (int id : {29, 30, 28, 25, 26, 41, 1, 24}) EXPECT_TRUE(ItemEnabled(dlg, id)) << id;
+    ASSERT_FALSE(IsWindowVisible(window->hConstDlg));
+    Command(449);
+    HWND dlg = window->hConstDlg;
+    EXPECT_TRUE(IsWindowVisible(dlg));
+    EXPECT_TRUE(IsWindowEnabled(dlg));
+    for (int id : {16, 17, 18, 19, 31, 27, 20, 21, 22, 23})
+        EXPECT_FALSE(ItemEnabled(dlg, id)) << id;
+    for (int id : {29, 30, 28, 25, 26, 41, 1, 24})
+        EXPECT_TRUE(ItemEnabled(dlg, id)) << id;
 }
 
 TEST_F(MenuCommandsTest, NewOpensTheNewSystemModeAndStopsTheMotion) {
-  Command(427);
-  Command(416);
-  HWND dlg = window->hConstDlg;
-  EXPECT_EQ(window->timerRunning, 0);
-  EXPECT_TRUE(IsWindowVisible(dlg));
-  for (int id : {31, 27, 20, 21, 22, 23, 28, 25, 26, 41}) EXPECT_TRUE(ItemEnabled(dlg, id)) << id;
-  EXPECT_FALSE(ItemEnabled(dlg, 16));  // "planetary" is selected, not "user"
-  EXPECT_FALSE(ItemEnabled(dlg, 17));
+    Command(427);
+    Command(416);
+    HWND dlg = window->hConstDlg;
+    EXPECT_EQ(window->timerRunning, 0);
+    EXPECT_TRUE(IsWindowVisible(dlg));
+    for (int id : {31, 27, 20, 21, 22, 23, 28, 25, 26, 41})
+        EXPECT_TRUE(ItemEnabled(dlg, id)) << id;
+    EXPECT_FALSE(ItemEnabled(dlg, 16)); // "planetary" is selected, not "user"
+    EXPECT_FALSE(ItemEnabled(dlg, 17));
 }
 
 TEST_F(MenuCommandsTest, NewAndShowConstantsDoNothingWithoutTheDialog) {
-  DestroyWindow(window->hConstDlg);
-  window->hConstDlg = nullptr;
-  Command(427);
-  Command(416);
-  EXPECT_EQ(window->timerRunning, 1);
-  Key('N', TEST_CTRL);  // the key of command 416 is refused the same way
-  EXPECT_EQ(window->timerRunning, 1);
-  Command(449);
-  EXPECT_EQ(TestActiveDialog(), nullptr);
+    DestroyWindow(window->hConstDlg);
+    window->hConstDlg = nullptr;
+    Command(427);
+    Command(416);
+    EXPECT_EQ(window->timerRunning, 1);
+    Key('N', TEST_CTRL); // the key of command 416 is refused the same way
+    EXPECT_EQ(window->timerRunning, 1);
+    Command(449);
+    EXPECT_EQ(TestActiveDialog(), nullptr);
 }
 
 TEST_F(MenuCommandsTest, HiResThenLowResRestoresTheLowResLayout) {
-  Command(434);
-  unsigned low[] = {hMargin, vMargin, hCenter, vCenter};
-  Command(433);
-  unsigned high[] = {hMargin, vMargin, hCenter, vCenter};
-  EXPECT_NE(low[1], high[1]);
-  Command(434);
-  unsigned again[] = {hMargin, vMargin, hCenter, vCenter};
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(again[i], low[i]) << i;
+    Command(434);
+    unsigned low[] = {hMargin, vMargin, hCenter, vCenter};
+    Command(433);
+    unsigned high[] = {hMargin, vMargin, hCenter, vCenter};
+    EXPECT_NE(low[1], high[1]);
+    Command(434);
+    unsigned again[] = {hMargin, vMargin, hCenter, vCenter};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(again[i], low[i]) << i;
 }
 
 TEST_F(MenuCommandsTest, ExitDestroysTheWindow) {
-  Command(755);
-  EXPECT_FALSE(IsWindow(window->hWnd));
+    Command(755);
+    EXPECT_FALSE(IsWindow(window->hWnd));
 }
 
-}  // namespace
+} // namespace

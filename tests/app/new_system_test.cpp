@@ -20,188 +20,195 @@
 namespace {
 
 class NewSystemTest : public DialogsTest {
- protected:
-  // Builds with `count` bodies requested, working the mass maker with `steps`.
-  void Build(int count, std::vector<ModalScript::Step> steps) {
-    window->massCount = count;
-    ModalScript::Start(window->hWnd, std::move(steps));
-    window->BuildSystem();
-    EXPECT_FALSE(ModalScript::ForcedFinish());
-    EXPECT_EQ(ModalScript::Remaining(), 0u);
-  }
-  static void Next(HWND d) { TestClickDlgItem(d, IDC_MASSER_NEXT); }
-  static void Finish(HWND d) { TestClickDlgItem(d, IDC_MASSER_FINISH); }
-  // Kinds of the bodies in creation order (id 1 first).
-  std::vector<int> KindsById() {
-    std::vector<Mass*> bodies = Bodies();
-    std::vector<int> kinds(bodies.size(), -1);
-    for (Mass* b : bodies) {
-      EXPECT_GE(b->id, 1);
-      EXPECT_LE(b->id, static_cast<int>(bodies.size()));
-      if (b->id >= 1 && b->id <= static_cast<int>(bodies.size())) kinds[b->id - 1] = b->kind;
+  protected:
+    // Builds with `count` bodies requested, working the mass maker with `steps`.
+    void Build(int count, std::vector<ModalScript::Step> steps) {
+        window->massCount = count;
+        ModalScript::Start(window->hWnd, std::move(steps));
+        window->BuildSystem();
+        EXPECT_FALSE(ModalScript::ForcedFinish());
+        EXPECT_EQ(ModalScript::Remaining(), 0u);
     }
-    return kinds;
-  }
-  std::vector<int> Kinds(std::initializer_list<std::pair<int, int>> runs) {
-    std::vector<int> kinds;
-    for (auto [kind, n] : runs) kinds.insert(kinds.end(), n, kind);
-    return kinds;
-  }
+    static void Next(HWND d) { TestClickDlgItem(d, IDC_MASSER_NEXT); }
+    static void Finish(HWND d) { TestClickDlgItem(d, IDC_MASSER_FINISH); }
+    // Kinds of the bodies in creation order (id 1 first).
+    std::vector<int> KindsById() {
+        std::vector<Mass*> bodies = Bodies();
+        std::vector<int> kinds(bodies.size(), -1);
+        for (Mass* b : bodies) {
+            EXPECT_GE(b->id, 1);
+            EXPECT_LE(b->id, static_cast<int>(bodies.size()));
+            if (b->id >= 1 && b->id <= static_cast<int>(bodies.size()))
+                kinds[b->id - 1] = b->kind;
+        }
+        return kinds;
+    }
+    std::vector<int> Kinds(std::initializer_list<std::pair<int, int>> runs) {
+        std::vector<int> kinds;
+        for (auto [kind, n] : runs)
+            kinds.insert(kinds.end(), n, kind);
+        return kinds;
+    }
 };
 
 TEST_F(NewSystemTest, McntZeroThroughTheDialogBuildsTheSolarSystem) {
-  window->massList->tilt = 30.0;
-  window->NewGravity();
-  ASSERT_TRUE(TestTypeDlgItemText(window->hConstDlg, IDC_CONST_MCNT, "0"));
-  ASSERT_TRUE(TestClickDlgItem(window->hConstDlg, IDOK));
-  TestRunUntilIdle();
-  EXPECT_EQ(window->massCount, 11);
-  EXPECT_EQ(ItemText(window->hConstDlg, IDC_CONST_MCNT), "11");
-  EXPECT_EQ(KindsById(), Kinds({{KIND_STAR, 1}, {KIND_PLANET, 3}, {KIND_SATELLITE, 1}, {KIND_PLANET, 6}}));
-  EXPECT_EQ(window->massList->count, 13);  // and the two text lines, at the head
-  EXPECT_EQ(window->massList->head, static_cast<Mass*>(msgStatus));
-  EXPECT_EQ(window->massList->head->next, static_cast<Mass*>(msgDisplay));
-  EXPECT_EQ(window->massList->tilt, 0.0);
-  EXPECT_EQ(window->massList->turn, 0.0);
-  EXPECT_FALSE(window->building);
-  EXPECT_FALSE(IsWindowVisible(window->hConstDlg));
+    window->massList->tilt = 30.0;
+    window->NewGravity();
+    ASSERT_TRUE(TestTypeDlgItemText(window->hConstDlg, IDC_CONST_MCNT, "0"));
+    ASSERT_TRUE(TestClickDlgItem(window->hConstDlg, IDOK));
+    TestRunUntilIdle();
+    EXPECT_EQ(window->massCount, 11);
+    EXPECT_EQ(ItemText(window->hConstDlg, IDC_CONST_MCNT), "11");
+    EXPECT_EQ(KindsById(),
+              Kinds({{KIND_STAR, 1}, {KIND_PLANET, 3}, {KIND_SATELLITE, 1}, {KIND_PLANET, 6}}));
+    EXPECT_EQ(window->massList->count, 13); // and the two text lines, at the head
+    EXPECT_EQ(window->massList->head, static_cast<Mass*>(msgStatus));
+    EXPECT_EQ(window->massList->head->next, static_cast<Mass*>(msgDisplay));
+    EXPECT_EQ(window->massList->tilt, 0.0);
+    EXPECT_EQ(window->massList->turn, 0.0);
+    EXPECT_FALSE(window->building);
+    EXPECT_FALSE(IsWindowVisible(window->hConstDlg));
 }
 
 TEST_F(NewSystemTest, ThreeBodiesByHandEndTheLoopWithoutRandomOnes) {
-  massClass = KIND_SATELLITE;
-  std::vector<std::string> ids;
-  auto next = [&](HWND d) {
-    ids.push_back(ItemText(d, IDC_MASSER_ID));
-    Next(d);
-  };
-  Build(3, {next, next, next});
-  EXPECT_EQ(ids, (std::vector<std::string>{"  1", "  2", "  3"}));
-  EXPECT_EQ(KindsById(), Kinds({{KIND_SATELLITE, 3}}));
-  EXPECT_EQ(window->massCount, 3);
-  EXPECT_EQ(window->dlgMassCount, 3);
+    massClass = KIND_SATELLITE;
+    std::vector<std::string> ids;
+    auto next = [&](HWND d) {
+        ids.push_back(ItemText(d, IDC_MASSER_ID));
+        Next(d);
+    };
+    Build(3, {next, next, next});
+    EXPECT_EQ(ids, (std::vector<std::string>{"  1", "  2", "  3"}));
+    EXPECT_EQ(KindsById(), Kinds({{KIND_SATELLITE, 3}}));
+    EXPECT_EQ(window->massCount, 3);
+    EXPECT_EQ(window->dlgMassCount, 3);
 }
 
 TEST_F(NewSystemTest, FinishAtOnceFillsTenAtRandom) {
-  Build(10, {Finish});
-  EXPECT_EQ(KindsById(), Kinds({{KIND_STAR, 1}, {KIND_SATELLITE, 3}, {KIND_DEBRIS, 6}}));
-  EXPECT_EQ(window->massCount, 10);
-  EXPECT_EQ(ItemText(window->hConstDlg, IDC_CONST_MCNT), "10");
+    Build(10, {Finish});
+    EXPECT_EQ(KindsById(), Kinds({{KIND_STAR, 1}, {KIND_SATELLITE, 3}, {KIND_DEBRIS, 6}}));
+    EXPECT_EQ(window->massCount, 10);
+    EXPECT_EQ(ItemText(window->hConstDlg, IDC_CONST_MCNT), "10");
 }
 
 TEST_F(NewSystemTest, FinishAfterTwoOfFiveAddsNoSecondStar) {
-  massClass = KIND_PLANET;
-  Build(5, {Next, Next, Finish});
-  EXPECT_EQ(KindsById(), Kinds({{KIND_PLANET, 2}, {KIND_DEBRIS, 3}}));
-  EXPECT_EQ(window->massCount, 5);
+    massClass = KIND_PLANET;
+    Build(5, {Next, Next, Finish});
+    EXPECT_EQ(KindsById(), Kinds({{KIND_PLANET, 2}, {KIND_DEBRIS, 3}}));
+    EXPECT_EQ(window->massCount, 5);
 }
 
 TEST_F(NewSystemTest, HandMadeBodyTakesTheDialogsValues) {
-  massClass = KIND_DEBRIS;
-  Build(1, {[](HWND d) {
-    const std::pair<int, const char*> fields[] = {{32, "2.5"},  {33, "1.5"}, {34, "-2"},  {35, "3"},
-                                                  {36, "0.25"}, {37, "0"},   {38, "-1"}, {46, "40"}};
-    for (auto [id, text] : fields) TestTypeDlgItemText(d, id, text);
-    TestRunUntilIdle();
-    Next(d);
-  }});
-  std::vector<Mass*> bodies = Bodies();
-  ASSERT_EQ(bodies.size(), 1u);
-  Mass* b = bodies[0];
-  EXPECT_EQ(b->kind, KIND_DEBRIS);
-  EXPECT_EQ(b->id, 1);
-  EXPECT_EQ(b->mass, 2.5);
-  EXPECT_EQ(b->radius, 40.0);
-  EXPECT_EQ(b->pos.fx, 1.5);
-  EXPECT_EQ(b->pos.fy, -2.0);
-  EXPECT_EQ(b->pos.fz, 3.0);
-  EXPECT_EQ(b->vel.fx, 0.25);
-  EXPECT_EQ(b->vel.fz, -1.0);
+    massClass = KIND_DEBRIS;
+    Build(1, {[](HWND d) {
+              const std::pair<int, const char*> fields[] = {{32, "2.5"}, {33, "1.5"},  {34, "-2"},
+                                                            {35, "3"},   {36, "0.25"}, {37, "0"},
+                                                            {38, "-1"},  {46, "40"}};
+              for (auto [id, text] : fields)
+                  TestTypeDlgItemText(d, id, text);
+              TestRunUntilIdle();
+              Next(d);
+          }});
+    std::vector<Mass*> bodies = Bodies();
+    ASSERT_EQ(bodies.size(), 1u);
+    Mass* b = bodies[0];
+    EXPECT_EQ(b->kind, KIND_DEBRIS);
+    EXPECT_EQ(b->id, 1);
+    EXPECT_EQ(b->mass, 2.5);
+    EXPECT_EQ(b->radius, 40.0);
+    EXPECT_EQ(b->pos.fx, 1.5);
+    EXPECT_EQ(b->pos.fy, -2.0);
+    EXPECT_EQ(b->pos.fz, 3.0);
+    EXPECT_EQ(b->vel.fx, 0.25);
+    EXPECT_EQ(b->vel.fz, -1.0);
 }
 
 TEST_F(NewSystemTest, UnknownClassAddsNothingAndAsksAgainForTheSameId) {
-  massClass = 7;
-  std::vector<std::string> ids;
-  Build(2, {[&](HWND d) {
-              ids.push_back(ItemText(d, IDC_MASSER_ID));
-              Next(d);
-            },
-            [&](HWND d) {
-              ids.push_back(ItemText(d, IDC_MASSER_ID));
-              Finish(d);
-            }});
-  EXPECT_EQ(ids, (std::vector<std::string>{"  1", "  1"}));
-  EXPECT_EQ(KindsById(), Kinds({{KIND_STAR, 1}, {KIND_DEBRIS, 1}}));
+    massClass = 7;
+    std::vector<std::string> ids;
+    Build(2, {[&](HWND d) {
+                  ids.push_back(ItemText(d, IDC_MASSER_ID));
+                  Next(d);
+              },
+              [&](HWND d) {
+                  ids.push_back(ItemText(d, IDC_MASSER_ID));
+                  Finish(d);
+              }});
+    EXPECT_EQ(ids, (std::vector<std::string>{"  1", "  1"}));
+    EXPECT_EQ(KindsById(), Kinds({{KIND_STAR, 1}, {KIND_DEBRIS, 1}}));
 }
 
 TEST_F(NewSystemTest, NewSystemStartsFreshAfterARunningOne) {
-  window->StartMotion();
-  TestRunFor(120);
-  LRCount = 500.0f;
-  pageBase = 49;
-  window->NewGravity();
-  EXPECT_EQ(window->timerRunning, 0);
-  Build(10, {Finish});
-  EXPECT_EQ(LRCount, 0.0f);
-  EXPECT_EQ(pageBase, 1);
-  EXPECT_EQ(window->totalSteps, 0);
-  EXPECT_NE(msgDisplay, nullptr);
-  EXPECT_EQ(window->massList->count, 12);
-  EXPECT_EQ(window->timerRunning, 0);  // a build never starts the motion
+    window->StartMotion();
+    TestRunFor(120);
+    LRCount = 500.0f;
+    pageBase = 49;
+    window->NewGravity();
+    EXPECT_EQ(window->timerRunning, 0);
+    Build(10, {Finish});
+    EXPECT_EQ(LRCount, 0.0f);
+    EXPECT_EQ(pageBase, 1);
+    EXPECT_EQ(window->totalSteps, 0);
+    EXPECT_NE(msgDisplay, nullptr);
+    EXPECT_EQ(window->massList->count, 12);
+    EXPECT_EQ(window->timerRunning, 0); // a build never starts the motion
 }
 
 TEST_F(NewSystemTest, PausedBuildDrawsAFrameRunningBuildDrawsNone) {
-  const COLORREF marker = RGB(255, 0, 255);
-  const int x = 300, y = window->barHeight + 300;
-  MarkClientArea(marker);
-  window->massCount = 0;
-  window->BuildSystem();
-  EXPECT_NE(ClientPixel(x, y), marker);
+    const COLORREF marker = RGB(255, 0, 255);
+    const int x = 300, y = window->barHeight + 300;
+    MarkClientArea(marker);
+    window->massCount = 0;
+    window->BuildSystem();
+    EXPECT_NE(ClientPixel(x, y), marker);
 
-  window->timerInterval = 100000;  // running, but no tick during the test
-  window->StartMotion();
-  MarkClientArea(marker);
-  window->massCount = 0;
-  window->BuildSystem();
-  EXPECT_EQ(ClientPixel(x, y), marker);
+    window->timerInterval = 100000; // running, but no tick during the test
+    window->StartMotion();
+    MarkClientArea(marker);
+    window->massCount = 0;
+    window->BuildSystem();
+    EXPECT_EQ(ClientPixel(x, y), marker);
 }
 
 TEST_F(NewSystemTest, TimerTicksWhileTheMassMakerIsOpenStepThePartialSystem) {
-  window->timerInterval = 5;
-  window->StartMotion();
-  massClass = KIND_PLANET;
-  int32_t stepsAfterFirst = 0, stepsLater = 0;
-  std::vector<ModalScript::Step> steps = {Next, [&](HWND) { stepsAfterFirst = window->totalSteps; }};
-  for (int i = 0; i < 20; ++i) steps.push_back([](HWND) {});  // the dialog stays open a while
-  steps.push_back([&](HWND d) {
-    stepsLater = window->totalSteps;
-    Finish(d);
-  });
-  Build(4, steps);
-  EXPECT_GT(stepsLater, stepsAfterFirst);  // ticks kept stepping the list being built
-  EXPECT_EQ(window->totalSteps, 0);
-  EXPECT_EQ(window->massCount, 4);
-  EXPECT_EQ(window->timerRunning, 1);
-  EXPECT_NE(msgDisplay, nullptr);
+    window->timerInterval = 5;
+    window->StartMotion();
+    massClass = KIND_PLANET;
+    int32_t stepsAfterFirst = 0, stepsLater = 0;
+    std::vector<ModalScript::Step> steps = {Next,
+                                            [&](HWND) { stepsAfterFirst = window->totalSteps; }};
+    for (int i = 0; i < 20; ++i)
+        steps.push_back([](HWND) {}); // the dialog stays open a while
+    steps.push_back([&](HWND d) {
+        stepsLater = window->totalSteps;
+        Finish(d);
+    });
+    Build(4, steps);
+    EXPECT_GT(stepsLater, stepsAfterFirst); // ticks kept stepping the list being built
+    EXPECT_EQ(window->totalSteps, 0);
+    EXPECT_EQ(window->massCount, 4);
+    EXPECT_EQ(window->timerRunning, 1);
+    EXPECT_NE(msgDisplay, nullptr);
 }
 
 TEST_F(NewSystemTest, NewGravityDuringABuildChangesNothing) {
-  window->building = true;
-  window->NewGravity();
-  EXPECT_FALSE(IsWindowVisible(window->hConstDlg));
-  window->building = false;
+    window->building = true;
+    window->NewGravity();
+    EXPECT_FALSE(IsWindowVisible(window->hConstDlg));
+    window->building = false;
 }
 
 TEST(MakeBody, OneKindPerClassAndNoneOtherwise) {
-  JexPoint pos(1.0, 2.0, 3.0, true);
-  JexSize vel(0.0, 0.5, 0.0, true);
-  for (int kind : {KIND_STAR, KIND_PLANET, KIND_SATELLITE, KIND_DEBRIS}) {
-    std::unique_ptr<Mass> body(MakeBody(kind, pos, vel, 1.0, 9, 100.0));
-    ASSERT_NE(body, nullptr);
-    EXPECT_EQ(body->kind, kind);
-    EXPECT_EQ(body->id, 9);
-  }
-  EXPECT_EQ(MakeBody(4, pos, vel, 1.0, 9, 100.0), nullptr);
-  EXPECT_EQ(MakeBody(-1, pos, vel, 1.0, 9, 100.0), nullptr);
+    JexPoint pos(1.0, 2.0, 3.0, true);
+    JexSize vel(0.0, 0.5, 0.0, true);
+    for (int kind : {KIND_STAR, KIND_PLANET, KIND_SATELLITE, KIND_DEBRIS}) {
+        std::unique_ptr<Mass> body(MakeBody(kind, pos, vel, 1.0, 9, 100.0));
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(body->kind, kind);
+        EXPECT_EQ(body->id, 9);
+    }
+    EXPECT_EQ(MakeBody(4, pos, vel, 1.0, 9, 100.0), nullptr);
+    EXPECT_EQ(MakeBody(-1, pos, vel, 1.0, 9, 100.0), nullptr);
 }
 
-}  // namespace
+} // namespace

@@ -12,13 +12,13 @@
 
 namespace {
 
-constexpr const char* KEY_HELP =
-    "pg-data ; [^][shift]<-> ; F5,F6 +- ; F7/F8 z ; Home ; <SP> Pause/Step ; <CR> resume ; <ctrl>'q' quit";
+constexpr const char* KEY_HELP = "pg-data ; [^][shift]<-> ; F5,F6 +- ; F7/F8 z ; Home ; <SP> "
+                                 "Pause/Step ; <CR> resume ; <ctrl>'q' quit";
 
 TEST_F(AppWindowTest, StartsPausedWithTheStartUpCluster) {
     EXPECT_EQ(window->timerRunning, 0);
     ASSERT_NE(window->massList, nullptr);
-    EXPECT_EQ(window->massList->count, 338);  // 336 bodies and the two text lines
+    EXPECT_EQ(window->massList->count, 338); // 336 bodies and the two text lines
     EXPECT_EQ(window->massCount, 336);
     EXPECT_EQ(StarCount, 336);
     EXPECT_EQ(window->totalSteps, 0);
@@ -34,7 +34,7 @@ TEST_F(AppWindowTest, StartsPausedWithTheStartUpCluster) {
     EXPECT_EQ(window->massList->head->next, msgDisplay);
     EXPECT_STREQ(msgStatus->text, KEY_HELP);
     EXPECT_EQ(std::strncmp(msgDisplay->text, "T >> 0, T=86400s,", 17), 0) << msgDisplay->text;
-    EXPECT_TRUE(TestMessageBoxLog().empty());  // accelerators and the dialog were found
+    EXPECT_TRUE(TestMessageBoxLog().empty()); // accelerators and the dialog were found
     EXPECT_NE(window->hAccel, nullptr);
     EXPECT_EQ(window->hAccel, window->hGravAccel);
 }
@@ -82,8 +82,8 @@ TEST(AppStartup, AMissingAcceleratorTableIsReportedAndThePauseKeyHasNone) {
     TestResetPlatform();
     ResetProcessState();
     {
-        GravityWindow w("Jex_Gravity", GetModuleHandleA(nullptr), nullptr, "", "Jex_GravityObj", SW_SHOWDEFAULT,
-                        100, 999);
+        GravityWindow w("Jex_Gravity", GetModuleHandleA(nullptr), nullptr, "", "Jex_GravityObj",
+                        SW_SHOWDEFAULT, 100, 999);
         ASSERT_TRUE(StartLikeRun(w));
         EXPECT_EQ(w.hAccel, nullptr);
         ASSERT_EQ(TestMessageBoxLog().size(), 1u);
@@ -92,7 +92,7 @@ TEST(AppStartup, AMissingAcceleratorTableIsReportedAndThePauseKeyHasNone) {
         EXPECT_EQ(box.caption, "Jex_GravityObj");
         EXPECT_EQ(box.owner, nullptr);
         EXPECT_EQ(box.Icon(), static_cast<UINT>(MB_ICONINFORMATION));
-        EXPECT_NE(w.hConstDlg, nullptr);  // the rest of the start-up goes on
+        EXPECT_NE(w.hConstDlg, nullptr); // the rest of the start-up goes on
         DestroyWindow(w.hWnd);
     }
     TestResetPlatform();
@@ -100,28 +100,28 @@ TEST(AppStartup, AMissingAcceleratorTableIsReportedAndThePauseKeyHasNone) {
 
 TEST(AppStartup, WithoutTheConstantsDialogItWarnsAndKeepsTheLoadUnits) {
     ASSERT_TRUE(StartOffscreenApplication());
-    ClearResources();  // no dialog templates: CreateDialogParamA cannot make template 104
+    ClearResources(); // no dialog templates: CreateDialogParamA cannot make template 104
     RegisterGravityMenus();
     RegisterGravityPictures();
     TestResetPlatform();
     ResetProcessState();
     const double loadCnv = cnv;
     {
-        GravityWindow w("Jex_Gravity", GetModuleHandleA(nullptr), nullptr, "", "Jex_GravityObj", SW_SHOWDEFAULT,
-                        100, 101);
+        GravityWindow w("Jex_Gravity", GetModuleHandleA(nullptr), nullptr, "", "Jex_GravityObj",
+                        SW_SHOWDEFAULT, 100, 101);
         ASSERT_TRUE(StartLikeRun(w));
         EXPECT_EQ(w.hConstDlg, nullptr);
         ASSERT_EQ(TestMessageBoxLog().size(), 1u);
         const MessageBoxRecord& box = TestMessageBoxLog()[0];
-        EXPECT_EQ(box.text,
-                  "Unable to Create Constants Dialog. It's not necessary to demo the  Application. Shut down and "
-                  "restart if you want to try to correct the Windows error.");
+        EXPECT_EQ(box.text, "Unable to Create Constants Dialog. It's not necessary to demo the  "
+                            "Application. Shut down and "
+                            "restart if you want to try to correct the Windows error.");
         EXPECT_EQ(box.caption, "Jex_GravityObj");
         EXPECT_EQ(box.owner, w.hWnd);
         EXPECT_EQ(box.Icon(), static_cast<UINT>(MB_ICONWARNING));
-        EXPECT_EQ(cnv, loadCnv);  // the planetary row is applied only with the dialog
+        EXPECT_EQ(cnv, loadCnv); // the planetary row is applied only with the dialog
         EXPECT_EQ(cv, 100.0);
-        EXPECT_TRUE(IsWindowVisible(w.hWnd));  // the program runs without it
+        EXPECT_TRUE(IsWindowVisible(w.hWnd)); // the program runs without it
         DestroyWindow(w.hWnd);
     }
     RegisterGravityResources();
@@ -132,8 +132,8 @@ TEST(AppStartup, WithoutTheConstantsDialogItWarnsAndKeepsTheLoadUnits) {
 class QuitAtOnceWindow : public GravityWindow {
   public:
     QuitAtOnceWindow(std::function<void(HWND)> quit)
-        : GravityWindow("Jex_Gravity", GetModuleHandleA(nullptr), nullptr, "-x --y", "Jex_GravityObj",
-                        SW_SHOWDEFAULT, 100, 101),
+        : GravityWindow("Jex_Gravity", GetModuleHandleA(nullptr), nullptr, "-x --y",
+                        "Jex_GravityObj", SW_SHOWDEFAULT, 100, 101),
           quit_(std::move(quit)) {}
     void InitSpecial() override {
         GravityWindow::InitSpecial();
@@ -160,7 +160,7 @@ TEST(AppRun, CtrlQExitAndTheCloseBoxEndTheLoopWithExitCodeZero) {
             QuitAtOnceWindow w(quit);
             code = w.Run();
             EXPECT_FALSE(IsWindow(w.hWnd)) << name;
-            EXPECT_STREQ(w.cmdLine, "-x --y");  // stored, not interpreted
+            EXPECT_STREQ(w.cmdLine, "-x --y"); // stored, not interpreted
         }
         EXPECT_EQ(code, 0) << name;
         EXPECT_EQ(GPtr, nullptr);
@@ -174,11 +174,12 @@ TEST(AppRun, WinMainGivesMinusOneWhenConstructionFails) {
     TestResetPlatform();
     ResetProcessState();
     TestFailJexAllocation(1);
-    EXPECT_EQ(WinMain(GetModuleHandleA(nullptr), nullptr, const_cast<char*>(""), SW_SHOWDEFAULT), -1);
+    EXPECT_EQ(WinMain(GetModuleHandleA(nullptr), nullptr, const_cast<char*>(""), SW_SHOWDEFAULT),
+              -1);
     TestFailJexAllocation(0);
     ASSERT_FALSE(TestMessageBoxLog().empty());
     EXPECT_EQ(TestMessageBoxLog().back().caption, "AllocError");
     TestResetPlatform();
 }
 
-}  // namespace
+} // namespace

@@ -17,23 +17,32 @@ struct Layout {
 void LayOut(Rule rule, unsigned w, unsigned h) {
     LayoutStartup(w, h, 8, 30, 30);
     switch (rule) {
-    case Rule::Startup: break;
-    case Rule::HiRes: LayoutHiRes(); break;
-    case Rule::LowRes: LayoutLowRes(); break;
-    case Rule::SettingsChange: LayoutSettingsChange(w, h); break;
+    case Rule::Startup:
+        break;
+    case Rule::HiRes:
+        LayoutHiRes();
+        break;
+    case Rule::LowRes:
+        LayoutLowRes();
+        break;
+    case Rule::SettingsChange:
+        LayoutSettingsChange(w, h);
+        break;
     }
 }
 
 // Leaves the process-wide layout as at program load for the tests that follow.
 class Geometry : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override {
         width = height = hMargin = vMargin = zMargin = 0;
         hCenter = vCenter = hinc = vinc = barsHeight = 0;
     }
 };
 
-Layout Current() { return {hMargin, vMargin, hCenter, vCenter}; }
+Layout Current() {
+    return {hMargin, vMargin, hCenter, vCenter};
+}
 
 void ExpectLayout(const Layout& want, const std::string& what) {
     SCOPED_TRACE(what);

@@ -16,7 +16,7 @@ namespace {
 
 // A fresh system: StarCount 0, load units (planetary), fixed seed.
 class Presets : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ResetUnitsToLoadValues();
         StarCount = 0;
@@ -30,7 +30,8 @@ protected:
     // The list's objects in creation order (the list holds them newest first).
     static std::vector<Mass*> CreationOrder(const MassList& list) {
         std::vector<Mass*> v;
-        for (Mass* m = list.head; m; m = m->next) v.insert(v.begin(), m);
+        for (Mass* m = list.head; m; m = m->next)
+            v.insert(v.begin(), m);
         return v;
     }
 
@@ -64,8 +65,11 @@ TEST_F(Presets, RandomClusterKindsFollowIds) {
         StarCount = 0;
         for (int i = 0; i < c.handMade; ++i) {
             ++StarCount;
-            if (i == 0) fresh.Add(new Star(JexPoint(), JexSize(), 1.0, StarCount, 1.0));
-            else fresh.Add(new Planet(JexPoint(5.0 * i, 0.0, 0.0, true), JexSize(), 1.0, StarCount, 1.0));
+            if (i == 0)
+                fresh.Add(new Star(JexPoint(), JexSize(), 1.0, StarCount, 1.0));
+            else
+                fresh.Add(
+                    new Planet(JexPoint(5.0 * i, 0.0, 0.0, true), JexSize(), 1.0, StarCount, 1.0));
         }
         FillRandomSystem(fresh, c.massCount);
 
@@ -77,12 +81,16 @@ TEST_F(Presets, RandomClusterKindsFollowIds) {
         for (int i = 0; i < c.massCount; ++i) {
             const Mass* b = bodies[i];
             ASSERT_EQ(b->id, i + 1);
-            if (b->id <= c.handMade) continue;
+            if (b->id <= c.handMade)
+                continue;
             int want = KIND_STAR;
             double radius = 750000.0;
-            if (c.planets.Holds(b->id)) want = KIND_PLANET, radius = 6500.0, ++planets;
-            else if (c.satellites.Holds(b->id)) want = KIND_SATELLITE, radius = 1900.0, ++satellites;
-            else if (c.debris.Holds(b->id)) want = KIND_DEBRIS, radius = 7.5, ++debris;
+            if (c.planets.Holds(b->id))
+                want = KIND_PLANET, radius = 6500.0, ++planets;
+            else if (c.satellites.Holds(b->id))
+                want = KIND_SATELLITE, radius = 1900.0, ++satellites;
+            else if (c.debris.Holds(b->id))
+                want = KIND_DEBRIS, radius = 7.5, ++debris;
             EXPECT_EQ(b->kind, want) << "id " << b->id;
             EXPECT_EQ(b->radius, radius) << "id " << b->id;
         }
@@ -118,13 +126,15 @@ TEST_F(Presets, RandomValuesStayInRange) {
     FillRandomSystem(list, 1440);
     int coords = 0, zeroCoords = 0, speeds = 0, zeroSpeeds = 0;
     for (const Mass* b : CreationOrder(list)) {
-        if (b->kind == KIND_STAR) continue;
+        if (b->kind == KIND_STAR)
+            continue;
         for (double p : {b->pos.fx, b->pos.fy, b->pos.fz}) {
             ASSERT_LE(std::fabs(p), 2000.0);
             // p is n * 1000 / k for n in -2..2 and k in 1..1000.
             bool formed = p == 0.0;
             for (int k = 1; k <= 1000 && !formed; ++k)
-                for (int n : {-2, -1, 1, 2}) formed = formed || p == n / static_cast<double>(k) * 1000.0;
+                for (int n : {-2, -1, 1, 2})
+                    formed = formed || p == n / static_cast<double>(k) * 1000.0;
             ASSERT_TRUE(formed) << p;
             ++coords;
             zeroCoords += p == 0.0;
@@ -142,7 +152,8 @@ TEST_F(Presets, RandomValuesStayInRange) {
         // In planetary units a planet's mass is the factor itself: 10 / k + 0.899.
         if (b->kind == KIND_PLANET) {
             bool formed = false;
-            for (int k = 1; k <= 1000 && !formed; ++k) formed = b->mass == 10.0 / k + 0.899;
+            for (int k = 1; k <= 1000 && !formed; ++k)
+                formed = b->mass == 10.0 / k + 0.899;
             ASSERT_TRUE(formed) << b->mass;
         }
     }
@@ -183,7 +194,8 @@ TEST_F(Presets, MassesFollowUnitSystem) {
             factors.push_back(factor);
         }
         EXPECT_TRUE(seen[0] && seen[1] && seen[2] && seen[3]);
-        if (firstFactors.empty()) firstFactors = factors;
+        if (firstFactors.empty())
+            firstFactors = factors;
         ASSERT_EQ(factors.size(), firstFactors.size());
         for (size_t i = 0; i < factors.size(); ++i)
             EXPECT_NEAR(factors[i], firstFactors[i], 1e-12 * firstFactors[i]) << i;
@@ -196,7 +208,7 @@ TEST_F(Presets, SolarSystemIdsKindsAndOrder) {
         double x, vy, mass, radius;
     };
     const Row rows[11] = {
-        {KIND_STAR, 0.005, 5.465241e-06, 332830.0, 696000.0},   // Sun
+        {KIND_STAR, 0.005, 5.465241e-06, 332830.0, 696000.0},    // Sun
         {KIND_PLANET, 0.3921, 0.0274423, 0.055271, 2442.0},      // Mercury
         {KIND_PLANET, 0.005, 0, 0.81476, 6070.0},                // Venus
         {KIND_PLANET, 1.005, 0.0171846, 1.0, 6390.0},            // Earth

@@ -21,7 +21,7 @@ constexpr double DEG = 0.017453292519943295; // rad per degree
 // Start-up layout of a 1366 x 728 work area (hMargin = zMargin 950, centre 470, 285),
 // cv 100, no pan, tables filled.
 class Projection : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ResetUnitsToLoadValues();
         LayoutStartup(1366, 728, 8, 30, 30);
@@ -42,10 +42,18 @@ protected:
         const JexSize v;
         Mass* b = nullptr;
         switch (kind) {
-        case KIND_STAR: b = new Star(p, v, 1.0, 1, 1.0); break;
-        case KIND_PLANET: b = new Planet(p, v, 1.0, 2, 1.0); break;
-        case KIND_SATELLITE: b = new Satellite(p, v, 1.0, 3, 1.0); break;
-        default: b = new Debris(p, v, 1.0, 4, 1.0); break;
+        case KIND_STAR:
+            b = new Star(p, v, 1.0, 1, 1.0);
+            break;
+        case KIND_PLANET:
+            b = new Planet(p, v, 1.0, 2, 1.0);
+            break;
+        case KIND_SATELLITE:
+            b = new Satellite(p, v, 1.0, 3, 1.0);
+            break;
+        default:
+            b = new Debris(p, v, 1.0, 4, 1.0);
+            break;
         }
         list->Add(b);
         b->Perspective(b);
@@ -80,9 +88,9 @@ TEST(SinCos, AnyAngleReducesIntoTable) {
         int index;
     };
     // INT_MIN = -5965232 * 360 - 128 and INT_MAX = 5965232 * 360 + 127.
-    const Case cases[] = {{0, 0},       {359, 359},  {360, 0},     {-1, 359},   {-360, 0},
-                          {-361, 359}, {721, 1},    {-721, 359},  {1080, 0},   {-90, 270},
-                          {INT_MIN, 232}, {INT_MAX, 127}};
+    const Case cases[] = {{0, 0},    {359, 359},  {360, 0},       {-1, 359},
+                          {-360, 0}, {-361, 359}, {721, 1},       {-721, 359},
+                          {1080, 0}, {-90, 270},  {INT_MIN, 232}, {INT_MAX, 127}};
     for (const Case& c : cases) {
         EXPECT_EQ(ReduceDegrees(c.angle), c.index) << c.angle;
         EXPECT_EQ(sind(c.angle), sinTable[c.index]) << c.angle;
@@ -188,7 +196,7 @@ TEST_F(Projection, DepthOffsetChangesOnlyThePerspectiveFactor) {
 
 // Angle cases read the rotation alone: centre at 0 and depth 0, so m = 1.
 class Rotation : public Projection {
-protected:
+  protected:
     void SetUp() override {
         Projection::SetUp();
         hCenter = vCenter = 0;
@@ -204,9 +212,9 @@ TEST_F(Rotation, TurnQuantisesToWholeDegrees) {
     };
     const Case cases[] = {
         {90.0, 1.0, 0.0, 90, 1.0},
-        {0.5, 1.0, 0.0, 0, 1.0},    // below one degree: no movement
+        {0.5, 1.0, 0.0, 0, 1.0}, // below one degree: no movement
         {1.5, 1.0, 0.0, 1, 1.0},
-        {-90.0, 0.0, 2.0, 0, 2.0},  // 90.0000000016 - 90 truncates to 0
+        {-90.0, 0.0, 2.0, 0, 2.0},   // 90.0000000016 - 90 truncates to 0
         {370.0, 3.0, 4.0, 423, 5.0}, // atan2 gives 53.13 degrees
         {-45.0, -1.0, 0.0, 135, 1.0},
         // 180 degrees through the shortened pi is 180.0000000052, so this lands on 181.

@@ -48,9 +48,11 @@ TEST_F(FrameworkBars, ToolStripHasBothCapsAndAStretchedMiddle) {
     for (int y : {0, 9, 17}) {
         for (int i = 0; i < 5; ++i) {
             EXPECT_EQ(TestGetBitmapPixel(window.hToolBarBitmap, i, y),
-                      TestGetBitmapPixel(picture, i, y)) << "left cap " << i << "," << y;
+                      TestGetBitmapPixel(picture, i, y))
+                << "left cap " << i << "," << y;
             EXPECT_EQ(TestGetBitmapPixel(window.hToolBarBitmap, right - 5 + i, y),
-                      TestGetBitmapPixel(picture, 59 + i, y)) << "right cap " << i << "," << y;
+                      TestGetBitmapPixel(picture, 59 + i, y))
+                << "right cap " << i << "," << y;
         }
     }
     // The middle comes from the picture's (6, 0, 20 x 20); its columns are alike.
@@ -91,7 +93,8 @@ TEST_F(FrameworkBars, StatusStripShowsItsFirstBarHeightRowsAtTheBottom) {
     window.BlastStatusLine(canvas.dc);
     for (int row : {0, 9, 17})
         EXPECT_EQ(canvas.At(client.right / 3, client.bottom - 18 + row),
-                  TestGetBitmapPixel(window.hStatusBitmap, client.right / 3, row)) << row;
+                  TestGetBitmapPixel(window.hStatusBitmap, client.right / 3, row))
+            << row;
 }
 
 TEST_F(FrameworkBars, ToolBarIsDrawnOnlyWhenOn) {
@@ -184,9 +187,11 @@ TEST_F(FrameworkBars, DefaultPaintShowsTheSplashTheToolBarTheNoteAndTheStatus) {
     HDC dc = GetDC(window.hWnd);
     const int x = client.right - 40, y = client.bottom / 2;
     EXPECT_EQ(TestGetPixel(dc, x, y),
-              TestGetBitmapPixel(window.hOpenerBitmap, x, y - window.barHeight)) << "splash";
+              TestGetBitmapPixel(window.hOpenerBitmap, x, y - window.barHeight))
+        << "splash";
     EXPECT_EQ(TestGetPixel(dc, client.right / 2, 3),
-              TestGetBitmapPixel(window.hToolBarBitmap, client.right / 2, 3)) << "tool bar";
+              TestGetBitmapPixel(window.hToolBarBitmap, client.right / 2, 3))
+        << "tool bar";
     EXPECT_STREQ(window.statusText, "default status");
     int noteDiffers = 0, noteInk = 0;
     for (int nx = 20; nx < 200; ++nx)
@@ -202,4 +207,4 @@ TEST_F(FrameworkBars, DefaultPaintShowsTheSplashTheToolBarTheNoteAndTheStatus) {
     ReleaseDC(window.hWnd, dc);
 }
 
-}  // namespace
+} // namespace

@@ -19,7 +19,9 @@ class RecordingWindow : public TestWindow {
     RecordingWindow() : TestWindow("FrameworkRecordingWindow") {}
     std::vector<Call> calls;
 
-    LRESULT jexCreate(UINT m, WPARAM w, LPARAM l) override { return Note("jexCreate", m, w, l, 41); }
+    LRESULT jexCreate(UINT m, WPARAM w, LPARAM l) override {
+        return Note("jexCreate", m, w, l, 41);
+    }
     void Destroy(UINT m, WPARAM w, LPARAM l) override { Note("Destroy", m, w, l); }
     void Size(UINT m, WPARAM w, LPARAM l) override { Note("Size", m, w, l); }
     void Move(UINT m, WPARAM w, LPARAM l) override { Note("Move", m, w, l); }
@@ -49,13 +51,13 @@ class FrameworkDispatch : public FrameworkTest {
 TEST_F(FrameworkDispatch, EachMessageReachesItsHandlerWithItsArguments) {
     struct Case {
         UINT msg;
-        std::vector<std::string> handlers;  // in the order they are called
+        std::vector<std::string> handlers; // in the order they are called
         LRESULT result;
     };
     const Case cases[] = {
-        {WM_CREATE, {"jexCreate"}, 41},  {WM_DESTROY, {"Destroy"}, 0},
-        {WM_SIZE, {"Size", "Move"}, 0},  {WM_PAINT, {"Paint"}, 0},
-        {WM_CLOSE, {"Close"}, 43},       {WM_COMMAND, {"MenuCommand"}, 0},
+        {WM_CREATE, {"jexCreate"}, 41},     {WM_DESTROY, {"Destroy"}, 0},
+        {WM_SIZE, {"Size", "Move"}, 0},     {WM_PAINT, {"Paint"}, 0},
+        {WM_CLOSE, {"Close"}, 43},          {WM_COMMAND, {"MenuCommand"}, 0},
         {WM_MENUSELECT, {"MenuSelect"}, 0}, {WM_ENTERIDLE, {"EnterIdle"}, 0},
     };
     // Wide values: the parameters must arrive whole, not cut to 32 bits.
@@ -132,8 +134,8 @@ TEST_F(FrameworkDispatch, EnterIdleWithF1DownInAMenuPostsEnter) {
         bool f1Down;
         bool posted;
     };
-    const Case cases[] = {{MSGF_MENU, true, true}, {MSGF_DIALOGBOX, true, false},
-                          {MSGF_MENU, false, false}};
+    const Case cases[] = {
+        {MSGF_MENU, true, true}, {MSGF_DIALOGBOX, true, false}, {MSGF_MENU, false, false}};
     for (const Case& c : cases) {
         window.helpRequested = 0;
         if (c.f1Down)
@@ -155,4 +157,4 @@ TEST_F(FrameworkDispatch, EnterIdleWithF1DownInAMenuPostsEnter) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -100,7 +100,7 @@ TEST_F(FrameworkFileDialog, InitialNameMustFitWithItsTerminator) {
     const std::string fits(259, 'a'), tooLong(260, 'a');
     EXPECT_EQ(window.JexFileDialog(tooLong.c_str()), nullptr);
     EXPECT_EQ(TestFileDialogLog().size(), opened) << "refused before any dialog";
-    EXPECT_EQ(window.JexFileDialog(fits.c_str()), nullptr);  // cancelled
+    EXPECT_EQ(window.JexFileDialog(fits.c_str()), nullptr); // cancelled
     ASSERT_EQ(TestFileDialogLog().size(), opened + 1);
     EXPECT_EQ(Proposed(), fits);
 }
@@ -111,9 +111,9 @@ TEST_F(FrameworkFileDialog, ProgramFilterListIsHandedToTheDialog) {
     TestCancelFileDialogs();
     window.JexFileDialog(nullptr);
     EXPECT_EQ(std::memcmp(window.filterBuf, own, sizeof own), 0);
-    window.filterSpec[0] = '\0';  // an empty list falls back to the built-in one
+    window.filterSpec[0] = '\0'; // an empty list falls back to the built-in one
     window.JexFileDialog(nullptr);
     EXPECT_EQ(std::memcmp(window.filterBuf, JEX_BUILT_IN_FILTERS, sizeof JEX_BUILT_IN_FILTERS), 0);
 }
 
-}  // namespace
+} // namespace

@@ -68,4 +68,4 @@ TEST_F(FrameworkMemDC, DestructionPutsTheOldBitmapBackDeletesTheContextAndKeepsT
     EXPECT_TRUE(Selectable(bitmap)) << "and is free to go into another context";
 }
 
-}  // namespace
+} // namespace

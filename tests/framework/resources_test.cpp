@@ -90,9 +90,9 @@ struct ControlCase {
 
 // Creates the template's dialog and checks that each control is there with its text.
 void ExpectControls(int templateNumber, const std::vector<ControlCase>& controls) {
-    HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(templateNumber),
-                                     nullptr, [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return 0; },
-                                     0);
+    HWND dialog = CreateDialogParamA(
+        GetModuleHandleA(nullptr), MAKEINTRESOURCEA(templateNumber), nullptr,
+        [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return 0; }, 0);
     ASSERT_NE(dialog, nullptr) << templateNumber;
     for (const ControlCase& c : controls) {
         ASSERT_NE(GetDlgItem(dialog, c.id), nullptr) << templateNumber << " control " << c.id;
@@ -112,12 +112,24 @@ TEST_F(GravityResources, ConstantsTemplateHasEveryControl) {
     EXPECT_EQ((std::vector<int>{d->x, d->y, d->cx, d->cy}), (std::vector<int>{20, 50, 65, 212}));
     EXPECT_EQ(d->controls.size(), 25u);
     EXPECT_EQ(d->style & WS_VISIBLE, 0u) << "created hidden";
-    ExpectControls(CONSTANTS_DIALOG,
-                   {{16, "8.900E-7"}, {17, "3.156E11"}, {27, "system"}, {20, "stellar"},
-                    {21, "planetary"}, {22, "satellite"}, {23, "user"}, {28, "resolution"},
-                    {25, "10e4P/U"}, {26, "1000P/U"}, {41, "100P/U"}, {18, "3.086E16"},
-                    {19, "3.978E30"}, {29, "100"}, {30, "1"}, {31, "10"}, {1, "&OK"},
-                    {24, "Hide"}});
+    ExpectControls(CONSTANTS_DIALOG, {{16, "8.900E-7"},
+                                      {17, "3.156E11"},
+                                      {27, "system"},
+                                      {20, "stellar"},
+                                      {21, "planetary"},
+                                      {22, "satellite"},
+                                      {23, "user"},
+                                      {28, "resolution"},
+                                      {25, "10e4P/U"},
+                                      {26, "1000P/U"},
+                                      {41, "100P/U"},
+                                      {18, "3.086E16"},
+                                      {19, "3.978E30"},
+                                      {29, "100"},
+                                      {30, "1"},
+                                      {31, "10"},
+                                      {1, "&OK"},
+                                      {24, "Hide"}});
 }
 
 TEST_F(GravityResources, MassMakerTemplateHasEveryControl) {
@@ -126,12 +138,23 @@ TEST_F(GravityResources, MassMakerTemplateHasEveryControl) {
     EXPECT_EQ((std::vector<int>{d->x, d->y, d->cx, d->cy}), (std::vector<int>{26, 48, 179, 146}));
     EXPECT_EQ(d->style & (WS_CAPTION | WS_SYSMENU), 0u) << "no caption, no system menu";
     EXPECT_EQ(d->controls.size(), 30u);
-    ExpectControls(MASS_MAKER_DIALOG,
-                   {{27, "mass class"}, {42, "star"}, {43, "planet"}, {44, "satellite"},
-                    {45, "debris"}, {48, "Satellite Units"}, {39, "1"}, {32, "1.0"},
-                    {46, "6.5e3"}, {33, "0.000e+00"}, {34, "0.000e+00"}, {35, "0.000e+00"},
-                    {36, "0.000e+00"}, {37, "0.000e+00"}, {38, "0.000e+00"}, {1, "NEXT"},
-                    {2, "FINISH"}});
+    ExpectControls(MASS_MAKER_DIALOG, {{27, "mass class"},
+                                       {42, "star"},
+                                       {43, "planet"},
+                                       {44, "satellite"},
+                                       {45, "debris"},
+                                       {48, "Satellite Units"},
+                                       {39, "1"},
+                                       {32, "1.0"},
+                                       {46, "6.5e3"},
+                                       {33, "0.000e+00"},
+                                       {34, "0.000e+00"},
+                                       {35, "0.000e+00"},
+                                       {36, "0.000e+00"},
+                                       {37, "0.000e+00"},
+                                       {38, "0.000e+00"},
+                                       {1, "NEXT"},
+                                       {2, "FINISH"}});
 }
 
 TEST_F(GravityResources, TemplatePositionsAreKeptInDialogUnits) {
@@ -150,7 +173,8 @@ TEST_F(GravityResources, TemplatePositionsAreKeptInDialogUnits) {
             if (control.id == c.id) {
                 found = true;
                 EXPECT_EQ((std::vector<int>{control.x, control.y, control.cx, control.cy}),
-                          (std::vector<int>{c.x, c.y, c.cx, c.cy})) << c.id;
+                          (std::vector<int>{c.x, c.y, c.cx, c.cy}))
+                    << c.id;
             }
         EXPECT_TRUE(found) << c.id;
     }
@@ -158,7 +182,7 @@ TEST_F(GravityResources, TemplatePositionsAreKeptInDialogUnits) {
 
 TEST_F(GravityResources, PicturesHaveTheirSizes) {
     struct Case {
-        const char* name;  // or null for a number
+        const char* name; // or null for a number
         int number, width, height, bitsPerPixel;
     };
     const Case cases[] = {{nullptr, STATUS_STRIP_BITMAP, 720, 30, 8},
@@ -214,9 +238,11 @@ TEST_F(GravityResources, ToolStripMiddleStretchesWithoutSeams) {
     ASSERT_NE(strip, nullptr);
     for (int y = 0; y < 20; ++y)
         for (int x = 7; x < 26; ++x)
-            ASSERT_EQ(TestGetBitmapPixel(strip, x, y), TestGetBitmapPixel(strip, 6, y)) << x << "," << y;
-    EXPECT_NE(TestGetBitmapPixel(strip, 2, 5), TestGetBitmapPixel(strip, 10, 5)) << "caps stand out";
+            ASSERT_EQ(TestGetBitmapPixel(strip, x, y), TestGetBitmapPixel(strip, 6, y))
+                << x << "," << y;
+    EXPECT_NE(TestGetBitmapPixel(strip, 2, 5), TestGetBitmapPixel(strip, 10, 5))
+        << "caps stand out";
     DeleteObject(strip);
 }
 
-}  // namespace
+} // namespace

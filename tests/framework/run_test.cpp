@@ -10,11 +10,11 @@
 
 namespace {
 
-constexpr int TEST_ACCEL = 901;   // F9 -> command 500
-constexpr int TEST_DIALOG = 902;  // a hidden modeless dialog with one button
+constexpr int TEST_ACCEL = 901;  // F9 -> command 500
+constexpr int TEST_DIALOG = 902; // a hidden modeless dialog with one button
 constexpr UINT PLAIN_POST = WM_USER + 5;
 
-std::vector<MSG> dialogLog;  // messages that reached the test dialog's procedure
+std::vector<MSG> dialogLog; // messages that reached the test dialog's procedure
 
 INT_PTR TestDialogProc(HWND dialog, UINT msg, WPARAM w, LPARAM l) {
     if (msg == WM_KEYDOWN || msg == WM_COMMAND)
@@ -41,17 +41,17 @@ class LoopWindow : public TestWindow {
     explicit LoopWindow(int accelerators) : TestWindow("FrameworkLoopWindow") {
         accelId = accelerators;
     }
-    std::vector<MSG> seen;       // messages that reached MsgProc
-    std::vector<WPARAM> commands;  // MenuCommand's w
+    std::vector<MSG> seen;        // messages that reached MsgProc
+    std::vector<WPARAM> commands; // MenuCommand's w
     int quitCode = 7;
 
     void InitSpecial() override {
-        HWND dialog = CreateDialogParamA(hInstance, MAKEINTRESOURCEA(TEST_DIALOG), hWnd,
-                                         TestDialogProc, 0);
+        HWND dialog =
+            CreateDialogParamA(hInstance, MAKEINTRESOURCEA(TEST_DIALOG), hWnd, TestDialogProc, 0);
         SetModelessDlg(dialog);
-        PostMessageA(dialog, WM_KEYDOWN, VK_F9, 0);  // the dialog's: routed there first
-        PostMessageA(hWnd, WM_KEYDOWN, VK_F9, 0);    // an accelerator when a table is loaded
-        PostMessageA(hWnd, WM_KEYDOWN, VK_F2, 0);    // no accelerator: translated, dispatched
+        PostMessageA(dialog, WM_KEYDOWN, VK_F9, 0); // the dialog's: routed there first
+        PostMessageA(hWnd, WM_KEYDOWN, VK_F9, 0);   // an accelerator when a table is loaded
+        PostMessageA(hWnd, WM_KEYDOWN, VK_F2, 0);   // no accelerator: translated, dispatched
         PostMessageA(hWnd, PLAIN_POST, 11, 22);
         PostQuitMessage(quitCode);
     }
@@ -139,7 +139,9 @@ TEST_F(FrameworkRun, FailedAllocationIsReportedAndRunReturnsMinusOneAtOnce) {
         EXPECT_EQ(box.caption, "AllocError");
         EXPECT_EQ(box.Icon(), c.icon);
         EXPECT_EQ(box.text.rfind("Jex_Error 2: memory allocation failure APPLICATION WILL BE "
-                                 "CLOSED!", 0), 0u);
+                                 "CLOSED!",
+                                 0),
+                  0u);
 
         EXPECT_EQ(window.Run(), -1);
         EXPECT_EQ(window.hWnd, nullptr) << "no window";
@@ -153,7 +155,7 @@ TEST_F(FrameworkRun, FailedAllocationIsReportedAndRunReturnsMinusOneAtOnce) {
 TEST_F(FrameworkRun, WindowCreationFailureEndsRunWithMinusOne) {
     struct NoClass : TestWindow {
         NoClass() : TestWindow("FrameworkNeverRegistered") {}
-        ATOM InitApplication() override { return 0; }  // the class never exists
+        ATOM InitApplication() override { return 0; } // the class never exists
         int setUps = 0;
         int specials = 0;
         void SetUpJexWindow() override { ++setUps; }
@@ -187,7 +189,7 @@ TEST_F(FrameworkRun, DefaultConstructorFormGivesTheDefaults) {
 TEST_F(FrameworkRun, DerivedConstructorFormCopiesTheNamesAndFillsTheTextSlots) {
     char title[] = "Title", cmd[] = "cmd", name[] = "FrameworkCopies";
     Jex_WinObject window(title, cmd, name);
-    std::strcpy(title, "XXXXX");  // own copies: the caller's buffers may change
+    std::strcpy(title, "XXXXX"); // own copies: the caller's buffers may change
     EXPECT_STREQ(window.title, "Title");
     EXPECT_STREQ(window.cmdLine, "cmd");
     EXPECT_STREQ(window.className, "FrameworkCopies");
@@ -217,10 +219,9 @@ TEST_F(FrameworkRun, StartUpReadsTheSystemValuesAndBuildsThePalette) {
     // Major and minor from the two low bytes, then the two high bytes, highest first.
     const DWORD v = window.winVersion;
     EXPECT_EQ(v, GetVersion());
-    const std::string versionText = "WinVer " + std::to_string(v & 0xFF) + "." +
-                                    std::to_string((v >> 8) & 0xFF) + " : DOSVer " +
-                                    std::to_string((v >> 24) & 0xFF) + "." +
-                                    std::to_string((v >> 16) & 0xFF);
+    const std::string versionText =
+        "WinVer " + std::to_string(v & 0xFF) + "." + std::to_string((v >> 8) & 0xFF) +
+        " : DOSVer " + std::to_string((v >> 24) & 0xFF) + "." + std::to_string((v >> 16) & 0xFF);
     EXPECT_EQ(std::string(window.sysInfoText), versionText);
     EXPECT_NE(window.windowStyle & WS_MINIMIZE, 0u) << "created minimized";
 
@@ -253,7 +254,7 @@ TEST_F(FrameworkRun, DestructorReleasesTheTextsAndDrawingObjects) {
         tool = window.hToolBarBitmap;
         ASSERT_NE(palette, nullptr);
         ASSERT_NE(status, nullptr);
-        DestroyWindow(window.hWnd);  // the loop ends after the window is gone
+        DestroyWindow(window.hWnd); // the loop ends after the window is gone
     }
     PALETTEENTRY entry{};
     EXPECT_EQ(GetPaletteEntries(palette, 0, 1, &entry), 0u);
@@ -262,4 +263,4 @@ TEST_F(FrameworkRun, DestructorReleasesTheTextsAndDrawingObjects) {
     EXPECT_EQ(ModlPtr, nullptr);
 }
 
-}  // namespace
+} // namespace

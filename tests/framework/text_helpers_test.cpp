@@ -19,7 +19,7 @@ class FrameworkHelpers : public ::testing::Test {
 TEST_F(FrameworkHelpers, DoubleNulCopyTakesTheBuiltInListWithItsClosingPair) {
     std::vector<char> destination(JEX_FILTER_BYTES, '#');
     object.dNullStrCpy(destination.data(), JEX_BUILT_IN_FILTERS);
-    const size_t listBytes = sizeof JEX_BUILT_IN_FILTERS;  // pairs and both closing NULs
+    const size_t listBytes = sizeof JEX_BUILT_IN_FILTERS; // pairs and both closing NULs
     EXPECT_EQ(std::memcmp(destination.data(), JEX_BUILT_IN_FILTERS, listBytes), 0);
     EXPECT_EQ(destination[listBytes - 2], '\0');
     EXPECT_EQ(destination[listBytes - 1], '\0');
@@ -48,9 +48,8 @@ TEST_F(FrameworkHelpers, IsANumberAcceptsOnlyDigitsAndPoints) {
         int expected;
     };
     const Case cases[] = {
-        {"", 0},      {"-1", 0},   {"3.14", 1},   {"..", 1}, {"0123456789", 1},
-        {"1e5", 0},   {"+2", 0},   {" 1", 0},     {"1 ", 0}, {"\x80", 0},
-        {"12\xb9", 0}, {nullptr, 0},
+        {"", 0},   {"-1", 0}, {"3.14", 1}, {"..", 1},   {"0123456789", 1}, {"1e5", 0},
+        {"+2", 0}, {" 1", 0}, {"1 ", 0},   {"\x80", 0}, {"12\xb9", 0},     {nullptr, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(object.IsANumber(c.text), c.expected) << (c.text ? c.text : "(null)");
@@ -71,9 +70,8 @@ TEST_F(FrameworkHelpers, RoundGoesHalfUpAndCutsNegativesTowardZero) {
         double expected;
     };
     const Case cases[] = {
-        {1.25, 1, 1.3},  {2.5, 0, 3.0},    {-2.6, 0, -2.0}, {-2.4, 0, -2.0},
-        {2.49, 0, 2.0},  {0.125, 2, 0.13}, {7.0, 3, 7.0},   {0.0, 5, 0.0},
-        {-0.5, 0, 0.0},  {9.99, 1, 10.0},
+        {1.25, 1, 1.3},   {2.5, 0, 3.0}, {-2.6, 0, -2.0}, {-2.4, 0, -2.0}, {2.49, 0, 2.0},
+        {0.125, 2, 0.13}, {7.0, 3, 7.0}, {0.0, 5, 0.0},   {-0.5, 0, 0.0},  {9.99, 1, 10.0},
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(object.round(c.value, c.digits), c.expected)
@@ -86,4 +84,4 @@ TEST_F(FrameworkHelpers, RoundFinerThanADoubleLeavesTheValue) {
     EXPECT_DOUBLE_EQ(object.round(-3.25, UINT_MAX), -3.25);
 }
 
-}  // namespace
+} // namespace

@@ -17,8 +17,8 @@
 namespace {
 
 constexpr int DEFAULT_PASSES = 20000;
-constexpr double MASS_TOLERANCE = 1e-12;     // relative to the starting total mass
-constexpr double MOMENTUM_TOLERANCE = 1e-9;  // relative to the sum of mass * speed
+constexpr double MASS_TOLERANCE = 1e-12;    // relative to the starting total mass
+constexpr double MOMENTUM_TOLERANCE = 1e-9; // relative to the sum of mass * speed
 
 // Crowded: a thousandth of the start-up spread with 30-fold radii, so bodies land in
 // groups of three and more that merge along chains in the first passes.
@@ -104,4 +104,4 @@ TEST_F(DenseClusterSoak, GravityKeepsEveryValueFiniteAndMassExact) {
     }
 }
 
-}  // namespace
+} // namespace

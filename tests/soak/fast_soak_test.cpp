@@ -22,16 +22,16 @@ bool Same(const JexPoint& a, const JexPoint& b) {
 
 ::testing::AssertionResult SameState(const MassList& fast, const MassList& literal) {
     if (fast.count != literal.count || fast.passes != literal.passes)
-        return ::testing::AssertionFailure() << "count " << fast.count << " against "
-                                             << literal.count;
+        return ::testing::AssertionFailure()
+               << "count " << fast.count << " against " << literal.count;
     for (const Mass *a = fast.head, *b = literal.head; a || b; a = a->next, b = b->next) {
         if (!a || !b)
             return ::testing::AssertionFailure() << "lists of different lengths";
-        const bool same = a->id == b->id && Same(a->pos, b->pos) && Same(a->prevPos, b->prevPos) &&
-                          Same(a->nextPos, b->nextPos) && Same(a->vel, b->vel) &&
-                          Same(a->mass, b->mass) && Same(a->size, b->size) &&
-                          a->condemned == b->condemned &&
-                          (a->absorber ? a->absorber->id : -1) == (b->absorber ? b->absorber->id : -1);
+        const bool same =
+            a->id == b->id && Same(a->pos, b->pos) && Same(a->prevPos, b->prevPos) &&
+            Same(a->nextPos, b->nextPos) && Same(a->vel, b->vel) && Same(a->mass, b->mass) &&
+            Same(a->size, b->size) && a->condemned == b->condemned &&
+            (a->absorber ? a->absorber->id : -1) == (b->absorber ? b->absorber->id : -1);
         if (!same)
             return ::testing::AssertionFailure() << "body " << a->id << " differs";
     }
@@ -67,4 +67,4 @@ TEST_F(FastPassSoak, MatchesTheLiteralPassBitForBitThroughTheWholeRun) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -86,7 +86,7 @@ TEST_F(InputFlood, KeysAndMouseWhileRunningAreAllTakenAndTheMotionGoesOn) {
     RECT client{};
     GetClientRect(win->hWnd, &client);
     std::uniform_int_distribution<int> x(0, client.right - 1), y(0, client.bottom - 1);
-    std::uniform_int_distribution<size_t> key(0, std::size(kKeys) - 2);  // no Space: it pauses
+    std::uniform_int_distribution<size_t> key(0, std::size(kKeys) - 2); // no Space: it pauses
     const int passesBefore = win->massList->passes;
     for (int burst = 0; burst < 10; ++burst) {
         for (int i = 0; i < 300; ++i) {
@@ -122,7 +122,7 @@ TEST_F(InputFlood, KeysAndClicksWhilePausedAreAllTaken) {
     }
     TestRunUntilIdle();
     if (win->timerRunning)
-        win->PauseCommand();  // the clicks may have resumed the motion
+        win->PauseCommand(); // the clicks may have resumed the motion
     ASSERT_TRUE(DrainPaused()) << TestPendingMessageCount() << " left queued";
     ExpectSoundView();
     // Then one key held down far past the pan limit: every repeat arrives, the pan stops there.
@@ -137,4 +137,4 @@ TEST_F(InputFlood, KeysAndClicksWhilePausedAreAllTaken) {
     ExpectSoundView();
 }
 
-}  // namespace
+} // namespace

@@ -72,7 +72,8 @@ bool Finite(const JexPoint& p) {
                    << b->pos.fy << ", " << b->pos.fz << ") vel (" << b->vel.fx << ", " << b->vel.fy
                    << ", " << b->vel.fz << ") mass " << b->mass << " size " << b->size;
         if (b->condemned && !b->absorber)
-            return ::testing::AssertionFailure() << "condemned body " << b->id << " has no absorber";
+            return ::testing::AssertionFailure()
+                   << "condemned body " << b->id << " has no absorber";
     }
     if (static_cast<size_t>(list.count) != linked.size())
         return ::testing::AssertionFailure()

@@ -24,10 +24,10 @@ std::unique_ptr<MassList> BuildDenseCluster(const DenseCluster& c);
 // Sums over the bodies still in play (linked, not condemned, not text lines): a
 // condemned body has already handed its mass and momentum to its absorber.
 struct Totals {
-    double mass = 0.0;                        // system mass units
-    double px = 0.0, py = 0.0, pz = 0.0;      // mass * distance units / time unit
-    double momentumScale = 0.0;               // sum of mass * |v|, the yardstick of momentum errors
-    int live = 0;                             // bodies counted
+    double mass = 0.0;                   // system mass units
+    double px = 0.0, py = 0.0, pz = 0.0; // mass * distance units / time unit
+    double momentumScale = 0.0;          // sum of mass * |v|, the yardstick of momentum errors
+    int live = 0;                        // bodies counted
 };
 Totals Measure(const MassList& list);
 

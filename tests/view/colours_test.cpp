@@ -48,9 +48,11 @@ TEST(ColourTable, RunTimeColoursReplaceOnlyTheirEntries) {
         EXPECT_EQ(shade[c.id], c.colour) << "entry " << c.id;
         replaced.insert(c.id);
     }
-    for (int i = 0; i < SHADE_COUNT; ++i)
-        if (!replaced.count(i))
+    for (int i = 0; i < SHADE_COUNT; ++i) {
+        if (!replaced.count(i)) {
             EXPECT_EQ(shade[i], shadeInitial[i]) << "entry " << i;
+        }
+    }
     // The Sun (ID 1) pale yellow, Mars (ID 6) dark red, as drawn.
     EXPECT_EQ(RGB(0xFF, 0xFF, 0xB0), shade[1]);
     EXPECT_EQ(RGB(0xC0, 0x20, 0x20), shade[6]);

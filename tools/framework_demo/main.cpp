@@ -37,12 +37,14 @@ class DemoWindow : public Jex_WinObject {
     }
 };
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     if (!PlatformInit(argc, argv)) {
-        std::fprintf(stderr, "framework_demo: no display (%s); run it in a desktop session or "
-                             "under xvfb-run\n", PlatformInitError());
+        std::fprintf(stderr,
+                     "framework_demo: no display (%s); run it in a desktop session or "
+                     "under xvfb-run\n",
+                     PlatformInitError());
         return -1;
     }
     RegisterGravityResources();

@@ -83,7 +83,9 @@ bool ReadBmp24(const std::string& path, int* width, int* height, std::vector<uin
     std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), {});
     if (b.size() < 54 || b[0] != 'B' || b[1] != 'M')
         return false;
-    auto le32 = [&](size_t at) { return int32_t(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | b[at + 3] << 24); };
+    auto le32 = [&](size_t at) {
+        return int32_t(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | b[at + 3] << 24);
+    };
     int32_t offset = le32(10), w = le32(18), h = le32(22);
     if ((b[28] | b[29] << 8) != 24 || w <= 0 || h <= 0)
         return false;
@@ -100,7 +102,7 @@ bool ReadBmp24(const std::string& path, int* width, int* height, std::vector<uin
     return true;
 }
 
-}  // namespace
+} // namespace
 
 TEST(PngChecksums, MatchTheAlgorithmsCheckValues) {
     const char* digits = "123456789";
@@ -129,8 +131,8 @@ TEST(PngEncoder, RowsSurviveTheStoredBlocksAtEverySize) {
         ASSERT_EQ(13u, chunks[0].data.size());
         EXPECT_EQ(uint32_t(c.width), Big32(chunks[0].data, 0));
         EXPECT_EQ(uint32_t(c.height), Big32(chunks[0].data, 4));
-        EXPECT_EQ(8, chunks[0].data[8]);  // bit depth
-        EXPECT_EQ(2, chunks[0].data[9]);  // RGB
+        EXPECT_EQ(8, chunks[0].data[8]); // bit depth
+        EXPECT_EQ(2, chunks[0].data[9]); // RGB
 
         std::vector<uint8_t> raw = Unstore(chunks[1].data);
         size_t row = static_cast<size_t>(c.width) * 3;
@@ -161,8 +163,9 @@ TEST(GravityIcon, SmallSizesAreTheResourceIconsPixelForPixel) {
         SCOPED_TRACE(size);
         int w = 0, h = 0;
         std::vector<uint8_t> resource;
-        ASSERT_TRUE(ReadBmp24(std::string(RESOURCE_PICTURES) + "/icon" + std::to_string(size) + ".bmp",
-                              &w, &h, &resource));
+        ASSERT_TRUE(
+            ReadBmp24(std::string(RESOURCE_PICTURES) + "/icon" + std::to_string(size) + ".bmp", &w,
+                      &h, &resource));
         ASSERT_EQ(size, w);
         ASSERT_EQ(size, h);
         EXPECT_EQ(resource, GravityIcon(size).ToBytes());
@@ -174,7 +177,7 @@ TEST(GravityIcon, LargerSizesKeepTheDrawingInPlace) {
     // At every size each spot has about the colour it has in the 32-pixel icon.
     const std::vector<uint8_t> base = GravityIcon(32).ToBytes();
     struct Spot {
-        float x, y;  // on the 32-pixel grid
+        float x, y; // on the 32-pixel grid
     } spots[] = {{16, 16}, {27.5f, 11}, {1, 1}, {30, 30}};
     for (int size : {22, 24, 48, 64, 128, 256}) {
         SCOPED_TRACE(size);

@@ -37,12 +37,12 @@ void PutChunk(std::vector<uint8_t>& out, const char type[4], const std::vector<u
 
 // zlib header, deflate blocks of at most 65535 stored bytes each, Adler-32 trailer.
 std::vector<uint8_t> StoredZlib(const std::vector<uint8_t>& raw) {
-    std::vector<uint8_t> z{0x78, 0x01};  // deflate, 32 KiB window, no dictionary; 0x7801 % 31 == 0
+    std::vector<uint8_t> z{0x78, 0x01}; // deflate, 32 KiB window, no dictionary; 0x7801 % 31 == 0
     size_t pos = 0;
     do {
         size_t n = std::min<size_t>(raw.size() - pos, 65535);
         bool last = pos + n == raw.size();
-        z.push_back(last ? 1 : 0);  // BFINAL, BTYPE 00 (stored)
+        z.push_back(last ? 1 : 0); // BFINAL, BTYPE 00 (stored)
         z.push_back(static_cast<uint8_t>(n));
         z.push_back(static_cast<uint8_t>(n >> 8));
         z.push_back(static_cast<uint8_t>(~n));
@@ -54,7 +54,7 @@ std::vector<uint8_t> StoredZlib(const std::vector<uint8_t>& raw) {
     return z;
 }
 
-}  // namespace
+} // namespace
 
 uint32_t Crc32(const uint8_t* data, size_t size, uint32_t crc) {
     const auto& table = CrcTable();
@@ -78,7 +78,8 @@ std::vector<uint8_t> EncodePng(int width, int height, const std::vector<uint8_t>
     std::vector<uint8_t> header;
     PutBig32(header, static_cast<uint32_t>(width));
     PutBig32(header, static_cast<uint32_t>(height));
-    header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, adaptive filters, no interlace
+    header.insert(header.end(),
+                  {8, 2, 0, 0, 0}); // 8 bits, RGB, deflate, adaptive filters, no interlace
     PutChunk(png, "IHDR", header);
 
     // Each row starts with its filter type; 0 leaves the bytes as they are.

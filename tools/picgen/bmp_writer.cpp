@@ -46,7 +46,7 @@ std::vector<Colour> MedianCut(std::vector<Colour> colours, size_t count) {
                 bestRange = r, bestBox = i, bestChannel = channel;
         }
         if (bestBox == boxes.size())
-            break;  // every box holds one colour
+            break; // every box holds one colour
         Box b = boxes[bestBox];
         auto first = colours.begin() + b.begin, last = colours.begin() + b.end;
         std::sort(first, last, [&](const Colour& x, const Colour& y) {
@@ -79,7 +79,7 @@ int Nearest(const std::vector<Colour>& palette, const Colour& c) {
     return best;
 }
 
-}  // namespace
+} // namespace
 
 bool WriteBmp(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb,
               int bits) {
@@ -95,7 +95,7 @@ bool WriteBmp(const std::string& path, int width, int height, const std::vector<
     if (bits != 24) {
         palette = MedianCut(pixels, size_t(1) << bits);
         palette.resize(size_t(1) << bits);
-        std::vector<int> cache(1 << 18, -1);  // nearest entry per 6-bit-per-channel colour
+        std::vector<int> cache(1 << 18, -1); // nearest entry per 6-bit-per-channel colour
         index.resize(pixels.size());
         for (size_t i = 0; i < pixels.size(); ++i) {
             const Colour& c = pixels[i];
@@ -118,12 +118,12 @@ bool WriteBmp(const std::string& path, int width, int height, const std::vector<
     Put32(out, uint32_t(offset));
     Put32(out, 40);
     Put32(out, uint32_t(width));
-    Put32(out, uint32_t(height));  // positive: rows stored bottom first
+    Put32(out, uint32_t(height)); // positive: rows stored bottom first
     Put16(out, 1);
     Put16(out, uint16_t(bits));
-    Put32(out, 0);  // no compression
+    Put32(out, 0); // no compression
     Put32(out, uint32_t(rowBytes * height));
-    Put32(out, 2835);  // 72 dpi
+    Put32(out, 2835); // 72 dpi
     Put32(out, 2835);
     Put32(out, uint32_t(palette.size()));
     Put32(out, 0);

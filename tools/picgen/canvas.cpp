@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-Rgb Mix(Rgb a, Rgb b, float t) { return a * (1 - t) + b * t; }
+Rgb Mix(Rgb a, Rgb b, float t) {
+    return a * (1 - t) + b * t;
+}
 
 uint64_t Random::Next() {
     uint64_t z = (state += 0x9E3779B97F4A7C15ull);
@@ -13,9 +15,13 @@ uint64_t Random::Next() {
     return z ^ (z >> 31);
 }
 
-float Random::Uniform() { return static_cast<float>(Next() >> 40) / static_cast<float>(1 << 24); }
+float Random::Uniform() {
+    return static_cast<float>(Next() >> 40) / static_cast<float>(1 << 24);
+}
 
-float Random::Range(float lo, float hi) { return lo + (hi - lo) * Uniform(); }
+float Random::Range(float lo, float hi) {
+    return lo + (hi - lo) * Uniform();
+}
 
 float Random::Gauss() {
     // Box-Muller; the standard library's distributions differ between implementations.
@@ -83,10 +89,10 @@ float SegmentDistance(Pt p, Pt a, Pt b) {
     return std::hypot(p.x - (a.x + t * vx), p.y - (a.y + t * vy));
 }
 
-}  // namespace
+} // namespace
 
-void Canvas::Strokes(const std::vector<std::vector<Pt>>& lines, float thickness, Rgb c,
-                     float alpha, bool additive) {
+void Canvas::Strokes(const std::vector<std::vector<Pt>>& lines, float thickness, Rgb c, float alpha,
+                     bool additive) {
     float half = thickness / 2;
     for (const auto& line : lines) {
         if (line.empty())

@@ -6,15 +6,19 @@
 #include <vector>
 
 struct Rgb {
-    float r = 0, g = 0, b = 0;  // linear light, 0..1 (more is allowed before ToBytes)
+    float r = 0, g = 0, b = 0; // linear light, 0..1 (more is allowed before ToBytes)
 };
 
-inline Rgb operator*(Rgb c, float k) { return {c.r * k, c.g * k, c.b * k}; }
-inline Rgb operator+(Rgb a, Rgb b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
-Rgb Mix(Rgb a, Rgb b, float t);  // a at t = 0, b at t = 1
+inline Rgb operator*(Rgb c, float k) {
+    return {c.r * k, c.g * k, c.b * k};
+}
+inline Rgb operator+(Rgb a, Rgb b) {
+    return {a.r + b.r, a.g + b.g, a.b + b.b};
+}
+Rgb Mix(Rgb a, Rgb b, float t); // a at t = 0, b at t = 1
 
 struct Pt {
-    float x = 0, y = 0;  // pixels
+    float x = 0, y = 0; // pixels
 };
 
 // Deterministic generator (splitmix64): the same pictures on every run.
@@ -22,9 +26,9 @@ class Random {
   public:
     explicit Random(uint64_t seed) : state(seed) {}
     uint64_t Next();
-    float Uniform();                   // [0, 1)
-    float Range(float lo, float hi);   // [lo, hi)
-    float Gauss();                     // mean 0, deviation 1
+    float Uniform();                 // [0, 1)
+    float Range(float lo, float hi); // [lo, hi)
+    float Gauss();                   // mean 0, deviation 1
 
   private:
     uint64_t state;
@@ -52,8 +56,8 @@ class Canvas {
     // A filled disc with a soft one-pixel edge.
     void Disc(float cx, float cy, float radius, Rgb c, float alpha = 1);
     // Thick polylines with round caps, blended with soft edges; `additive` adds light.
-    void Strokes(const std::vector<std::vector<Pt>>& lines, float thickness, Rgb c,
-                 float alpha = 1, bool additive = false);
+    void Strokes(const std::vector<std::vector<Pt>>& lines, float thickness, Rgb c, float alpha = 1,
+                 bool additive = false);
     // Clamps to 0..1 and turns into bytes, gamma-encoded: 3 bytes (r, g, b) per pixel.
     std::vector<uint8_t> ToBytes() const;
 

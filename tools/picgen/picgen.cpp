@@ -52,8 +52,8 @@ void StarField(Canvas& c, Random& rnd, int faint, int medium, int bright) {
 
 // A spiral galaxy of `stars` points along two logarithmic arms around a bulge, seen at
 // `tilt` (1 = face on) and turned by `angle`.
-void SpiralGalaxy(Canvas& c, Random& rnd, float cx, float cy, float radius, float tilt,
-                  float angle, Rgb arms, int stars) {
+void SpiralGalaxy(Canvas& c, Random& rnd, float cx, float cy, float radius, float tilt, float angle,
+                  Rgb arms, int stars) {
     float ca = std::cos(angle), sa = std::sin(angle);
     auto place = [&](float u, float v, float sigma, Rgb light) {
         v *= tilt;
@@ -94,7 +94,7 @@ Canvas Background() {
     SpiralGalaxy(c, rnd, 760, 250, 95, 0.45f, -0.35f, {0.75f, 0.8f, 1.0f}, 9000);
     SpiralGalaxy(c, rnd, 905, 330, 60, 0.8f, 0.6f, {0.8f, 0.85f, 1.0f}, 5000);
     SpiralGalaxy(c, rnd, 220, 470, 45, 0.25f, 0.9f, {0.9f, 0.8f, 0.9f}, 3000);
-    c.EllipticGlow(420, 130, 14, 9, 0.3f, {0.55f, 0.45f, 0.3f});  // an elliptical galaxy
+    c.EllipticGlow(420, 130, 14, 9, 0.3f, {0.55f, 0.45f, 0.3f}); // an elliptical galaxy
     c.EllipticGlow(420, 130, 4, 3, 0.3f, {0.8f, 0.7f, 0.5f});
     return c;
 }
@@ -111,18 +111,20 @@ Canvas Splash() {
         c.Strokes({EllipsePath(cx, cy, o[0], o[1], o[2], 180)}, 1.2f, {0.25f, 0.35f, 0.6f}, 0.8f);
     c.Glow(cx, cy, 16, {1.0f, 0.8f, 0.4f});
     c.Disc(cx, cy, 11, {1.0f, 0.93f, 0.7f});
-    const float planets[3][4] = {{0.9f, 5, 0.3f, 0.6f}, {3.6f, 7, 0.8f, 0.3f}, {5.4f, 4, 0.5f, 0.9f}};
+    const float planets[3][4] = {
+        {0.9f, 5, 0.3f, 0.6f}, {3.6f, 7, 0.8f, 0.3f}, {5.4f, 4, 0.5f, 0.9f}};
     for (int i = 0; i < 3; ++i) {
         float t = planets[i][0], a = orbits[i][2];
         float u = orbits[i][0] * std::cos(t), v = orbits[i][1] * std::sin(t);
-        float px = cx + u * std::cos(a) - v * std::sin(a), py = cy + u * std::sin(a) + v * std::cos(a);
+        float px = cx + u * std::cos(a) - v * std::sin(a),
+              py = cy + u * std::sin(a) + v * std::cos(a);
         c.Glow(px, py, planets[i][1], Rgb{planets[i][2], 0.5f, planets[i][3]} * 0.15f);
         c.Disc(px, py, planets[i][1], {planets[i][2], 0.55f, planets[i][3]});
     }
     float width = 0;
     TextStrokes("Gravity", 0, 0, 96, &width);
     auto title = TextStrokes("Gravity", cx - width / 2, 322, 96);
-    for (float t : {30.0f, 24.0f, 19.0f, 15.0f})  // a soft glow behind the letters
+    for (float t : {30.0f, 24.0f, 19.0f, 15.0f}) // a soft glow behind the letters
         c.Strokes(title, t, {0.9f, 0.6f, 0.2f}, 0.045f, true);
     c.Strokes(title, 11, {1.0f, 0.86f, 0.5f});
     TextStrokes("3D N-BODY SIMULATOR", 0, 0, 16, &width);
@@ -195,7 +197,8 @@ Canvas PauseButton(bool pressed) {
     Canvas c = ButtonFace(pressed);
     float shift = pressed ? 1 : 0;
     for (float x : {10.0f, 15.0f})
-        c.Strokes({{{x + shift, 4.5f + shift}, {x + shift, 12.5f + shift}}}, 3, {0.08f, 0.1f, 0.2f});
+        c.Strokes({{{x + shift, 4.5f + shift}, {x + shift, 12.5f + shift}}}, 3,
+                  {0.08f, 0.1f, 0.2f});
     return c;
 }
 
@@ -209,7 +212,7 @@ Canvas ResumeButton(bool pressed) {
     return c;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -218,11 +221,13 @@ int main(int argc, char** argv) {
     }
     std::string dir = argv[1];
     bool ok = Save(dir, "star6.bmp", Background(), 24) && Save(dir, "splash.bmp", Splash(), 8) &&
-              Save(dir, "status.bmp", StatusStrip(), 8) && Save(dir, "toolbar.bmp", ToolBarStrip(), 4) &&
+              Save(dir, "status.bmp", StatusStrip(), 8) &&
+              Save(dir, "toolbar.bmp", ToolBarStrip(), 4) &&
               Save(dir, "pause.bmp", PauseButton(false), 4) &&
               Save(dir, "pause_inv.bmp", PauseButton(true), 4) &&
               Save(dir, "resume.bmp", ResumeButton(false), 4) &&
               Save(dir, "resume_inv.bmp", ResumeButton(true), 4) &&
-              Save(dir, "icon32.bmp", GravityIcon(32), 24) && Save(dir, "icon16.bmp", GravityIcon(16), 24);
+              Save(dir, "icon32.bmp", GravityIcon(32), 24) &&
+              Save(dir, "icon16.bmp", GravityIcon(16), 24);
     return ok ? 0 : 1;
 }

@@ -23,8 +23,8 @@ using Clock = std::chrono::steady_clock;
 // The layout of the server's XWD screen file: big-endian header fields, then the colour
 // map, then the pixel rows.
 struct Screen {
-    uint32_t width = 0, height = 0, bitsPerPixel = 0, bytesPerLine = 0;  // pixels, bytes
-    size_t pixelOffset = 0;                                              // bytes
+    uint32_t width = 0, height = 0, bitsPerPixel = 0, bytesPerLine = 0; // pixels, bytes
+    size_t pixelOffset = 0;                                             // bytes
 };
 
 uint32_t Big32(const std::vector<uint8_t>& b, size_t field) {
@@ -48,7 +48,8 @@ bool ParseHeader(const std::vector<uint8_t>& b, Screen* s) {
     s->bitsPerPixel = Big32(b, 11);
     s->bytesPerLine = Big32(b, 12);
     s->pixelOffset = size_t(Big32(b, 0)) + size_t(Big32(b, 19)) * 12;
-    return s->bitsPerPixel == 32 && s->pixelOffset + size_t(s->bytesPerLine) * s->height <= b.size();
+    return s->bitsPerPixel == 32 &&
+           s->pixelOffset + size_t(s->bytesPerLine) * s->height <= b.size();
 }
 
 // Distinct colours among the pixels that differ from the screen before the start, on a
@@ -58,7 +59,8 @@ struct Change {
     size_t changed = 0, colours = 0;
 };
 
-Change Compare(const Screen& s, const std::vector<uint8_t>& before, const std::vector<uint8_t>& now) {
+Change Compare(const Screen& s, const std::vector<uint8_t>& before,
+               const std::vector<uint8_t>& now) {
     Change c;
     std::unordered_set<uint32_t> colours;
     for (uint32_t y = 0; y < s.height; y += 2) {
@@ -81,7 +83,7 @@ double Ms(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
@@ -92,7 +94,8 @@ int main(int argc, char** argv) {
     std::vector<uint8_t> before, now;
     Screen screen;
     if (!ReadFile(fb, &before) || !ParseHeader(before, &screen)) {
-        std::fprintf(stderr, "startprobe: %s is not a 32-bit XWD screen file (Xvfb -fbdir)\n", fb.c_str());
+        std::fprintf(stderr, "startprobe: %s is not a 32-bit XWD screen file (Xvfb -fbdir)\n",
+                     fb.c_str());
         return 2;
     }
     const size_t frameColours = 256;
@@ -150,7 +153,7 @@ int main(int argc, char** argv) {
     }
     struct rusage usage {};
     getrusage(RUSAGE_CHILDREN, &usage);
-    std::printf("peak memory: %.1f MB\n", usage.ru_maxrss / 1024.0);  // ru_maxrss is in KiB
+    std::printf("peak memory: %.1f MB\n", usage.ru_maxrss / 1024.0); // ru_maxrss is in KiB
     int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     std::printf("exit code: %d\n", code);
     return complete >= 0 && code == 0 ? 0 : 1;
