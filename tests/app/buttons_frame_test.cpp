@@ -212,19 +212,55 @@ TEST_F(FrameTest, WithTheToolBarOffNeitherBarNorButtonsAreDrawnAndTheFrameStaysB
     ReleaseDC(window->hWnd, dc);
 }
 
+// A settings change lays the scene out again for the new work area and makes new frame
+// and background contexts: the frame context holds a bitmap of the new size, the
+// background context the chosen picture, and the next frame is composed from both.
 TEST_F(FrameTest, SettingsChangeRebuildsTheSurfacesForTheNewWorkArea) {
     window->workArea = RECT{0, 0, 1000, 700};
     window->GetNewMemDC();
     EXPECT_EQ(width, 1000u);
+    EXPECT_EQ(height, 700u);
     EXPECT_EQ(hMargin, 750u);
     EXPECT_EQ(vMargin, 520u);
+    EXPECT_EQ(hCenter, 370u);
+    EXPECT_EQ(vCenter, 255u);
+    EXPECT_EQ(zMargin, 750u);
     int w = 0, h = 0;
     ASSERT_TRUE(TestGetBitmapSize(aDCBitMap, &w, &h));
     EXPECT_EQ(w, 1000);
     EXPECT_EQ(h, 700 - window->barHeight);
-    // The background context still holds the chosen picture: a frame draws without fault.
+    ASSERT_NE(window->frameDC, nullptr);
+    ASSERT_NE(window->backDC, nullptr);
+    // The frame context draws into that bitmap: its far corner is inside, one past is not.
+    HDC frame = window->frameDC->hDC;
+    EXPECT_NE(TestGetPixel(frame, w - 1, h - 1), CLR_INVALID);
+    EXPECT_EQ(TestGetPixel(frame, w, h - 1), CLR_INVALID);
+
+    HBITMAP picture = window->backgrounds[window->backgroundIndex];
+    ASSERT_NE(picture, nullptr);
+    int inBack = 0;
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 50; ++x)
+            inBack += TestGetPixel(window->backDC->hDC, x, y) == TestGetBitmapPixel(picture, x, y);
+    EXPECT_EQ(inBack, 50 * 50);
+
+    // The next frame shows the picture barHeight rows down (bodies panned out of the way)
+    // and reaches the window below the tool bar.
+    LRCount = 30000.0f;
     window->StillRedraw();
+    LRCount = 0.0f;
     EXPECT_EQ(window->totalSteps, 0);
+    const int bar = window->barHeight;
+    HDC dc = GetDC(window->hWnd);
+    int pictured = 0, shown = 0;
+    for (int y = bar + 30; y < bar + 80; ++y)
+        for (int x = 10; x < 60; ++x) {
+            pictured += TestGetPixel(frame, x, y) == TestGetBitmapPixel(picture, x, y - bar);
+            shown += TestGetPixel(dc, x, y + bar) == TestGetPixel(frame, x, y);
+        }
+    ReleaseDC(window->hWnd, dc);
+    EXPECT_EQ(pictured, 50 * 50);
+    EXPECT_EQ(shown, 50 * 50);
 }
 
 TEST_F(FrameTest, TheSettingChangeMessageRelaysOutForTheDesktopsWorkArea) {
@@ -250,14 +286,34 @@ TEST_F(FrameTest, ATickArrivingWhileAMessageBoxIsOpenStillAdvancesTheMotion) {
     EXPECT_GT(window->totalSteps, before); // ticks came while the box's own loop ran
 }
 
+// The window object kills its motion timer itself when it goes: on the usual close the
+// window goes first, but the object may also go while its window still exists, and the
+// platform keeps ticking the timers of a live window.
 TEST_F(FrameTest, DestroyingTheRunningWindowKillsTheTimer) {
-    Key(VK_RETURN);
-    ASSERT_EQ(window->timerRunning, 1);
-    DestroyWindow(window->hWnd);
-    window.reset();
-    EXPECT_EQ(GPtr, nullptr);
-    EXPECT_EQ(lpfnTimerProc, &EvTimer);
-    TestRunFor(150); // a tick reaching the gone object would fault here
+    for (bool windowFirst : {false, true}) {
+        SCOPED_TRACE(windowFirst ? "window destroyed first" : "object destroyed first");
+        if (!window) {
+            window = MakeGravityWindow();
+            ASSERT_TRUE(StartLikeRun(*window));
+            TestRunUntilIdle();
+        }
+        Key(VK_RETURN);
+        ASSERT_EQ(window->timerRunning, 1);
+        const HWND hwnd = window->hWnd;
+        if (windowFirst)
+            DestroyWindow(hwnd);
+        window.reset();
+        EXPECT_EQ(GPtr, nullptr);
+        EXPECT_EQ(lpfnTimerProc, &EvTimer);
+        if (!windowFirst) {
+            ASSERT_TRUE(IsWindow(hwnd));
+            // Killing it again finds no timer: the destructor has killed it.
+            EXPECT_FALSE(KillTimer(hwnd, MOTION_TIMER_ID));
+        }
+        TestRunFor(150); // a tick reaching the gone object would fault here
+        if (IsWindow(hwnd))
+            DestroyWindow(hwnd);
+    }
 }
 
 } // namespace

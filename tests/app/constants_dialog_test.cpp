@@ -207,6 +207,74 @@ TEST_F(ConstantsDialogTest, UserOpensTheGFieldAndScreensWhatIsTyped) {
     EXPECT_DOUBLE_EQ(cnvmass, 1.0);
 }
 
+// "satellite" and "planetary" take their rows like "stellar": G, the unit system and the
+// proposed kind at once, the per-unit values shown at once and in force only after OK.
+// Each starts from another option, so that every value shown has to change.
+TEST_F(ConstantsDialogTest, SatelliteAndPlanetaryTakeTheirRowsAtOnceAndTheConversionsAtOk) {
+    struct Case {
+        int from;   // option chosen first: "user" or "stellar"
+        int option; // "satellite" (22) or "planetary" (21)
+        double g;
+        int sysUnits;
+        int massClass;
+        const char* texts[4]; // edits 16 to 19
+        double cnv, cnvs, cnvmass;
+    };
+    const Case cases[] = {
+        {23,
+         22,
+         6.77589e-8,
+         UNITS_LUNAR,
+         2,
+         {"6.776e-08", "8.640e+02", "3.844e+08", "7.349e+22"},
+         3.844e5,
+         3.844e5 / 864,
+         7.349e22},
+        {20,
+         21,
+         8.88712e-10,
+         UNITS_PLANETARY,
+         1,
+         {"8.887e-10", "8.640e+04", "1.496e+11", "5.976e+24"},
+         1.496e8,
+         1.496e8 / 86400,
+         5.976e24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "option " << c.option);
+        window->NewGravity();
+        Click(c.from);
+        ASSERT_TRUE(Checked(c.from));
+        window->ShowConstantsDialog(); // confirm the first choice, so cnv moves away too
+        Click(IDOK);
+        const double cnvBefore = cnv, cnvsBefore = cnvs, cnvmassBefore = cnvmass;
+        ASSERT_NE(cnvBefore, c.cnv);
+
+        window->NewGravity();
+        Click(c.option);
+        EXPECT_EQ(G, c.g);
+        EXPECT_EQ(G, c.option == 22 ? GL[3] : GP[0]);
+        EXPECT_EQ(sysUnits, c.sysUnits);
+        EXPECT_EQ(massClass, c.massClass);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(ItemText(Dlg(), 16 + k), c.texts[k]) << "edit " << 16 + k;
+        for (int id : {20, 21, 22, 23})
+            EXPECT_EQ(Checked(id), id == c.option) << id;
+        EXPECT_TRUE(Checked(41)); // the resolution group keeps its choice
+        EXPECT_FALSE(ItemEnabled(Dlg(), 16));
+        EXPECT_EQ(cnv, cnvBefore);
+        EXPECT_EQ(cnvs, cnvsBefore);
+        EXPECT_EQ(cnvmass, cnvmassBefore);
+
+        window->ShowConstantsDialog();
+        Click(IDOK);
+        EXPECT_DOUBLE_EQ(cnv, c.cnv);
+        EXPECT_DOUBLE_EQ(cnvs, c.cnvs);
+        EXPECT_DOUBLE_EQ(cnvmass, c.cnvmass);
+        EXPECT_EQ(G, c.g);
+    }
+}
+
 TEST_F(ConstantsDialogTest, OkRefusesABadPeriodOrLoopCountAndStops) {
     const char* bad[] = {"0", "-3", "99999999999999999999999999"};
     window->ShowConstantsDialog();
@@ -228,8 +296,19 @@ TEST_F(ConstantsDialogTest, OkRefusesABadPeriodOrLoopCountAndStops) {
     EXPECT_EQ(window->loopsPerTick, 1);
 }
 
+// Ticks of a timer set after the probe took the place of the timer procedure.
+int probeTicks = 0;
+void ProbeTimerProc(HWND, UINT, UINT_PTR, DWORD) {
+    ++probeTicks;
+}
+
+// The running timer keeps its period and procedure through OK; the new period waits for
+// the next resume. Setting the timer hands the platform lpfnTimerProc, so with a probe in
+// its place any timer set from now on ticks the probe instead of EvTimer.
 TEST_F(ConstantsDialogTest, OkTakesTheTimingWithoutRestartingTheTimer) {
     window->StartMotion();
+    probeTicks = 0;
+    lpfnTimerProc = &ProbeTimerProc;
     window->ShowConstantsDialog();
     Type(29, "20");
     Type(30, "3");
@@ -240,6 +319,19 @@ TEST_F(ConstantsDialogTest, OkTakesTheTimingWithoutRestartingTheTimer) {
     EXPECT_EQ(window->timerRunning, 1);
     EXPECT_FALSE(IsWindowVisible(Dlg()));
     EXPECT_EQ(window->massCount, 336); // "Mcnt" is not read in view mode
+
+    // The timer set before OK still ticks EvTimer, three passes a tick from now on.
+    const int32_t steps = window->totalSteps;
+    EXPECT_TRUE(TestRunUntil([&] { return window->totalSteps >= steps + 6; }, 3000));
+    EXPECT_EQ((window->totalSteps - steps) % 3, 0);
+    EXPECT_EQ(probeTicks, 0);
+
+    // Pausing and resuming sets the timer again, and only then does the probe tick.
+    window->PauseCommand();
+    window->ResumeCommand();
+    EXPECT_TRUE(TestRunUntil([&] { return probeTicks > 0; }, 3000));
+    window->StopMotion();
+    lpfnTimerProc = &EvTimer;
 }
 
 TEST_F(ConstantsDialogTest, McntAbove1440IsRefusedAnd1440Builds) {

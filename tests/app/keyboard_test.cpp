@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "build/presets.h"
+#include "view/geometry.h"
 
 namespace {
 
@@ -33,6 +34,56 @@ TEST_F(KeyboardTest, PanKeysStopAtTheShiftLimits) {
         else
             EXPECT_GT(moved * static_cast<float>(c.expectedSign), 0.0f);
         LRCount = UDCount = 0.0f;
+    }
+}
+
+// Ctrl and Shift as the desktop delivers them, held around the key. On the offscreen
+// screen's 800 x 800 work area the scene is 560 x 640, so with cv 100 the list's steps are
+// hStep = 560 x 20 / 100 = 112 and vStep = zStep = 640 x 30 / 100 = 192. Ctrl makes any
+// step 1; Shift makes a pan step ten times the axis step and leaves the depth step at
+// 2 x zStep. A modifier counts only for its own key.
+TEST_F(KeyboardTest, CtrlAndShiftSetThePanAndDepthSteps) {
+    ASSERT_EQ(hMargin, 560u);
+    ASSERT_EQ(vMargin, 640u);
+    EXPECT_EQ(window->massList->hStep, 112);
+    EXPECT_EQ(window->massList->vStep, 192);
+    EXPECT_EQ(window->massList->zStep, 192);
+    struct Case {
+        int key;
+        unsigned modifiers;
+        float* counter;
+        float moved; // px
+    };
+    const Case cases[] = {
+        {VK_LEFT, 0, &LRCount, 112},
+        {VK_LEFT, TEST_CTRL, &LRCount, 1},
+        {VK_LEFT, 0, &LRCount, 112},
+        {VK_LEFT, TEST_SHIFT, &LRCount, 1120},
+        {VK_LEFT, 0, &LRCount, 112},
+        {VK_LEFT, TEST_CTRL | TEST_SHIFT, &LRCount, 1},
+        {VK_RIGHT, 0, &LRCount, -112},
+        {VK_RIGHT, TEST_CTRL, &LRCount, -1},
+        {VK_RIGHT, TEST_SHIFT, &LRCount, -1120},
+        {VK_UP, 0, &UDCount, -192},
+        {VK_UP, TEST_CTRL, &UDCount, -1},
+        {VK_UP, TEST_SHIFT, &UDCount, -1920},
+        {VK_DOWN, 0, &UDCount, 192},
+        {VK_DOWN, TEST_CTRL, &UDCount, 1},
+        {VK_DOWN, TEST_SHIFT, &UDCount, 1920},
+        {VK_F7, 0, &zCount, 384},
+        {VK_F7, TEST_CTRL, &zCount, 1},
+        {VK_F7, TEST_SHIFT, &zCount, 384},
+        {VK_F8, 0, &zCount, -384},
+        {VK_F8, TEST_CTRL, &zCount, -1},
+        {VK_F8, TEST_SHIFT, &zCount, -384},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "key " << c.key << " modifiers " << c.modifiers);
+        const float before = *c.counter;
+        Key(c.key, c.modifiers); // paused: the still redraw carries the request out at once
+        EXPECT_EQ(*c.counter - before, c.moved);
+        EXPECT_FALSE(window->massList->fineStep);
+        EXPECT_FALSE(window->massList->bigStep);
     }
 }
 

@@ -320,16 +320,31 @@ TEST_F(MenuCommandsTest, NewAndShowConstantsDoNothingWithoutTheDialog) {
     EXPECT_EQ(TestActiveDialog(), nullptr);
 }
 
+// On a 1366 x 728 work area: start-up lays out 950, 580, 470, 285 (hMargin, vMargin,
+// hCenter, vCenter), HiRes 1020, 580, 510, 290 and LowRes 950, 610, 470, 290, whatever
+// came before; LowRes is not the start-up layout (17/20 of the height, centre modulo 20).
 TEST_F(MenuCommandsTest, HiResThenLowResRestoresTheLowResLayout) {
-    Command(434);
-    unsigned low[] = {hMargin, vMargin, hCenter, vCenter};
-    Command(433);
-    unsigned high[] = {hMargin, vMargin, hCenter, vCenter};
-    EXPECT_NE(low[1], high[1]);
-    Command(434);
-    unsigned again[] = {hMargin, vMargin, hCenter, vCenter};
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(again[i], low[i]) << i;
+    LayoutStartup(1366, 728, hinc, vinc, barsHeight);
+    struct Case {
+        WORD command; // 0: the start-up layout as it stands
+        unsigned hMargin, vMargin, hCenter, vCenter;
+    };
+    const Case cases[] = {
+        {0, 950, 580, 470, 285},    {433, 1020, 580, 510, 290}, {434, 950, 610, 470, 290},
+        {433, 1020, 580, 510, 290}, {434, 950, 610, 470, 290},
+    };
+    for (const Case& c : cases) {
+        if (c.command)
+            Command(c.command);
+        SCOPED_TRACE(testing::Message() << "after command " << c.command);
+        EXPECT_EQ(hMargin, c.hMargin);
+        EXPECT_EQ(vMargin, c.vMargin);
+        EXPECT_EQ(hCenter, c.hCenter);
+        EXPECT_EQ(vCenter, c.vCenter);
+        EXPECT_EQ(zMargin, hMargin);
+        EXPECT_EQ(width, 1366u); // the rules keep the stored work area
+        EXPECT_EQ(height, 728u);
+    }
 }
 
 TEST_F(MenuCommandsTest, ExitDestroysTheWindow) {

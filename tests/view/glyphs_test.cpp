@@ -128,6 +128,25 @@ TEST_F(GlyphTest, WindowAndFarLimits) {
     }
 }
 
+// The top limit -(vMargin / 6) = -(580 / 6) = -96 is itself inside the window.
+TEST_F(GlyphTest, TopWindowEdgeIsInclusive) {
+    struct Case {
+        double y; // system units
+        int py;   // px, the projected screen y
+        bool drawn;
+    };
+    const Case cases[] = {{3.805, -95, true}, {3.815, -96, true}, {3.825, -97, false}};
+    for (const Case& c : cases) {
+        Frame frame;
+        std::unique_ptr<Mass> body = MakeBody(KIND_STAR, 23, 0, c.y, 0);
+        body->size = 200.0; // r = h = 208: the glyph reaches well into the bitmap
+        body->Draw(frame.mem);
+        ASSERT_EQ(ScreenY(body->viewPos.fy), c.py) << "y " << c.y;
+        EXPECT_EQ(frame.Count(shade[23], 0, 0, FRAME_WIDTH, FRAME_HEIGHT) > 0, c.drawn)
+            << "py " << c.py;
+    }
+}
+
 TEST_F(GlyphTest, BodiesAreDrawnInTheColourOfTheirId) {
     struct Case {
         int id;
@@ -252,16 +271,45 @@ TEST_F(GlyphTest, SpeedTextUnitsChangeAtOneKmPerSecondAndOnePercentOfLight) {
     }
 }
 
+// The widest text each form can make, in a field filled beforehand so that a missing
+// terminator or a write past the text would show. The widest of all is 25 characters,
+// as wide as the data line's column, so the positions keep their columns.
 TEST_F(GlyphTest, SpeedTextStaysInItsField) {
     cnvs = 1.0;
     cnvmass = 1.0;
-    std::unique_ptr<Mass> body = MakeBody(KIND_STAR, 3, 0, 0, 0);
-    body->mass = -1e300;
-    body->vel.fx = 1e300;
-    body->vel.fy = 1e300;
-    body->Velocity(body.get());
-    EXPECT_LT(std::strlen(body->speedText), sizeof body->speedText);
-    EXPECT_STREQ(body->speedText, "-1.0e+300kg inf     c");
+    struct Case {
+        double mass;  // kg
+        double speed; // km/s, along x
+        const char* text;
+    };
+    const Case cases[] = {
+        // A speed whose square is still a normal double, in m/s with a 3-digit exponent.
+        {-1.5e-300, 1.2345678e-150, "-1.5e-300kg 1.235e-147m/s"},
+        {-1.5e-300, 2997.9, "-1.5e-300kg     2998km/s"},
+        {-1.5e-300, 1e150, "-1.5e-300kg 3.336e+144c"},
+        {-1e300, INFINITY, "-1.0e+300kg inf     c"},
+        {NAN, NAN, "  nankg nan     c"},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<Mass> body = MakeBody(KIND_STAR, 3, 0, 0, 0);
+        std::memset(body->speedText, '#', sizeof body->speedText);
+        body->condemned = true; // the member right after the field
+        body->mass = c.mass;
+        body->vel.fx = c.speed;
+        body->Velocity(body.get());
+        const void* end = std::memchr(body->speedText, '\0', sizeof body->speedText);
+        ASSERT_NE(end, nullptr) << c.text;
+        EXPECT_STREQ(body->speedText, c.text);
+        EXPECT_LE(std::strlen(body->speedText), 25u) << c.text;
+        EXPECT_TRUE(body->condemned) << c.text;
+
+        // The positions start where they start on a line with a one-character text.
+        char line[DATA_LINE_CHARS], reference[DATA_LINE_CHARS];
+        FormatDataLine(*body, line);
+        std::strcpy(body->speedText, "X");
+        FormatDataLine(*body, reference);
+        EXPECT_EQ(std::string(line).substr(34), std::string(reference).substr(34)) << c.text;
+    }
 }
 
 // ---- Text lines ------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 // Tests of the scene drawing: depth order, camera requests, scale limits, the zoom ratio,
 // the shift limit, panels, axes and labels, the context's state and the error report.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -30,6 +31,23 @@ std::vector<Mass*> Sorted(MassList& list) {
     std::vector<Mass*> order(static_cast<size_t>(list.count) + 1, reinterpret_cast<Mass*>(1));
     list.SortByZ(order.data());
     return order;
+}
+
+// Draws `text` at (x, y) as the scene draws its labels: in the label font (the stock
+// variable-pitch font two units smaller), forecolor on backdrop, in background `mode`.
+void DrawInLabelFont(Frame& frame, int x, int y, const char* text, int mode) {
+    const HDC dc = frame.mem.hDC;
+    LOGFONTA lf{};
+    GetObjectA(GetStockObject(ANSI_VAR_FONT), sizeof lf, &lf);
+    lf.lfHeight -= 2;
+    HFONT font = CreateFontIndirectA(&lf);
+    HGDIOBJ old = SelectObject(dc, font);
+    SetBkMode(dc, mode);
+    SetBkColor(dc, backdrop);
+    SetTextColor(dc, forecolor);
+    TextOutA(dc, x, y, text, static_cast<int>(std::strlen(text)));
+    SelectObject(dc, old);
+    DeleteObject(font);
 }
 
 using SceneTest = ViewTest;
@@ -245,19 +263,8 @@ TEST_F(SceneTest, ZoomRatioTexts) {
 TEST_F(SceneTest, ZoomRatioIsDrawnUnderTheSceneInTheLabelFont) {
     auto reference = [](const char* text) {
         auto frame = std::make_unique<Frame>();
-        const HDC dc = frame->mem.hDC;
         frame->Clear(shade[PANEL_BRUSH]);
-        LOGFONTA lf{};
-        GetObjectA(GetStockObject(ANSI_VAR_FONT), sizeof lf, &lf);
-        lf.lfHeight -= 2;
-        HFONT font = CreateFontIndirectA(&lf);
-        HGDIOBJ old = SelectObject(dc, font);
-        SetBkMode(dc, OPAQUE);
-        SetBkColor(dc, backdrop);
-        SetTextColor(dc, forecolor);
-        TextOutA(dc, 5, static_cast<int>(vMargin + 8), text, static_cast<int>(std::strlen(text)));
-        SelectObject(dc, old);
-        DeleteObject(font);
+        DrawInLabelFont(*frame, 5, static_cast<int>(vMargin + 8), text, OPAQUE);
         return frame;
     };
     Frame drawn;
@@ -381,6 +388,86 @@ TEST_F(SceneTest, ScaleAndDepthLabelsAppearAtTheirPlaces) {
     for (const Case& c : cases) {
         EXPECT_GT(frame.Count(forecolor, c.x, c.y, c.x + 40, c.y + 12), 10) << c.what;
         EXPECT_EQ(frame.Count(forecolor, c.x - 12, c.y, c.x, c.y + 12), 0) << c.what;
+    }
+}
+
+// The forecolor pixels of a label's box: the text, whatever lies behind it.
+std::vector<bool> TextMask(const Frame& frame, int x, int y) {
+    std::vector<bool> mask;
+    for (int row = y; row < y + 14; ++row)
+        for (int col = x; col < x + 90; ++col)
+            mask.push_back(frame.At(col, row) == forecolor);
+    return mask;
+}
+
+// The values of the six scale labels and the depth label, with their signs, against the
+// same texts drawn by hand at the same places; the text with the other sign must differ
+// there, so a mirrored scale cannot pass. Centre (470, 285), cv 100: the vertical labels
+// show scale x (UDCount / cv, +- vCenter / 2cv), the horizontal ones scale x (-LRCount / cv,
+// -+ hCenter / 2cv), the depth label zCount / cv.
+TEST_F(SceneTest, ScaleAndDepthLabelsShowTheModelCoordinatesWithTheirSigns) {
+    struct Label {
+        int x, y;
+        int mode; // background mode the label is drawn in
+        const char* text;
+        const char* otherSign;
+    };
+    struct Case {
+        float scale;
+        float lr, ud, z; // px, the pan offsets
+        Label labels[7]; // vertical centre, upper, lower; depth; horizontal centre, left, right
+    };
+    const int vx = static_cast<int>(hCenter - 15 * hinc); // 320
+    const int hy = static_cast<int>(vMargin + 8);         // 588
+    const int vy[3] = {static_cast<int>(vMargin / 2 + 5), static_cast<int>(vMargin / 4 - 5),
+                       static_cast<int>(3 * vMargin / 4 - 5)}; // 295, 140, 430
+    const int hx[3] = {static_cast<int>(hMargin / 2 - 3), static_cast<int>(hMargin / 4 - 3),
+                       static_cast<int>(3 * hMargin / 4 - 3)};                    // 472, 234, 709
+    const int dx = static_cast<int>(hinc), dy = static_cast<int>(vMargin - vinc); // 10, 570
+    const int T = TRANSPARENT, O = OPAQUE;
+    const Case cases[] = {
+        {2.0f,
+         120.0f,
+         50.0f,
+         -30.0f,
+         {{vx, vy[0], T, "<  1 su", "< -1 su"},
+          {vx, vy[1], T, "<3.85 su", "<-3.85 su"},
+          {vx, vy[2], T, "<-1.85 su", "<1.85 su"},
+          {dx, dy, T, "zX-0.3 su", "zX0.3 su"},
+          {hx[0], hy, O, "^-2.4 su", "^2.4 su"},
+          {hx[1], hy, O, "^-7.1 su", "^7.1 su"},
+          {hx[2], hy, O, "^2.3 su", "^-2.3 su"}}},
+        {4.0f,
+         -50.0f,
+         -25.0f,
+         40.0f,
+         {{vx, vy[0], T, "< -1 su", "<  1 su"},
+          {vx, vy[1], T, "<4.7 su", "<-4.7 su"},
+          {vx, vy[2], T, "<-6.7 su", "<6.7 su"},
+          {dx, dy, T, "zX0.4 su", "zX-0.4 su"},
+          {hx[0], hy, O, "^2 su", "^-2 su"},
+          {hx[1], hy, O, "^-7.4 su", "^7.4 su"},
+          {hx[2], hy, O, "^11.4 su", "^-11.4 su"}}},
+    };
+    for (const Case& c : cases) {
+        Frame drawn;
+        MassList list;
+        list.scale = c.scale;
+        LRCount = c.lr;
+        UDCount = c.ud;
+        zCount = c.z;
+        list.DrawAll(drawn.mem);
+        for (const Label& l : c.labels) {
+            SCOPED_TRACE(testing::Message() << "scale " << c.scale << ", label " << l.text);
+            Frame right, wrong;
+            DrawInLabelFont(right, l.x, l.y, l.text, l.mode);
+            DrawInLabelFont(wrong, l.x, l.y, l.otherSign, l.mode);
+            const std::vector<bool> shown = TextMask(drawn, l.x, l.y);
+            const std::vector<bool> expected = TextMask(right, l.x, l.y);
+            ASSERT_GT(std::count(expected.begin(), expected.end(), true), 10);
+            ASSERT_NE(TextMask(wrong, l.x, l.y), expected); // the box tells the signs apart
+            EXPECT_EQ(shown, expected);
+        }
     }
 }
 
