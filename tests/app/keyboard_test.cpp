@@ -87,6 +87,34 @@ TEST_F(KeyboardTest, CtrlAndShiftSetThePanAndDepthSteps) {
     }
 }
 
+// While the motion runs a key only records its request and modifiers; the next frame
+// carries the request out with the modifiers of the last key pressed before it.
+TEST_F(KeyboardTest, TheNextFrameTakesTheModifiersOfTheLastKey) {
+    struct Case {
+        unsigned first, second; // modifiers of two Left presses before one frame
+        float moved;            // px
+    };
+    const Case cases[] = {{TEST_SHIFT, 0, 112},
+                          {0, TEST_SHIFT, 1120},
+                          {TEST_CTRL, 0, 112},
+                          {TEST_SHIFT, TEST_CTRL, 1}};
+    window->timerInterval = 1000000; // ms: no tick comes during the test
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "modifiers " << c.first << " then " << c.second);
+        Key(VK_RETURN);
+        ASSERT_EQ(window->timerRunning, 1);
+        const float before = LRCount;
+        Key(VK_LEFT, c.first);
+        Key(VK_LEFT, c.second);
+        EXPECT_EQ(LRCount, before); // running: no still redraw
+        HDC dc = GetDC(window->hWnd);
+        window->DrawAllWithoutGravityUpdate(dc);
+        ReleaseDC(window->hWnd, dc);
+        EXPECT_EQ(LRCount - before, c.moved);
+        window->StopMotion();
+    }
+}
+
 TEST_F(KeyboardTest, ViewKeysRequestScaleDepthAndReset) {
     const float scale = window->massList->scale;
     Key(VK_F5);
