@@ -1,5 +1,7 @@
 // iconrender OUTDIR SIZE...: writes OUTDIR/<SIZE>x<SIZE>/gravity.png for each size, the
 // layout of a hicolor icon theme's apps folders.
+#include <QFile>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -7,7 +9,7 @@
 #include <string>
 
 #include "icon_drawing.h"
-#include "png_writer.h"
+#include "picture_file.h"
 
 int main(int argc, char** argv) {
     if (argc < 3) {
@@ -27,9 +29,8 @@ int main(int argc, char** argv) {
         std::filesystem::path folder = dir / (n + "x" + n);
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
-        Canvas icon = GravityIcon(static_cast<int>(size));
         std::string path = (folder / "gravity.png").string();
-        if (ec || !WritePng(path, icon.Width(), icon.Height(), icon.ToBytes())) {
+        if (ec || !SavePng(QFile::decodeName(path.c_str()), GravityIcon(static_cast<int>(size)))) {
             std::fprintf(stderr, "iconrender: cannot write %s\n", path.c_str());
             return 1;
         }

@@ -1,13 +1,20 @@
 // picgen OUTDIR: draws the program's pictures and writes them there as BMP files.
-// Every picture comes from a fixed seed, so the output is the same on every run.
+// Every picture comes from a fixed seed and the text from fixed font files, so the output
+// is the same on every run.
+#include <QFile>
+#include <QGuiApplication>
+#include <QRawFont>
+
 #include <cmath>
 #include <cstdio>
-#include <string>
+#include <cstdlib>
+#include <optional>
+#include <utility>
 
-#include "bmp_writer.h"
 #include "canvas.h"
 #include "icon_drawing.h"
-#include "stroke_font.h"
+#include "outline_text.h"
+#include "picture_file.h"
 
 namespace {
 
@@ -77,13 +84,40 @@ void SpiralGalaxy(Canvas& c, Random& rnd, float cx, float cy, float radius, floa
                    arms * 0.025f);
 }
 
-bool Save(const std::string& dir, const char* name, const Canvas& c, int bits) {
-    std::string path = dir + "/" + name;
-    if (!WriteBmp(path, c.Width(), c.Height(), c.ToBytes(), bits)) {
-        std::fprintf(stderr, "picgen: cannot write %s\n", path.c_str());
+bool Save(const QString& dir, const char* name, const Canvas& c, int bits) {
+    const QString path = dir + "/" + name;
+    if (!SaveBmp(path, c, bits)) {
+        std::fprintf(stderr, "picgen: cannot write %s\n", qPrintable(path));
         return false;
     }
     return true;
+}
+
+// The fonts of the splash's text, read from the files the build names; unhinted, so the
+// outlines do not depend on the rasteriser's settings.
+struct Fonts {
+    QRawFont title; // 110 pixels to the em: capitals about 80 pixels tall
+    QRawFont text;  // 21 pixels to the em
+};
+
+std::optional<Fonts> LoadFonts() {
+    Fonts fonts{QRawFont(QString(PICGEN_TITLE_FONT), 110, QFont::PreferNoHinting),
+                QRawFont(QString(PICGEN_TEXT_FONT), 21, QFont::PreferNoHinting)};
+    const std::pair<const QRawFont&, const char*> files[] = {{fonts.title, PICGEN_TITLE_FONT},
+                                                             {fonts.text, PICGEN_TEXT_FONT}};
+    for (const auto& [font, file] : files)
+        if (!font.isValid()) {
+            std::fprintf(stderr, "picgen: cannot read the font %s\n", file);
+            return std::nullopt;
+        }
+    return fonts;
+}
+
+// The outline of `text` with its ink centred on x = `cx` and its baseline at `baseline`.
+QPainterPath CentredText(const QRawFont& font, const QString& text, float cx, float baseline,
+                         float tracking = 0) {
+    QPainterPath path = TextOutline(font, text, tracking);
+    return path.translated(cx - path.boundingRect().center().x(), baseline);
 }
 
 // The default background, 1138 x 640: a star field with a galaxy pair and two more.
@@ -101,7 +135,7 @@ Canvas Background() {
 
 // The splash, 703 x 534: a star with three orbits and the name of the program.
 // The part at (100, 0), 524 x 386, is what start-up shows, so the drawing sits inside it.
-Canvas Splash() {
+Canvas Splash(const Fonts& fonts) {
     Canvas c(703, 534);
     Random rnd(703534);
     StarField(c, rnd, 2200, 260, 14);
@@ -121,15 +155,12 @@ Canvas Splash() {
         c.Glow(px, py, planets[i][1], Rgb{planets[i][2], 0.5f, planets[i][3]} * 0.15f);
         c.Disc(px, py, planets[i][1], {planets[i][2], 0.55f, planets[i][3]});
     }
-    float width = 0;
-    TextStrokes("Gravity", 0, 0, 96, &width);
-    auto title = TextStrokes("Gravity", cx - width / 2, 322, 96);
-    for (float t : {30.0f, 24.0f, 19.0f, 15.0f}) // a soft glow behind the letters
-        c.Strokes(title, t, {0.9f, 0.6f, 0.2f}, 0.045f, true);
-    c.Strokes(title, 11, {1.0f, 0.86f, 0.5f});
-    TextStrokes("3D N-BODY SIMULATOR", 0, 0, 16, &width);
-    c.Strokes(TextStrokes("3D N-BODY SIMULATOR", cx - width / 2, 366, 16), 2.2f,
-              {0.6f, 0.72f, 0.95f});
+    const QPainterPath title = CentredText(fonts.title, "Gravity", cx, 322);
+    for (int spread = 1; spread <= 12; ++spread) // a soft glow behind the letters
+        PaintOutline(c, title, float(spread), {0.9f, 0.6f, 0.2f}, 0.016f, true);
+    PaintOutline(c, title, 0, {1.0f, 0.86f, 0.5f});
+    PaintOutline(c, CentredText(fonts.text, "3D N-BODY SIMULATOR", cx, 366, 1.5f), 0,
+                 {0.6f, 0.72f, 0.95f});
     return c;
 }
 
@@ -219,15 +250,22 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: picgen OUTDIR\n");
         return 2;
     }
-    std::string dir = argv[1];
-    bool ok = Save(dir, "star6.bmp", Background(), 24) && Save(dir, "splash.bmp", Splash(), 8) &&
-              Save(dir, "status.bmp", StatusStrip(), 8) &&
-              Save(dir, "toolbar.bmp", ToolBarStrip(), 4) &&
-              Save(dir, "pause.bmp", PauseButton(false), 4) &&
-              Save(dir, "pause_inv.bmp", PauseButton(true), 4) &&
-              Save(dir, "resume.bmp", ResumeButton(false), 4) &&
-              Save(dir, "resume_inv.bmp", ResumeButton(true), 4) &&
-              Save(dir, "icon32.bmp", GravityIcon(32), 24) &&
-              Save(dir, "icon16.bmp", GravityIcon(16), 24);
+    const QString dir = QFile::decodeName(argv[1]);
+    // The fonts need an application; picgen never shows a window, so it needs no display.
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QGuiApplication app(argc, argv);
+    const std::optional<Fonts> fonts = LoadFonts();
+    if (!fonts)
+        return 1;
+    bool ok =
+        Save(dir, "star6.bmp", Background(), 24) && Save(dir, "splash.bmp", Splash(*fonts), 8) &&
+        Save(dir, "status.bmp", StatusStrip(), 8) && Save(dir, "toolbar.bmp", ToolBarStrip(), 4) &&
+        Save(dir, "pause.bmp", PauseButton(false), 4) &&
+        Save(dir, "pause_inv.bmp", PauseButton(true), 4) &&
+        Save(dir, "resume.bmp", ResumeButton(false), 4) &&
+        Save(dir, "resume_inv.bmp", ResumeButton(true), 4) &&
+        Save(dir, "icon32.bmp", GravityIcon(32), 24) &&
+        Save(dir, "icon16.bmp", GravityIcon(16), 24);
     return ok ? 0 : 1;
 }
