@@ -4,29 +4,8 @@
 
 #include "app/dialog_fields.h"
 #include "platform/api_types.h"
+#include "resources/resource_ids.h"
 
-// Controls of template 104.
-enum ConstsDlgControl : int {
-    IDC_CONST_G = 16,       // gravitational constant, system units
-    IDC_CONST_SECONDS = 17, // seconds per time unit (never enabled)
-    IDC_CONST_METERS = 18,  // metres per distance unit (never enabled)
-    IDC_CONST_KG = 19,      // kilograms per mass unit (never enabled)
-    IDC_CONST_STELLAR = 20, // "system" options
-    IDC_CONST_PLANETARY = 21,
-    IDC_CONST_SATELLITE = 22,
-    IDC_CONST_USER = 23,
-    IDC_CONST_HIDE = 24,
-    IDC_CONST_RES_10000 = 25, // "resolution" options: pixels per distance unit
-    IDC_CONST_RES_1000 = 26,
-    IDC_CONST_SYSTEM_GROUP = 27,
-    IDC_CONST_RES_GROUP = 28,
-    IDC_CONST_PERIOD = 29, // timer period, ms
-    IDC_CONST_LOOPS = 30,  // integration passes per tick
-    IDC_CONST_MCNT = 31,   // bodies of a new system
-    IDC_CONST_RES_100 = 41,
-};
-
-constexpr int CONSTS_DLG_TEMPLATE = 104;
 constexpr int MAX_NEW_MASS_COUNT = 1440; // largest "Mcnt" accepted
 
 // The unit system code (UNITS_*) chosen by a "system" option, or -1 for any

@@ -172,8 +172,8 @@ void GravityWindow::InitSpecial() {
     dlgInitPending = 1;
 
     constDlgProc = GConstsDlgProc;
-    hConstDlg = CreateDialogParamA(hInstance, MAKEINTRESOURCEA(CONSTS_DLG_TEMPLATE), hWnd,
-                                   GConstsDlgProc, 0);
+    hConstDlg =
+        CreateDialogParamA(hInstance, MAKEINTRESOURCEA(CONSTANTS_DIALOG), hWnd, GConstsDlgProc, 0);
     if (!hConstDlg) {
         MessageBoxA(hWnd, NO_CONSTANTS_DIALOG, className, MB_ICONWARNING);
     } else {
@@ -239,6 +239,6 @@ void GravityWindow::MenuSelect(UINT, WPARAM, LPARAM) {}
 
 int WinMain(HINSTANCE instance, HINSTANCE prevInstance, LPSTR cmdLine, int showCmd) {
     GravityWindow window("Jex_Gravity", instance, prevInstance, cmdLine, "Jex_GravityObj", showCmd,
-                         100, 101);
+                         GRAVITY_MENU, GRAVITY_ACCELERATORS);
     return window.Run();
 }

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr UINT CMD_PAUSE = 426;
-constexpr UINT CMD_RESUME = 427;
 constexpr int BUTTON_ROW_HEIGHT = 19; // px below the client top that count as the button row
 
 bool KeyIsDown(int virtualKey) {

@@ -4,28 +4,8 @@
 
 #include "app/dialog_fields.h"
 #include "platform/api_types.h"
+#include "resources/resource_ids.h"
 
-// Controls of template 103.
-enum MasserDlgControl : int {
-    IDC_MASSER_NEXT = 1,   // default button: accept this body
-    IDC_MASSER_FINISH = 2, // cancel button: end the manual entry
-    IDC_MASSER_MASS = 32,  // system mass units
-    IDC_MASSER_X = 33,     // position, system distance units
-    IDC_MASSER_Y = 34,
-    IDC_MASSER_Z = 35,
-    IDC_MASSER_VX = 36, // velocity, distance units per time unit
-    IDC_MASSER_VY = 37,
-    IDC_MASSER_VZ = 38,
-    IDC_MASSER_ID = 39,   // read-only: identifier the body will get
-    IDC_MASSER_STAR = 42, // class options 42 + massClass
-    IDC_MASSER_PLANET = 43,
-    IDC_MASSER_SATELLITE = 44,
-    IDC_MASSER_DEBRIS = 45,
-    IDC_MASSER_RADIUS = 46, // collision radius, km
-    IDC_MASSER_UNITS = 48,  // read-only: name of the unit system
-};
-
-constexpr int MASSER_DLG_TEMPLATE = 103;
 constexpr int MASSER_RESULT_NEXT = 1;   // dialog result: the new* fields hold a body
 constexpr int MASSER_RESULT_FINISH = 2; // dialog result: fill the rest at random
 

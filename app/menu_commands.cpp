@@ -11,27 +11,6 @@
 
 namespace {
 
-// Command numbers of menu 100 and accelerator table 101.
-enum MenuCommandId : WORD {
-    CMD_NEW = 416,
-    CMD_SOLAR_SYSTEM = 417,
-    CMD_DENSE_STARS = 418,
-    CMD_PAUSE = 426,
-    CMD_RESUME = 427,
-    CMD_HIRES = 433,
-    CMD_LOWRES = 434,
-    CMD_DEFAULT_BACKGROUND = 441,
-    CMD_BACKGROUND_FILE = 443,
-    CMD_GRAVITATIONAL = 448,
-    CMD_SHOW_CONSTANTS = 449,
-    CMD_EULER = 464,
-    CMD_HEUN = 465,
-    CMD_RUNGE_KUTTA = 466,
-    CMD_RELATIVISTIC = 467,
-    CMD_ABOUT = 754,
-    CMD_EXIT = 755,
-};
-
 // Controls of the constants dialog that its view mode disables, in this order: the
 // G and per-unit fields, "Mcnt", the "system" group and its four options.
 constexpr int kViewModeDisabled[] = {

@@ -106,8 +106,8 @@ int GravityWindow::BuildSystem() {
             INT_PTR result = 0;
             do {
                 dlgMassCount = StarCount + 1;
-                result = DialogBoxParamA(hInstance, MAKEINTRESOURCEA(MASSER_DLG_TEMPLATE), hWnd,
-                                         proc, 0);
+                result =
+                    DialogBoxParamA(hInstance, MAKEINTRESOURCEA(MASS_MAKER_DIALOG), hWnd, proc, 0);
                 hMasserDlg = nullptr;
                 if (result == MASSER_RESULT_NEXT) {
                     JexPoint pos(newX, newY, newZ, true);

@@ -69,11 +69,11 @@ void GravityWindow::SetUpJexWindow() {
         oldFont = static_cast<HFONT>(SelectObject(dc, hFixed));
 
     // 10. Button pictures and the built-in background.
-    hPauseBmp = LoadBitmapA(hInstance, "PAUSE_BMP");
-    hPauseInvBmp = LoadBitmapA(hInstance, "PAUSE_INV");
-    hResumeBmp = LoadBitmapA(hInstance, "RESUME_BMP");
-    hResumeInvBmp = LoadBitmapA(hInstance, "RESUME_INV");
-    backgrounds[DEFAULT_BACKGROUND] = LoadBitmapA(hInstance, "STAR6_BMP");
+    hPauseBmp = LoadBitmapA(hInstance, PAUSE_PICTURE);
+    hPauseInvBmp = LoadBitmapA(hInstance, PAUSE_PRESSED_PICTURE);
+    hResumeBmp = LoadBitmapA(hInstance, RESUME_PICTURE);
+    hResumeInvBmp = LoadBitmapA(hInstance, RESUME_PRESSED_PICTURE);
+    backgrounds[DEFAULT_BACKGROUND] = LoadBitmapA(hInstance, BACKGROUND_PICTURE);
     backgroundIndex = DEFAULT_BACKGROUND;
     if (backgrounds[DEFAULT_BACKGROUND])
         SelectObject(backDC->hDC, backgrounds[DEFAULT_BACKGROUND]);

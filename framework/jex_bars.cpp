@@ -64,7 +64,7 @@ void Jex_WinObject::Size(UINT, WPARAM, LPARAM) {
     HDC target = CreateCompatibleDC(window);
     HGDIOBJ sourceFirst = nullptr, targetFirst = nullptr;
 
-    HBITMAP statusPicture = LoadPicture(hInstance, JEX_STATUS_BITMAP);
+    HBITMAP statusPicture = LoadPicture(hInstance, STATUS_STRIP_BITMAP);
     SelectKeepingFirst(source, statusPicture, &sourceFirst);
     if (hStatusBitmap)
         DeleteObject(hStatusBitmap);
@@ -74,7 +74,7 @@ void Jex_WinObject::Size(UINT, WPARAM, LPARAM) {
     if (statusPicture && hStatusBitmap)
         StretchBlt(target, 0, 0, width, barHeight, source, 0, 0, 720, 30, SRCCOPY);
 
-    HBITMAP toolPicture = LoadPicture(hInstance, JEX_TOOLBAR_BITMAP);
+    HBITMAP toolPicture = LoadPicture(hInstance, TOOLBAR_STRIP_BITMAP);
     SelectKeepingFirst(source, toolPicture, &sourceFirst);
     if (hToolBarBitmap)
         DeleteObject(hToolBarBitmap);

@@ -40,7 +40,7 @@ Jex_WinObject::Jex_WinObject(HINSTANCE instance, HINSTANCE prevInstance, const c
     if (!className || !title || (commandLine && !cmdLine))
         ReportAllocFailure(MB_ICONERROR, nullptr);
     InitCommon();
-    hOpenerBitmap = static_cast<HBITMAP>(LoadImageA(hInstance, MAKEINTRESOURCEA(JEX_OPENER_BITMAP),
+    hOpenerBitmap = static_cast<HBITMAP>(LoadImageA(hInstance, MAKEINTRESOURCEA(SPLASH_BITMAP),
                                                     IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
     statusLineOn = 1;
     toolBarOn = 1;
@@ -133,7 +133,7 @@ int Jex_WinObject::Run() {
     // The constructor may have loaded the splash already; keep one handle, not two.
     if (hOpenerBitmap)
         DeleteObject(hOpenerBitmap);
-    hOpenerBitmap = static_cast<HBITMAP>(LoadImageA(hInstance, MAKEINTRESOURCEA(JEX_OPENER_BITMAP),
+    hOpenerBitmap = static_cast<HBITMAP>(LoadImageA(hInstance, MAKEINTRESOURCEA(SPLASH_BITMAP),
                                                     IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
     if (!hPrevInstance)
         InitApplication();
@@ -169,13 +169,13 @@ ATOM Jex_WinObject::InitApplication() {
     wndClass.cbClsExtra = 0;
     wndClass.cbWndExtra = 0;
     wndClass.hInstance = hInstance;
-    wndClass.hIcon = LoadIconA(hInstance, MAKEINTRESOURCEA(JEX_CLASS_ICON));
+    wndClass.hIcon = LoadIconA(hInstance, MAKEINTRESOURCEA(CLASS_ICON));
     wndClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     wndClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1));
     wndClass.lpszMenuName = MAKEINTRESOURCEA(menuId);
     wndClass.lpszClassName = className;
     wndClass.hIconSm = static_cast<HICON>(
-        LoadImageA(hInstance, MAKEINTRESOURCEA(JEX_SMALL_ICON), IMAGE_ICON,
+        LoadImageA(hInstance, MAKEINTRESOURCEA(SMALL_ICON), IMAGE_ICON,
                    GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
     const ATOM atom = RegisterClassExA(&wndClass);
     if (!atom) {

@@ -3,19 +3,15 @@
 #pragma once
 
 #include "platform/api.h"
+#include "resources/resource_ids.h"
 
-constexpr int JEX_STRING_SLOTS = 20;     // entries of Jex_WinObject::strings
-constexpr int JEX_STRING_BYTES = 300;    // bytes of each strings slot
-constexpr int JEX_MSG_TEXT_BYTES = 257;  // bytes of msgText
-constexpr int JEX_SYSINFO_BYTES = 260;   // bytes of sysInfoText
-constexpr int JEX_FILE_BYTES = 260;      // bytes of fileName and fileBuf
-constexpr int JEX_FILTER_BYTES = 520;    // bytes of filterSpec and filterBuf
-constexpr int JEX_PALETTE_ENTRIES = 620; // entries of the logical palette
-constexpr int JEX_OPENER_BITMAP = 199;   // splash and default-paint picture
-constexpr int JEX_STATUS_BITMAP = 190;   // status-bar strip, 720 x 30
-constexpr int JEX_TOOLBAR_BITMAP = 192;  // tool-bar strip, 64 x 30
-constexpr int JEX_CLASS_ICON = 197;
-constexpr int JEX_SMALL_ICON = 198;
+constexpr int JEX_STRING_SLOTS = 20;         // entries of Jex_WinObject::strings
+constexpr int JEX_STRING_BYTES = 300;        // bytes of each strings slot
+constexpr int JEX_MSG_TEXT_BYTES = 257;      // bytes of msgText
+constexpr int JEX_SYSINFO_BYTES = 260;       // bytes of sysInfoText
+constexpr int JEX_FILE_BYTES = 260;          // bytes of fileName and fileBuf
+constexpr int JEX_FILTER_BYTES = 520;        // bytes of filterSpec and filterBuf
+constexpr int JEX_PALETTE_ENTRIES = 620;     // entries of the logical palette
 constexpr DWORD JEX_WINDOW_STYLE = 0xCF0000; // overlapped window with sizing frame
 // The built-in filter list: label and pattern pairs closed by an empty string (the
 // literal's own NUL closes the last pair).
@@ -89,7 +85,7 @@ class Jex_WinObject {
     int errorCode = 0; // -1 after an allocation failure; the quit code after the loop
     HPALETTE hPalette = nullptr;
     HPALETTE hOldPalette = nullptr;   // displaced by hPalette in the window's context
-    HBITMAP hOpenerBitmap = nullptr;  // picture 199
+    HBITMAP hOpenerBitmap = nullptr;  // SPLASH_BITMAP
     HBITMAP hStatusBitmap = nullptr;  // status strip for the current client width, 20 rows
     HBITMAP hToolBarBitmap = nullptr; // tool strip for the current client width, barHeight rows
     char* statusText = nullptr;       // own copies of the texts last shown

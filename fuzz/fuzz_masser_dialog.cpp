@@ -88,7 +88,7 @@ void CheckValues(const std::string& step) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     win = &FuzzMainWindow();
-    dialog = CreateDialogParamA(win->hInstance, MAKEINTRESOURCEA(MASSER_DLG_TEMPLATE), win->hWnd,
+    dialog = CreateDialogParamA(win->hInstance, MAKEINTRESOURCEA(MASS_MAKER_DIALOG), win->hWnd,
                                 MasserDlgProc, 0);
     FUZZ_CHECK(dialog != nullptr, "the mass maker dialog was not created");
     start = Take();

@@ -3,6 +3,9 @@
 #include "platform/resources.h"
 #include "resources/gravity_resources.h"
 
+// Enter chooses the default button and Escape the cancel button of every dialog.
+static_assert(IDC_MASSER_NEXT == IDOK && IDC_MASSER_FINISH == IDCANCEL);
+
 namespace {
 
 constexpr DWORD EDIT_STYLE = ES_LEFT | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
@@ -41,30 +44,30 @@ DialogTemplateData ConstantsTemplate() {
     d.fontPointSize = 8;
     d.controls = {
         Label("G [UGC]", 10, 0, 36, 10),
-        Edit(16, "8.900E-7", 10, 9, 45, 10),
+        Edit(IDC_CONST_G, "8.900E-7", 10, 9, 45, 10),
         Label("seconds/unit", 10, 20, 40, 10),
-        Edit(17, "3.156E11", 10, 30, 45, 10),
-        Group(27, "system", 13, 44, 55, 49),
-        Option(20, "stellar", 22, 50, 33, 12, true),
-        Option(21, "planetary", 22, 60, 45, 12),
-        Option(22, "satellite", 22, 70, 35, 12),
-        Option(23, "user", 22, 80, 35, 12),
-        Group(28, "resolution", 13, 93, 55, 40),
-        Option(25, "10e4P/U", 22, 100, 43, 12, true),
-        Option(26, "1000P/U", 22, 110, 40, 12),
-        Option(41, "100P/U", 22, 120, 40, 12),
+        Edit(IDC_CONST_SECONDS, "3.156E11", 10, 30, 45, 10),
+        Group(IDC_CONST_SYSTEM_GROUP, "system", 13, 44, 55, 49),
+        Option(IDC_CONST_STELLAR, "stellar", 22, 50, 33, 12, true),
+        Option(IDC_CONST_PLANETARY, "planetary", 22, 60, 45, 12),
+        Option(IDC_CONST_SATELLITE, "satellite", 22, 70, 35, 12),
+        Option(IDC_CONST_USER, "user", 22, 80, 35, 12),
+        Group(IDC_CONST_RES_GROUP, "resolution", 13, 93, 55, 40),
+        Option(IDC_CONST_RES_10000, "10e4P/U", 22, 100, 43, 12, true),
+        Option(IDC_CONST_RES_1000, "1000P/U", 22, 110, 40, 12),
+        Option(IDC_CONST_RES_100, "100P/U", 22, 120, 40, 12),
         Label("meters/unit", 10, 133, 42, 10),
-        Edit(18, "3.086E16", 10, 141, 45, 10, WS_GROUP),
+        Edit(IDC_CONST_METERS, "3.086E16", 10, 141, 45, 10, WS_GROUP),
         Label("kg/unit", 10, 151, 38, 10),
-        Edit(19, "3.978E30", 10, 159, 45, 10),
+        Edit(IDC_CONST_KG, "3.978E30", 10, 159, 45, 10),
         Label("ms", 3, 170, 12, 8),
         Label("loop", 24, 170, 19, 8),
         Label("Mcnt", 45, 170, 16, 8),
-        Edit(29, "100", 2, 179, 25, 12),
-        Edit(30, "1", 28, 179, 16, 12),
-        Edit(31, "10", 45, 179, 25, 12),
+        Edit(IDC_CONST_PERIOD, "100", 2, 179, 25, 12),
+        Edit(IDC_CONST_LOOPS, "1", 28, 179, 16, 12),
+        Edit(IDC_CONST_MCNT, "10", 45, 179, 25, 12),
         Button(IDOK, "&OK", 10, 194, 18, 14, true),
-        Button(24, "Hide", 35, 194, 22, 14),
+        Button(IDC_CONST_HIDE, "Hide", 35, 194, 22, 14),
     };
     return d;
 }
@@ -76,36 +79,36 @@ DialogTemplateData MassMakerTemplate() {
     d.fontName = "Arial";
     d.fontPointSize = 8;
     d.controls = {
-        Group(27, "mass class", 7, 4, 48, 51),
-        Option(42, "star", 15, 10, 33, 12, true),
-        Option(43, "planet", 15, 20, 35, 12),
-        Option(44, "satellite", 15, 30, 35, 12),
-        Option(45, "debris", 15, 40, 35, 12),
+        Group(IDC_MASSER_CLASS_GROUP, "mass class", 7, 4, 48, 51),
+        Option(IDC_MASSER_STAR, "star", 15, 10, 33, 12, true),
+        Option(IDC_MASSER_PLANET, "planet", 15, 20, 35, 12),
+        Option(IDC_MASSER_SATELLITE, "satellite", 15, 30, 35, 12),
+        Option(IDC_MASSER_DEBRIS, "debris", 15, 40, 35, 12),
         Label("parameters in", 70, 22, 47, 11),
-        Edit(48, "Satellite Units", 63, 33, 60, 10, DWORD{ES_READONLY} | WS_GROUP),
+        Edit(IDC_MASSER_UNITS, "Satellite Units", 63, 33, 60, 10, DWORD{ES_READONLY} | WS_GROUP),
         Label("ID", 137, 42, 9, 8),
-        Edit(39, "1", 136, 50, 17, 12, ES_READONLY),
+        Edit(IDC_MASSER_ID, "1", 136, 50, 17, 12, ES_READONLY),
         Label("mass", 6, 56, 24, 8),
-        Edit(32, "1.0", 5, 66, 61, 11),
+        Edit(IDC_MASSER_MASS, "1.0", 5, 66, 61, 11),
         Label("collisionRadius", 74, 56, 54, 8),
-        Edit(46, "6.5e3", 75, 66, 45, 11),
+        Edit(IDC_MASSER_RADIUS, "6.5e3", 75, 66, 45, 11),
         Label("(km)", 124, 67, 18, 8),
         Label("x", 6, 90, 8, 8),
         Label("y", 61, 90, 8, 8),
         Label("z ", 117, 90, 8, 8),
         Label("position", 70, 85, 42, 8),
-        Edit(33, "0.000e+00", 5, 98, 50, 11),
-        Edit(34, "0.000e+00", 60, 98, 50, 11),
-        Edit(35, "0.000e+00", 115, 98, 50, 11),
+        Edit(IDC_MASSER_X, "0.000e+00", 5, 98, 50, 11),
+        Edit(IDC_MASSER_Y, "0.000e+00", 60, 98, 50, 11),
+        Edit(IDC_MASSER_Z, "0.000e+00", 115, 98, 50, 11),
         Label("velocity", 70, 112, 89, 8),
         Label("dx/dt", 6, 119, 24, 8),
         Label("dy/dt", 61, 119, 24, 8),
         Label("dz/dt ", 117, 119, 24, 8),
-        Edit(36, "0.000e+00", 5, 128, 50, 11),
-        Edit(37, "0.000e+00", 60, 128, 50, 11),
-        Edit(38, "0.000e+00", 115, 128, 50, 11),
-        Button(IDOK, "NEXT", 127, 9, 50, 14, true),
-        Button(IDCANCEL, "FINISH", 127, 27, 50, 14),
+        Edit(IDC_MASSER_VX, "0.000e+00", 5, 128, 50, 11),
+        Edit(IDC_MASSER_VY, "0.000e+00", 60, 128, 50, 11),
+        Edit(IDC_MASSER_VZ, "0.000e+00", 115, 128, 50, 11),
+        Button(IDC_MASSER_NEXT, "NEXT", 127, 9, 50, 14, true),
+        Button(IDC_MASSER_FINISH, "FINISH", 127, 27, 50, 14),
     };
     return d;
 }

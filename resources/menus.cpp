@@ -8,23 +8,27 @@ void RegisterGravityMenus() {
     // "\b" right-aligns the key hint after it.
     MenuData menu;
     menu.items = {
-        M::Popup("&File",
-                 {M::Popup("&Build New System", {M::Item("&New\bCtrl+n", 416),
-                                                 M::Item("&Solar System approximately", 417),
-                                                 M::Item("&Small Dense Stars", 418)}),
-                  M::Item("&Pause", 426), M::Item("&Resume", 427), M::Separator(),
-                  M::Item("E&xit", 755)}),
-        M::Popup("&View", {M::Item("&LowRes: 1024x768", 434), M::Item("&HiRes: 1366x768", 433),
-                           M::Popup("&Background", {M::Item("M95-M96 [default]", 441),
-                                                    M::Item("choose bmp file", 443)})}),
-        M::Popup("&Tools", {M::Item("&Gravitational", 448), M::Item("&ShowGConstDlg", 449)}),
-        M::Popup("dv&Opt", {M::Item("Euler", 464), M::Item("Heun", 465),
-                            M::Item("Runge-Kutta", 466), M::Item("Relativistic", 467)}),
-        M::Popup("&Help", {M::Item("Help with &G\bF1", 448), M::Item("&About\bShift+F1", 754)}),
+        M::Popup("&File", {M::Popup("&Build New System",
+                                    {M::Item("&New\bCtrl+n", CMD_NEW),
+                                     M::Item("&Solar System approximately", CMD_SOLAR_SYSTEM),
+                                     M::Item("&Small Dense Stars", CMD_DENSE_STARS)}),
+                           M::Item("&Pause", CMD_PAUSE), M::Item("&Resume", CMD_RESUME),
+                           M::Separator(), M::Item("E&xit", CMD_EXIT)}),
+        M::Popup("&View",
+                 {M::Item("&LowRes: 1024x768", CMD_LOWRES), M::Item("&HiRes: 1366x768", CMD_HIRES),
+                  M::Popup("&Background", {M::Item("M95-M96 [default]", CMD_DEFAULT_BACKGROUND),
+                                           M::Item("choose bmp file", CMD_BACKGROUND_FILE)})}),
+        M::Popup("&Tools", {M::Item("&Gravitational", CMD_GRAVITATIONAL),
+                            M::Item("&ShowGConstDlg", CMD_SHOW_CONSTANTS)}),
+        M::Popup("dv&Opt", {M::Item("Euler", CMD_EULER), M::Item("Heun", CMD_HEUN),
+                            M::Item("Runge-Kutta", CMD_RUNGE_KUTTA),
+                            M::Item("Relativistic", CMD_RELATIVISTIC)}),
+        M::Popup("&Help", {M::Item("Help with &G\bF1", CMD_GRAVITATIONAL),
+                           M::Item("&About\bShift+F1", CMD_ABOUT)}),
     };
     RegisterMenuResource(ResourceKey::Number(GRAVITY_MENU), std::move(menu));
 
     AccelData accel;
-    accel.entries = {AccelEntry{FVIRTKEY, VK_PAUSE, 426}};
+    accel.entries = {AccelEntry{FVIRTKEY, VK_PAUSE, CMD_PAUSE}};
     RegisterAcceleratorResource(ResourceKey::Number(GRAVITY_ACCELERATORS), std::move(accel));
 }

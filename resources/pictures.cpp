@@ -35,11 +35,13 @@ void RegisterGravityPictures() {
     RegisterPictureResource(ResourceKey::Number(TOOLBAR_STRIP_BITMAP),
                             Picture(bitmap, BYTES(toolbar)));
     RegisterPictureResource(ResourceKey::Number(SPLASH_BITMAP), Picture(bitmap, BYTES(splash)));
-    RegisterPictureResource(ResourceKey::Named("PAUSE_BMP"), Picture(bitmap, BYTES(pause)));
-    RegisterPictureResource(ResourceKey::Named("PAUSE_INV"), Picture(bitmap, BYTES(pause_inv)));
-    RegisterPictureResource(ResourceKey::Named("RESUME_BMP"), Picture(bitmap, BYTES(resume)));
-    RegisterPictureResource(ResourceKey::Named("RESUME_INV"), Picture(bitmap, BYTES(resume_inv)));
-    RegisterPictureResource(ResourceKey::Named("STAR6_BMP"), Picture(bitmap, BYTES(star6)));
+    RegisterPictureResource(ResourceKey::Named(PAUSE_PICTURE), Picture(bitmap, BYTES(pause)));
+    RegisterPictureResource(ResourceKey::Named(PAUSE_PRESSED_PICTURE),
+                            Picture(bitmap, BYTES(pause_inv)));
+    RegisterPictureResource(ResourceKey::Named(RESUME_PICTURE), Picture(bitmap, BYTES(resume)));
+    RegisterPictureResource(ResourceKey::Named(RESUME_PRESSED_PICTURE),
+                            Picture(bitmap, BYTES(resume_inv)));
+    RegisterPictureResource(ResourceKey::Named(BACKGROUND_PICTURE), Picture(bitmap, BYTES(star6)));
     RegisterPictureResource(ResourceKey::Number(CLASS_ICON),
                             Picture(PictureKind::Icon, BYTES(icon32)));
     RegisterPictureResource(ResourceKey::Number(SMALL_ICON),

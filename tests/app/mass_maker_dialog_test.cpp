@@ -117,7 +117,7 @@ class MassMakerTest : public DialogsTest {
     // Opens the mass maker as the builder does and works it with `steps`.
     INT_PTR Run(std::vector<ModalScript::Step> steps) {
         ModalScript::Start(window->hWnd, std::move(steps));
-        INT_PTR result = DialogBoxParamA(window->hInstance, MAKEINTRESOURCEA(MASSER_DLG_TEMPLATE),
+        INT_PTR result = DialogBoxParamA(window->hInstance, MAKEINTRESOURCEA(MASS_MAKER_DIALOG),
                                          window->hWnd, MasserDlgProc, 0);
         EXPECT_FALSE(ModalScript::ForcedFinish());
         return result;

@@ -42,7 +42,7 @@ TEST_F(FrameworkBars, SizeBuildsA20RowStatusStripAndABarHeightToolStrip) {
 }
 
 TEST_F(FrameworkBars, ToolStripHasBothCapsAndAStretchedMiddle) {
-    HBITMAP picture = LoadResourceBitmap(JEX_TOOLBAR_BITMAP);
+    HBITMAP picture = LoadResourceBitmap(TOOLBAR_STRIP_BITMAP);
     ASSERT_NE(picture, nullptr);
     const int right = client.right;
     for (int y : {0, 9, 17}) {
@@ -180,7 +180,7 @@ TEST_F(FrameworkBars, StatusTextIsColourZeroOnLightGreyWhenTheBackgroundIsOpaque
 }
 
 TEST_F(FrameworkBars, DefaultPaintShowsTheSplashTheToolBarTheNoteAndTheStatus) {
-    window.hOpenerBitmap = LoadResourceBitmap(JEX_OPENER_BITMAP);
+    window.hOpenerBitmap = LoadResourceBitmap(SPLASH_BITMAP);
     ASSERT_NE(window.hOpenerBitmap, nullptr);
     InvalidateRect(window.hWnd, nullptr, FALSE);
     window.Paint(WM_PAINT, 0, 0);

@@ -1,5 +1,7 @@
 // The program's resources as the platform sees them: menu 100, accelerators 101, the two
 // dialog templates, the pictures and the icons.
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,52 @@ TEST_F(GravityResources, EveryMenuItemPostsItsCommand) {
         ASSERT_EQ(window.commands.size(), 1u) << command;
         EXPECT_EQ(LOWORD(window.commands[0]), command);
         EXPECT_EQ(HIWORD(window.commands[0]), 0);
+    }
+}
+
+void CollectCommands(const std::vector<MenuItemData>& items, std::vector<int>& into) {
+    for (const MenuItemData& item : items) {
+        if (!item.children.empty())
+            CollectCommands(item.children, into);
+        else if (!item.separator)
+            into.push_back(static_cast<int>(item.command));
+    }
+}
+
+const CommandRange* ReservedRangeOf(int command) {
+    for (const CommandRange& r : RESERVED_COMMANDS) {
+        if (command >= r.first && command <= r.last)
+            return &r;
+    }
+    return nullptr;
+}
+
+// A feature beyond the menus takes its numbers from its own range: the ranges are apart from
+// each other and from the menus' own commands, and every item of menu 100 has either one of
+// those commands or a number of a range.
+TEST_F(GravityResources, CommandsOutsideTheMenusHaveRangesOfTheirOwn) {
+    const int menuCommands[] = {416, 417, 418, 426, 427, 433, 434, 441, 443,
+                                448, 449, 464, 465, 466, 467, 754, 755};
+    for (int command : menuCommands)
+        EXPECT_EQ(ReservedRangeOf(command), nullptr) << command;
+    const std::size_t count = std::size(RESERVED_COMMANDS);
+    for (std::size_t i = 0; i < count; ++i) {
+        const CommandRange& a = RESERVED_COMMANDS[i];
+        EXPECT_LE(a.first, a.last) << a.purpose;
+        for (std::size_t j = i + 1; j < count; ++j) {
+            const CommandRange& b = RESERVED_COMMANDS[j];
+            EXPECT_TRUE(a.last < b.first || b.last < a.first) << a.purpose << " / " << b.purpose;
+        }
+    }
+    const MenuData* menu = FindMenuResource(ResourceKey::Number(GRAVITY_MENU));
+    ASSERT_NE(menu, nullptr);
+    std::vector<int> items;
+    CollectCommands(menu->items, items);
+    ASSERT_FALSE(items.empty());
+    for (int command : items) {
+        const bool known = std::find(std::begin(menuCommands), std::end(menuCommands), command) !=
+                           std::end(menuCommands);
+        EXPECT_TRUE(known || ReservedRangeOf(command) != nullptr) << command;
     }
 }
 

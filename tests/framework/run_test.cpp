@@ -244,7 +244,7 @@ TEST_F(FrameworkRun, DestructorReleasesTheTextsAndDrawingObjects) {
     HBITMAP opener = nullptr, status = nullptr, tool = nullptr;
     {
         TestWindow window;
-        window.hOpenerBitmap = LoadResourceBitmap(JEX_OPENER_BITMAP);
+        window.hOpenerBitmap = LoadResourceBitmap(SPLASH_BITMAP);
         ASSERT_TRUE(window.Start());
         window.barHeight = 18;
         window.Size(WM_SIZE, 0, 0);

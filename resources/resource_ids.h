@@ -1,0 +1,95 @@
+// Every resource, command and control number of the program, and the names of its named
+// pictures: the one place each number is written. The resource files register them, the
+// framework loads them and the main window and its dialogs handle them.
+#pragma once
+
+// ---- Resources --------------------------------------------------------------------------------
+inline constexpr int GRAVITY_MENU = 100;         // the main window's menu bar
+inline constexpr int GRAVITY_ACCELERATORS = 101; // Pause key -> CMD_PAUSE
+inline constexpr int MASS_MAKER_DIALOG = 103;    // template: one body at a time
+inline constexpr int CONSTANTS_DIALOG = 104;     // template: units, G, scale and timing
+inline constexpr int STATUS_STRIP_BITMAP = 190;  // 720 x 30, 8 bits per pixel
+inline constexpr int TOOLBAR_STRIP_BITMAP = 192; // 64 x 30, 4 bits per pixel, 5-pixel caps
+inline constexpr int CLASS_ICON = 197;           // 32 x 32
+inline constexpr int SMALL_ICON = 198;           // 16 x 16
+inline constexpr int SPLASH_BITMAP = 199;        // 703 x 534, 8 bits per pixel
+
+// Pictures loaded by name: the tool-bar buttons, normal and pressed (26 x 18, 16 colours),
+// and the built-in background (1138 x 640, 24 bits per pixel).
+inline constexpr char PAUSE_PICTURE[] = "PAUSE_BMP";
+inline constexpr char PAUSE_PRESSED_PICTURE[] = "PAUSE_INV";
+inline constexpr char RESUME_PICTURE[] = "RESUME_BMP";
+inline constexpr char RESUME_PRESSED_PICTURE[] = "RESUME_INV";
+inline constexpr char BACKGROUND_PICTURE[] = "STAR6_BMP";
+
+// ---- Commands of menu 100, accelerator table 101 and the tool-bar buttons ----------------------
+inline constexpr int CMD_NEW = 416; // also Ctrl+N
+inline constexpr int CMD_SOLAR_SYSTEM = 417;
+inline constexpr int CMD_DENSE_STARS = 418;
+inline constexpr int CMD_PAUSE = 426;  // also the Pause key and the pause button
+inline constexpr int CMD_RESUME = 427; // also the resume button
+inline constexpr int CMD_HIRES = 433;
+inline constexpr int CMD_LOWRES = 434;
+inline constexpr int CMD_DEFAULT_BACKGROUND = 441;
+inline constexpr int CMD_BACKGROUND_FILE = 443;
+inline constexpr int CMD_GRAVITATIONAL = 448; // also "Help with G"
+inline constexpr int CMD_SHOW_CONSTANTS = 449;
+inline constexpr int CMD_EULER = 464; // the four methods of dvOpt, in the order of `method`
+inline constexpr int CMD_HEUN = 465;
+inline constexpr int CMD_RUNGE_KUTTA = 466;
+inline constexpr int CMD_RELATIVISTIC = 467;
+inline constexpr int CMD_ABOUT = 754;
+inline constexpr int CMD_EXIT = 755;
+
+// Command numbers kept for features beyond the menus above. Each feature takes its numbers
+// from its own range, so that no two features (and no feature and the menus above) ever
+// share a number; a new kind of feature gets a new range here first.
+struct CommandRange {
+    int first, last;     // inclusive
+    const char* purpose; // what the range is kept for
+};
+inline constexpr CommandRange RESERVED_COMMANDS[] = {
+    {468, 469, "two integration methods appended to dvOpt"},
+    {500, 519, "system files and rewind"},
+    {520, 539, "physics views"},
+    {540, 549, "new preset systems"},
+    {560, 569, "desktop settings"},
+};
+
+// ---- Controls of the constants dialog (template 104); OK is the platform's IDOK --------------
+inline constexpr int IDC_CONST_G = 16;       // gravitational constant, system units
+inline constexpr int IDC_CONST_SECONDS = 17; // seconds per time unit (never enabled)
+inline constexpr int IDC_CONST_METERS = 18;  // metres per distance unit (never enabled)
+inline constexpr int IDC_CONST_KG = 19;      // kilograms per mass unit (never enabled)
+inline constexpr int IDC_CONST_STELLAR = 20; // the four "system" options
+inline constexpr int IDC_CONST_PLANETARY = 21;
+inline constexpr int IDC_CONST_SATELLITE = 22;
+inline constexpr int IDC_CONST_USER = 23;
+inline constexpr int IDC_CONST_HIDE = 24;
+inline constexpr int IDC_CONST_RES_10000 = 25; // "resolution" options: pixels per distance unit
+inline constexpr int IDC_CONST_RES_1000 = 26;
+inline constexpr int IDC_CONST_SYSTEM_GROUP = 27;
+inline constexpr int IDC_CONST_RES_GROUP = 28;
+inline constexpr int IDC_CONST_PERIOD = 29; // timer period, ms
+inline constexpr int IDC_CONST_LOOPS = 30;  // integration passes per tick
+inline constexpr int IDC_CONST_MCNT = 31;   // bodies of a new system
+inline constexpr int IDC_CONST_RES_100 = 41;
+
+// ---- Controls of the mass maker dialog (template 103) -------------------------------------
+inline constexpr int IDC_MASSER_NEXT = 1;   // default button (Enter): accept this body
+inline constexpr int IDC_MASSER_FINISH = 2; // cancel button (Escape): end the manual entry
+inline constexpr int IDC_MASSER_CLASS_GROUP = 27;
+inline constexpr int IDC_MASSER_MASS = 32; // system mass units
+inline constexpr int IDC_MASSER_X = 33;    // position, system distance units
+inline constexpr int IDC_MASSER_Y = 34;
+inline constexpr int IDC_MASSER_Z = 35;
+inline constexpr int IDC_MASSER_VX = 36; // velocity, distance units per time unit
+inline constexpr int IDC_MASSER_VY = 37;
+inline constexpr int IDC_MASSER_VZ = 38;
+inline constexpr int IDC_MASSER_ID = 39;   // read-only: identifier the body will get
+inline constexpr int IDC_MASSER_STAR = 42; // class options, IDC_MASSER_STAR + kind code
+inline constexpr int IDC_MASSER_PLANET = 43;
+inline constexpr int IDC_MASSER_SATELLITE = 44;
+inline constexpr int IDC_MASSER_DEBRIS = 45;
+inline constexpr int IDC_MASSER_RADIUS = 46; // collision radius, km
+inline constexpr int IDC_MASSER_UNITS = 48;  // read-only: name of the unit system
