@@ -1,13 +1,12 @@
-// The mass maker dialog: reference masses, random proposals, number screens and the
-// handler of template 103.
+// The mass maker dialog: the proposals of each opening, number screens and the handler of
+// template 103.
 #include "app/mass_maker_dialog.h"
 
-#include <chrono>
 #include <cmath>
-#include <random>
 
 #include "app/gravity_window.h"
 #include "app/number_text.h"
+#include "core/kind_table.h"
 #include "core/units.h"
 #include "platform/api.h"
 
@@ -15,25 +14,6 @@ namespace {
 
 constexpr double kMinTypedMass = 1e-40; // below this a typed or confirmed mass snaps back
 constexpr double kMinLeftMass = 1e-31;  // below this a mass left in the field snaps back
-
-// The proposals' generator, seeded once from the clock: reseeding from whole seconds
-// at every message would repeat the same proposals for every body made within one
-// second.
-std::mt19937& Generator() {
-    static std::mt19937 generator(static_cast<std::mt19937::result_type>(
-        std::chrono::system_clock::now().time_since_epoch().count()));
-    return generator;
-}
-
-int Draw(int modulus) {
-    std::uniform_int_distribution<int> d(0, modulus - 1);
-    return d(Generator());
-}
-
-// k of the proposals: 1 .. 1000.
-double DrawDivisor() {
-    return static_cast<double>(Draw(1000) + 1);
-}
 
 AcceptedField AcceptDouble(double value, const char* format) {
     AcceptedField a;
@@ -52,27 +32,6 @@ FieldVerdict ScreenFrom(const char* text, double low, const char* format) {
 
 } // namespace
 
-double ReferenceMass(int massClass, int sysUnits) {
-    // Rows: star, planet, satellite, debris; columns: stellar, planetary, satellite, kg.
-    static constexpr double kMass[4][4] = {
-        {1.0, 665700.0, 54130000.0, 3.978e30},
-        {1.502e-6, 1.0, 81.32, 5.976e24},
-        {1.847e-8, 0.0123, 1.0, 7.349e22},
-        {1.053e-15, 7.009e-10, 5.7e-8, 4.189e15},
-    };
-    if (massClass < 0 || massClass > 3)
-        return 0.0;
-    int column = (sysUnits >= UNITS_STAR_CLUSTER && sysUnits <= UNITS_LUNAR) ? sysUnits - 1 : 3;
-    return kMass[massClass][column];
-}
-
-double DefaultRadius(int massClass) {
-    static constexpr double kRadius[4] = {800000.0, 6500.0, 2000.0, 1.0}; // km
-    if (massClass < 0 || massClass > 3)
-        return 0.0;
-    return kRadius[massClass];
-}
-
 const char* MasserUnitsName(int sysUnits) {
     switch (sysUnits) {
     case UNITS_STAR_CLUSTER:
@@ -84,20 +43,6 @@ const char* MasserUnitsName(int sysUnits) {
     default:
         return "Defined Units";
     }
-}
-
-double RandomMassFactor() {
-    return 10.0 / DrawDivisor() + 0.899;
-}
-
-double RandomCoordinate() {
-    double numerator = Draw(5) - 2;
-    return numerator / DrawDivisor() * 1000.0;
-}
-
-double RandomVelocity() {
-    double numerator = Draw(3) - 1;
-    return numerator * 1.25 / DrawDivisor();
 }
 
 FieldVerdict ScreenMasserField(int id, FieldEvent event, const char* text) {
@@ -170,16 +115,17 @@ double& ValueOf(GravityWindow& win, int k) {
     return *values[k];
 }
 
-// A fresh mass and radius for the class in force.
-void ProposeMass(GravityWindow& win) {
-    win.newMass = RandomMassFactor() * ReferenceMass(massClass, sysUnits);
-    win.newRadius = DefaultRadius(massClass);
+// A fresh mass and radius for the class in force (a kind of body).
+void ProposeMass(GravityWindow& win, const BodyKind& kind) {
+    win.newMass = RandomMass(kind.code, sysUnits);
+    win.newRadius = kind.proposedRadius;
 }
 
 void InitDialog(GravityWindow& win, HWND dialog) {
     win.hMasserDlg = dialog;
-    if (massClass >= 0 && massClass <= 3) {
-        ProposeMass(win);
+    // Any other class keeps the values of the last proposal and selects no option.
+    if (const BodyKind* kind = FindKind(massClass)) {
+        ProposeMass(win, *kind);
         CheckRadioButton(dialog, IDC_MASSER_STAR, IDC_MASSER_DEBRIS, IDC_MASSER_STAR + massClass);
     }
     win.newX = RandomCoordinate();
@@ -205,7 +151,7 @@ void ChooseClass(GravityWindow& win, HWND dialog, int id) {
         return;
     CheckRadioButton(dialog, IDC_MASSER_STAR, IDC_MASSER_DEBRIS, id);
     massClass = id - IDC_MASSER_STAR;
-    ProposeMass(win);
+    ProposeMass(win, BODY_KINDS[massClass]);
     FormatSlot(win.dlgText[kSlot], "%-5.3e", win.newMass);
     FormatSlot(win.dlgText[kSlot + 7], "%-5.3e", win.newRadius);
     SetDlgItemTextA(dialog, IDC_MASSER_MASS, win.dlgText[kSlot]);

@@ -1,7 +1,5 @@
 // New systems: the constants dialog opened for a new system, and the build that
 // replaces the body list with the Solar System or with bodies from the mass maker.
-#include "build/new_system.h"
-
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -30,22 +28,6 @@ constexpr int kNewSystemEnabled[] = {
 };
 
 } // namespace
-
-Mass* MakeBody(int kind, const JexPoint& pos, const JexSize& vel, double mass, int32_t id,
-               double radius) {
-    switch (kind) {
-    case KIND_STAR:
-        return new Star(pos, vel, mass, id, radius);
-    case KIND_PLANET:
-        return new Planet(pos, vel, mass, id, radius);
-    case KIND_SATELLITE:
-        return new Satellite(pos, vel, mass, id, radius);
-    case KIND_DEBRIS:
-        return new Debris(pos, vel, mass, id, radius);
-    default:
-        return nullptr;
-    }
-}
 
 int GravityWindow::NewGravity() {
     // A build under way owns the list; a second one would pull it away from under it.
@@ -113,8 +95,8 @@ int GravityWindow::BuildSystem() {
                     JexPoint pos(newX, newY, newZ, true);
                     JexSize vel(newVx, newVy, newVz, true);
                     // The id is taken only when the class makes a body; another class adds nothing.
-                    std::unique_ptr<Mass> body(
-                        MakeBody(massClass, pos, vel, newMass, StarCount + 1, newRadius));
+                    std::unique_ptr<Mass> body =
+                        MakeBody(massClass, pos, vel, newMass, StarCount + 1, newRadius);
                     if (body) {
                         ++StarCount;
                         massList->Add(body.release());

@@ -1,9 +1,9 @@
 // The random cluster and the approximate Solar System.
 #include "build/presets.h"
 
-#include <cstdlib>
 #include <memory>
 
+#include "core/kind_table.h"
 #include "core/kinds.h"
 #include "core/mass.h"
 #include "core/mass_list.h"
@@ -13,78 +13,26 @@
 
 namespace {
 
-// Collision radii of the random bodies, whatever the unit system.
-constexpr double STAR_RADIUS = 750000.0;    // km
-constexpr double PLANET_RADIUS = 6500.0;    // km
-constexpr double SATELLITE_RADIUS = 1900.0; // km
-constexpr double DEBRIS_RADIUS = 7.5;       // km
-
-// Mass multipliers by kind (rows) and unit system (columns: star cluster,
-// planetary, lunar, user in kg). The base masses 3.978e30, 5.976e24, 7.349e22 and
-// 4.189e15 kg in each system's mass unit; 1.0 where the kind is that unit itself.
-constexpr double MULTIPLIER[4][4] = {
-    {1.0, 665700.0, 54130000.0, 3.978e30},     // star
-    {1.502e-06, 1.0, 81.32, 5.976e24},         // planet
-    {1.847e-08, 0.0123, 1.0, 7.349e22},        // satellite
-    {1.053e-15, 7.009e-10, 5.7e-08, 4.189e15}, // debris
-};
-
-double Multiplier(int kind) {
-    int column = 3; // user system (SI) for every code other than 1, 2, 3
-    if (sysUnits == UNITS_STAR_CLUSTER)
-        column = 0;
-    else if (sysUnits == UNITS_PLANETARY)
-        column = 1;
-    else if (sysUnits == UNITS_LUNAR)
-        column = 2;
-    return MULTIPLIER[kind][column];
+// Makes a body of kind `kind` and hands it to the list.
+void AddBody(MassList& list, int kind, const JexPoint& pos, const JexSize& vel, double mass,
+             int32_t id, double radius) {
+    if (std::unique_ptr<Mass> body = MakeBody(kind, pos, vel, mass, id, radius))
+        list.Add(body.release());
 }
 
-// Divisor 1..1000, drawn afresh for every value.
-int DrawDivisor() {
-    return std::rand() % 1000 + 1;
-}
-
-// 0, +-1000/k or +-2000/k: the numerator (-2..2) is drawn before its divisor.
-double DrawCoordinate() {
-    const int numerator = std::rand() % 5 - 2;
-    const int k = DrawDivisor();
-    return numerator / static_cast<double>(k) * 1000.0;
-}
-
-// 0 or +-1.25/k: the numerator (-1..1) is drawn before its divisor.
-double DrawVelocity() {
-    const int numerator = std::rand() % 3 - 1;
-    const int k = DrawDivisor();
-    return numerator * 1.25 / k;
-}
-
-// Mass factor 0.909 .. 10.899.
-double DrawMassFactor() {
-    return 10.0 / DrawDivisor() + 0.899;
-}
-
-// Makes a body of the given kind; the caller adds it to the list.
-template <class Kind>
-void AddBody(MassList& list, const JexPoint& pos, const JexSize& vel, double mass, int32_t id,
-             double radius) {
-    auto body = std::make_unique<Kind>(pos, vel, mass, id, radius);
-    list.Add(body.release());
-}
-
-// One random planet, satellite or debris body with the next ID. The draws come
-// in a fixed order: position z, y, x, velocity z, y, x, then the mass factor.
-template <class Kind> void AddRandomBody(MassList& list, int kind, double radius) {
+// One random body of the given kind with the next ID. The draws come in a fixed order:
+// position z, y, x, velocity z, y, x, then the mass factor.
+void AddRandomBody(MassList& list, int kind) {
     const int32_t id = ++StarCount;
-    const double pz = DrawCoordinate();
-    const double py = DrawCoordinate();
-    const double px = DrawCoordinate();
-    const double vz = DrawVelocity();
-    const double vy = DrawVelocity();
-    const double vx = DrawVelocity();
-    const double m = DrawMassFactor();
-    AddBody<Kind>(list, JexPoint(px, py, pz, true), JexSize(vx, vy, vz, true), m * Multiplier(kind),
-                  id, radius);
+    const double pz = RandomCoordinate();
+    const double py = RandomCoordinate();
+    const double px = RandomCoordinate();
+    const double vz = RandomVelocity();
+    const double vy = RandomVelocity();
+    const double vx = RandomVelocity();
+    const double mass = RandomMass(kind, sysUnits);
+    AddBody(list, kind, JexPoint(px, py, pz, true), JexSize(vx, vy, vz, true), mass, id,
+            BODY_KINDS[kind].fillRadius);
 }
 
 // One row of the Solar System table, in planetary units.
@@ -117,37 +65,26 @@ constexpr PresetBody SOLAR_SYSTEM[] = {
 void FillRandomSystem(MassList& list, int massCount) {
     if (StarCount == 0) {
         const int32_t id = ++StarCount;
-        const double m = DrawMassFactor();
-        AddBody<Star>(list, JexPoint(0.0, 0.0, 0.0, true), JexSize(0.0, 0.0, 0.0, true),
-                      m * Multiplier(KIND_STAR), id, STAR_RADIUS);
+        const double mass = RandomMass(KIND_STAR, sysUnits);
+        AddBody(list, KIND_STAR, JexPoint(0.0, 0.0, 0.0, true), JexSize(0.0, 0.0, 0.0, true), mass,
+                id, BODY_KINDS[KIND_STAR].fillRadius);
     }
     // The kind follows the ID, not the count of random bodies, so a system that
     // already holds hand-made bodies continues past the thresholds they reached.
     for (int i = StarCount + 1; i <= massCount; ++i) {
         if (i < massCount / 5)
-            AddRandomBody<Planet>(list, KIND_PLANET, PLANET_RADIUS);
+            AddRandomBody(list, KIND_PLANET);
         else if (i < massCount / 2)
-            AddRandomBody<Satellite>(list, KIND_SATELLITE, SATELLITE_RADIUS);
+            AddRandomBody(list, KIND_SATELLITE);
         else
-            AddRandomBody<Debris>(list, KIND_DEBRIS, DEBRIS_RADIUS);
+            AddRandomBody(list, KIND_DEBRIS);
     }
 }
 
 void AddSolarSystem(MassList& list) {
     for (const PresetBody& b : SOLAR_SYSTEM) {
         const int32_t id = ++StarCount;
-        const JexPoint pos(b.x, b.y, b.z, true);
-        const JexSize vel(b.vx, b.vy, b.vz, true);
-        switch (b.kind) {
-        case KIND_STAR:
-            AddBody<Star>(list, pos, vel, b.mass, id, b.radius);
-            break;
-        case KIND_SATELLITE:
-            AddBody<Satellite>(list, pos, vel, b.mass, id, b.radius);
-            break;
-        default:
-            AddBody<Planet>(list, pos, vel, b.mass, id, b.radius);
-            break;
-        }
+        AddBody(list, b.kind, JexPoint(b.x, b.y, b.z, true), JexSize(b.vx, b.vy, b.vz, true),
+                b.mass, id, b.radius);
     }
 }

@@ -5,27 +5,10 @@
 
 namespace {
 
-// Per-kind constants: glyph size steps and drawn-size limits.
-struct KindRule {
-    double small, lower, middle, upper, big; // size (px) by mass (system units)
-    float maxDrawSize, minDrawSize;          // px
-};
-
-constexpr KindRule RULES[4] = {
-    {4.0, 0.0, 4.0, 0.0, 4.0, 500.0f, 2.0f}, // star: 4 whatever the mass
-    {3.0, 3.0, 5.5, 6.0, 8.0, 350.0f, 1.0f}, // planet
-    {2.0, 2.0, 4.0, 4.0, 6.0, 250.0f, 1.0f}, // satellite
-    {1.0, 1.0, 3.0, 3.0, 5.0, 100.0f, 1.0f}, // debris
-};
-
-bool Known(int kind) {
-    return kind >= KIND_STAR && kind <= KIND_DEBRIS;
-}
-
-// The constructor path shared by the four kinds.
-void InitBody(Mass& b, int kind, const JexPoint& p, const JexSize& v, double m, int32_t id,
-              double radius) {
-    b.kind = kind;
+// The constructor path shared by the four kinds: the arguments, then what the kind's row says.
+void InitBody(Mass& b, const BodyKind& kind, const JexPoint& p, const JexSize& v, double m,
+              int32_t id, double radius) {
+    b.kind = kind.code;
     b.pos = JexPoint(p.fx, p.fy, p.fz, true);
     b.prevPos = b.pos;
     b.nextPos = b.pos;
@@ -35,9 +18,9 @@ void InitBody(Mass& b, int kind, const JexPoint& p, const JexSize& v, double m, 
     b.mass = m;
     b.id = id;
     b.radius = radius;
-    b.size = KindSize(kind, m);
-    b.maxDrawSize = KindMaxDrawSize(kind);
-    b.minDrawSize = KindMinDrawSize(kind);
+    b.size = KindSize(kind.code, m);
+    b.maxDrawSize = kind.maxDrawSize;
+    b.minDrawSize = kind.minDrawSize;
 }
 
 void Paint(BodyPaintFn f, Mass& b, JexMemDC& frame) {
@@ -47,28 +30,24 @@ void Paint(BodyPaintFn f, Mass& b, JexMemDC& frame) {
 
 } // namespace
 
-double KindSize(int kind, double m) {
-    if (!Known(kind))
-        return 0.0;
-    const KindRule& r = RULES[kind];
-    if (kind == KIND_STAR)
-        return r.middle;
-    if (m <= r.lower)
-        return r.small;
-    if (m > r.upper)
-        return r.big;
-    return r.middle;
-}
-
-float KindMaxDrawSize(int kind) {
-    return Known(kind) ? RULES[kind].maxDrawSize : 0.0f;
-}
-float KindMinDrawSize(int kind) {
-    return Known(kind) ? RULES[kind].minDrawSize : 0.0f;
+std::unique_ptr<Mass> MakeBody(int kind, const JexPoint& pos, const JexSize& vel, double mass,
+                               int32_t id, double radius) {
+    switch (kind) {
+    case KIND_STAR:
+        return std::make_unique<Star>(pos, vel, mass, id, radius);
+    case KIND_PLANET:
+        return std::make_unique<Planet>(pos, vel, mass, id, radius);
+    case KIND_SATELLITE:
+        return std::make_unique<Satellite>(pos, vel, mass, id, radius);
+    case KIND_DEBRIS:
+        return std::make_unique<Debris>(pos, vel, mass, id, radius);
+    default:
+        return nullptr;
+    }
 }
 
 Star::Star(JexPoint p, JexSize v, double m, int32_t id_, double r) {
-    InitBody(*this, KIND_STAR, p, v, m, id_, r);
+    InitBody(*this, BODY_KINDS[KIND_STAR], p, v, m, id_, r);
 }
 void Star::Draw(JexMemDC& frame) {
     Paint(CurrentMassView().star.draw, *this, frame);
@@ -78,7 +57,7 @@ void Star::DrawTextA(JexMemDC& frame) {
 }
 
 Planet::Planet(JexPoint p, JexSize v, double m, int32_t id_, double r) {
-    InitBody(*this, KIND_PLANET, p, v, m, id_, r);
+    InitBody(*this, BODY_KINDS[KIND_PLANET], p, v, m, id_, r);
 }
 void Planet::Draw(JexMemDC& frame) {
     Paint(CurrentMassView().planet.draw, *this, frame);
@@ -88,7 +67,7 @@ void Planet::DrawTextA(JexMemDC& frame) {
 }
 
 Satellite::Satellite(JexPoint p, JexSize v, double m, int32_t id_, double r) {
-    InitBody(*this, KIND_SATELLITE, p, v, m, id_, r);
+    InitBody(*this, BODY_KINDS[KIND_SATELLITE], p, v, m, id_, r);
 }
 void Satellite::Draw(JexMemDC& frame) {
     Paint(CurrentMassView().satellite.draw, *this, frame);
@@ -98,7 +77,7 @@ void Satellite::DrawTextA(JexMemDC& frame) {
 }
 
 Debris::Debris(JexPoint p, JexSize v, double m, int32_t id_, double r) {
-    InitBody(*this, KIND_DEBRIS, p, v, m, id_, r);
+    InitBody(*this, BODY_KINDS[KIND_DEBRIS], p, v, m, id_, r);
 }
 void Debris::Draw(JexMemDC& frame) {
     Paint(CurrentMassView().debris.draw, *this, frame);

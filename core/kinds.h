@@ -1,8 +1,11 @@
-// The four kinds of physical body: they differ in kind code, the rule turning
-// mass into a glyph size, the limits of the drawn glyph, and their drawing.
+// The four kinds of physical body. They share one constructor path and differ only in
+// what their row of core/kind_table.h says and in the drawing hooks they call.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+
+#include "core/kind_table.h"
 
 #include "core/mass.h"
 #include "core/vectors.h"
@@ -38,11 +41,7 @@ class Debris : public Mass {
     void DrawTextA(JexMemDC& frame) override;
 };
 
-// Glyph size (px) a kind gives to a mass m at construction: Star 4; Planet 3 /
-// 5.5 / 8 split at 3 and 6; Satellite 2 / 4 / 6 split at 2 and 4; Debris 1 / 3 / 5
-// split at 1 and 3 (a mass on the lower bound gets the small size, on the upper
-// bound the middle size). Unknown kinds give 0.
-double KindSize(int kind, double m);
-// Largest and smallest drawn glyph radius of a kind (px); 0 for unknown kinds.
-float KindMaxDrawSize(int kind);
-float KindMinDrawSize(int kind);
+// The one factory of the four kinds: a new body of kind `kind`, or null for a code that
+// names no kind. Arguments as for the constructors above.
+std::unique_ptr<Mass> MakeBody(int kind, const JexPoint& pos, const JexSize& vel, double mass,
+                               int32_t id, double radius);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/fast_pass.h"
+#include "core/kind_table.h"
 #include "core/system_state.h"
 #include "core/units.h"
 
@@ -194,7 +195,7 @@ void MassList::GravityPollRelativistic(Mass* body) {
 }
 
 bool MassList::HasValidKind(Mass* o) {
-    if (o->kind >= KIND_STAR && o->kind <= KIND_DEBRIS)
+    if (FindKind(o->kind) != nullptr)
         return true;
     errorFlag = true;
     std::snprintf(errorText, sizeof errorText, "Collision search: body %ld has unknown kind %d",

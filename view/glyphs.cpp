@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/kind_table.h"
 #include "core/mass_list.h"
 #include "core/mass_view.h"
 #include "core/system_state.h"
@@ -20,27 +21,6 @@
 #include "view/projection.h"
 
 namespace {
-
-// How one kind turns its projected size into a glyph and its data-line marker.
-struct GlyphRule {
-    int radiusDivisor;    // r = trunc(drawSize) / radiusDivisor
-    bool raisedToMinimum; // below minDrawSize: drawn at minDrawSize (true) or not drawn
-    int halfNum, halfDen; // ellipse half-size h = halfNum * r / halfDen
-    int markNum, markDen; // marker radius a = markNum * labelMark / markDen
-};
-
-constexpr GlyphRule RULES[] = {
-    {1, true, 1, 1, 3, 4},  // star
-    {2, false, 2, 3, 2, 3}, // planet
-    {3, false, 1, 2, 1, 2}, // satellite
-    {4, false, 1, 3, 1, 3}, // debris
-};
-
-const GlyphRule* RuleOf(int kind) {
-    if (kind < KIND_STAR || kind > KIND_DEBRIS)
-        return nullptr;
-    return &RULES[kind];
-}
 
 constexpr double ONE_PERCENT_OF_LIGHT = 2997.92458; // km/s
 constexpr double LIGHT_SPEED = 299792.458;          // km/s
@@ -67,17 +47,13 @@ void RestoreObjects(HDC dc, const KeptObjects& kept) {
     SetTextColor(dc, forecolor);
 }
 
-} // namespace
-
-namespace {
-
-void DrawGlyph(const GlyphRule* rule, Mass& body, JexMemDC& frame) {
+void DrawGlyph(const GlyphShape& rule, Mass& body, JexMemDC& frame) {
     const double scale = body.owner ? body.owner->scale : 1.0;
     body.Perspective(&body);
 
-    int r = TruncInt32(body.drawSize) / rule->radiusDivisor;
+    int r = TruncInt32(body.drawSize) / rule.radiusDivisor;
     if (body.minDrawSize > static_cast<double>(r)) {
-        if (!rule->raisedToMinimum)
+        if (!rule.raisedToMinimum)
             return;
         r = TruncInt32(body.minDrawSize);
     }
@@ -101,14 +77,14 @@ void DrawGlyph(const GlyphRule* rule, Mass& body, JexMemDC& frame) {
     const KeptObjects kept = SelectBodyObjects(dc, colour);
     SetBkColor(dc, shade[colour]);
     SetTextColor(dc, forecolor);
-    const int h = rule->halfNum * r / rule->halfDen;
+    const int h = rule.halfNum * r / rule.halfDen;
     const int x = static_cast<int>(px);
     const int y = static_cast<int>(py);
     Ellipse(dc, x - h, y - h, x + h, y + h);
     RestoreObjects(dc, kept);
 }
 
-void DrawDataLine(const GlyphRule* rule, Mass& body, JexMemDC& frame) {
+void DrawDataLine(const GlyphShape& rule, Mass& body, JexMemDC& frame) {
     const int64_t first = pageBase;
     if (body.id < first || body.id >= first + DATA_LINES_PER_PAGE)
         return;
@@ -127,29 +103,29 @@ void DrawDataLine(const GlyphRule* rule, Mass& body, JexMemDC& frame) {
     TextOutA(dc, body.labelX - body.labelMark, body.labelY - body.labelMark, line, length);
 
     // The marker covers the line's leading blank and shows the body's colour.
-    const int a = rule->markNum * body.labelMark / rule->markDen;
+    const int a = rule.markNum * body.labelMark / rule.markDen;
     Ellipse(dc, body.labelX - a, body.labelY - a, body.labelX + a, body.labelY + a);
     RestoreObjects(dc, kept);
 }
 
 // The seam's entries of one kind: the class decides the rule, whatever the caller.
 template <int Kind> void KindGlyph(Mass& body, JexMemDC& frame) {
-    DrawGlyph(&RULES[Kind], body, frame);
+    DrawGlyph(BODY_KINDS[Kind].glyph, body, frame);
 }
 template <int Kind> void KindDataLine(Mass& body, JexMemDC& frame) {
-    DrawDataLine(&RULES[Kind], body, frame);
+    DrawDataLine(BODY_KINDS[Kind].glyph, body, frame);
 }
 
 } // namespace
 
 void DrawBodyGlyph(Mass& body, JexMemDC& frame) {
-    if (const GlyphRule* rule = RuleOf(body.kind))
-        DrawGlyph(rule, body, frame);
+    if (const BodyKind* kind = FindKind(body.kind))
+        DrawGlyph(kind->glyph, body, frame);
 }
 
 void DrawBodyDataLine(Mass& body, JexMemDC& frame) {
-    if (const GlyphRule* rule = RuleOf(body.kind))
-        DrawDataLine(rule, body, frame);
+    if (const BodyKind* kind = FindKind(body.kind))
+        DrawDataLine(kind->glyph, body, frame);
 }
 
 int FormatDataLine(const Mass& body, char (&line)[DATA_LINE_CHARS]) {

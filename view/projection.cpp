@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "core/kind_table.h"
 #include "core/mass.h"
 #include "core/mass_list.h"
 #include "core/system_state.h"
@@ -42,9 +43,10 @@ double cosd(int angle) {
 }
 
 PerspectiveConstants PerspectiveConstantsOf(int kind) {
-    if (kind < 0 || kind >= PERSPECTIVE_KINDS)
+    const BodyKind* k = FindKind(kind);
+    if (!k)
         return {0.0, 0.0};
-    return {DEPTH_COEFFICIENT[kind], SIZE_GAIN[kind]};
+    return {k->depthCoefficient, k->sizeGain};
 }
 
 int32_t ScreenX(double fx) {

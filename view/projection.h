@@ -1,5 +1,5 @@
-// Perspective projection: whole-degree sine/cosine tables, the per-kind perspective
-// constants and the mapping of view positions to screen pixels. Mass::Perspective
+// Perspective projection: whole-degree sine/cosine tables, the perspective constants of a
+// kind and the mapping of view positions to screen pixels. Mass::Perspective
 // (declared in core/mass.h) is defined in projection.cpp: it reads the owner list's
 // scale, turn and tilt (scale 1 and no angles for a body outside any list), the pan
 // offsets, cv and hCenter, vCenter, zMargin, so the layout must have run first
@@ -23,17 +23,10 @@ double cosd(int angle);
 // Reduces any int angle (degrees) into the table range 0..359.
 int ReduceDegrees(int angle);
 
-// Perspective constants by body kind (0 star, 1 planet, 2 satellite, 3 debris).
-// The depth coefficient k is negative, so farther bodies (larger z) shrink towards the centre.
-inline constexpr int PERSPECTIVE_KINDS = 4;
-inline constexpr double DEPTH_COEFFICIENT[PERSPECTIVE_KINDS] = {-1.1, -1.7, -1.8,
-                                                                -1.9};          // per zMargin
-inline constexpr double SIZE_GAIN[PERSPECTIVE_KINDS] = {8.0, 15.0, 10.0, 10.0}; // px
-
-// The constant pair of one kind. A kind outside 0..3 (never made by the kind
-// constructors) gets k = 0 and g = 0: no perspective, and no out-of-range read.
+// The perspective constants of one kind, from its row of core/kind_table.h. A code that
+// names no kind (never made by the kind constructors) gets k = 0 and g = 0: no perspective.
 struct PerspectiveConstants {
-    double depthCoefficient; // k
+    double depthCoefficient; // k, per zMargin
     double sizeGain;         // g, px
 };
 PerspectiveConstants PerspectiveConstantsOf(int kind);

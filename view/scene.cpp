@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/kind_table.h"
 #include "core/mass.h"
 #include "core/mass_list.h"
 #include "core/system_state.h"
@@ -239,7 +240,7 @@ void MassList::SortByZ(Mass** order) {
             order[back--] = m;
             continue;
         }
-        if (m->kind < KIND_STAR || m->kind > KIND_DEBRIS) {
+        if (FindKind(m->kind) == nullptr) {
             errorFlag = true;
             std::snprintf(errorText, sizeof errorText, "Depth sort: body %ld has unknown kind %d",
                           static_cast<long>(m->id), m->kind);

@@ -10,6 +10,7 @@
 
 #include "app/gravity_window.h"
 #include "app/mass_maker_dialog.h"
+#include "core/kind_table.h"
 #include "core/units.h"
 #include "platform/testing.h"
 #include "tests/app/dialogs_fixture.h"
@@ -26,9 +27,9 @@ TEST(MasserProposals, ReferenceMassesAndRadiiByClassAndUnits) {
     EXPECT_DOUBLE_EQ(ReferenceMass(1, 7), 5.976e24); // any other system: kilograms
     EXPECT_EQ(ReferenceMass(4, UNITS_PLANETARY), 0.0);
     EXPECT_EQ(ReferenceMass(-1, UNITS_PLANETARY), 0.0);
-    EXPECT_EQ(DefaultRadius(0), 800000.0);
-    EXPECT_EQ(DefaultRadius(2), 2000.0);
-    EXPECT_EQ(DefaultRadius(4), 0.0);
+    EXPECT_EQ(FindKind(0)->proposedRadius, 800000.0);
+    EXPECT_EQ(FindKind(2)->proposedRadius, 2000.0);
+    EXPECT_EQ(FindKind(4), nullptr);
     EXPECT_STREQ(MasserUnitsName(UNITS_LUNAR), "Satellite Units");
     EXPECT_STREQ(MasserUnitsName(UNITS_USER), "Defined Units");
     EXPECT_STREQ(MasserUnitsName(9), "Defined Units");
@@ -162,6 +163,24 @@ TEST_F(MassMakerTest, OpensWithAProposalForTheClassAndUnits) {
         EXPECT_LE(std::fabs(v), 2000.0);
     for (double v : {window->newVx, window->newVy, window->newVz})
         EXPECT_LE(std::fabs(v), 1.25);
+}
+
+// The opening proposal is the first draw of the rand() stream: the kind's reference mass of
+// the unit system in force times a factor, the same masses the random fill reads.
+TEST_F(MassMakerTest, OpeningProposalsReadTheKindTable) {
+    for (int units : {UNITS_USER, UNITS_STAR_CLUSTER, UNITS_PLANETARY, UNITS_LUNAR}) {
+        for (int kind = 0; kind < KIND_COUNT; ++kind) {
+            SCOPED_TRACE(testing::Message() << "units " << units << " kind " << kind);
+            sysUnits = units;
+            massClass = kind;
+            std::srand(4242);
+            const double mass = RandomMass(kind, units);
+            std::srand(4242);
+            EXPECT_EQ(Run({[](HWND d) { Finish(d); }}), MASSER_RESULT_FINISH);
+            EXPECT_EQ(window->newMass, mass);
+            EXPECT_EQ(window->newRadius, BODY_KINDS[kind].proposedRadius);
+        }
+    }
 }
 
 TEST_F(MassMakerTest, ChoosingStarProposesMassAndRadiusAndKeepsThePosition) {

@@ -8,7 +8,6 @@
 #include "app/constants_dialog.h"
 #include "app/gravity_window.h"
 #include "app/mass_maker_dialog.h"
-#include "build/new_system.h"
 #include "core/kinds.h"
 #include "core/mass.h"
 #include "core/mass_list.h"

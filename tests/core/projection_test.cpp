@@ -265,7 +265,7 @@ TEST_F(Rotation, NanTurnCountsAsSetAndStaysFinite) {
 
 TEST_F(Projection, UnknownKindGetsNoPerspective) {
     EXPECT_EQ(PerspectiveConstantsOf(-1).sizeGain, 0.0);
-    EXPECT_EQ(PerspectiveConstantsOf(PERSPECTIVE_KINDS).depthCoefficient, 0.0);
+    EXPECT_EQ(PerspectiveConstantsOf(KIND_COUNT).depthCoefficient, 0.0);
     Mass* b = Project(KIND_STAR, 1.0, 0.0, 5.0);
     b->kind = 9;
     b->Perspective(b);
