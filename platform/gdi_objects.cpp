@@ -176,6 +176,9 @@ QFont FontFor(const LOGFONTA& lf) {
                        ? QString::fromLatin1(lf.lfFaceName, static_cast<qsizetype>(faceLength))
                        : QString::fromLatin1(mono ? "DejaVu Sans Mono" : "Liberation Sans"));
     font.setStyleHint(mono ? QFont::Monospace : QFont::SansSerif, QFont::NoAntialias);
+    // Whole-pixel advances and glyphs fitted to them, as a screen font has: with the glyphs
+    // fitted to whole pixels but advances left fractional, small text is spaced unevenly.
+    font.setHintingPreference(QFont::PreferFullHinting);
     font.setWeight(lf.lfWeight <= 0
                        ? QFont::Normal
                        : static_cast<QFont::Weight>(std::min<LONG>(lf.lfWeight, 1000)));

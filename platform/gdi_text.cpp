@@ -1,7 +1,7 @@
 // Text output: TextOutA, ExtTextOutA and text extents, in the DC's font and colours.
 #include <algorithm>
-#include <climits>
 #include <cstring>
+#include <string_view>
 
 #include "platform/gdi_glyphs.h"
 #include "platform/gdi_internal.h"
@@ -60,24 +60,35 @@ BOOL DrawTextAt(PlatDC* d, int x, int y, const char* text, size_t n, const RECT*
     if (b.x0 > b.x1 || b.y0 > b.y1)
         return TRUE;
     GlyphSet& glyphs = GlyphsOf(d);
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-    auto advance = [&](size_t i) -> int64_t { return dx ? dx[i] : glyphs.Of(bytes[i]).advance; };
-    if (d->bkMode == OPAQUE) {
-        int64_t width = 0;
-        for (size_t i = 0; i < n; ++i)
-            width += advance(i);
-        if (width > 0)
+    const uint32_t ink = PixelOf(d->textColor);
+    auto stamp = [&](const TextRun& run, int64_t at) {
+        for (const TextRun::Placed& placed : run.glyphs)
+            for (const Glyph::Run& r : placed.glyph->runs) {
+                const int64_t row = static_cast<int64_t>(y) + placed.y + r.dy;
+                FillClipped(s, b, at + placed.x + r.x0, row, at + placed.x + r.x1, row, ink);
+            }
+    };
+    auto fillCell = [&](int64_t width) {
+        if (d->bkMode == OPAQUE && width > 0)
             FillClipped(s, b, x, y, x + width - 1, static_cast<int64_t>(y) + glyphs.Height() - 1,
                         PixelOf(d->bkColor));
+    };
+    if (!dx) {
+        // The whole text as Qt lays it out, so kerning and fractional advances hold.
+        const TextRun& run = glyphs.Layout(std::string_view(text, n));
+        fillCell(run.width);
+        stamp(run, x);
+        return TRUE;
     }
-    const uint32_t ink = PixelOf(d->textColor);
+    // The caller places each character itself.
+    int64_t width = 0;
+    for (size_t i = 0; i < n; ++i)
+        width += dx[i];
+    fillCell(width);
     int64_t at = x;
     for (size_t i = 0; i < n; ++i) {
-        for (const Glyph::Run& run : glyphs.Of(bytes[i]).runs) {
-            const int64_t row = static_cast<int64_t>(y) + run.dy;
-            FillClipped(s, b, at + run.x0, row, at + run.x1, row, ink);
-        }
-        at += advance(i);
+        stamp(glyphs.Layout(std::string_view(text + i, 1)), at);
+        at += dx[i];
     }
     return TRUE;
 }
@@ -120,10 +131,8 @@ BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, SIZE* size) {
     if (!d || !size || length < 0 || (!text && length > 0) || !GuiReady())
         return FALSE;
     GlyphSet& glyphs = GlyphsOf(d);
-    int64_t width = 0;
     const size_t n = length > 0 ? Count(text, static_cast<size_t>(length)) : 0;
-    for (size_t i = 0; i < n; ++i)
-        width += glyphs.Of(static_cast<unsigned char>(text[i])).advance;
-    *size = SIZE{static_cast<LONG>(std::min<int64_t>(width, INT_MAX)), glyphs.Height()};
+    const int width = n > 0 ? glyphs.Layout(std::string_view(text, n)).width : 0;
+    *size = SIZE{static_cast<LONG>(width), glyphs.Height()};
     return TRUE;
 }
