@@ -49,7 +49,9 @@ void Bodies(Surfaces& s) {
     }
 }
 
-void DataLines(Surfaces& s) {
+// The data lines of one frame; `frame` moves the numbers, as a running simulation does, so
+// that no line is drawn twice.
+void DataLines(Surfaces& s, int frame = 0) {
     LOGFONTA lf{};
     GetObjectA(GetStockObject(ANSI_VAR_FONT), sizeof lf, &lf);
     lf.lfHeight -= 2;
@@ -58,7 +60,8 @@ void DataLines(Surfaces& s) {
     char line[120];
     for (int i = 0; i < 100; ++i) {
         const int n = std::snprintf(line, sizeof line, " %6u- %25s %9.3f, %9.3f, %9.3f", i,
-                                    "1.234e+03 kg 5.6 km/s", i * 1.5, i * 2.5, i * 3.5);
+                                    "1.234e+03 kg 5.6 km/s", i * 1.5 + frame * 1e-3, i * 2.5,
+                                    i * 3.5 - frame * 1e-3);
         const int y = 14 * (i % 48) + 7;
         TextOutA(s.frame, 970, y, line, n);
         Ellipse(s.frame, 969, y - 6, 981, y + 6);
@@ -80,6 +83,14 @@ void BM_GdiDataLines(benchmark::State& state) {
         DataLines(s);
 }
 BENCHMARK(BM_GdiDataLines)->Unit(benchmark::kMicrosecond);
+
+void BM_GdiDataLinesMoving(benchmark::State& state) {
+    Surfaces& s = Shared();
+    int frame = 0;
+    for (auto _ : state)
+        DataLines(s, ++frame);
+}
+BENCHMARK(BM_GdiDataLinesMoving)->Unit(benchmark::kMicrosecond);
 
 void BM_GdiFrame(benchmark::State& state) {
     Surfaces& s = Shared();
