@@ -2,8 +2,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontDatabase>
-#include <QFontMetrics>
-#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -12,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/dialog_layout.h"
 #include "platform/dialog_widgets.h"
 #include "platform/window_widgets.h"
 
@@ -44,25 +43,6 @@ ControlKind KindOf(const DialogControlData& c) {
     default:
         return ControlKind::PushButton;
     }
-}
-
-// Pixels per dialog unit come from the font: x from its average character width over the
-// letters, y from its height (4 horizontal and 8 vertical units per base unit).
-struct DialogUnits {
-    int baseX = 6;
-    int baseY = 13;
-    int X(int units) const { return (units * baseX + 2) / 4; }
-    int Y(int units) const { return (units * baseY + 4) / 8; }
-};
-
-DialogUnits UnitsOf(const QFont& font) {
-    QFontMetrics m(font);
-    DialogUnits u;
-    int letters =
-        m.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-    u.baseX = std::max(1, (letters / 26 + 1) / 2);
-    u.baseY = std::max(1, m.height());
-    return u;
 }
 
 // A user's click on an auto radio button checks it and unchecks the rest of its group.
@@ -123,7 +103,7 @@ QWidget* MakeControl(HWND dialog, PlatWindow* dw, const DialogControlData& data,
         return box;
     }
     case ControlKind::GroupBox:
-        return new QGroupBox(text, parent);
+        return new GroupFrame(text, parent);
     case ControlKind::Static: {
         auto* label = new QLabel(text, parent);
         label->setTextFormat(Qt::PlainText);
@@ -197,20 +177,11 @@ HWND CreateDialogFromTemplate(LPCSTR templateName, HWND owner, DLGPROC proc, LPA
     widget->setWindowTitle(QString::fromLatin1(templ->caption.c_str()));
     QFont font = DialogFont(templ->fontName, templ->fontPointSize);
     widget->setFont(font);
-    DialogUnits u = UnitsOf(font);
-    widget->setFixedSize(std::max(1, u.X(templ->cx)), std::max(1, u.Y(templ->cy)));
-
-    // Positions are relative to the owner's client area (the screen's work area without one).
-    QPoint origin;
-    if (PlatWindow* o = LiveWindow(owner); o && o->client)
-        origin = o->client->mapToGlobal(QPoint(0, 0));
-    else if (QScreen* s = QGuiApplication::primaryScreen())
-        origin = s->availableGeometry().topLeft();
-    widget->move(origin + QPoint(u.X(templ->x), u.Y(templ->y)));
 
     int group = -1;
     bool previousWasRadio = false;
     std::vector<QWidget*> groupBoxes;
+    std::vector<QWidget*> widgets;
     for (const DialogControlData& c : templ->controls) {
         ControlKind kind = KindOf(c);
         PlatWindow* cw = NewHandle<PlatWindow>();
@@ -230,14 +201,28 @@ HWND CreateDialogFromTemplate(LPCSTR templateName, HWND owner, DLGPROC proc, LPA
         previousWasRadio = kind == ControlKind::Radio;
         QWidget* control = MakeControl(hwnd, d, c, kind, widget);
         control->setFont(font);
-        control->setGeometry(u.X(c.x), u.Y(c.y), std::max(1, u.X(c.cx)), std::max(1, u.Y(c.cy)));
         control->setEnabled(cw->enabled);
         TagWidget(control, cw);
         cw->widget = control;
         if (kind == ControlKind::GroupBox)
             groupBoxes.push_back(control);
         d->controls.push_back(cw);
+        widgets.push_back(control);
     }
+    // Sizes come from the texts the controls were made with.
+    const DialogLayout layout = LayOutDialog(*templ, font, widgets);
+    for (size_t i = 0; i < widgets.size(); ++i)
+        widgets[i]->setGeometry(layout.boxes[i]);
+    widget->setFixedSize(layout.size);
+
+    // Positions are relative to the owner's client area (the screen's work area without one).
+    QPoint origin;
+    if (PlatWindow* o = LiveWindow(owner); o && o->client)
+        origin = o->client->mapToGlobal(QPoint(0, 0));
+    else if (QScreen* s = QGuiApplication::primaryScreen())
+        origin = s->availableGeometry().topLeft();
+    widget->move(origin + layout.origin);
+
     for (QWidget* box : groupBoxes)
         box->lower(); // frames stay behind the buttons they hold
     if (!d->enabled)

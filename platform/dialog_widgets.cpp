@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QStylePainter>
 
 void PostNotify(HWND dialog, int id, WORD code) {
     HWND control = GetDlgItem(dialog, id);
@@ -70,4 +71,31 @@ void EditControl::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     if (event->reason() != Qt::PopupFocusReason)
         PostNotify(dialog_, id_, EN_KILLFOCUS);
+}
+
+GroupFrame::GroupFrame(const QString& title, QWidget* parent) : QGroupBox(title, parent) {}
+
+QRect GroupFrame::TitleRect() const {
+    const QFontMetrics m(font());
+    return QRect(m.averageCharWidth(), 0, m.horizontalAdvance(title()) + 2 * kTitleGap, m.height());
+}
+
+int GroupFrame::TitleBoxWidth() const {
+    return TitleRect().width() + 2 * QFontMetrics(font()).averageCharWidth();
+}
+
+void GroupFrame::paintEvent(QPaintEvent*) {
+    // Drawn here rather than by the style, which puts its frame below the title.
+    QStylePainter painter(this);
+    const QRect frame = rect().adjusted(0, QFontMetrics(font()).height() / 2, -1, -1);
+    painter.setPen(palette().color(QPalette::Window).darker(isEnabled() ? 140 : 120));
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.drawRoundedRect(QRectF(frame).translated(0.5, 0.5), 2, 2);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    if (title().isEmpty())
+        return;
+    const QRect titleRect = TitleRect();
+    painter.fillRect(titleRect, palette().brush(QPalette::Window));
+    painter.drawItemText(titleRect, Qt::AlignCenter | Qt::TextShowMnemonic, palette(), isEnabled(),
+                         title(), QPalette::WindowText);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QGroupBox>
 #include <QLineEdit>
 
 #include "platform/user_internal.h"
@@ -35,6 +36,21 @@ class EditControl : public QLineEdit {
   private:
     HWND dialog_;
     int id_;
+};
+
+// A group frame as templates are designed for: its top edge runs through the middle of the
+// title, which sits one average character in, so the first option below the title clears it.
+class GroupFrame : public QGroupBox {
+  public:
+    GroupFrame(const QString& title, QWidget* parent);
+    int TitleBoxWidth() const; // pixels the box needs for its title and the frame's corners
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    static constexpr int kTitleGap = 2; // pixels between the frame line and the title
+    QRect TitleRect() const;
 };
 
 // Lookups shared by the dialog parts (dialog_items.cpp).
