@@ -42,7 +42,7 @@ class GravityWindow : public Jex_WinObject {
         override; // run settings, start-up cluster, drawing objects (build/scene_setup.cpp)
     LRESULT MsgProc(HWND window, UINT msg, WPARAM w, LPARAM l) override;
     void Paint(UINT msg, WPARAM w,
-               LPARAM l) override;     // whole frame and the tool bar (app/frame_composition.cpp)
+               LPARAM l) override;     // whole frame and the tool bar (view/frame_composition.cpp)
     void DrawToolBar(HDC dc) override; // the strip and both buttons
     void Move(UINT msg, WPARAM w, LPARAM l) override;       // nothing
     void MenuSelect(UINT msg, WPARAM w, LPARAM l) override; // nothing: the status line is off
@@ -71,7 +71,7 @@ class GravityWindow : public Jex_WinObject {
     int BuildSystem(); // replaces the body list: Solar System or mass maker loop; returns 0
     int PrimeSystem(); // the approximate Solar System into massList; returns 0
 
-    // ---- Frame composition (app/frame_composition.cpp) -------------------------------------
+    // ---- Frame composition (view/frame_composition.cpp) -------------------------------------
     void DrawAlleMemDcCopy(HDC target);           // loopsPerTick passes, then one frame
     void DrawAllWithoutGravityUpdate(HDC target); // one frame of the current state, tool bar
     // Status line of the next frame into text slot 4: "T >> %ld, T=%-gs, ...".

@@ -8,10 +8,7 @@
 #include "core/kind_table.h"
 #include "core/system_state.h"
 #include "core/units.h"
-
-// Drawing-area sizes, defined with the rest of the layout in the view's geometry.
-extern unsigned hMargin; // px
-extern unsigned vMargin; // px
+#include "view/geometry.h" // the drawing-area sizes the pan steps derive from
 
 int method = METHOD_EULER;
 

@@ -1,15 +1,15 @@
-// Heap blocks of the window object and the allocation-failure seam.
+// Heap blocks of the window object.
 #include "framework/jex_heap.h"
 
 #include <cstring>
 #include <new>
 
 namespace {
-int failCountdown = 0; // 0: no failure planned; n: the n-th allocation from now fails
+JexAllocationGate gate = nullptr;
 }
 
 char* JexAlloc(size_t bytes) {
-    if (failCountdown > 0 && --failCountdown == 0)
+    if (gate && !gate())
         return nullptr;
     return new (std::nothrow) char[bytes];
 }
@@ -28,6 +28,6 @@ char* JexStrDup(const char* text) {
     return copy;
 }
 
-void TestFailJexAllocation(int nth) {
-    failCountdown = nth > 0 ? nth : 0;
+void SetJexAllocationGate(JexAllocationGate next) {
+    gate = next;
 }

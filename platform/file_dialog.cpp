@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-#include "platform/testing.h"
+#include "platform/modal_hooks.h"
 #include "platform/user_internal.h"
 
 namespace {
@@ -95,18 +95,14 @@ BOOL GetOpenFileNameA(OPENFILENAMEA* ofn) {
     firstFilter = std::clamp(firstFilter, 0, static_cast<int>(filters.size()) - 1);
     QString title = ofn->lpstrTitle ? QString::fromLatin1(ofn->lpstrTitle) : QStringLiteral("Open");
 
-    TestMode& test = Testing();
-    if (test.on) {
-        FileDialogRecord record;
-        record.owner = ofn->hwndOwner;
-        record.title = title.toStdString();
-        record.proposedName = ofn->lpstrFile;
+    const ModalHooks& hooks = InstalledModalHooks();
+    if (hooks.fileChooserOpening) {
+        FileChooserRequest request{
+            ofn->hwndOwner, title.toStdString(), ofn->lpstrFile, {}, ofn->Flags};
         for (const QString& f : filters)
-            record.filters.push_back(f.toStdString());
-        record.flags = ofn->Flags;
-        LogFileDialog(record);
-        if (test.fileAnswer == TestMode::FileAnswer::Fail) {
-            lastError = test.fileError;
+            request.filters.push_back(f.toStdString());
+        if (DWORD error = hooks.fileChooserOpening(request)) {
+            lastError = error;
             return FALSE;
         }
     }
@@ -133,7 +129,7 @@ BOOL GetOpenFileNameA(OPENFILENAMEA* ofn) {
 
     bool done = false;
     bool accepted = false;
-    QString answered; // the path a test seam chose
+    QString answered; // the path a hook chose
     QObject::connect(dialog, &QFileDialog::finished, dialog, [&](int r) {
         accepted = r == QDialog::Accepted;
         done = true;
@@ -149,23 +145,17 @@ BOOL GetOpenFileNameA(OPENFILENAMEA* ofn) {
     for (int round = 0;; ++round) {
         done = accepted = false;
         answered.clear();
-        if (test.on) {
-            // The seam picks its path the first time; shown again after a refusal, it cancels,
-            // as a person giving up would.
-            bool choose = round == 0 && test.fileAnswer == TestMode::FileAnswer::Choose;
-            QString path = QString::fromStdString(test.filePath);
-            QTimer::singleShot(std::max(0, test.fileDelayMs), dialog, [=, &answered]() {
-                if (!choose) {
-                    dialog->reject();
-                    return;
-                }
-                QFileInfo target(path);
+        if (hooks.fileChooserShown) {
+            auto choose = [dialog, &answered](const std::string& chosen) {
+                QFileInfo target(QString::fromStdString(chosen));
                 if (target.dir().exists())
                     dialog->setDirectory(target.absolutePath());
                 dialog->selectFile(target.absoluteFilePath());
                 answered = target.absoluteFilePath();
                 static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
-            });
+            };
+            hooks.fileChooserShown(
+                FileChooserRun{round, dialog, choose, [dialog]() { dialog->reject(); }});
         }
         if (!alive)
             break;

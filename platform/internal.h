@@ -2,12 +2,12 @@
 //
 // Who implements what:
 //   windows, messages, loop, timers, keys, dialogs, menus, accelerators, message boxes, the
-//   file chooser, resources, the handle registry, BeginPaint/EndPaint and the test seams other
-//   than pixels: "platform" (application, handles, resources, window*, paint, loop, timers,
-//   keys, dialog*, menu, message_box, file_dialog, format, testing .cpp);
+//   file chooser, resources, the handle registry, BeginPaint/EndPaint: "platform"
+//   (application, handles, resources, window*, paint, loop, timers, keys, dialog*, menu,
+//   message_box, file_dialog, format .cpp);
 //   GDI (DCs, objects, drawing, blits, palettes), pictures, icons, cursors, system values,
-//   GetDC/ReleaseDC and the pixel seams: platform/gdi*.cpp, image*.cpp, system_values.cpp
-//   owned by "gdi".
+//   GetDC/ReleaseDC: platform/gdi*.cpp, image*.cpp, system_values.cpp owned by "gdi";
+//   the test seams (testing.cpp, gdi_testing.cpp) form the testing library, apart.
 #pragma once
 
 #include <QBrush>

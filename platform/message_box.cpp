@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "platform/testing.h"
+#include "platform/modal_hooks.h"
 #include "platform/user_internal.h"
 
 namespace {
@@ -83,27 +83,24 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
         WakeLoop();
     });
 
-    TestMode& test = Testing();
-    if (test.on) {
-        LogMessageBox(owner, captionText, bodyText, type);
-        int answer = test.boxResult;
-        QTimer::singleShot(std::max(0, test.boxDelayMs), box, [&, answer]() {
+    if (auto opening = InstalledModalHooks().messageBoxOpening) {
+        auto answer = [&](int chosen) {
             for (const ButtonChoice& c : choices) {
-                if (c.result == answer) {
+                if (c.result == chosen) {
                     box->button(c.button)->click();
                     return;
                 }
             }
-            result = answer;
+            result = chosen;
             done = true;
             WakeLoop();
-        });
-        ++test.openBoxes;
+        };
+        opening(MessageBoxRun{owner, captionText, bodyText, type, box, answer});
     }
     box->show();
     RunModalLoop([&done]() { return done; }, nullptr);
-    if (test.on)
-        --test.openBoxes;
+    if (auto closed = InstalledModalHooks().messageBoxClosed)
+        closed();
     if (alive) {
         alive->disconnect();
         HideTopLevel(alive.data());

@@ -14,11 +14,29 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/modal_hooks.h"
 #include "platform/testing.h"
 #include "platform/user_internal.h"
 #include "platform/window_widgets.h"
 
 namespace {
+
+// How the next message boxes and file choosers are answered.
+struct Answers {
+    int boxResult = IDOK;
+    int boxDelayMs = 0;
+    enum class File { Cancel, Choose, Fail } file = File::Cancel;
+    std::string filePath;
+    int fileDelayMs = 0;
+    DWORD fileError = 0;
+};
+
+Answers& NextAnswers() {
+    static Answers answers;
+    return answers;
+}
+
+int openBoxes = 0;
 
 std::vector<MessageBoxRecord>& BoxLog() {
     static std::vector<MessageBoxRecord> log;
@@ -157,20 +175,34 @@ int DispatchAvailable() {
     return count;
 }
 
+void AnswerMessageBox(const MessageBoxRun& run) {
+    BoxLog().push_back(MessageBoxRecord{run.owner, run.caption, run.text, run.type});
+    ++openBoxes;
+    QTimer::singleShot(
+        std::max(0, NextAnswers().boxDelayMs), run.box,
+        [answer = run.answer, result = NextAnswers().boxResult]() { answer(result); });
+}
+
+DWORD RecordFileChooser(const FileChooserRequest& r) {
+    FileLog().push_back(FileDialogRecord{r.owner, r.title, r.proposedName, r.filters, r.flags});
+    return NextAnswers().file == Answers::File::Fail ? NextAnswers().fileError : 0;
+}
+
+void AnswerFileChooser(const FileChooserRun& run) {
+    // The first showing takes the chosen path; shown again after a refusal, the chooser is
+    // cancelled, as a person giving up would.
+    const Answers& a = NextAnswers();
+    bool pick = run.round == 0 && a.file == Answers::File::Choose;
+    QTimer::singleShot(std::max(0, a.fileDelayMs), run.chooser,
+                       [pick, path = a.filePath, choose = run.choose, cancel = run.cancel]() {
+                           if (pick)
+                               choose(path);
+                           else
+                               cancel();
+                       });
+}
+
 } // namespace
-
-TestMode& Testing() {
-    static TestMode mode;
-    return mode;
-}
-
-void LogMessageBox(HWND owner, const std::string& caption, const std::string& text, UINT type) {
-    BoxLog().push_back(MessageBoxRecord{owner, caption, text, type});
-}
-
-void LogFileDialog(const FileDialogRecord& record) {
-    FileLog().push_back(record);
-}
 
 bool StartOffscreenApplication() {
     if (!qApp) {
@@ -180,8 +212,12 @@ bool StartOffscreenApplication() {
         if (!PlatformInit(1, argv))
             return false;
     }
-    Testing() = TestMode{};
-    Testing().on = true;
+    NextAnswers() = Answers{};
+    ModalHooks& hooks = InstalledModalHooks();
+    hooks.messageBoxOpening = AnswerMessageBox;
+    hooks.messageBoxClosed = []() { --openBoxes; };
+    hooks.fileChooserOpening = RecordFileChooser;
+    hooks.fileChooserShown = AnswerFileChooser;
     return true;
 }
 
@@ -193,14 +229,12 @@ void TestResetPlatform() {
     SetSyncKeys(KeyStateArray{});
     BoxLog().clear();
     FileLog().clear();
-    bool on = Testing().on;
-    Testing() = TestMode{};
-    Testing().on = on;
+    NextAnswers() = Answers{};
 }
 
 void TestAnswerMessageBoxes(int result, int delayMs) {
-    Testing().boxResult = result;
-    Testing().boxDelayMs = delayMs;
+    NextAnswers().boxResult = result;
+    NextAnswers().boxDelayMs = delayMs;
 }
 
 const std::vector<MessageBoxRecord>& TestMessageBoxLog() {
@@ -210,23 +244,23 @@ void TestClearMessageBoxLog() {
     BoxLog().clear();
 }
 bool TestMessageBoxOpen() {
-    return Testing().openBoxes > 0;
+    return openBoxes > 0;
 }
 
 void TestChooseFile(const std::string& path, int delayMs) {
-    Testing().fileAnswer = TestMode::FileAnswer::Choose;
-    Testing().filePath = path;
-    Testing().fileDelayMs = delayMs;
+    NextAnswers().file = Answers::File::Choose;
+    NextAnswers().filePath = path;
+    NextAnswers().fileDelayMs = delayMs;
 }
 
 void TestCancelFileDialogs(int delayMs) {
-    Testing().fileAnswer = TestMode::FileAnswer::Cancel;
-    Testing().fileDelayMs = delayMs;
+    NextAnswers().file = Answers::File::Cancel;
+    NextAnswers().fileDelayMs = delayMs;
 }
 
 void TestFailFileDialogs(DWORD errorCode) {
-    Testing().fileAnswer = TestMode::FileAnswer::Fail;
-    Testing().fileError = errorCode;
+    NextAnswers().file = Answers::File::Fail;
+    NextAnswers().fileError = errorCode;
 }
 
 const std::vector<FileDialogRecord>& TestFileDialogLog() {

@@ -92,20 +92,3 @@ bool RouteKeyToOpenMenu(const MSG& msg);
 HWND CreateDialogFromTemplate(LPCSTR templateName, HWND owner, DLGPROC proc, LPARAM param,
                               bool modal);
 INT_PTR DefaultDialogHandling(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
-
-// ---- Test mode ------------------------------------------------------------------------------
-
-struct TestMode {
-    bool on = false;
-    int boxResult = IDOK;
-    int boxDelayMs = 0;
-    enum class FileAnswer { Cancel, Choose, Fail } fileAnswer = FileAnswer::Cancel;
-    std::string filePath;
-    int fileDelayMs = 0;
-    DWORD fileError = 0;
-    int openBoxes = 0;
-};
-TestMode& Testing();
-void LogMessageBox(HWND owner, const std::string& caption, const std::string& text, UINT type);
-struct FileDialogRecord;
-void LogFileDialog(const FileDialogRecord& record);

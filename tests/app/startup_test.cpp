@@ -5,7 +5,7 @@
 #include <functional>
 #include <utility>
 
-#include "framework/jex_heap.h"
+#include "framework/jex_heap_testing.h"
 #include "platform/resources.h"
 #include "view/colours.h"
 #include "view/geometry.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/jex_heap.h"
+#include "framework/jex_heap_testing.h"
 #include "framework/splash_window.h"
 #include "framework_fixture.h"
 #include "platform/resources.h"
