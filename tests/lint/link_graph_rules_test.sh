@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# scripts/check-link-graph on small graphs: it passes the layered graph and names what is
+# wrong in each broken one.
+set -uo pipefail
+checker=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The layered graph every case starts from: "from to" per line.
+layered="gravity gravity_window
+gravity_window gravity_drawing
+gravity_drawing gravity_framework
+gravity_framework gravity_model
+gravity_framework gravity_platform
+gravity_framework gravity_resources
+gravity_resources gravity_platform
+gravity_testing gravity_platform
+gravity_platform Qt6::Widgets
+gravity_testing Qt6::Widgets
+gravity_model Threads::Threads
+gravity_app_tests gravity_window
+gravity_app_tests gravity_testing"
+
+# Writes the edges as cmake --graphviz does: node declarations, then commented edges.
+write_dot() {
+    local -A id=()
+    local n=0 from to name
+    echo 'digraph "gravity" {'
+    while read -r from to; do
+        for name in "$from" "$to"; do
+            if [[ -z ${id[$name]:-} ]]; then
+                id[$name]=node$n
+                echo "    \"node$n\" [ label = \"$name\", shape = octagon ];"
+                n=$((n + 1))
+            fi
+        done
+        echo "    \"${id[$from]}\" -> \"${id[$to]}\" [ style = dotted ] // $from -> $to"
+    done
+    echo '}'
+}
+
+# name | edges added to the layered graph | what the checker must say ("" = it passes)
+cases=(
+    "layered||"
+    "cycle between layers|gravity_model gravity_framework|cycle through:.*gravity_framework.*gravity_model|cycle through:.*gravity_model.*gravity_framework"
+    "longer cycle|gravity_platform gravity_window|cycle through:"
+    "model links the platform|gravity_model gravity_platform|gravity_model links gravity_platform"
+    "model reaches Qt|gravity_model Qt6::Core|gravity_model links Qt6::Core"
+    "platform links the model|gravity_platform gravity_model|gravity_platform links gravity_model"
+    "program links the testing library|gravity gravity_testing|gravity links gravity_testing"
+    "program reaches a testing library|gravity_window gravity_framework_testing
+gravity_framework_testing gravity_framework|gravity links gravity_framework_testing"
+    "drawing links Qt|gravity_drawing Qt6::Gui|gravity_drawing links Qt6::Gui: only the platform"
+)
+
+failures=0
+for c in "${cases[@]}"; do
+    IFS='|' read -r -d '' name added expected alternative <<<"$c" || true
+    expected=${expected%$'\n'}
+    alternative=${alternative%$'\n'}
+    graph=$layered
+    [[ -n $added ]] && graph+=$'\n'"$added"
+    write_dot <<<"$graph" >"$work/graph.dot"
+    output=$("$checker" "$work/graph.dot" 2>&1)
+    status=$?
+    if [[ -z $expected ]]; then
+        if ((status != 0)); then
+            echo "FAIL $name: expected to pass, got $status: $output"
+            failures=$((failures + 1))
+        fi
+    elif ((status != 1)) || ! grep -qE "$expected${alternative:+|$alternative}" <<<"$output"; then
+        echo "FAIL $name: expected status 1 and /$expected/, got $status: $output"
+        failures=$((failures + 1))
+    fi
+done
+echo "${#cases[@]} graphs checked, $failures failed"
+((failures == 0))
