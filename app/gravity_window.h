@@ -95,7 +95,7 @@ class GravityWindow : public Jex_WinObject {
     unsigned int timerInterval = 0;             // ms, period of the motion timer
     int loopsPerTick = 0;                       // integration passes per timer tick
     int massCount = 0;                          // bodies of the current system (status line)
-    int32_t totalSteps = 0;                     // integration passes since the system was built
+    int64_t totalSteps = 0;                     // integration passes since the system was built
     HBITMAP hPauseBmp = nullptr;                // "PAUSE_BMP", 26 x 18
     HBITMAP hPauseInvBmp = nullptr;             // "PAUSE_INV": pressed
     HBITMAP hResumeBmp = nullptr;               // "RESUME_BMP"

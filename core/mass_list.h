@@ -3,6 +3,7 @@
 // camera state and requests.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "core/mass.h"
@@ -76,7 +77,7 @@ class MassList {
     float scale = 1.0f;       // divisor of projected coordinates, 1/64 .. 64
     double tilt = 0.0;        // degrees, rotation in the y-z plane
     double turn = 0.0;        // degrees, rotation in the x-y plane
-    int passes = 0;           // UpdateAll calls on this list
+    int64_t passes = 0;       // UpdateAll calls on this list (a long run passes 2^31)
     int hStep = 0;            // px, horizontal pan step
     int vStep = 0;            // px, vertical pan step
     int zStep = 0;            // px, depth step (the offset moves by 2 * zStep)
@@ -95,8 +96,8 @@ class MassList {
     bool zPlus = false;
     bool zMinus = false;
     bool resetView = false;
-    bool fastPath = true; // UpdateAll may take the fast form; false: always the literal pass
-    int fastPasses = 0;   // passes that ran in the fast form
+    bool fastPath = true;   // UpdateAll may take the fast form; false: always the literal pass
+    int64_t fastPasses = 0; // passes that ran in the fast form
 
   private:
     std::unique_ptr<FastPass> fast; // arrays of the fast form, made by its first pass

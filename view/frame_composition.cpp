@@ -29,6 +29,9 @@ const char* MethodName(int m) {
 
 } // namespace
 
+// The status text prints the step count with "%ld", so long must hold all of totalSteps.
+static_assert(sizeof(long) >= sizeof(GravityWindow::totalSteps), "long cannot hold the step count");
+
 void GravityWindow::FormatStatusLine() {
     char* slot = strings[SLOT_STATUS];
     if (!slot)

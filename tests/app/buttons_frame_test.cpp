@@ -117,11 +117,15 @@ TEST_F(FrameTest, StatusLineShowsStepsUnitsBodiesPageAndMethod) {
     struct Case {
         int page;
         int method;
-        int32_t steps;
+        int64_t steps;
         const char* expected;
     };
     const Case cases[] = {
         {1, 0, 0, "T >> 0, T=86400s, 1.496e+08km/su, <Masses> 336, <page> 1, dvOpt - Euler"},
+        {1, 0, 2147483648,
+         "T >> 2147483648, T=86400s, 1.496e+08km/su, <Masses> 336, <page> 1, dvOpt - Euler"},
+        {1, 0, 123456789012,
+         "T >> 123456789012, T=86400s, 1.496e+08km/su, <Masses> 336, <page> 1, dvOpt - Euler"},
         {49, 1, 12, "T >> 12, T=86400s, 1.496e+08km/su, <Masses> 336, <page> 2, dvOpt - Heun"},
         {97, 2, 7, "T >> 7, T=86400s, 1.496e+08km/su, <Masses> 336, <page> 3, dvOpt - Runge-Kutta"},
         {1, 3, 5, "T >> 5, T=86400s, 1.496e+08km/su, <Masses> 336, <page> 1, dvOpt - Relativistic"},
@@ -137,7 +141,7 @@ TEST_F(FrameTest, StatusLineShowsStepsUnitsBodiesPageAndMethod) {
 
 TEST_F(FrameTest, ATickAdvancesLoopsPerTickPassesAndARepaintNone) {
     window->loopsPerTick = 5;
-    const int passes = window->massList->passes;
+    const int64_t passes = window->massList->passes;
     EvTimer(window->hWnd, WM_TIMER, MOTION_TIMER_ID, 0);
     EXPECT_EQ(window->massList->passes, passes + 5);
     EXPECT_EQ(window->totalSteps, 5);
@@ -146,6 +150,18 @@ TEST_F(FrameTest, ATickAdvancesLoopsPerTickPassesAndARepaintNone) {
     SendMessageA(window->hWnd, WM_SETFOCUS, 0, 0);
     EXPECT_EQ(window->totalSteps, 5);
     EXPECT_EQ(window->massList->passes, passes + 5);
+}
+
+// A long run goes past 2^31 steps and passes: a tick keeps counting both, and the status
+// line shows the count as it is.
+TEST_F(FrameTest, ATickCountsPastTwoToTheThirtyFirst) {
+    window->loopsPerTick = 5;
+    window->totalSteps = INT32_MAX - 2;
+    window->massList->passes = INT32_MAX - 2;
+    EvTimer(window->hWnd, WM_TIMER, MOTION_TIMER_ID, 0);
+    EXPECT_EQ(window->totalSteps, int64_t{INT32_MAX} + 3);
+    EXPECT_EQ(window->massList->passes, int64_t{INT32_MAX} + 3);
+    EXPECT_EQ(std::string(msgDisplay->text).rfind("T >> 2147483650, ", 0), 0u) << msgDisplay->text;
 }
 
 TEST_F(FrameTest, FrameLandsBelowTheToolBar) {
@@ -279,7 +295,7 @@ TEST_F(FrameTest, TheSettingChangeMessageRelaysOutForTheDesktopsWorkArea) {
 TEST_F(FrameTest, ATickArrivingWhileAMessageBoxIsOpenStillAdvancesTheMotion) {
     Key(VK_RETURN);
     ASSERT_EQ(window->timerRunning, 1);
-    const int32_t before = window->totalSteps;
+    const int64_t before = window->totalSteps;
     TestAnswerMessageBoxes(IDOK, 400);
     window->MenuCommand(WM_COMMAND, 417, 0); // a box that leaves the motion running
     EXPECT_EQ(window->timerRunning, 1);

@@ -154,7 +154,7 @@ TEST_F(KeyboardTest, PageKeysWalkThePagesOfAHundredBodies) {
 
 TEST_F(KeyboardTest, SpaceStepsOneTickWhilePausedAndPausesWhileRunning) {
     window->loopsPerTick = 3;
-    const int passes = window->massList->passes;
+    const int64_t passes = window->massList->passes;
     Key(VK_SPACE);
     EXPECT_EQ(window->massList->passes, passes + 3);
     EXPECT_EQ(window->totalSteps, 3);
@@ -164,13 +164,13 @@ TEST_F(KeyboardTest, SpaceStepsOneTickWhilePausedAndPausesWhileRunning) {
     ASSERT_EQ(window->timerRunning, 1);
     Key(VK_SPACE);
     EXPECT_EQ(window->timerRunning, 0);
-    const int32_t steps = window->totalSteps;
+    const int64_t steps = window->totalSteps;
     TestRunFor(200); // a killed timer ticks no more
     EXPECT_EQ(window->totalSteps, steps);
 }
 
 TEST_F(KeyboardTest, SpaceIsRefusedWhileBuildingOrEmpty) {
-    const int passes = window->massList->passes;
+    const int64_t passes = window->massList->passes;
     window->building = true;
     Key(VK_SPACE);
     EXPECT_EQ(window->massList->passes, passes);

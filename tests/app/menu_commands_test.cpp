@@ -75,7 +75,7 @@ TEST_F(MenuCommandsTest, ResumeTwiceSetsTheTimerOnceAndPauseStopsIt) {
     // Were the timer set again, it would now tick only every 100 s.
     window->timerInterval = 100000;
     Command(427);
-    int32_t before = window->totalSteps;
+    int64_t before = window->totalSteps;
     TestRunFor(300);
     EXPECT_GE(window->totalSteps - before, 3);
 
@@ -225,7 +225,7 @@ TEST_F(MenuCommandsTest, AboutWhileRunningStopsTheMotionForGood) {
     window->timerInterval = 10;
     Command(427);
     TestRunFor(50);
-    int32_t before = window->totalSteps;
+    int64_t before = window->totalSteps;
     // The box stays open 150 ms: a timer still set would step the list meanwhile.
     TestAnswerMessageBoxes(IDOK, 150);
     Command(754);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -78,6 +79,23 @@ TEST_F(List, StartValues) {
     EXPECT_EQ(UDCount, 0.0f);
     EXPECT_EQ(zCount, 0.0f);
     hMargin = vMargin = 0;
+}
+
+// A long run goes past 2^31 passes: both counters keep counting, in the literal and the
+// fast form alike.
+TEST_F(List, PassCountersRunPastTwoToTheThirtyFirst) {
+    const int64_t start = INT32_MAX;
+    for (bool fastPath : {false, true}) {
+        MassList list;
+        list.fastPath = fastPath;
+        list.Add(MakePlanet(0.0, 0.0, 0.0, 1.0, 1000.0, 1e-6));
+        list.passes = start;
+        list.fastPasses = start;
+        list.UpdateAll();
+        list.UpdateAll();
+        EXPECT_EQ(list.passes, start + 2) << "fast path " << fastPath;
+        EXPECT_EQ(list.fastPasses, fastPath ? start + 2 : start) << "fast path " << fastPath;
+    }
 }
 
 TEST_F(List, PanStepsUseTheWholePixelScale) {

@@ -87,7 +87,7 @@ TEST_F(InputFlood, KeysAndMouseWhileRunningAreAllTakenAndTheMotionGoesOn) {
     GetClientRect(win->hWnd, &client);
     std::uniform_int_distribution<int> x(0, client.right - 1), y(0, client.bottom - 1);
     std::uniform_int_distribution<size_t> key(0, std::size(kKeys) - 2); // no Space: it pauses
-    const int passesBefore = win->massList->passes;
+    const int64_t passesBefore = win->massList->passes;
     for (int burst = 0; burst < 10; ++burst) {
         for (int i = 0; i < 300; ++i) {
             TestKeyDown(win->hWnd, kKeys[key(gen)]);
