@@ -9,44 +9,31 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "platform/resources.h"
+#include "tests/platform/bmp_files.h"
 #include "tests/platform/gdi_fixture.h"
 
 namespace {
 
-// A 3 x 2, 24-bit BMP written by hand: rows bottom-up, each padded to 4 bytes.
-QByteArray SmallBmp() {
-    QByteArray b;
-    auto u16 = [&b](uint32_t v) { b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
-    auto u32 = [&](uint32_t v) {
-        u16(v & 0xFFFF);
-        u16(v >> 16);
-    };
-    const uint32_t rowBytes = 12, pixels = rowBytes * 2;
-    b.append("BM");
-    u32(54 + pixels);
-    u32(0);
-    u32(54);
-    u32(40);
-    u32(3);
-    u32(2);
-    u16(1);
-    u16(24);
-    u32(0);
-    u32(pixels);
-    u32(2835);
-    u32(2835);
-    u32(0);
-    u32(0);
-    const unsigned char bottom[12] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0}; // blue, green, red
-    const unsigned char top[12] = {255, 255, 255, 0, 0, 0,
-                                   128, 128, 128, 0, 0, 0}; // white, black, grey
-    b.append(reinterpret_cast<const char*>(bottom), 12)
-        .append(reinterpret_cast<const char*>(top), 12);
-    return b;
+// A 3 x 2, 24-bit BMP: rows bottom-up, each padded to 4 bytes; the pixel data starts
+// at `dataStart` (-1: right after the headers).
+QByteArray SmallBmp(int64_t dataStart = -1) {
+    const QByteArray bottom = Bytes({255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0}); // blue, green, red
+    const QByteArray top =
+        Bytes({255, 255, 255, 0, 0, 0, 128, 128, 128, 0, 0, 0}); // white, black, grey
+    return BmpFile(3, 2, 24, 0, {}, bottom + top, dataStart);
+}
+
+// The RLE8 (or RLE4) 4 x 4 picture of RlePixels, with a full 256 (or 16) colour palette.
+QByteArray RleBmp(bool fourBits) {
+    return BmpFile(4, 4, fourBits ? 4 : 8, fourBits ? 2 : 1, FourColourPalette(fourBits ? 16 : 256),
+                   RlePixels(fourBits));
 }
 
 QByteArray Encoded(const char* format, int width, int height) {
@@ -129,6 +116,47 @@ TEST_F(GdiImages, BmpFileLoadsWithItsPixels) {
     EXPECT_TRUE(DeleteObject(bitmap));
 }
 
+TEST_F(GdiImages, RleTopDownAndGappedBmpFilesLoadWithTheirPixels) {
+    const COLORREF red = RGB(255, 0, 0), green = RGB(0, 255, 0), blue = RGB(0, 0, 255);
+    struct Pixel {
+        int x, y;
+        COLORREF colour;
+    };
+    const Pixel rle[] = {{0, 3, red},  {3, 3, red}, {0, 2, green}, {1, 2, blue}, {2, 2, green},
+                         {3, 2, blue}, {0, 1, red}, {1, 1, red},   {2, 0, blue}, {3, 0, blue}};
+    const Pixel small[] = {{0, 1, blue}, {2, 1, red}, {2, 0, RGB(128, 128, 128)}};
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int width, height;
+        std::vector<Pixel> pixels;
+    };
+    const Case cases[] = {
+        {"rle8.bmp", RleBmp(false), 4, 4, {std::begin(rle), std::end(rle)}},
+        {"rle4.bmp", RleBmp(true), 4, 4, {std::begin(rle), std::end(rle)}},
+        // Rows top first, as a negative height declares.
+        {"top-down.bmp",
+         BmpFile(3, -2, 24, 0, {}, SmallBmp().mid(54 + 12) + SmallBmp().mid(54, 12)),
+         3,
+         2,
+         {std::begin(small), std::end(small)}},
+        // Pixel data that starts a little after the headers, as some writers align it.
+        {"gap.bmp", SmallBmp(54 + 10), 3, 2, {std::begin(small), std::end(small)}},
+    };
+    for (const Case& c : cases) {
+        HBITMAP bitmap = FromFile(Write(c.name, c.bytes));
+        ASSERT_NE(bitmap, nullptr) << c.name;
+        int w = 0, h = 0;
+        ASSERT_TRUE(TestGetBitmapSize(bitmap, &w, &h));
+        EXPECT_EQ(w, c.width) << c.name;
+        EXPECT_EQ(h, c.height) << c.name;
+        for (const Pixel& p : c.pixels)
+            EXPECT_EQ(TestGetBitmapPixel(bitmap, p.x, p.y), p.colour)
+                << c.name << " at " << p.x << ", " << p.y;
+        DeleteObject(bitmap);
+    }
+}
+
 TEST_F(GdiImages, FileNamesThatAreNotUtf8StillOpen) {
     const std::string path = dir.path().toStdString() + "/caf\xe9.bmp";
     const QByteArray bmp = SmallBmp();
@@ -177,8 +205,34 @@ TEST_F(GdiImages, BrokenFilesGiveNullHandles) {
         {"huge.bmp", huge},
         {"huge.png", PngClaiming(60000, 60000)},
     };
+    std::vector<Case> lying = {
+        // 1 048 577 x 1 pixels at 24 bits announced in a file of 118 bytes.
+        {"wide.bmp", BmpFile(1048577, 1, 24, 0, {}, QByteArray(64, 'x'))},
+        // Pixel-data offsets inside the file header, the info header and the colour table.
+        {"offset-0.bmp", SmallBmp(0)},
+        {"offset-in-file-header.bmp", SmallBmp(10)},
+        {"offset-in-info-header.bmp", SmallBmp(53)},
+        {"offset-in-palette.bmp",
+         BmpFile(4, 1, 8, 0, FourColourPalette(4), Bytes({1, 2, 3, 0, 0, 0, 0, 0}), 54 + 8)},
+        {"rle-in-palette.bmp",
+         BmpFile(4, 4, 8, 1, FourColourPalette(256), RlePixels(false), 54 + 4 * 256 - 2)},
+    };
+    // RLE files cut anywhere in their pixel data, down to none at all, or whose last row is
+    // followed by no end-of-bitmap marker.
+    for (bool fourBits : {false, true}) {
+        const QByteArray whole = RleBmp(fourBits);
+        const int headers = 54 + 4 * (fourBits ? 16 : 256);
+        for (int size = headers; size < whole.size(); ++size)
+            lying.push_back({fourBits ? "cut-rle4.bmp" : "cut-rle8.bmp", whole.left(size)});
+        QByteArray unended = whole;
+        unended[unended.size() - 1] = 0; // the end-of-bitmap escape becomes an end of line
+        lying.push_back({fourBits ? "unended-rle4.bmp" : "unended-rle8.bmp", unended});
+    }
     for (const Case& c : cases)
         EXPECT_EQ(FromFile(Write(c.name, c.bytes)), nullptr) << c.name;
+    for (const Case& c : lying)
+        EXPECT_EQ(FromFile(Write(c.name, c.bytes)), nullptr)
+            << c.name << ", " << c.bytes.size() << " bytes";
     EXPECT_EQ(FromFile(dir.filePath("missing.bmp").toStdString()), nullptr);
     EXPECT_EQ(FromFile(dir.path().toStdString()), nullptr); // a folder
     // A pipe nobody writes to: refused at once rather than waited on.
@@ -186,6 +240,67 @@ TEST_F(GdiImages, BrokenFilesGiveNullHandles) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_EQ(FromFile(fifo), nullptr);
     EXPECT_EQ(LoadImageA(nullptr, nullptr, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr);
+}
+
+// Every seed of the picture fuzz target: the valid pictures load (the icon as an icon), the
+// broken and lying ones are refused. A new seed needs its line here.
+TEST_F(GdiImages, FuzzSeedsLoadOrAreRefusedAsListed) {
+    enum Outcome { REFUSED, BITMAP, ICON };
+    const std::map<std::string, Outcome> seeds = {
+        {"bad-depth.bmp", REFUSED},
+        {"button-v4header.bmp", BITMAP},
+        {"empty.bmp", REFUSED},
+        {"gif-header.gif", REFUSED},
+        {"gradient-24bit.bmp", BITMAP},
+        {"gray.png", BITMAP},
+        {"hand-made-1x1.png", REFUSED},
+        {"huge-60000x60000.bmp", REFUSED},
+        {"huge-60000x60000.png", REFUSED},
+        {"icon.ico", ICON},
+        {"interlaced.png", BITMAP},
+        {"mono-1bit.bmp", BITMAP},
+        {"offset-in-header.bmp", REFUSED},
+        {"offset-in-palette.bmp", REFUSED},
+        {"palette-4bit.bmp", BITMAP},
+        {"palette-8bit.bmp", BITMAP},
+        {"rgb.png", BITMAP},
+        {"rgba.png", BITMAP},
+        {"rle4-4x4.bmp", BITMAP},
+        {"rle4-cut-1-byte.bmp", REFUSED},
+        {"rle4-no-end-marker.bmp", REFUSED},
+        {"rle8-4x4.bmp", BITMAP},
+        {"rle8-cut-1-byte.bmp", REFUSED},
+        {"rle8-imagemagick.bmp", BITMAP},
+        {"rle8-no-end-marker.bmp", REFUSED},
+        {"small.jpg", BITMAP},
+        {"text.bmp", REFUSED},
+        {"top-down-2x2.bmp", BITMAP},
+        {"truncated-header.bmp", REFUSED},
+        {"truncated-pixels.bmp", REFUSED},
+        {"truncated.png", REFUSED},
+        {"wide-1048577x1.bmp", REFUSED},
+        {"zero-width.bmp", REFUSED},
+        {"zero-width.png", REFUSED},
+    };
+    const std::filesystem::path corpus =
+        std::filesystem::path(__FILE__).parent_path() / "../../fuzz/corpus/fuzz_load_image";
+    size_t seen = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+        const std::string name = entry.path().filename().string();
+        const auto seed = seeds.find(name);
+        ASSERT_NE(seed, seeds.end()) << name << " is not listed";
+        ++seen;
+        const std::string path = entry.path().string();
+        HANDLE bitmap = LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE);
+        HANDLE icon = LoadImageA(nullptr, path.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE);
+        EXPECT_EQ(bitmap != nullptr, seed->second == BITMAP) << name;
+        EXPECT_EQ(icon != nullptr, seed->second != REFUSED) << name;
+        if (bitmap)
+            DeleteObject(bitmap);
+        if (icon)
+            DestroyIcon(static_cast<HICON>(icon));
+    }
+    EXPECT_EQ(seen, seeds.size()) << "a listed seed is missing from " << corpus;
 }
 
 TEST_F(GdiImages, LoadImageScalesToTheAskedSize) {
