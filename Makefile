@@ -24,7 +24,8 @@ test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 # Everything built with AddressSanitizer and UndefinedBehaviorSanitizer (with
-# LeakSanitizer) in its own tree, and the whole suite run offscreen.
+# LeakSanitizer) in its own tree, and the whole suite run offscreen, with the real
+# program quit once under Xvfb (tests/lsan.supp names the system libraries' leaks).
 SAN_DIR ?= out-sanitize
 test-sanitize: deps
 	@cmake -S . -B $(SAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRAVITY_SANITIZE=ON >/dev/null

@@ -15,6 +15,24 @@ start_virtual_display() {
   unset QT_QPA_PLATFORM
 }
 
+# For the EXIT trap: ends the program started as $app, if it still runs, and the display.
+stop_program_and_display() {
+  [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
+  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+}
+
+# After Ctrl+Q: waits up to $1 s for the program $app to end, and fails unless it ended
+# with exit code 0.
+expect_clean_exit() {
+  for _ in $(seq $(($1 * 10))); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$app" 2>/dev/null; then fail "the program did not exit within $1 s of Ctrl+Q"; fi
+  local code=0
+  wait "$app" || code=$?
+  app=
+  [ "$code" -eq 0 ] || fail "exit code $code after Ctrl+Q"
+}
+
 # The first visible window whose title is exactly $1, waited for up to 10 s.
 window() {
   local id

@@ -13,12 +13,7 @@ fail() { echo "e2e: $*" >&2; exit 1; }
 . "$(dirname "$0")/../../scripts/virtual-display.sh"
 xvfb_pid=
 app=
-cleanup() {
-  [ -n "$app" ] && kill "$app" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-}
-trap cleanup EXIT
+trap stop_program_and_display EXIT
 # A display of our own, on the first free number from 140 on.
 start_virtual_display 140 "$out/xvfb.log"
 
@@ -83,9 +78,5 @@ window=$(window Jex_Gravity)
 xdotool mousemove --window "$window" 400 300 click 1
 sleep 0.3
 xdotool key ctrl+q
-for _ in $(seq 20); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$app" 2>/dev/null; then fail "the program did not exit within 2 s of Ctrl+Q"; fi
-code=0; wait "$app" || code=$?
-app=
-[ "$code" -eq 0 ] || fail "exit code $code after Ctrl+Q"
+expect_clean_exit 2
 echo "e2e: passed (screenshots in $out)"
