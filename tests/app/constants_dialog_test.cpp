@@ -321,7 +321,7 @@ TEST_F(ConstantsDialogTest, OkTakesTheTimingWithoutRestartingTheTimer) {
     EXPECT_EQ(window->massCount, 336); // "Mcnt" is not read in view mode
 
     // The timer set before OK still ticks EvTimer, three passes a tick from now on.
-    const int32_t steps = window->totalSteps;
+    const int64_t steps = window->totalSteps;
     EXPECT_TRUE(TestRunUntil([&] { return window->totalSteps >= steps + 6; }, 3000));
     EXPECT_EQ((window->totalSteps - steps) % 3, 0);
     EXPECT_EQ(probeTicks, 0);
