@@ -58,8 +58,12 @@ WindowWidget::WindowWidget(HWND hwnd, QWidget* parent) : QWidget(parent), hwnd_(
 }
 
 void WindowWidget::paintEvent(QPaintEvent* event) {
-    // Only copies the persistent image: the program draws through DCs, never from here.
+    // Only copies the persistent image: the program draws through DCs, never from here. The
+    // image has a pixel per logical pixel; where the screen has more device pixels (a scale
+    // factor of 2), each image pixel is shown as a block of them, never blended with its
+    // neighbours.
     QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     if (PlatWindow* w = LiveWindow(hwnd_))
         p.drawImage(event->rect(), w->backing, event->rect());
     else

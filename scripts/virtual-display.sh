@@ -1,13 +1,14 @@
 # Sourced by the scripts that drive the real program on a virtual display (the e2e smoke
 # test, make-screenshots, measure-startup). The caller defines fail().
 
-# Starts a 1366 x 768 Xvfb on the first free display from $1 on, logging to $2 (further
-# arguments go to Xvfb); sets DISPLAY and xvfb_pid, and lets Qt pick the X11 platform.
+# Starts a 1366 x 768 Xvfb (or VIRTUAL_SCREEN, e.g. 2732x1536x24) on the first free display
+# from $1 on, logging to $2 (further arguments go to Xvfb); sets DISPLAY and xvfb_pid, and
+# lets Qt pick the X11 platform.
 start_virtual_display() {
   local display=$1 log=$2
   shift 2
   while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-  Xvfb ":$display" -screen 0 1366x768x24 -nolisten tcp "$@" >"$log" 2>&1 &
+  Xvfb ":$display" -screen 0 "${VIRTUAL_SCREEN:-1366x768x24}" -nolisten tcp "$@" >"$log" 2>&1 &
   xvfb_pid=$!
   export DISPLAY=":$display"
   for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
