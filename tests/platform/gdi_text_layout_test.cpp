@@ -26,10 +26,12 @@ const char* const kTexts[] = {"<Masses> 336, T=86400s, km/s", "Pause/Step",
                               "AVAWAToTa Yo fi ff",
                               "  12- 5.6e+24kg  3.617km/s   3.236,-1999.851 "};
 
-// The fonts the program draws with: the status line's, the scene labels' and the dialogs'.
+// The fonts the program draws with: the status line's, the scene labels' and the dialogs';
+// and variants a program may make of them.
 struct FontCase {
     const char* name;
     LOGFONTA description;
+    bool upright = true; // an italic's ink may lean past its advance
 };
 
 std::vector<FontCase> ProgramFonts() {
@@ -52,11 +54,17 @@ std::vector<FontCase> ProgramFonts() {
     underlined.lfUnderline = 1;
     LOGFONTA bold = status;
     bold.lfWeight = FW_BOLD;
+    LOGFONTA narrow = label;
+    narrow.lfWidth = 3;
+    LOGFONTA italic = label;
+    italic.lfItalic = 1;
     return {{"status", status},
             {"label", label},
             {"dialog", dialog},
             {"underlined label", underlined},
-            {"bold status", bold}};
+            {"bold status", bold},
+            {"narrow label", narrow},
+            {"italic label", italic, false}};
 }
 
 // Which columns of the image hold any ink, as a row of '#' and '.'.
@@ -141,6 +149,8 @@ TEST_F(GdiTextLayout, ExtentIsQtsAdvanceAndHoldsTheInk) {
                 QFontMetricsF(qfont).horizontalAdvance(QString::fromLatin1(text));
             EXPECT_EQ(size.cx, static_cast<LONG>(std::ceil(advance))) << f.name << ": " << text;
             EXPECT_EQ(size.cy, QFontMetrics(qfont).height()) << f.name;
+            if (!f.upright)
+                continue;
             // Every ink column lies within the extent.
             const std::string columns = InkColumns(Ours(font, text, length));
             EXPECT_GE(columns.find('#'), static_cast<size_t>(kX)) << f.name << ": " << text;
