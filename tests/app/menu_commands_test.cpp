@@ -1,6 +1,7 @@
 // Menu commands of menu 100, the accelerator and the two information messages, on the
 // real main window.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -44,7 +45,7 @@ std::string WriteBmp(const std::string& name, BYTE r, BYTE g, BYTE b) {
     header[26] = 1;
     header[28] = 24;
     put32(34, pixels);
-    std::string path = ::testing::TempDir() + name;
+    std::string path = ::testing::TempDir() + std::to_string(::getpid()) + "_" + name;
     FILE* f = std::fopen(path.c_str(), "wb");
     EXPECT_NE(f, nullptr);
     if (f == nullptr)
@@ -205,7 +206,8 @@ TEST_F(MenuCommandsTest, ChooseFileTwiceReleasesTheFirstPicture) {
 }
 
 TEST_F(MenuCommandsTest, ChooseFileThatIsNoPictureKeepsTheBackground) {
-    std::string path = ::testing::TempDir() + "menu_not_a_picture.bmp";
+    std::string path =
+        ::testing::TempDir() + std::to_string(::getpid()) + "_menu_not_a_picture.bmp";
     FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     std::fputs("BM this is no bitmap", f);

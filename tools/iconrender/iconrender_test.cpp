@@ -1,5 +1,6 @@
 // Tests of the icon drawing at the theme's sizes and of the PNG files iconrender writes.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QImage>
 
@@ -32,7 +33,8 @@ TEST(GravityIcon, SmallSizesAreTheResourceIconsPixelForPixel) {
 TEST(GravityIcon, PngFilesHoldTheDrawingAtEverySize) {
     for (int size : {16, 22, 48, 256}) {
         SCOPED_TRACE(size);
-        const QString path = QString::fromStdString(testing::TempDir()) + "/icon.png";
+        const QString path =
+            QString::fromStdString(testing::TempDir()) + QString("/icon_%1.png").arg(::getpid());
         const Canvas icon = GravityIcon(size);
         ASSERT_TRUE(SavePng(path, icon));
         const QImage png(path, "png");

@@ -1,5 +1,6 @@
 // Tests of the picture files (depths, palettes, colours) and of text from font outlines.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QGuiApplication>
@@ -16,7 +17,8 @@
 namespace {
 
 QString TempPath(const char* name) {
-    return QString::fromStdString(testing::TempDir()) + "/" + name;
+    // The process id keeps test runs of several build trees on one machine apart.
+    return QString::fromStdString(testing::TempDir()) + QString("/%1_").arg(::getpid()) + name;
 }
 
 QByteArray ReadAll(const QString& path) {
