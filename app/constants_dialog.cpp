@@ -1,4 +1,5 @@
-// The constants dialog: number screens, the "system" options and the handler of template 104.
+// The constants dialog: its number screens, the "system" and "resolution" options, the G field
+// and the confirmation.
 #include "app/constants_dialog.h"
 
 #include <climits>
@@ -14,58 +15,25 @@ namespace {
 constexpr double kMinG = 1e-22;    // smallest G accepted, system units
 constexpr double kMaxTypedG = 0.2; // largest G accepted when leaving the field
 
-static_assert(DLG_TEXT_BYTES == kFieldTextSize, "dlgText entries are field slots");
-
-// The seven edits, in the order of their dlgText entries 0..6; their texts are read
-// back into entries 16..22.
+// The seven edits, in the order of their dlgText entries.
 constexpr int kEdits[7] = {IDC_CONST_G,      IDC_CONST_SECONDS, IDC_CONST_METERS, IDC_CONST_KG,
                            IDC_CONST_PERIOD, IDC_CONST_LOOPS,   IDC_CONST_MCNT};
-constexpr int kReadBack = 16; // dlgText entry of the first text read back
+// The edits that show G and the chosen system's per-unit values.
+constexpr int kUnitEdits[4] = {IDC_CONST_G, IDC_CONST_SECONDS, IDC_CONST_METERS, IDC_CONST_KG};
 constexpr int kResolutionOptions[3] = {IDC_CONST_RES_10000, IDC_CONST_RES_1000, IDC_CONST_RES_100};
-
-AcceptedField AcceptDouble(double value, const char* format) {
-    AcceptedField a;
-    a.value = value;
-    FormatSlot(a.slotText, format, value);
-    return a;
-}
 
 // A text that may stay in a number field while it is typed: it looks like a
 // number and reads as a finite one (an overflowing or "nan" text does not).
 FieldVerdict ScreenTyped(const char* text) {
     if (!ValidEDigits(text))
         return std::nullopt;
-    double v = TextToDouble(text);
-    if (!std::isfinite(v))
-        return std::nullopt;
-    AcceptedField a;
-    a.value = v;
-    FormatSlot(a.slotText, "%s", text);
-    return a;
+    FieldVerdict v = ScreenDouble(text, -HUGE_VAL, HUGE_VAL, "%.3e");
+    if (v)
+        FormatSlot(v->slotText, "%s", text); // the text itself stays
+    return v;
 }
 
-// G read from field 16, accepted within [low, high].
-FieldVerdict ScreenG(const char* text, double low, double high) {
-    double v = TextToDouble(text);
-    if (!std::isfinite(v) || v < low || v > high)
-        return std::nullopt;
-    return AcceptDouble(v, "%.3e");
-}
-
-// An integer field, accepted within [low, high]; a text beyond the int range is
-// refused like any other out-of-range value.
-FieldVerdict ScreenInt(const char* text, int low, int high, const char* format) {
-    std::optional<int> n = TextToInt(text);
-    if (!n || *n < low || *n > high)
-        return std::nullopt;
-    AcceptedField a;
-    a.value = *n;
-    FormatSlot(a.slotText, format, *n);
-    return a;
-}
-
-} // namespace
-
+// The unit system code (UNITS_*) chosen by a "system" option, or -1 for any other id.
 int UnitCodeForOption(int optionId) {
     switch (optionId) {
     case IDC_CONST_STELLAR:
@@ -81,6 +49,22 @@ int UnitCodeForOption(int optionId) {
     }
 }
 
+void Enable(HWND dialog, int id, bool enable) {
+    EnableWindow(GetDlgItem(dialog, id), enable ? TRUE : FALSE);
+}
+
+bool IsEnabled(HWND dialog, int id) {
+    return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE;
+}
+
+// The resolution options are not numbered in one run, so each is set on its own.
+void SelectResolution(HWND dialog, int chosen) {
+    for (int id : kResolutionOptions)
+        CheckDlgButton(dialog, id, id == chosen ? BST_CHECKED : BST_UNCHECKED);
+}
+
+} // namespace
+
 bool ValidEDigits(const char* text) {
     if (text == nullptr)
         return false;
@@ -92,16 +76,16 @@ bool ValidEDigits(const char* text) {
     return false;
 }
 
-FieldVerdict ScreenConstsField(int id, FieldEvent event, const char* text) {
+FieldVerdict ConstantsDialog::Screen(int id, FieldEvent event, const char* text) {
     if (text == nullptr || text[0] == '\0')
         return std::nullopt;
     switch (id) {
     case IDC_CONST_G:
         if (event == FieldEvent::LostFocus)
-            return ScreenG(text, kMinG, kMaxTypedG);
+            return ScreenDouble(text, kMinG, kMaxTypedG, "%.3e");
         // Confirming has no upper bound: a large G typed and confirmed with Enter stands.
         if (event == FieldEvent::Confirmed)
-            return ScreenG(text, kMinG, HUGE_VAL);
+            return ScreenDouble(text, kMinG, HUGE_VAL, "%.3e");
         return ScreenTyped(text);
     case IDC_CONST_SECONDS:
     case IDC_CONST_METERS:
@@ -127,192 +111,26 @@ INT_PTR GConstsDlgProc(HWND dialog, UINT message, WPARAM w, LPARAM l) {
     return GPtr->GConstsDlg(dialog, message, w, l);
 }
 
-namespace {
-
-// dlgText entry of one of the seven edits, or -1.
-int SlotOf(int id) {
-    for (int k = 0; k < 7; ++k) {
-        if (kEdits[k] == id)
-            return k;
-    }
-    return -1;
-}
-
-void Enable(HWND dialog, int id, bool enable) {
-    EnableWindow(GetDlgItem(dialog, id), enable ? TRUE : FALSE);
-}
-
-bool IsEnabled(HWND dialog, int id) {
-    return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE;
-}
-
-// The resolution options are not numbered in one run, so each is set on its own.
-void SelectResolution(HWND dialog, int chosen) {
-    for (int id : kResolutionOptions)
-        CheckDlgButton(dialog, id, id == chosen ? BST_CHECKED : BST_UNCHECKED);
-}
-
-void InitDialog(GravityWindow& win, HWND dialog) {
-    win.dlgInitPending = 1;
-    for (int k = 6; k >= 0; --k)
-        SetDlgItemTextA(dialog, kEdits[k], win.dlgText[k]);
-    CheckRadioButton(dialog, IDC_CONST_STELLAR, IDC_CONST_USER, IDC_CONST_PLANETARY);
-    SelectResolution(dialog, IDC_CONST_RES_100);
-    for (int k = 0; k < 4; ++k)
-        Enable(dialog, kEdits[k], false);
-    win.dlgInitPending = 0;
-}
-
-// A "system" option: G, sysUnits and massClass at once; the per-unit values shown
-// wait for OK to reach cnv, cnvs and cnvmass.
-void ChooseSystem(GravityWindow& win, HWND dialog, int id) {
-    if (IsDlgButtonChecked(dialog, id) != BST_CHECKED)
-        return;
-    const UnitSystem* row = FindUnitSystem(UnitCodeForOption(id));
-    if (row == nullptr)
-        return;
-    CheckRadioButton(dialog, IDC_CONST_STELLAR, IDC_CONST_USER, id);
-    SelectUnitSystem(row->code);
-    win.gValue = G;
-    FormatSlot(win.dlgText[0], "%.3e", win.gValue);
-    win.secondsPerUnit = row->secondsPerUnit;
-    win.metersPerUnit = row->metresPerUnit;
-    win.kgPerUnit = row->kgPerUnit;
-    FormatSlot(win.dlgText[1], "%-5.3e", win.secondsPerUnit);
-    FormatSlot(win.dlgText[2], "%-5.3e", win.metersPerUnit);
-    FormatSlot(win.dlgText[3], "%-5.3e", win.kgPerUnit);
-    for (int k = 0; k < 4; ++k)
-        SetDlgItemTextA(dialog, kEdits[k], win.dlgText[k]);
-    if (id == IDC_CONST_USER) {
-        Enable(dialog, IDC_CONST_G, true);
-        SetFocus(GetDlgItem(dialog, IDC_CONST_G));
-    } else {
-        Enable(dialog, IDC_CONST_G, false);
-    }
-}
-
-void ChooseResolution(HWND dialog, int id) {
-    if (IsDlgButtonChecked(dialog, id) != BST_CHECKED)
-        return;
-    SelectResolution(dialog, id);
-    cv = id == IDC_CONST_RES_10000 ? 10000.0 : id == IDC_CONST_RES_1000 ? 1000.0 : 100.0;
-}
-
-// Leaving the G field: a G within bounds applies at once, anything else brings the
-// last accepted text back.
-void LeaveG(GravityWindow& win, HWND dialog) {
-    char(&typed)[DLG_TEXT_BYTES] = win.dlgText[kReadBack];
-    if (!ReadField(dialog, IDC_CONST_G, typed)) {
-        RestoreField(dialog, IDC_CONST_G, win.dlgText[0]);
-        return;
-    }
-    FieldVerdict v = ScreenConstsField(IDC_CONST_G, FieldEvent::LostFocus, typed);
-    if (!v) {
-        win.gValue = TextToDouble(win.dlgText[0]);
-        RestoreField(dialog, IDC_CONST_G, win.dlgText[0]);
-        return;
-    }
-    win.gValue = G = v->value;
-    SetFieldSlot(dialog, IDC_CONST_G, win.dlgText[0], v->slotText);
-}
-
-void ScreenChange(GravityWindow& win, HWND dialog, int id) {
-    if (RestoringField())
-        return;
-    int slot = SlotOf(id);
-    char(&typed)[DLG_TEXT_BYTES] = win.dlgText[kReadBack + slot];
-    if (!ReadField(dialog, id, typed))
-        return;
-    if (!ScreenConstsField(id, FieldEvent::Changed, typed))
-        RestoreField(dialog, id, win.dlgText[slot]);
-}
-
-void HideDialog(GravityWindow& win, HWND dialog) {
-    ShowWindow(dialog, SW_HIDE);
-    if (win.massList == nullptr)
-        return;
-    HDC dc = GetDC(win.hWnd);
-    win.DrawAllWithoutGravityUpdate(dc);
-    ReleaseDC(win.hWnd, dc);
-}
-
-// An integer edit read at OK: accepted into `value` and its slot, or restored.
-bool ConfirmInt(GravityWindow& win, HWND dialog, int slot, int& value) {
-    FieldVerdict v =
-        ScreenConstsField(kEdits[slot], FieldEvent::Confirmed, win.dlgText[kReadBack + slot]);
-    if (!v) {
-        RestoreField(dialog, kEdits[slot], win.dlgText[slot]);
-        return false;
-    }
-    value = static_cast<int>(v->value);
-    FormatSlot(win.dlgText[slot], "%s", v->slotText);
-    return true;
-}
-
-// OK: every value is taken in order; the first one refused gets its last accepted text
-// back and ends the confirmation, the ones before it stay in force.
-void Confirm(GravityWindow& win, HWND dialog) {
-    for (int k = 0; k < 7; ++k) {
-        if (!ReadField(dialog, kEdits[k], win.dlgText[kReadBack + k]))
-            return;
-    }
-    if (IsEnabled(dialog, IDC_CONST_G)) {
-        FieldVerdict v =
-            ScreenConstsField(IDC_CONST_G, FieldEvent::Confirmed, win.dlgText[kReadBack]);
-        if (!v) {
-            win.gValue = TextToDouble(win.dlgText[0]);
-            RestoreField(dialog, IDC_CONST_G, win.dlgText[0]);
-            return;
-        }
-        FormatSlot(win.dlgText[0], "%s", v->slotText);
-        win.gValue = G = v->value;
-    }
-    int period = 0;
-    if (!ConfirmInt(win, dialog, 4, period))
-        return;
-    win.dlgTimerInterval = period;
-    win.timerInterval = static_cast<unsigned>(period); // used the next time the timer is set
-    int loops = 0;
-    if (!ConfirmInt(win, dialog, 5, loops))
-        return;
-    win.dlgLoopsPerTick = win.loopsPerTick = loops;
-    bool newSystem = IsEnabled(dialog, IDC_CONST_MCNT);
-    if (newSystem) {
-        int count = 0;
-        if (!ConfirmInt(win, dialog, 6, count))
-            return;
-        win.dlgMassCount = win.massCount = count;
-    }
-    ApplyDerivedUnits(win.metersPerUnit, win.secondsPerUnit, win.kgPerUnit);
-    HideDialog(win, dialog);
-    if (newSystem) {
-        EnableWindow(dialog, FALSE);
-        win.BuildSystem();
-    }
-}
-
-} // namespace
-
-int GravityWindow::GConstsDlg(HWND dialog, UINT message, WPARAM w, LPARAM) {
+int ConstantsDialog::Handle(HWND dialog, UINT message, WPARAM w, LPARAM) {
     switch (message) {
     case WM_INITDIALOG:
-        InitDialog(*this, dialog);
+        Init(dialog);
         return 1;
     case WM_COMMAND:
         break;
     default:
         return 0;
     }
-    if (dlgInitPending)
+    if (win.dlgInitPending)
         return 1;
-    int id = LOWORD(w);
-    WORD code = HIWORD(w);
+    const int id = LOWORD(w);
+    const WORD code = HIWORD(w);
     switch (id) {
     case IDC_CONST_STELLAR:
     case IDC_CONST_PLANETARY:
     case IDC_CONST_SATELLITE:
     case IDC_CONST_USER:
-        ChooseSystem(*this, dialog, id);
+        ChooseSystem(dialog, id);
         return 1;
     case IDC_CONST_RES_10000:
     case IDC_CONST_RES_1000:
@@ -321,27 +139,168 @@ int GravityWindow::GConstsDlg(HWND dialog, UINT message, WPARAM w, LPARAM) {
         return 1;
     case IDC_CONST_G:
         if (code == EN_KILLFOCUS)
-            LeaveG(*this, dialog);
+            LeaveG(dialog);
         if (code == EN_CHANGE)
-            ScreenChange(*this, dialog, id);
+            ScreenChange(dialog, id);
         return 1;
     case IDC_CONST_SECONDS:
     case IDC_CONST_METERS:
     case IDC_CONST_KG:
         if (code == EN_CHANGE)
-            ScreenChange(*this, dialog, id);
+            ScreenChange(dialog, id);
         return 1;
     case IDC_CONST_HIDE:
     case IDCANCEL: // Escape and the close box: hide without confirming
-        HideDialog(*this, dialog);
+        Hide(dialog);
         return 1;
     case IDOK:
         // A second confirmation while a system is being built would pull the list away
         // under the running mass maker.
-        if (!building)
-            Confirm(*this, dialog);
+        if (!win.building)
+            Confirm(dialog);
         return 1;
     default:
         return 0;
     }
+}
+
+void ConstantsDialog::Init(HWND dialog) {
+    win.dlgInitPending = 1;
+    for (int k = 6; k >= 0; --k)
+        SetDlgItemTextA(dialog, kEdits[k], win.AcceptedText(kEdits[k]));
+    CheckRadioButton(dialog, IDC_CONST_STELLAR, IDC_CONST_USER, IDC_CONST_PLANETARY);
+    SelectResolution(dialog, IDC_CONST_RES_100);
+    for (int id : kUnitEdits)
+        Enable(dialog, id, false);
+    win.dlgInitPending = 0;
+}
+
+// A "system" option: G, sysUnits and massClass at once; the per-unit values shown
+// wait for OK to reach cnv, cnvs and cnvmass.
+void ConstantsDialog::ChooseSystem(HWND dialog, int id) {
+    if (IsDlgButtonChecked(dialog, id) != BST_CHECKED)
+        return;
+    const UnitSystem* row = FindUnitSystem(UnitCodeForOption(id));
+    if (row == nullptr)
+        return;
+    CheckRadioButton(dialog, IDC_CONST_STELLAR, IDC_CONST_USER, id);
+    SelectUnitSystem(row->code);
+    win.gValue = G;
+    FormatSlot(win.AcceptedText(IDC_CONST_G), "%.3e", win.gValue);
+    win.secondsPerUnit = row->secondsPerUnit;
+    win.metersPerUnit = row->metresPerUnit;
+    win.kgPerUnit = row->kgPerUnit;
+    FormatSlot(win.AcceptedText(IDC_CONST_SECONDS), "%-5.3e", win.secondsPerUnit);
+    FormatSlot(win.AcceptedText(IDC_CONST_METERS), "%-5.3e", win.metersPerUnit);
+    FormatSlot(win.AcceptedText(IDC_CONST_KG), "%-5.3e", win.kgPerUnit);
+    for (int edit : kUnitEdits)
+        SetDlgItemTextA(dialog, edit, win.AcceptedText(edit));
+    if (id == IDC_CONST_USER) {
+        Enable(dialog, IDC_CONST_G, true);
+        SetFocus(GetDlgItem(dialog, IDC_CONST_G));
+    } else {
+        Enable(dialog, IDC_CONST_G, false);
+    }
+}
+
+void ConstantsDialog::ChooseResolution(HWND dialog, int id) {
+    if (IsDlgButtonChecked(dialog, id) != BST_CHECKED)
+        return;
+    SelectResolution(dialog, id);
+    cv = id == IDC_CONST_RES_10000 ? 10000.0 : id == IDC_CONST_RES_1000 ? 1000.0 : 100.0;
+}
+
+// Leaving the G field: a G within bounds applies at once, anything else brings the
+// last accepted text back.
+void ConstantsDialog::LeaveG(HWND dialog) {
+    FieldText& typed = win.ReadBackText(IDC_CONST_G);
+    FieldText& accepted = win.AcceptedText(IDC_CONST_G);
+    if (!DialogFields::Read(dialog, IDC_CONST_G, typed)) {
+        fields.Restore(dialog, IDC_CONST_G, accepted);
+        return;
+    }
+    const FieldVerdict v = Screen(IDC_CONST_G, FieldEvent::LostFocus, typed);
+    if (!v) {
+        win.gValue = TextToDouble(accepted);
+        fields.Restore(dialog, IDC_CONST_G, accepted);
+        return;
+    }
+    win.gValue = G = v->value;
+    DialogFields::Show(dialog, IDC_CONST_G, accepted, v->slotText);
+}
+
+void ConstantsDialog::ScreenChange(HWND dialog, int id) {
+    if (fields.Restoring())
+        return;
+    FieldText& typed = win.ReadBackText(id);
+    if (!DialogFields::Read(dialog, id, typed))
+        return;
+    if (!Screen(id, FieldEvent::Changed, typed))
+        fields.Restore(dialog, id, win.AcceptedText(id));
+}
+
+void ConstantsDialog::Hide(HWND dialog) {
+    ShowWindow(dialog, SW_HIDE);
+    if (win.massList == nullptr)
+        return;
+    win.DrawCurrentFrame();
+}
+
+// An integer edit read at OK: accepted into `value` and its slot, or restored.
+bool ConstantsDialog::ConfirmInt(HWND dialog, int id, int& value) {
+    const FieldVerdict v = Screen(id, FieldEvent::Confirmed, win.ReadBackText(id));
+    if (!v) {
+        fields.Restore(dialog, id, win.AcceptedText(id));
+        return false;
+    }
+    value = static_cast<int>(v->value);
+    FormatSlot(win.AcceptedText(id), "%s", v->slotText);
+    return true;
+}
+
+// OK: every value is taken in order; the first one refused gets its last accepted text
+// back and ends the confirmation, the ones before it stay in force.
+void ConstantsDialog::Confirm(HWND dialog) {
+    for (int id : kEdits) {
+        if (!DialogFields::Read(dialog, id, win.ReadBackText(id)))
+            return;
+    }
+    if (IsEnabled(dialog, IDC_CONST_G)) {
+        const FieldVerdict v =
+            Screen(IDC_CONST_G, FieldEvent::Confirmed, win.ReadBackText(IDC_CONST_G));
+        FieldText& accepted = win.AcceptedText(IDC_CONST_G);
+        if (!v) {
+            win.gValue = TextToDouble(accepted);
+            fields.Restore(dialog, IDC_CONST_G, accepted);
+            return;
+        }
+        FormatSlot(accepted, "%s", v->slotText);
+        win.gValue = G = v->value;
+    }
+    int period = 0;
+    if (!ConfirmInt(dialog, IDC_CONST_PERIOD, period))
+        return;
+    win.dlgTimerInterval = period;
+    win.timerInterval = static_cast<unsigned>(period); // used the next time the timer is set
+    int loops = 0;
+    if (!ConfirmInt(dialog, IDC_CONST_LOOPS, loops))
+        return;
+    win.dlgLoopsPerTick = win.loopsPerTick = loops;
+    const bool newSystem = IsEnabled(dialog, IDC_CONST_MCNT);
+    if (newSystem) {
+        int count = 0;
+        if (!ConfirmInt(dialog, IDC_CONST_MCNT, count))
+            return;
+        win.dlgMassCount = win.massCount = count;
+    }
+    ApplyDerivedUnits(win.metersPerUnit, win.secondsPerUnit, win.kgPerUnit);
+    Hide(dialog);
+    if (newSystem) {
+        EnableWindow(dialog, FALSE);
+        win.BuildSystem();
+    }
+}
+
+int GravityWindow::GConstsDlg(HWND dialog, UINT message, WPARAM w, LPARAM l) {
+    return constantsDialog.Handle(dialog, message, w, l);
 }

@@ -1,34 +1,52 @@
-// Reading and restoring the dialogs' edit fields.
+// The number screens the two dialogs share, and reading and restoring their edit fields.
 #include "app/dialog_fields.h"
+
+#include <cmath>
 
 #include "app/number_text.h"
 #include "platform/api.h"
 
-bool ReadField(HWND dialog, int id, char (&slot)[kFieldTextSize]) {
-    slot[0] = '\0';
-    UINT n = GetDlgItemTextA(dialog, id, slot, kFieldReadSize);
-    slot[kFieldReadSize - 1] = '\0';
-    return n > 0 && slot[0] != '\0';
+AcceptedField AcceptDouble(double value, const char* format) {
+    AcceptedField a;
+    a.value = value;
+    FormatSlot(a.slotText, format, value);
+    return a;
 }
 
-namespace {
-bool restoring = false; // a RestoreField call is under way
-} // namespace
+FieldVerdict ScreenDouble(const char* text, double low, double high, const char* format) {
+    const double v = TextToDouble(text);
+    if (!std::isfinite(v) || v < low || v > high)
+        return std::nullopt;
+    return AcceptDouble(v, format);
+}
 
-void RestoreField(HWND dialog, int id, const char* lastAccepted) {
-    bool outer = !restoring;
+FieldVerdict ScreenInt(const char* text, int low, int high, const char* format) {
+    const std::optional<int> n = TextToInt(text);
+    if (!n || *n < low || *n > high)
+        return std::nullopt;
+    AcceptedField a;
+    a.value = *n;
+    FormatSlot(a.slotText, format, *n);
+    return a;
+}
+
+bool DialogFields::Read(HWND dialog, int id, FieldText& into) {
+    into[0] = '\0';
+    const UINT n = GetDlgItemTextA(dialog, id, into, kFieldReadSize);
+    into[kFieldReadSize - 1] = '\0';
+    return n > 0 && into[0] != '\0';
+}
+
+void DialogFields::Show(HWND dialog, int id, FieldText& slot, const char* text) {
+    if (text != slot)
+        FormatSlot(slot, "%s", text);
+    SetDlgItemTextA(dialog, id, slot);
+}
+
+void DialogFields::Restore(HWND dialog, int id, const char* lastAccepted) {
+    const bool outer = !restoring;
     restoring = true;
     SetDlgItemTextA(dialog, id, lastAccepted);
     if (outer)
         restoring = false;
-}
-
-bool RestoringField() {
-    return restoring;
-}
-
-void SetFieldSlot(HWND dialog, int id, char (&slot)[kFieldTextSize], const char* text) {
-    if (text != slot)
-        FormatSlot(slot, "%s", text);
-    SetDlgItemTextA(dialog, id, slot);
 }

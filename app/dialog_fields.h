@@ -1,5 +1,5 @@
-// Edit fields shared by the two dialogs: the screening verdict and the helpers that
-// read a field and give a refused field its last accepted text back.
+// What the two dialogs share about their edit fields: the screening verdict and its number
+// screens, and the reading of a field and the restoring of its last accepted text.
 #pragma once
 
 #include <cstddef>
@@ -17,27 +17,43 @@ enum class FieldEvent {
 inline constexpr std::size_t kFieldTextSize = 40; // bytes of one dlgText slot
 inline constexpr int kFieldReadSize = 19;         // read buffer: at most 18 characters
 
+using FieldText = char[kFieldTextSize];
+
 // What a field keeps when its text is accepted: the value read and the text of the
 // field's last-accepted slot afterwards.
 struct AcceptedField {
     double value = 0.0;
-    char slotText[kFieldTextSize] = {};
+    FieldText slotText = {};
 };
 
 // A screened text: the accepted value, or nothing when the text is refused (the
 // caller then restores the last accepted text, or ignores an empty field).
 using FieldVerdict = std::optional<AcceptedField>;
 
-// Reads at most 18 characters of field `id` into `slot`; false when the field is empty.
-bool ReadField(HWND dialog, int id, char (&slot)[kFieldTextSize]);
+// `value` accepted, its slot text formatted with `format` (one double conversion).
+AcceptedField AcceptDouble(double value, const char* format);
+// A double read from `text`, accepted when finite and within [low, high]; slot text `format`.
+FieldVerdict ScreenDouble(const char* text, double low, double high, const char* format);
+// The leading integer of `text`, accepted within [low, high]; a text beyond the int range is
+// refused like any other out-of-range value. Slot text `format` (one int conversion).
+FieldVerdict ScreenInt(const char* text, int low, int high, const char* format);
 
-// Puts the last accepted text back into field `id` (no message: a rejection is
-// answered only by the restored text).
-void RestoreField(HWND dialog, int id, const char* lastAccepted);
+// The edit fields of one dialog. Setting a field's text reports a change at once (the
+// platform sends EN_CHANGE before SetDlgItemTextA returns), so a restore comes straight back
+// into the dialog's change handler; the handler leaves that report alone while Restoring(),
+// and a restore can never restore again.
+class DialogFields {
+  public:
+    // Reads at most 18 characters of field `id` into `into`; false when the field is empty.
+    static bool Read(HWND dialog, int id, FieldText& into);
+    // Shows `text` in field `id` and keeps a copy of it in `slot` (bounded).
+    static void Show(HWND dialog, int id, FieldText& slot, const char* text);
 
-// True while RestoreField sets a text. Setting a text reports a change at once; the
-// change handlers leave that report alone, so a restore can never restore again.
-bool RestoringField();
+    // Puts the last accepted text back into field `id` (no message: a rejection is
+    // answered only by the restored text).
+    void Restore(HWND dialog, int id, const char* lastAccepted);
+    bool Restoring() const { return restoring; }
 
-// Shows `text` in field `id` and keeps a copy of it in `slot` (bounded).
-void SetFieldSlot(HWND dialog, int id, char (&slot)[kFieldTextSize], const char* text);
+  private:
+    bool restoring = false; // a Restore is setting a text
+};

@@ -1,9 +1,13 @@
-// The simulator's main window: the body list, the frame surfaces, the tool-bar buttons,
-// the run state and the values shown in the two dialogs, with every handler of the window.
+// The simulator's main window. It owns the body list, the frame surfaces and the tool-bar
+// pictures, runs the motion timer, turns keys, mouse and menu commands into work for the list
+// and the view, and keeps the values its two dialogs show and accept. It routes: the list
+// steps the bodies, the view draws them, each dialog object owns its own logic.
 #pragma once
 
 #include <cstdint>
 
+#include "app/constants_dialog.h"
+#include "app/mass_maker_dialog.h"
 #include "framework/jex_memdc.h"
 #include "framework/jex_winobject.h"
 #include "platform/api.h"
@@ -12,12 +16,14 @@ class MassList;
 
 constexpr UINT_PTR MOTION_TIMER_ID = 111; // the one timer that drives the motion
 constexpr int BACKGROUND_SLOTS = 10;      // entries of GravityWindow::backgrounds
-constexpr int DEFAULT_BACKGROUND = 6;     // slot of the built-in "STAR6_BMP"
+constexpr int DEFAULT_BACKGROUND = 6;     // slot of the built-in BACKGROUND_PICTURE
 constexpr int FILE_BACKGROUND = 9;        // slot of a picture chosen from a file
 constexpr int DLG_TEXT_SLOTS = 32;        // entries of GravityWindow::dlgText
 constexpr int DLG_TEXT_BYTES = 40;        // bytes of each dlgText entry
 constexpr int BODIES_PER_PAGE = 48;       // data lines on one page
 constexpr int MESSAGE_TEXT_BYTES = 300;   // text buffer of the status and hint lines
+
+static_assert(DLG_TEXT_BYTES == kFieldTextSize, "a dlgText entry holds one field's text");
 
 // Text slots of the base used by this window.
 constexpr int SLOT_KEY_HELP = 1;    // key help line
@@ -27,81 +33,93 @@ constexpr int SLOT_STATUS = 4;      // status line composed for each frame
 
 class GravityWindow : public Jex_WinObject {
   public:
+    // Readies the object for Run, which makes the window: the trigonometric tables, the
+    // text slots, the menu and accelerator numbers, GPtr and ModlPtr.
     GravityWindow(const char* title, HINSTANCE instance, HINSTANCE prevInstance,
                   const char* cmdLine, const char* className, int showCmd, int menuNumber,
                   int accelNumber);
-    // Kills the motion timer, puts the window context's original objects back, deletes the
-    // frame bitmap and the 608 pens and brushes (app/gravity_window.cpp).
+    // Stops the motion, puts the window context's original objects back, and releases the
+    // frame bitmap, the pens and brushes, the list, the pictures and the constants dialog.
     ~GravityWindow() override;
 
-    // ---- Overrides of the framework, in its slot order -------------------------------------
-    ATOM InitApplication() override; // the base's registration (icons 197, 198)
-    void InitInstance() override;    // start-up layout and the window's size
+    // ---- Start-up and the framework's handlers --------------------------------------------------
+    ATOM InitApplication() override; // the framework's class registration
+    void InitInstance() override;    // start-up layout of the drawing area, window size
     void InitSpecial() override;     // accelerators, first frame, constants dialog, units
-    void SetUpJexWindow()
-        override; // run settings, start-up cluster, drawing objects (build/scene_setup.cpp)
+    void SetUpJexWindow() override;  // run settings, start-up cluster, every drawing object
+    // The window's own dispatch table: focus, paint, settings change, keys and the mouse;
+    // everything else goes to the framework's.
     LRESULT MsgProc(HWND window, UINT msg, WPARAM w, LPARAM l) override;
-    void Paint(UINT msg, WPARAM w,
-               LPARAM l) override;     // whole frame and the tool bar (view/frame_composition.cpp)
-    void DrawToolBar(HDC dc) override; // the strip and both buttons
-    void Move(UINT msg, WPARAM w, LPARAM l) override;       // nothing
-    void MenuSelect(UINT msg, WPARAM w, LPARAM l) override; // nothing: the status line is off
-    void MenuCommand(UINT msg, WPARAM w,
-                     LPARAM l) override; // menu 100, accelerators, buttons (app/menu_commands.cpp)
+    void Paint(UINT msg, WPARAM w, LPARAM l) override;       // the whole frame and the tool bar
+    void DrawToolBar(HDC dc) override;                       // the strip and both buttons
+    void Move(UINT msg, WPARAM w, LPARAM l) override;        // nothing
+    void MenuSelect(UINT msg, WPARAM w, LPARAM l) override;  // nothing: no status line
+    void MenuCommand(UINT msg, WPARAM w, LPARAM l) override; // menu, accelerators, buttons
 
-    // ---- Added virtual operations, in this order ----------------------------------------------
-    virtual void GetNewMemDC(); // settings-change layout, new frame bitmap and both contexts
-    virtual void VKeyDown(UINT msg, WPARAM w, LPARAM l); // the key table (app/keyboard_mouse.cpp)
-    virtual void MenuItemCA();  // the units message; stops the motion first (app/menu_commands.cpp)
+    // ---- Operations this window adds ------------------------------------------------------------
+    virtual void GetNewMemDC(); // after a settings change: layout, frame bitmap, both contexts
+    virtual void VKeyDown(UINT msg, WPARAM w, LPARAM l); // the key table
+    virtual void MenuItemCA();  // stops the motion and shows the units message
     virtual void DrawToolBar(); // DrawToolBar(dc) on a context of the window
-    virtual void MouseMove(UINT msg, WPARAM w, LPARAM l);   // hot flags of the button row
-    virtual void lButtonDown(UINT msg, WPARAM w, LPARAM l); // posts 426 / 427, pressed picture
-    virtual int GConstsDlg(HWND dialog, UINT msg, WPARAM w, LPARAM l); // app/constants_dialog.cpp
-    virtual int MasserDlg(HWND dialog, UINT msg, WPARAM w, LPARAM l);  // app/mass_maker_dialog.cpp
+    virtual void MouseMove(UINT msg, WPARAM w, LPARAM l);   // hot flags of the two buttons
+    virtual void lButtonDown(UINT msg, WPARAM w, LPARAM l); // pause / resume, pressed picture
+    virtual int GConstsDlg(HWND dialog, UINT msg, WPARAM w, LPARAM l); // to constantsDialog
+    virtual int MasserDlg(HWND dialog, UINT msg, WPARAM w, LPARAM l);  // to massMakerDialog
 
-    // ---- Menu commands (app/menu_commands.cpp) ---------------------------------------------
+    // ---- Menu commands --------------------------------------------------------------------------
     void PromoMsg();                  // the information message; callers stop the motion
-    void SelectDefaultBackground();   // 441
-    void ChooseBackgroundFile();      // 443
-    void ShowConstantsDialog();       // 449: the dialog in view mode
-    void SelectMethod(int newMethod); // 464 .. 467
+    void SelectDefaultBackground();   // CMD_DEFAULT_BACKGROUND
+    void ChooseBackgroundFile();      // CMD_BACKGROUND_FILE: a picture from a file
+    void ShowConstantsDialog();       // CMD_SHOW_CONSTANTS: the dialog in view mode
+    void SelectMethod(int newMethod); // CMD_EULER .. CMD_RELATIVISTIC: method 0 .. 3
 
-    // ---- New systems (build/new_system.cpp) ------------------------------------------------
+    // ---- New systems ----------------------------------------------------------------------------
     int NewGravity();  // stops the motion, blanks the window, opens the dialog for a new system
     int BuildSystem(); // replaces the body list: Solar System or mass maker loop; returns 0
     int PrimeSystem(); // the approximate Solar System into massList; returns 0
 
-    // ---- Frame composition (view/frame_composition.cpp) -------------------------------------
+    // ---- Frames ---------------------------------------------------------------------------------
     void DrawAlleMemDcCopy(HDC target);           // loopsPerTick passes, then one frame
     void DrawAllWithoutGravityUpdate(HDC target); // one frame of the current state, tool bar
     // Status line of the next frame into text slot 4: "T >> %ld, T=%-gs, ...".
     void FormatStatusLine();
     // The hint line's text: pause hint, resume hint or the key help, by the hot flags.
     const char* HintText() const;
+    void DrawStartHint(HDC dc); // "click the green light ..." over the scene at (30, 50)
 
-    // ---- Run control (app/run_control.cpp) -------------------------------------------------
-    bool HasBodies() const; // massList exists and holds something
-    void StartMotion();     // sets timer 111 with timerInterval; timerRunning = 1
-    void StopMotion();      // when running: timerRunning = 0 and kills timer 111
-    void SingleStep();      // DrawAlleMemDcCopy on a context of the window, once
-    void StillRedraw();     // redraw without a step, only while paused, with bodies, not building
-    void ResumeCommand();   // 427: resume unless running, empty or building
-    void PauseCommand();    // 426
+    // ---- Run control ----------------------------------------------------------------------------
+    bool HasBodies() const;  // massList exists and holds something
+    void StartMotion();      // sets the motion timer with timerInterval; timerRunning = 1
+    void StopMotion();       // when running: timerRunning = 0 and the timer killed
+    void SingleStep();       // DrawAlleMemDcCopy on a context of the window, once
+    void DrawCurrentFrame(); // DrawAllWithoutGravityUpdate on a context of the window
+    void StillRedraw();      // redraw without a step, only while paused, with bodies, not building
+    void ResumeCommand();    // CMD_RESUME: resume unless running, empty or building
+    void PauseCommand();     // CMD_PAUSE
 
-    // ---- Fields, in declaration order ------------------------------------------------------
-    MassList* massList = nullptr;               // all bodies and text lines; made by SetUpJexWindow
-    JexMemDC* frameDC = nullptr;                // each frame is composed here
-    JexMemDC* backDC = nullptr;                 // holds the selected background picture
+    // ---- The dialogs' texts ---------------------------------------------------------------------
+    // The dlgText entry that holds the last accepted text of a dialog control, and the one
+    // its text is read back into. Entries 0 .. 6 are the constants dialog's edits 16 .. 19,
+    // 29 .. 31 (read back into 16 .. 22); entries 7 .. 14 the mass maker's value fields
+    // 32 .. 38 and 46 (read back into 23 .. 30); 15 the mass maker's unit name, 16 its
+    // identifier. A control without an entry gets the spare last one.
+    FieldText& AcceptedText(int control);
+    FieldText& ReadBackText(int control);
+
+    // ---- Fields of the window -------------------------------------------------------------------
+    MassList* massList = nullptr;               // all bodies and text lines; owned
+    JexMemDC* frameDC = nullptr;                // each frame is composed here; owned
+    JexMemDC* backDC = nullptr;                 // holds the selected background picture; owned
     unsigned int timerInterval = 0;             // ms, period of the motion timer
     int loopsPerTick = 0;                       // integration passes per timer tick
     int massCount = 0;                          // bodies of the current system (status line)
     int64_t totalSteps = 0;                     // integration passes since the system was built
-    HBITMAP hPauseBmp = nullptr;                // "PAUSE_BMP", 26 x 18
-    HBITMAP hPauseInvBmp = nullptr;             // "PAUSE_INV": pressed
-    HBITMAP hResumeBmp = nullptr;               // "RESUME_BMP"
-    HBITMAP hResumeInvBmp = nullptr;            // "RESUME_INV": pressed
+    HBITMAP hPauseBmp = nullptr;                // PAUSE_PICTURE, 26 x 18 px
+    HBITMAP hPauseInvBmp = nullptr;             // PAUSE_PRESSED_PICTURE
+    HBITMAP hResumeBmp = nullptr;               // RESUME_PICTURE
+    HBITMAP hResumeInvBmp = nullptr;            // RESUME_PRESSED_PICTURE
     int backgroundIndex = 0;                    // selected slot of backgrounds
-    HBITMAP backgrounds[BACKGROUND_SLOTS] = {}; // 6: "STAR6_BMP", 9: from a file
+    HBITMAP backgrounds[BACKGROUND_SLOTS] = {}; // DEFAULT_BACKGROUND and FILE_BACKGROUND used
     int buttonLeft = 0;                         // px, left edge of the pause button (6)
     int buttonWidth = 0;                        // px, width of each button (27)
     int buttonHeight = 0;                       // px, barHeight - 2
@@ -109,24 +127,22 @@ class GravityWindow : public Jex_WinObject {
     int buttonPressed = 0;           // left button went down while a button was hot
     int pauseHot = 0;                // pointer over the pause button
     int resumeHot = 0;               // pointer over the resume button
-    int timerRunning = 0;            // timer 111 is set: the only record of the run state
+    int timerRunning = 0;            // the motion timer is set: the only record of the run state
     HACCEL hGravAccel = nullptr;     // accelerator table loaded by InitSpecial
-    int accelResId = 0;              // accelerator resource number (101)
+    int accelResId = 0;              // accelerator resource number (GRAVITY_ACCELERATORS)
     DLGPROC constDlgProc = nullptr;  // GConstsDlgProc
-    HWND hConstDlg = nullptr;        // modeless constants dialog (template 104)
+    HWND hConstDlg = nullptr;        // the modeless constants dialog
     DLGPROC masserDlgProc = nullptr; // MasserDlgProc
-    HWND hMasserDlg = nullptr;       // mass maker dialog while it is open (template 103)
-    bool building = false;           // a system is being built
+    HWND hMasserDlg = nullptr;       // the mass maker dialog while it is open
+    bool building = false;           // a system is being built: no repaint, step or resume
     int dlgInitPending = 0;          // the constants dialog is initialising itself
-    // 0..6: constants dialog fields 16, 17, 18, 19, 29, 30, 31; 7..15: mass maker fields
-    // 32..38, 46, 48; 16..31: scratch for texts read back.
-    char dlgText[DLG_TEXT_SLOTS][DLG_TEXT_BYTES] = {};
-    double gValue = 0.0;         // G shown in the constants dialog, system units
-    double secondsPerUnit = 0.0; // s per system time unit
-    double metersPerUnit = 0.0;  // m per system distance unit
-    double kgPerUnit = 0.0;      // kg per system mass unit
-    int dlgTimerInterval = 0;    // ms, shown in the constants dialog
-    int dlgLoopsPerTick = 0;
+    char dlgText[DLG_TEXT_SLOTS][DLG_TEXT_BYTES] = {}; // the dialogs' texts (AcceptedText)
+    double gValue = 0.0;                       // G shown in the constants dialog, system units
+    double secondsPerUnit = 0.0;               // s per system time unit
+    double metersPerUnit = 0.0;                // m per system distance unit
+    double kgPerUnit = 0.0;                    // kg per system mass unit
+    int dlgTimerInterval = 0;                  // ms, shown in the constants dialog
+    int dlgLoopsPerTick = 0;                   // passes per tick, shown in the constants dialog
     int dlgMassCount = 0;                      // "Mcnt"; during a build the id of the next body
     double newMass = 0.0;                      // system mass units, body accepted by the mass maker
     double newX = 0.0, newY = 0.0, newZ = 0.0; // system distance units
@@ -136,7 +152,9 @@ class GravityWindow : public Jex_WinObject {
     // The first frame's "click the green light ..." hint is still on screen: repaints of
     // an unchanged scene keep it, the next frame drawn for any other reason replaces it.
     bool startHintShown = false;
-    void DrawStartHint(HDC dc); // the hint over the scene at (30, 50)
+
+    ConstantsDialog constantsDialog{*this};
+    MassMakerDialog massMakerDialog{*this};
 };
 
 // The one main window, for the timer procedure and the dialog procedures. The window
@@ -149,7 +167,7 @@ extern TIMERPROC lpfnTimerProc;
 // One tick: DrawAlleMemDcCopy of GPtr on a context of `window` (only the window is used).
 void EvTimer(HWND window, UINT msg, UINT_PTR id, DWORD time);
 
-// The frame bitmap, width x (height - barHeight); owned by the main window.
+// The frame bitmap, width x (height - barHeight) px; owned by the main window.
 extern HBITMAP aDCBitMap;
 // The stock fixed font selected into the window's context by the set-up, and the objects
 // that context held before; the destructor puts them back.

@@ -144,9 +144,7 @@ void GravityWindow::MouseMove(UINT, WPARAM, LPARAM l) {
         if (!timerRunning && !building && hot == 0) {
             hot = 1;
             other = 0;
-            HDC dc = GetDC(hWnd);
-            DrawAllWithoutGravityUpdate(dc);
-            ReleaseDC(hWnd, dc);
+            DrawCurrentFrame();
         }
         hot = 1;
         other = 0;
@@ -158,11 +156,8 @@ void GravityWindow::MouseMove(UINT, WPARAM, LPARAM l) {
         pauseHot = 0;
         resumeHot = 0;
         // A build in progress has no complete scene to show; its end draws a frame.
-        if (!building) {
-            HDC dc = GetDC(hWnd);
-            DrawAllWithoutGravityUpdate(dc);
-            ReleaseDC(hWnd, dc);
-        }
+        if (!building)
+            DrawCurrentFrame();
     }
 }
 

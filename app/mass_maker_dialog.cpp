@@ -15,24 +15,22 @@ namespace {
 constexpr double kMinTypedMass = 1e-40; // below this a typed or confirmed mass snaps back
 constexpr double kMinLeftMass = 1e-31;  // below this a mass left in the field snaps back
 
-AcceptedField AcceptDouble(double value, const char* format) {
-    AcceptedField a;
-    a.value = value;
-    FormatSlot(a.slotText, format, value);
-    return a;
-}
-
-// A finite value from `low` up.
-FieldVerdict ScreenFrom(const char* text, double low, const char* format) {
-    double v = TextToDouble(text);
-    if (!std::isfinite(v) || v < low)
-        return std::nullopt;
-    return AcceptDouble(v, format);
-}
+// The eight value fields and the window's value behind each, in the order their texts are
+// shown, read and taken.
+struct ValueField {
+    int id;
+    double GravityWindow::*value;
+};
+constexpr ValueField kFields[8] = {
+    {IDC_MASSER_MASS, &GravityWindow::newMass}, {IDC_MASSER_X, &GravityWindow::newX},
+    {IDC_MASSER_Y, &GravityWindow::newY},       {IDC_MASSER_Z, &GravityWindow::newZ},
+    {IDC_MASSER_VX, &GravityWindow::newVx},     {IDC_MASSER_VY, &GravityWindow::newVy},
+    {IDC_MASSER_VZ, &GravityWindow::newVz},     {IDC_MASSER_RADIUS, &GravityWindow::newRadius},
+};
 
 } // namespace
 
-const char* MasserUnitsName(int sysUnits) {
+const char* MassMakerDialog::UnitsName(int sysUnits) {
     switch (sysUnits) {
     case UNITS_STAR_CLUSTER:
         return "Stellar Units";
@@ -45,18 +43,18 @@ const char* MasserUnitsName(int sysUnits) {
     }
 }
 
-FieldVerdict ScreenMasserField(int id, FieldEvent event, const char* text) {
+FieldVerdict MassMakerDialog::Screen(int id, FieldEvent event, const char* text) {
     if (text == nullptr || text[0] == '\0')
         return std::nullopt;
     switch (id) {
     case IDC_MASSER_MASS:
         if (event == FieldEvent::LostFocus)
-            return ScreenFrom(text, kMinLeftMass, "%.3e");
+            return ScreenDouble(text, kMinLeftMass, HUGE_VAL, "%.3e");
         if (event == FieldEvent::Confirmed)
-            return ScreenFrom(text, kMinTypedMass, "%.3e");
+            return ScreenDouble(text, kMinTypedMass, HUGE_VAL, "%.3e");
         {
             // While typing the slot is not touched: the text itself may stay.
-            FieldVerdict v = ScreenFrom(text, kMinTypedMass, "%.3e");
+            FieldVerdict v = ScreenDouble(text, kMinTypedMass, HUGE_VAL, "%.3e");
             if (v)
                 FormatSlot(v->slotText, "%s", text);
             return v;
@@ -68,14 +66,14 @@ FieldVerdict ScreenMasserField(int id, FieldEvent event, const char* text) {
     case IDC_MASSER_VY:
     case IDC_MASSER_VZ:
     case IDC_MASSER_RADIUS: {
-        const char* format = id == IDC_MASSER_RADIUS ? "%-5.3e" : "%.3e";
         if (event == FieldEvent::Changed) {
             AcceptedField a;
             a.value = TextToDouble(text);
             FormatSlot(a.slotText, "%s", text);
             return a;
         }
-        return ScreenFrom(text, -HUGE_VAL, format);
+        const char* format = id == IDC_MASSER_RADIUS ? "%-5.3e" : "%.3e";
+        return ScreenDouble(text, -HUGE_VAL, HUGE_VAL, format);
     }
     default:
         return std::nullopt;
@@ -88,145 +86,27 @@ INT_PTR MasserDlgProc(HWND dialog, UINT message, WPARAM w, LPARAM l) {
     return GPtr->MasserDlg(dialog, message, w, l);
 }
 
-namespace {
-
-// The eight value fields in the order of their last-accepted slots 7..14; their
-// texts are read back into slots 23..30.
-constexpr int kFields[8] = {IDC_MASSER_MASS, IDC_MASSER_X,  IDC_MASSER_Y,  IDC_MASSER_Z,
-                            IDC_MASSER_VX,   IDC_MASSER_VY, IDC_MASSER_VZ, IDC_MASSER_RADIUS};
-constexpr int kSlot = 7;      // dlgText entry of the first last-accepted text
-constexpr int kReadBack = 23; // dlgText entry of the first text read back
-constexpr int kUnitsSlot = 15;
-constexpr int kIdSlot = 16;
-
-// Index 0..7 of a value field, or -1.
-int FieldIndex(int id) {
-    for (int k = 0; k < 8; ++k) {
-        if (kFields[k] == id)
-            return k;
-    }
-    return -1;
-}
-
-// The main window's value behind field k.
-double& ValueOf(GravityWindow& win, int k) {
-    double* values[8] = {&win.newMass, &win.newX,  &win.newY,  &win.newZ,
-                         &win.newVx,   &win.newVy, &win.newVz, &win.newRadius};
-    return *values[k];
-}
-
-// A fresh mass and radius for the class in force (a kind of body).
-void ProposeMass(GravityWindow& win, const BodyKind& kind) {
-    win.newMass = RandomMass(kind.code, sysUnits);
-    win.newRadius = kind.proposedRadius;
-}
-
-void InitDialog(GravityWindow& win, HWND dialog) {
-    win.hMasserDlg = dialog;
-    // Any other class keeps the values of the last proposal and selects no option.
-    if (const BodyKind* kind = FindKind(massClass)) {
-        ProposeMass(win, *kind);
-        CheckRadioButton(dialog, IDC_MASSER_STAR, IDC_MASSER_DEBRIS, IDC_MASSER_STAR + massClass);
-    }
-    win.newX = RandomCoordinate();
-    win.newY = RandomCoordinate();
-    win.newZ = RandomCoordinate();
-    win.newVx = RandomVelocity();
-    win.newVy = RandomVelocity();
-    win.newVz = RandomVelocity();
-    FormatSlot(win.dlgText[kUnitsSlot], "%s", MasserUnitsName(sysUnits));
-    for (int k = 0; k < 8; ++k)
-        FormatSlot(win.dlgText[kSlot + k], "%-5.3e", ValueOf(win, k));
-    SetDlgItemTextA(dialog, IDC_MASSER_UNITS, win.dlgText[kUnitsSlot]);
-    for (int k = 7; k >= 0; --k)
-        SetDlgItemTextA(dialog, kFields[k], win.dlgText[kSlot + k]);
-    FormatSlot(win.dlgText[kIdSlot], "%3d", win.dlgMassCount);
-    SetDlgItemTextA(dialog, IDC_MASSER_ID, win.dlgText[kIdSlot]);
-}
-
-// A class option: the class stays for the next bodies; mass and radius are proposed
-// afresh, position and velocity stay.
-void ChooseClass(GravityWindow& win, HWND dialog, int id) {
-    if (IsDlgButtonChecked(dialog, id) != BST_CHECKED)
-        return;
-    CheckRadioButton(dialog, IDC_MASSER_STAR, IDC_MASSER_DEBRIS, id);
-    massClass = id - IDC_MASSER_STAR;
-    ProposeMass(win, BODY_KINDS[massClass]);
-    FormatSlot(win.dlgText[kSlot], "%-5.3e", win.newMass);
-    FormatSlot(win.dlgText[kSlot + 7], "%-5.3e", win.newRadius);
-    SetDlgItemTextA(dialog, IDC_MASSER_MASS, win.dlgText[kSlot]);
-    SetDlgItemTextA(dialog, IDC_MASSER_RADIUS, win.dlgText[kSlot + 7]);
-}
-
-// Takes the text already read into field k's read-back slot: an accepted value goes
-// to the window and becomes the last accepted text; a refused one is replaced by the
-// last accepted value and text.
-void TakeField(GravityWindow& win, HWND dialog, int k, FieldEvent event) {
-    FieldVerdict v = ScreenMasserField(kFields[k], event, win.dlgText[kReadBack + k]);
-    if (!v) {
-        ValueOf(win, k) = TextToDouble(win.dlgText[kSlot + k]);
-        RestoreField(dialog, kFields[k], win.dlgText[kSlot + k]);
-        return;
-    }
-    ValueOf(win, k) = v->value;
-    FormatSlot(win.dlgText[kSlot + k], "%s", v->slotText);
-    if (event == FieldEvent::LostFocus)
-        SetDlgItemTextA(dialog, kFields[k], win.dlgText[kSlot + k]);
-}
-
-void LeaveField(GravityWindow& win, HWND dialog, int k) {
-    if (!ReadField(dialog, kFields[k], win.dlgText[kReadBack + k]))
-        return; // empty: blocks NEXT
-    TakeField(win, dialog, k, FieldEvent::LostFocus);
-}
-
-// Typing a mass: a text that reads as no usable mass (0, a lone sign, nan) snaps back.
-void ScreenMassChange(GravityWindow& win, HWND dialog) {
-    if (RestoringField())
-        return;
-    char(&typed)[DLG_TEXT_BYTES] = win.dlgText[kReadBack];
-    if (!ReadField(dialog, IDC_MASSER_MASS, typed))
-        return;
-    if (!ScreenMasserField(IDC_MASSER_MASS, FieldEvent::Changed, typed)) {
-        RestoreField(dialog, IDC_MASSER_MASS, win.dlgText[kSlot]);
-    }
-}
-
-// NEXT: nothing happens while a field is empty; otherwise every field is taken and
-// the dialog ends with the body.
-void Next(GravityWindow& win, HWND dialog) {
-    for (int k = 0; k < 8; ++k) {
-        if (!ReadField(dialog, kFields[k], win.dlgText[kReadBack + k]))
-            return;
-    }
-    for (int k = 0; k < 8; ++k)
-        TakeField(win, dialog, k, FieldEvent::Confirmed);
-    EndDialog(dialog, MASSER_RESULT_NEXT);
-}
-
-} // namespace
-
-int GravityWindow::MasserDlg(HWND dialog, UINT message, WPARAM w, LPARAM) {
+int MassMakerDialog::Handle(HWND dialog, UINT message, WPARAM w, LPARAM) {
     if (message == WM_INITDIALOG) {
-        InitDialog(*this, dialog);
+        Init(dialog);
         return 1;
     }
     if (message != WM_COMMAND)
         return 0;
-    int id = LOWORD(w);
-    WORD code = HIWORD(w);
+    const int id = LOWORD(w);
+    const WORD code = HIWORD(w);
     switch (id) {
     case IDC_MASSER_STAR:
     case IDC_MASSER_PLANET:
     case IDC_MASSER_SATELLITE:
     case IDC_MASSER_DEBRIS:
-        ChooseClass(*this, dialog, id);
+        ChooseClass(dialog, id);
         break;
     case IDC_MASSER_MASS:
         if (code == EN_CHANGE)
-            ScreenMassChange(*this, dialog);
+            ScreenMassChange(dialog);
         if (code == EN_KILLFOCUS)
-            LeaveField(*this, dialog, 0);
+            Leave(dialog, id);
         break;
     case IDC_MASSER_X:
     case IDC_MASSER_Y:
@@ -236,10 +116,10 @@ int GravityWindow::MasserDlg(HWND dialog, UINT message, WPARAM w, LPARAM) {
     case IDC_MASSER_VZ:
     case IDC_MASSER_RADIUS:
         if (code == EN_KILLFOCUS)
-            LeaveField(*this, dialog, FieldIndex(id));
+            Leave(dialog, id);
         break;
     case IDC_MASSER_NEXT:
-        Next(*this, dialog);
+        Next(dialog);
         break;
     case IDC_MASSER_FINISH:
         EndDialog(dialog, MASSER_RESULT_FINISH);
@@ -248,4 +128,111 @@ int GravityWindow::MasserDlg(HWND dialog, UINT message, WPARAM w, LPARAM) {
         break;
     }
     return 0;
+}
+
+double& MassMakerDialog::ValueOf(int id) {
+    for (const ValueField& f : kFields) {
+        if (f.id == id)
+            return win.*f.value;
+    }
+    return win.newMass; // only the value fields are taken
+}
+
+// A fresh mass and radius for a kind of body, in the unit system in force.
+void MassMakerDialog::ProposeMass(int kind) {
+    win.newMass = RandomMass(kind, sysUnits);
+    win.newRadius = BODY_KINDS[kind].proposedRadius;
+}
+
+// Each opening proposes a whole body: mass and radius for the class in force, then a
+// random position and velocity.
+void MassMakerDialog::Init(HWND dialog) {
+    win.hMasserDlg = dialog;
+    // Any other class keeps the values of the last proposal and selects no option.
+    if (FindKind(massClass) != nullptr) {
+        ProposeMass(massClass);
+        CheckRadioButton(dialog, IDC_MASSER_STAR, IDC_MASSER_DEBRIS, IDC_MASSER_STAR + massClass);
+    }
+    win.newX = RandomCoordinate();
+    win.newY = RandomCoordinate();
+    win.newZ = RandomCoordinate();
+    win.newVx = RandomVelocity();
+    win.newVy = RandomVelocity();
+    win.newVz = RandomVelocity();
+    FieldText& units = win.AcceptedText(IDC_MASSER_UNITS);
+    FormatSlot(units, "%s", UnitsName(sysUnits));
+    for (const ValueField& f : kFields)
+        FormatSlot(win.AcceptedText(f.id), "%-5.3e", win.*f.value);
+    SetDlgItemTextA(dialog, IDC_MASSER_UNITS, units);
+    for (int k = 7; k >= 0; --k)
+        SetDlgItemTextA(dialog, kFields[k].id, win.AcceptedText(kFields[k].id));
+    FieldText& identifier = win.AcceptedText(IDC_MASSER_ID);
+    FormatSlot(identifier, "%3d", win.dlgMassCount);
+    SetDlgItemTextA(dialog, IDC_MASSER_ID, identifier);
+}
+
+// A class option: the class stays for the next bodies; mass and radius are proposed
+// afresh, position and velocity stay.
+void MassMakerDialog::ChooseClass(HWND dialog, int id) {
+    if (IsDlgButtonChecked(dialog, id) != BST_CHECKED)
+        return;
+    CheckRadioButton(dialog, IDC_MASSER_STAR, IDC_MASSER_DEBRIS, id);
+    massClass = id - IDC_MASSER_STAR;
+    ProposeMass(massClass);
+    FieldText& mass = win.AcceptedText(IDC_MASSER_MASS);
+    FieldText& radius = win.AcceptedText(IDC_MASSER_RADIUS);
+    FormatSlot(mass, "%-5.3e", win.newMass);
+    FormatSlot(radius, "%-5.3e", win.newRadius);
+    SetDlgItemTextA(dialog, IDC_MASSER_MASS, mass);
+    SetDlgItemTextA(dialog, IDC_MASSER_RADIUS, radius);
+}
+
+// Takes the text already read back from field `id`: an accepted value goes to the window
+// and becomes the last accepted text; a refused one is replaced by the last accepted value
+// and text.
+void MassMakerDialog::Take(HWND dialog, int id, FieldEvent event) {
+    FieldText& accepted = win.AcceptedText(id);
+    const FieldVerdict v = Screen(id, event, win.ReadBackText(id));
+    if (!v) {
+        ValueOf(id) = TextToDouble(accepted);
+        fields.Restore(dialog, id, accepted);
+        return;
+    }
+    ValueOf(id) = v->value;
+    FormatSlot(accepted, "%s", v->slotText);
+    if (event == FieldEvent::LostFocus)
+        SetDlgItemTextA(dialog, id, accepted);
+}
+
+void MassMakerDialog::Leave(HWND dialog, int id) {
+    if (!DialogFields::Read(dialog, id, win.ReadBackText(id)))
+        return; // empty: blocks NEXT
+    Take(dialog, id, FieldEvent::LostFocus);
+}
+
+// Typing a mass: a text that reads as no usable mass (0, a lone sign, nan) snaps back.
+void MassMakerDialog::ScreenMassChange(HWND dialog) {
+    if (fields.Restoring())
+        return;
+    FieldText& typed = win.ReadBackText(IDC_MASSER_MASS);
+    if (!DialogFields::Read(dialog, IDC_MASSER_MASS, typed))
+        return;
+    if (!Screen(IDC_MASSER_MASS, FieldEvent::Changed, typed))
+        fields.Restore(dialog, IDC_MASSER_MASS, win.AcceptedText(IDC_MASSER_MASS));
+}
+
+// NEXT: nothing happens while a field is empty; otherwise every field is taken and
+// the dialog ends with the body.
+void MassMakerDialog::Next(HWND dialog) {
+    for (const ValueField& f : kFields) {
+        if (!DialogFields::Read(dialog, f.id, win.ReadBackText(f.id)))
+            return;
+    }
+    for (const ValueField& f : kFields)
+        Take(dialog, f.id, FieldEvent::Confirmed);
+    EndDialog(dialog, MASSER_RESULT_NEXT);
+}
+
+int GravityWindow::MasserDlg(HWND dialog, UINT message, WPARAM w, LPARAM l) {
+    return massMakerDialog.Handle(dialog, message, w, l);
 }

@@ -11,8 +11,8 @@
 
 namespace {
 
-// Controls of the constants dialog that its view mode disables, in this order: the
-// G and per-unit fields, "Mcnt", the "system" group and its four options.
+// Controls of the constants dialog that its view mode disables: the G and per-unit fields,
+// "Mcnt", the "system" group and its four options.
 constexpr int kViewModeDisabled[] = {
     IDC_CONST_G,         IDC_CONST_SECONDS,      IDC_CONST_METERS,  IDC_CONST_KG,
     IDC_CONST_MCNT,      IDC_CONST_SYSTEM_GROUP, IDC_CONST_STELLAR, IDC_CONST_PLANETARY,

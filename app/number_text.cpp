@@ -1,4 +1,4 @@
-// Locale-independent number parsing and bounded formatting for the dialogs.
+// Number parsing that no locale changes, and bounded formatting, for the dialogs.
 #include "app/number_text.h"
 
 #include <climits>
@@ -9,7 +9,8 @@
 
 namespace {
 
-// The "C" locale, made once; null only if the C library cannot make it.
+// The "C" locale as an object, made once, so that reading never depends on the process
+// locale; null only if the C library cannot make it.
 locale_t CLocale() {
     static locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
     return c;
@@ -54,16 +55,10 @@ std::optional<int> TextToInt(const char* text) {
 void FormatText(char* buffer, std::size_t size, const char* format, ...) {
     if (buffer == nullptr || size == 0)
         return;
-    locale_t c = CLocale();
-    locale_t previous = static_cast<locale_t>(0);
-    if (c != static_cast<locale_t>(0))
-        previous = uselocale(c);
     va_list args;
     va_start(args, format);
-    int n = std::vsnprintf(buffer, size, format, args);
+    const int n = std::vsnprintf(buffer, size, format, args);
     va_end(args);
-    if (previous != static_cast<locale_t>(0))
-        uselocale(previous);
     if (n < 0)
         buffer[0] = '\0';
 }

@@ -1,5 +1,7 @@
-// Number texts of the dialog fields: reading and writing them in the "C" locale
-// (so a desktop locale with a decimal comma changes nothing), with bounded output.
+// Number texts of the dialog fields, with a point for the decimals whatever the desktop's
+// locale. Reading takes the "C" rules explicitly; formatting relies on the process's numeric
+// locale, which the platform fixes to "C" when it starts (the one place Qt could change it),
+// like every other number text the program writes.
 #pragma once
 
 #include <cstddef>
@@ -15,8 +17,8 @@ double TextToDouble(const char* text);
 // run of digits is refused instead of wrapping into a small or negative number.
 std::optional<int> TextToInt(const char* text);
 
-// printf-style formatting in the "C" locale into a buffer of `size` bytes,
-// always NUL-terminated and cut short rather than overrun.
+// printf-style formatting into a buffer of `size` bytes, always NUL-terminated and cut
+// short rather than overrun.
 void FormatText(char* buffer, std::size_t size, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 

@@ -35,12 +35,16 @@ void GravityWindow::SingleStep() {
     ReleaseDC(hWnd, dc);
 }
 
-void GravityWindow::StillRedraw() {
-    if (timerRunning || !HasBodies() || building)
-        return;
+void GravityWindow::DrawCurrentFrame() {
     HDC dc = GetDC(hWnd);
     DrawAllWithoutGravityUpdate(dc);
     ReleaseDC(hWnd, dc);
+}
+
+void GravityWindow::StillRedraw() {
+    if (timerRunning || !HasBodies() || building)
+        return;
+    DrawCurrentFrame();
 }
 
 void GravityWindow::ResumeCommand() {

@@ -19,8 +19,8 @@
 
 namespace {
 
-// Controls the new-system mode enables, in this order: "Mcnt", the "system" group
-// and its options, the "resolution" group and its options.
+// Controls the new-system mode enables: "Mcnt", the "system" group and its options, the
+// "resolution" group and its options.
 constexpr int kNewSystemEnabled[] = {
     IDC_CONST_MCNT,      IDC_CONST_SYSTEM_GROUP, IDC_CONST_STELLAR,   IDC_CONST_PLANETARY,
     IDC_CONST_SATELLITE, IDC_CONST_USER,         IDC_CONST_RES_GROUP, IDC_CONST_RES_10000,
@@ -119,9 +119,9 @@ int GravityWindow::BuildSystem() {
 
     massCount = StarCount;
     dlgMassCount = massCount;
-    FormatSlot(dlgText[6], "%d", dlgMassCount);
+    FormatSlot(AcceptedText(IDC_CONST_MCNT), "%d", dlgMassCount);
     if (hConstDlg != nullptr)
-        SetDlgItemTextA(hConstDlg, IDC_CONST_MCNT, dlgText[6]);
+        SetDlgItemTextA(hConstDlg, IDC_CONST_MCNT, AcceptedText(IDC_CONST_MCNT));
     totalSteps = 0;
     // No exception may leave this handler: without memory for its text lines the new
     // system runs without a status and a hint line.
@@ -136,10 +136,7 @@ int GravityWindow::BuildSystem() {
     }
     building = false;
 
-    if (!timerRunning && HasBodies()) {
-        HDC dc = GetDC(hWnd);
-        DrawAllWithoutGravityUpdate(dc);
-        ReleaseDC(hWnd, dc);
-    }
+    if (!timerRunning && HasBodies())
+        DrawCurrentFrame();
     return 0;
 }

@@ -25,12 +25,13 @@ PALETTEENTRY EntryOf(COLORREF c) {
 } // namespace
 
 void GravityWindow::SetUpJexWindow() {
-    // 1. Run settings.
+    // Run settings: 50 ms period, one pass per tick, 336 bodies.
     timerInterval = START_PERIOD;
     loopsPerTick = 1;
     massCount = START_BODIES;
 
-    // 2-4. The start-up cluster: a random star at the origin and random bodies up to 336.
+    // The start-up cluster: a random star at the origin and random bodies up to 336, in the
+    // unit system in force (planetary).
     InstallMassPainters();
     massList = new MassList();
     pageBase = 1;
@@ -39,7 +40,7 @@ void GravityWindow::SetUpJexWindow() {
     FillRandomSystem(*massList, massCount);
     massCount = StarCount;
 
-    // 5. The status line and the hint line, at the head of the list.
+    // The status line and the hint line, at the head of the list.
     msgDisplay = new Message(JexPoint(5, 5, 0), MESSAGE_TEXT_BYTES);
     massList->Add(msgDisplay);
     msgStatus =
@@ -47,7 +48,7 @@ void GravityWindow::SetUpJexWindow() {
                     MESSAGE_TEXT_BYTES);
     massList->Add(msgStatus);
 
-    // 6-7. Colours: the run-time entries, copied into the palette and animated.
+    // The run-time colours, copied into the palette and animated.
     HDC dc = GetDC(hWnd);
     SetRunTimeColours();
     for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 44, 45, 46, 47})
@@ -56,19 +57,19 @@ void GravityWindow::SetUpJexWindow() {
     AnimatePalette(palette, 0, 2, &ape[0]);
     AnimatePalette(palette, 44, 3, &ape[44]);
 
-    // 8. Frame surfaces.
+    // Frame surfaces: the frame bitmap in frameDC; backDC gets the background below.
     aDCBitMap =
         CreateCompatibleBitmap(dc, static_cast<int>(width), static_cast<int>(height) - barHeight);
     frameDC = new JexMemDC(hWnd, dc);
     frameDC->SaveOrgBM(aDCBitMap);
     backDC = new JexMemDC(hWnd, dc);
 
-    // 9. The stock fixed font on the window's context.
+    // The stock fixed font on the window's context, when there is one.
     hFixed = static_cast<HFONT>(GetStockObject(ANSI_FIXED_FONT));
     if (hFixed)
         oldFont = static_cast<HFONT>(SelectObject(dc, hFixed));
 
-    // 10. Button pictures and the built-in background.
+    // Button pictures and the built-in background.
     hPauseBmp = LoadBitmapA(hInstance, PAUSE_PICTURE);
     hPauseInvBmp = LoadBitmapA(hInstance, PAUSE_PRESSED_PICTURE);
     hResumeBmp = LoadBitmapA(hInstance, RESUME_PICTURE);
@@ -78,7 +79,7 @@ void GravityWindow::SetUpJexWindow() {
     if (backgrounds[DEFAULT_BACKGROUND])
         SelectObject(backDC->hDC, backgrounds[DEFAULT_BACKGROUND]);
 
-    // 11. Tool-bar layout: the pause button covers x 6..32, the resume button 33..59.
+    // Tool-bar layout: the pause button covers x 6..32, the resume button 33..59.
     buttonLeft = 6;
     buttonWidth = 27;
     buttonHeight = barHeight - 2;
@@ -87,20 +88,19 @@ void GravityWindow::SetUpJexWindow() {
     pauseHot = 0;
     resumeHot = 0;
 
-    // 12. One pen and one brush per body colour; pen 0 and brush 0 on the window's context.
+    // One pen and one brush per body colour; pen 0 and brush 0 on the window's context.
     CreatePensAndBrushes();
     if (pen[0])
         orgPen = static_cast<HPEN>(SelectObject(dc, pen[0]));
     if (brush[0])
         orgBrush = static_cast<HBRUSH>(SelectObject(dc, brush[0]));
 
-    // 13. Text colours.
+    // Text colours of the window's context and of the frame.
     SetTextColor(dc, forecolor);
     SetBkColor(dc, backdrop);
     SetTextColor(frameDC->hDC, forecolor);
     SetBkColor(frameDC->hDC, backdrop);
 
-    // 14.
     totalSteps = 0;
     ReleaseDC(hWnd, dc);
 }

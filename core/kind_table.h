@@ -104,7 +104,7 @@ int MassColumn(int sysUnits);
 // Reference mass of a kind in the mass unit of sysUnits; 0 for an unknown kind.
 double ReferenceMass(int kind, int sysUnits);
 
-// ---- Random proposals ---------------------------------------------------------------------
+// ---- Random proposals ---------------------------------------------------------------------------
 // Drawn from std::rand, each with a fresh divisor k = rand() % 1000 + 1 (1 .. 1000); where a
 // value has a numerator, it is drawn before its divisor.
 

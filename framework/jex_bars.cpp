@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "framework/jex_heap.h"
+#include "framework/jex_memdc.h"
 #include "framework/jex_winobject.h"
 #include "framework/splash_window.h"
 #include "view/colours.h"
@@ -20,19 +21,6 @@ const char DEFAULT_PAINT_TEXT[] =
 HBITMAP LoadPicture(HINSTANCE instance, int number) {
     return static_cast<HBITMAP>(
         LoadImageA(instance, MAKEINTRESOURCEA(number), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
-}
-
-// Copies `bitmap` from (sx, sy) onto `dc`; nothing when there is no bitmap.
-void BlitBitmap(HDC dc, int x, int y, int width, int height, HBITMAP bitmap, int sx = 0,
-                int sy = 0) {
-    if (!bitmap)
-        return;
-    HDC source = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(source, bitmap);
-    BitBlt(dc, x, y, width, height, source, sx, sy, SRCCOPY);
-    if (old)
-        SelectObject(source, old);
-    DeleteDC(source);
 }
 
 // Selects `object` and remembers the first object it displaced, to put back at the end.
@@ -104,14 +92,14 @@ void Jex_WinObject::DrawToolBar(HDC dc) {
         return;
     RECT client{};
     GetClientRect(hWnd, &client);
-    BlitBitmap(dc, 0, client.top, client.right - client.left, barHeight, hToolBarBitmap);
+    BlitPicture(dc, 0, client.top, client.right - client.left, barHeight, hToolBarBitmap);
 }
 
 void Jex_WinObject::BlastStatusLine(HDC dc) {
     RECT client{};
     GetClientRect(hWnd, &client);
-    BlitBitmap(dc, 0, client.bottom - barHeight, client.right - client.left, barHeight,
-               hStatusBitmap);
+    BlitPicture(dc, 0, client.bottom - barHeight, client.right - client.left, barHeight,
+                hStatusBitmap);
 }
 
 int Jex_WinObject::StatusY() const {
@@ -184,8 +172,8 @@ void Jex_WinObject::Paint(UINT, WPARAM, LPARAM) {
     HDC dc = BeginPaint(hWnd, &ps);
     RECT client{};
     GetClientRect(hWnd, &client);
-    BlitBitmap(dc, client.left, client.top + barHeight, client.right, client.bottom - barHeight,
-               hOpenerBitmap);
+    BlitPicture(dc, client.left, client.top + barHeight, client.right, client.bottom - barHeight,
+                hOpenerBitmap);
     SetTextColor(dc, shade[3]);
     SetBkMode(dc, TRANSPARENT);
     // One call: the line break is drawn as a character, not interpreted.
@@ -205,7 +193,7 @@ void Jex_WinObject::OutputOpenerBMP() {
     // A 524 x 386 part of the splash, taken at (100, 0), shown at (150, 140) of the screen.
     constexpr int SX = 100, SY = 0, X = 150, Y = 140, WIDTH = 524, HEIGHT = 386;
     HDC screen = GetDC(nullptr);
-    BlitBitmap(screen, X, Y, WIDTH, HEIGHT, hOpenerBitmap, SX, SY);
+    BlitPicture(screen, X, Y, WIDTH, HEIGHT, hOpenerBitmap, SX, SY);
     ReleaseDC(nullptr, screen);
     // A desktop of our platform does not let a program draw on the whole screen (what the
     // screen context receives is never shown), so the same picture also appears, at the

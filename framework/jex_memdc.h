@@ -1,4 +1,5 @@
-// A memory device context made for a window, remembering the bitmap it displaced.
+// A memory device context made for a window, remembering the bitmap it displaced, and the
+// block transfer of a picture through such a context.
 #pragma once
 
 #include "platform/api.h"
@@ -21,3 +22,8 @@ class JexMemDC {
     HDC hDC = nullptr;            // the memory context; owned
     HBITMAP hOrgBitmap = nullptr; // bitmap held before SaveOrgBM; not owned
 };
+
+// Copies `picture` from (sx, sy) onto `target` at (x, y), width x height px, through a scratch
+// memory context that puts back what the picture displaced; nothing without a picture.
+void BlitPicture(HDC target, int x, int y, int width, int height, HBITMAP picture, int sx = 0,
+                 int sy = 0);

@@ -1,6 +1,8 @@
 // The splash window: a borderless top-level window whose client area holds the picture.
 #include "framework/splash_window.h"
 
+#include "framework/jex_memdc.h"
+
 namespace {
 
 const char SPLASH_CLASS[] = "JexSplashWindow";
@@ -49,12 +51,7 @@ void ShowSplashWindow(HINSTANCE instance, HBITMAP picture, int sx, int sy, int x
     if (!splash)
         return;
     HDC dc = GetDC(splash);
-    HDC source = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(source, picture);
-    BitBlt(dc, 0, 0, width, height, source, sx, sy, SRCCOPY);
-    if (old)
-        SelectObject(source, old);
-    DeleteDC(source);
+    BlitPicture(dc, 0, 0, width, height, picture, sx, sy);
     ReleaseDC(splash, dc);
     ShowWindow(splash, SW_SHOWNOACTIVATE);
     SetTimer(splash, SPLASH_TIMER, lifetimeMs, CloseOnTimer);

@@ -118,8 +118,8 @@ void CheckSlot(const AcceptedField& a, const std::string& where) {
 
 void Check(int id, FieldEvent event, const char* text) {
     const bool consts = id < IDC_MASSER_MASS;
-    const FieldVerdict v =
-        consts ? ScreenConstsField(id, event, text) : ScreenMasserField(id, event, text);
+    const FieldVerdict v = consts ? ConstantsDialog::Screen(id, event, text)
+                                  : MassMakerDialog::Screen(id, event, text);
     const Rule rule = RuleFor(id, event);
     const std::string where = "field " + std::to_string(id) + " event " +
                               std::to_string(static_cast<int>(event)) + " text " + Show(text);

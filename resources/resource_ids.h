@@ -3,7 +3,7 @@
 // framework loads them and the main window and its dialogs handle them.
 #pragma once
 
-// ---- Resources --------------------------------------------------------------------------------
+// ---- Resources ----------------------------------------------------------------------------------
 inline constexpr int GRAVITY_MENU = 100;         // the main window's menu bar
 inline constexpr int GRAVITY_ACCELERATORS = 101; // Pause key -> CMD_PAUSE
 inline constexpr int MASS_MAKER_DIALOG = 103;    // template: one body at a time
@@ -22,7 +22,7 @@ inline constexpr char RESUME_PICTURE[] = "RESUME_BMP";
 inline constexpr char RESUME_PRESSED_PICTURE[] = "RESUME_INV";
 inline constexpr char BACKGROUND_PICTURE[] = "STAR6_BMP";
 
-// ---- Commands of menu 100, accelerator table 101 and the tool-bar buttons ----------------------
+// ---- Commands of menu 100, accelerator table 101 and the tool-bar buttons -----------------------
 inline constexpr int CMD_NEW = 416; // also Ctrl+N
 inline constexpr int CMD_SOLAR_SYSTEM = 417;
 inline constexpr int CMD_DENSE_STARS = 418;
@@ -56,7 +56,7 @@ inline constexpr CommandRange RESERVED_COMMANDS[] = {
     {560, 569, "desktop settings"},
 };
 
-// ---- Controls of the constants dialog (template 104); OK is the platform's IDOK --------------
+// ---- Controls of the constants dialog (template 104); OK is the platform's IDOK -----------------
 inline constexpr int IDC_CONST_G = 16;       // gravitational constant, system units
 inline constexpr int IDC_CONST_SECONDS = 17; // seconds per time unit (never enabled)
 inline constexpr int IDC_CONST_METERS = 18;  // metres per distance unit (never enabled)
@@ -75,7 +75,7 @@ inline constexpr int IDC_CONST_LOOPS = 30;  // integration passes per tick
 inline constexpr int IDC_CONST_MCNT = 31;   // bodies of a new system
 inline constexpr int IDC_CONST_RES_100 = 41;
 
-// ---- Controls of the mass maker dialog (template 103) -------------------------------------
+// ---- Controls of the mass maker dialog (template 103) -------------------------------------------
 inline constexpr int IDC_MASSER_NEXT = 1;   // default button (Enter): accept this body
 inline constexpr int IDC_MASSER_FINISH = 2; // cancel button (Escape): end the manual entry
 inline constexpr int IDC_MASSER_CLASS_GROUP = 27;

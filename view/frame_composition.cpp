@@ -50,7 +50,9 @@ const char* GravityWindow::HintText() const {
     return strings[SLOT_KEY_HELP];
 }
 
-// Steps 2 to 9 of a frame; `advance` counts the passes just taken in totalSteps.
+// Composes one frame in frameDC and copies it below the tool bar of `target`: the backdrop,
+// the status and hint texts, the background picture and the scene. `advance` counts the
+// passes just taken in totalSteps.
 static void ComposeFrame(GravityWindow& w, HDC target, bool advance) {
     if (!w.frameDC || !w.massList)
         return; // not set up yet (messages sent during window creation)
@@ -108,25 +110,12 @@ void GravityWindow::DrawToolBar(HDC target) {
     Jex_WinObject::DrawToolBar(target);
     RECT r{};
     GetClientRect(hWnd, &r);
-    HDC scratch = CreateCompatibleDC(target);
-    if (!scratch)
-        return;
     const int x = buttonLeft * pauseButtonNo;
     const int y = r.top + 1;
-    HGDIOBJ kept = nullptr;
-    auto blit = [&](HBITMAP picture, int left) {
-        if (!picture)
-            return;
-        HGDIOBJ displaced = SelectObject(scratch, picture);
-        if (!kept)
-            kept = displaced;
-        BitBlt(target, left, y, buttonWidth, buttonHeight, scratch, 0, 0, SRCCOPY);
-    };
-    blit(buttonPressed && pauseHot ? hPauseInvBmp : hPauseBmp, x);
-    blit(buttonPressed && resumeHot ? hResumeInvBmp : hResumeBmp, x + buttonWidth);
-    if (kept)
-        SelectObject(scratch, kept);
-    DeleteDC(scratch);
+    BlitPicture(target, x, y, buttonWidth, buttonHeight,
+                buttonPressed && pauseHot ? hPauseInvBmp : hPauseBmp);
+    BlitPicture(target, x + buttonWidth, y, buttonWidth, buttonHeight,
+                buttonPressed && resumeHot ? hResumeInvBmp : hResumeBmp);
 }
 
 void GravityWindow::DrawToolBar() {

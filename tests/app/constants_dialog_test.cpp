@@ -72,7 +72,7 @@ void ExpectScreens(const ScreenCase& c, const FieldVerdict& v) {
     }
 }
 
-TEST(ScreenConstsField, GBoundsAndNonFiniteValues) {
+TEST(ConstantsDialogScreen, GBoundsAndNonFiniteValues) {
     const ScreenCase cases[] = {
         {IDC_CONST_G, FieldEvent::LostFocus, "0.25", false, ""},
         {IDC_CONST_G, FieldEvent::LostFocus, "0.2", true, "2.000e-01"},
@@ -96,10 +96,10 @@ TEST(ScreenConstsField, GBoundsAndNonFiniteValues) {
         {IDC_CONST_G, FieldEvent::LostFocus, "", false, ""},
     };
     for (const ScreenCase& c : cases)
-        ExpectScreens(c, ScreenConstsField(c.id, c.event, c.text));
+        ExpectScreens(c, ConstantsDialog::Screen(c.id, c.event, c.text));
 }
 
-TEST(ScreenConstsField, IntegerFieldsRefuseOutOfRangeWithoutWrapping) {
+TEST(ConstantsDialogScreen, IntegerFieldsRefuseOutOfRangeWithoutWrapping) {
     const ScreenCase cases[] = {
         {IDC_CONST_PERIOD, FieldEvent::Confirmed, "0", false, ""},
         {IDC_CONST_PERIOD, FieldEvent::Confirmed, "-5", false, ""},
@@ -116,7 +116,7 @@ TEST(ScreenConstsField, IntegerFieldsRefuseOutOfRangeWithoutWrapping) {
         {IDC_CONST_MCNT, FieldEvent::Confirmed, "4294967306", false, ""},
     };
     for (const ScreenCase& c : cases)
-        ExpectScreens(c, ScreenConstsField(c.id, c.event, c.text));
+        ExpectScreens(c, ConstantsDialog::Screen(c.id, c.event, c.text));
 }
 
 class ConstantsDialogTest : public DialogsTest {

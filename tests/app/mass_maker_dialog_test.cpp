@@ -30,9 +30,9 @@ TEST(MasserProposals, ReferenceMassesAndRadiiByClassAndUnits) {
     EXPECT_EQ(FindKind(0)->proposedRadius, 800000.0);
     EXPECT_EQ(FindKind(2)->proposedRadius, 2000.0);
     EXPECT_EQ(FindKind(4), nullptr);
-    EXPECT_STREQ(MasserUnitsName(UNITS_LUNAR), "Satellite Units");
-    EXPECT_STREQ(MasserUnitsName(UNITS_USER), "Defined Units");
-    EXPECT_STREQ(MasserUnitsName(9), "Defined Units");
+    EXPECT_STREQ(MassMakerDialog::UnitsName(UNITS_LUNAR), "Satellite Units");
+    EXPECT_STREQ(MassMakerDialog::UnitsName(UNITS_USER), "Defined Units");
+    EXPECT_STREQ(MassMakerDialog::UnitsName(9), "Defined Units");
 }
 
 // True when value is 0 or scale / k for an integer k from 1 to 1000 (either sign).
@@ -77,7 +77,7 @@ struct ScreenCase {
     const char* slotText; // when accepted
 };
 
-TEST(ScreenMasserField, MassBoundsNonFiniteValuesAndFormats) {
+TEST(MassMakerDialogScreen, MassBoundsNonFiniteValuesAndFormats) {
     const ScreenCase cases[] = {
         {IDC_MASSER_MASS, FieldEvent::Changed, "0", false, ""},
         {IDC_MASSER_MASS, FieldEvent::Changed, "-", false, ""},
@@ -105,7 +105,7 @@ TEST(ScreenMasserField, MassBoundsNonFiniteValuesAndFormats) {
     };
     for (const ScreenCase& c : cases) {
         SCOPED_TRACE(std::string("field ") + std::to_string(c.id) + " text \"" + c.text + "\"");
-        FieldVerdict v = ScreenMasserField(c.id, c.event, c.text);
+        FieldVerdict v = MassMakerDialog::Screen(c.id, c.event, c.text);
         ASSERT_EQ(v.has_value(), c.accepted);
         if (c.accepted) {
             EXPECT_STREQ(v->slotText, c.slotText);
