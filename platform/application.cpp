@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "platform/user_internal.h"
 
 namespace {
@@ -36,6 +38,43 @@ bool UserChosePlatform(int argc, char** argv) {
             (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0))
             return true;
     return false;
+}
+
+bool Set(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+// A Wayland compositor is there to talk to: the socket named by WAYLAND_DISPLAY (or the
+// default "wayland-0") exists, as a path or in XDG_RUNTIME_DIR. Probing first keeps Qt's
+// Wayland plugin, when it is installed, from printing its own complaint where there is none.
+bool WaylandSocketExists() {
+    const char* name = Set("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "wayland-0";
+    std::string path = name;
+    if (name[0] != '/') {
+        if (!Set("XDG_RUNTIME_DIR"))
+            return false;
+        path = std::string(std::getenv("XDG_RUNTIME_DIR")) + "/" + name;
+    }
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
+}
+
+// The desktop platforms worth trying here, best first, ending in offscreen, which always
+// loads: on a Wayland session the native one, otherwise X11 as before.
+std::string PlatformCandidates() {
+    const bool x11 = Set("DISPLAY");
+    const bool wayland = WaylandSocketExists();
+    const char* session = std::getenv("XDG_SESSION_TYPE");
+    const bool waylandFirst = wayland && session && std::strcmp(session, "wayland") == 0;
+    std::string list;
+    if (waylandFirst)
+        list += "wayland;";
+    if (x11)
+        list += "xcb;";
+    if (wayland && !waylandFirst)
+        list += "wayland;";
+    return list + "offscreen";
 }
 
 // Work-area changes reach every top-level window as WM_SETTINGCHANGE.
@@ -71,7 +110,7 @@ bool PlatformInit(int argc, char** argv) {
     // instead of letting Qt abort.
     bool chosen = UserChosePlatform(argc, argv);
     if (!chosen)
-        setenv("QT_QPA_PLATFORM", "xcb;wayland;offscreen", 1);
+        setenv("QT_QPA_PLATFORM", PlatformCandidates().c_str(), 1);
     previousHandler = qInstallMessageHandler(StartupMessages);
     quietStartup = !chosen;
     QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);

@@ -160,7 +160,7 @@ TEST_F(DialogFit, BoxesTooSmallForTheirTextsWidenTheDialog) {
 
 TEST_F(DialogFit, AHopelessTemplateStaysWithinTwiceTheFontsUnits) {
     DialogTemplateData t;
-    t.style = WS_POPUP | DS_SETFONT;
+    t.style = DWORD{WS_POPUP} | DS_SETFONT;
     t.cx = 40, t.cy = 20;
     t.controls = {DialogControlData{"STATIC", -1, std::string(300, 'W'), SS_LEFT, 0, 0, 1, 8}};
     RegisterDialogResource(ResourceKey::Number(150), t);
