@@ -4,7 +4,7 @@ BUILD_DIR ?= out
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test test-sanitize fuzz fuzz-run install clean
+.PHONY: all deps configure build run test test-sanitize fuzz fuzz-run install package clean
 
 all: build
 
@@ -47,6 +47,11 @@ fuzz-run: fuzz
 
 install: build
 	@cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# The Debian package $(BUILD_DIR)/gravity_<version>_<arch>.deb, from the same install rules;
+# install it with: apt-get install ./$(BUILD_DIR)/gravity_*.deb
+package: build
+	@cmake --build $(BUILD_DIR) --target package
 
 clean:
 	rm -rf $(BUILD_DIR) $(SAN_DIR) $(FUZZ_DIR)

@@ -13,7 +13,7 @@ start_virtual_display() {
   export DISPLAY=":$display"
   for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
   xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
-  unset QT_QPA_PLATFORM
+  unset QT_QPA_PLATFORM WAYLAND_DISPLAY WAYLAND_SOCKET
 }
 
 # For the EXIT trap: ends the program started as $app, if it still runs, and the display.
