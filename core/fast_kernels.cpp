@@ -39,6 +39,7 @@ struct ScalarOps {
     static M AndNot(M a, M b) { return !a && b; }
     static M None() { return false; }
     static bool Any(M m) { return m; }
+    static int Bits(M m) { return m ? 1 : 0; }
     static V Select(M m, V a, V b) { return m ? a : b; }
 };
 
@@ -47,8 +48,8 @@ struct ScalarOps {
 } // namespace scalar
 } // namespace
 
-bool PullScalar(const PullArrays& a, int first, int last) {
-    return scalar::PullEither<scalar::ScalarOps>(a, first, last);
+bool PullScalar(const PullArrays& a, int first, int last, const int* skipped, int skippedCount) {
+    return scalar::PullRange<scalar::ScalarOps>(a, first, last, skipped, skippedCount);
 }
 
 #if defined(__x86_64__)
@@ -77,6 +78,7 @@ struct Sse2Ops {
     static M AndNot(M a, M b) { return _mm_andnot_pd(a, b); }
     static M None() { return _mm_setzero_pd(); }
     static bool Any(M m) { return _mm_movemask_pd(m) != 0; }
+    static int Bits(M m) { return _mm_movemask_pd(m); }
     static V Select(M m, V a, V b) { return _mm_or_pd(_mm_and_pd(m, a), _mm_andnot_pd(m, b)); }
 };
 
@@ -85,8 +87,8 @@ struct Sse2Ops {
 } // namespace sse2
 } // namespace
 
-bool PullSse2(const PullArrays& a, int first, int last) {
-    return sse2::PullEither<sse2::Sse2Ops>(a, first, last);
+bool PullSse2(const PullArrays& a, int first, int last, const int* skipped, int skippedCount) {
+    return sse2::PullRange<sse2::Sse2Ops>(a, first, last, skipped, skippedCount);
 }
 
 #pragma GCC push_options
@@ -121,6 +123,7 @@ struct Avx2Ops {
     static M AndNot(M a, M b) { return _mm256_andnot_pd(a, b); }
     static M None() { return _mm256_setzero_pd(); }
     static bool Any(M m) { return _mm256_movemask_pd(m) != 0; }
+    static int Bits(M m) { return _mm256_movemask_pd(m); }
     static V Select(M m, V a, V b) { return _mm256_blendv_pd(b, a, m); }
 };
 
@@ -129,8 +132,8 @@ struct Avx2Ops {
 } // namespace avx2
 } // namespace
 
-bool PullAvx2(const PullArrays& a, int first, int last) {
-    return avx2::PullEither<avx2::Avx2Ops>(a, first, last);
+bool PullAvx2(const PullArrays& a, int first, int last, const int* skipped, int skippedCount) {
+    return avx2::PullRange<avx2::Avx2Ops>(a, first, last, skipped, skippedCount);
 }
 
 #ifdef __clang__
@@ -175,6 +178,7 @@ struct Avx512Ops {
     static M AndNot(M a, M b) { return static_cast<M>(~a & b); }
     static M None() { return 0; }
     static bool Any(M m) { return m != 0; }
+    static int Bits(M m) { return m; }
     static V Select(M m, V a, V b) { return _mm512_mask_blend_pd(m, b, a); }
 };
 
@@ -183,8 +187,8 @@ struct Avx512Ops {
 } // namespace avx512
 } // namespace
 
-bool PullAvx512(const PullArrays& a, int first, int last) {
-    return avx512::PullEither<avx512::Avx512Ops>(a, first, last);
+bool PullAvx512(const PullArrays& a, int first, int last, const int* skipped, int skippedCount) {
+    return avx512::PullRange<avx512::Avx512Ops>(a, first, last, skipped, skippedCount);
 }
 
 #ifdef __clang__

@@ -1,9 +1,18 @@
 // The pair kernels of the fast pass, one per SIMD width, over gathered arrays.
 #pragma once
 
+#include <cstdint>
+
+// How a kernel measures the distance of a pair; one per integrator rule
+// (Runge-Kutta and Relativistic compute as Euler).
+enum class PairRule : uint8_t {
+    EULER, // the current separation
+    HEUN,  // the mean of the current and the previous separation
+};
+
 // Arrays of one pass: n sources in list order; targets are read from the same
-// arrays and the velocities written back, in whole vectors (the arrays are
-// padded to a multiple of 8 entries).
+// arrays (at any index, the arrays being padded by at least 8 entries past n)
+// and their results written to the output arrays.
 struct PullArrays {
     const double* px; // current positions, system units
     const double* py;
@@ -14,25 +23,35 @@ struct PullArrays {
     const double* mg;   // mass * G of each source
     const double* rad;  // km, radius
     const double* crad; // km, radius in the box test; -inf where an object never touches
-    double* vx;         // velocities of the targets, updated in place
-    double* vy;
-    double* vz;
-    int n;      // sources
-    double cnv; // km per distance unit
-    bool heun;  // distance is the mean of the current and the previous one
+    const double* vx;   // velocities of the targets before their step
+    const double* vy;
+    const double* vz;
+    double* ox; // velocities of the targets after their step
+    double* oy;
+    double* oz;
+    uint8_t* touched; // 1 where a target touches some source in the collision search's box test
+    int n;            // sources
+    double cnv;       // km per distance unit
+    PairRule rule;
 };
 
-// Adds to the velocity of every target in [first, last) (multiples of the
-// width) the attraction of every source j != target, in source order. Returns
-// true as soon as a finished group of targets holds a pair that touches; the
-// velocities of the targets are then partly updated.
-using PullKernel = bool (*)(const PullArrays& a, int first, int last);
+// For every target in [first, last) writes its velocity plus the attraction of
+// every source j != target, in source order, leaving out the `skipped` sources
+// (ascending indices, all below first: bodies removed earlier in the pass), and
+// its touched flag. Returns true when some target in the range touches a source.
+// Nothing outside [first, last) is written.
+using PullKernel = bool (*)(const PullArrays& a, int first, int last, const int* skipped,
+                            int skippedCount);
 
-bool PullScalar(const PullArrays& a, int first, int last); // 1 lane, portable
+bool PullScalar(const PullArrays& a, int first, int last, const int* skipped,
+                int skippedCount); // 1 lane, portable
 #if defined(__x86_64__)
-bool PullSse2(const PullArrays& a, int first, int last);   // 2 lanes
-bool PullAvx2(const PullArrays& a, int first, int last);   // 4 lanes
-bool PullAvx512(const PullArrays& a, int first, int last); // 8 lanes
+bool PullSse2(const PullArrays& a, int first, int last, const int* skipped,
+              int skippedCount); // 2 lanes
+bool PullAvx2(const PullArrays& a, int first, int last, const int* skipped,
+              int skippedCount); // 4 lanes
+bool PullAvx512(const PullArrays& a, int first, int last, const int* skipped,
+                int skippedCount); // 8 lanes
 #endif
 
 // The kernel of that width if this build and processor can run it, else nullptr.

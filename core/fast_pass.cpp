@@ -3,7 +3,8 @@
 // moves applied to the results.
 #include "core/fast_pass.h"
 
-#include <atomic>
+#include <algorithm>
+#include <cstring>
 #include <exception>
 #include <limits>
 #include <memory>
@@ -61,34 +62,15 @@ bool DefaultPoll(const Mass& o, int m) {
     return o.pollFns[m] == defaults[m];
 }
 
-// One job of the pool: its blocks cover [0, targets) in steps of blockSize.
-struct Job {
-    PullArrays arrays;
-    PullKernel kernel;
-    int targets;   // padded to a multiple of PAD
-    int blockSize; // targets per block, a multiple of the kernel's width
-    std::atomic<bool> touched{false};
-};
-
-void RunBlock(void* context, int block) {
-    Job& job = *static_cast<Job*>(context);
-    // A touching pair anywhere sends the whole pass to the literal form.
-    if (job.touched.load(std::memory_order_relaxed))
-        return;
-    const int first = block * job.blockSize;
-    const int last = first + job.blockSize < job.targets ? first + job.blockSize : job.targets;
-    if (job.kernel(job.arrays, first, last))
-        job.touched.store(true, std::memory_order_relaxed);
-}
+// Targets summed ahead of the walk on one thread: a merge wastes at most this many sums.
+constexpr int SOLO_WINDOW = 64;
 
 } // namespace
 
 bool FastPass::Gather(MassList& list, int m) {
     int n = 0;
     for (Mass* o = list.head; o; o = o->next) {
-        // A body condemned in the previous pass leaves partway through the walk,
-        // so the bodies before it still feel it and those after it do not.
-        if (o->condemned || o->owner != &list || !KnownType(*o))
+        if (o->owner != &list || !KnownType(*o))
             return false;
         if (!o->IsTextLine() &&
             (o->kind < KIND_STAR || o->kind > KIND_DEBRIS || !DefaultPoll(*o, m)))
@@ -97,90 +79,257 @@ bool FastPass::Gather(MassList& list, int m) {
     }
     if (n == 0)
         return false;
-    const size_t padded = (static_cast<size_t>(n) + PAD - 1) / PAD * PAD;
-    try {
-        objects.resize(static_cast<size_t>(n));
-        for (std::vector<double>* a :
-             {&px, &py, &pz, &qx, &qy, &qz, &mg, &rad, &crad, &vx, &vy, &vz})
-            a->resize(padded);
-    } catch (const std::bad_alloc&) {
+    width = FastPassWidth();
+    kernel = KernelForWidth(width);
+    if (!kernel)
         return false;
-    }
-    const double g = G;
-    const double never = -std::numeric_limits<double>::infinity();
+    pool = &Pool();
+    threads = pool->Threads();
+    // Everything the walk needs is allocated here, so that once it has begun
+    // to change the list nothing can fail.
+    const size_t padded = static_cast<size_t>(n) + PAD;
+    objects.resize(static_cast<size_t>(n));
+    fates.resize(static_cast<size_t>(n));
+    removals.clear();
+    removals.reserve(static_cast<size_t>(n));
+    blocks.clear();
+    blocks.reserve(2 * static_cast<size_t>(n) + 2);
+    for (std::vector<double>* a :
+         {&px, &py, &pz, &qx, &qy, &qz, &mg, &rad, &crad, &vx, &vy, &vz, &ox, &oy, &oz})
+        a->resize(padded);
+    touched.resize(padded);
+
     size_t i = 0;
     for (Mass* o = list.head; o; o = o->next, ++i) {
         objects[i] = o;
-        px[i] = o->pos.fx;
-        py[i] = o->pos.fy;
-        pz[i] = o->pos.fz;
-        qx[i] = o->prevPos.fx;
-        qy[i] = o->prevPos.fy;
-        qz[i] = o->prevPos.fz;
-        mg[i] = o->mass * g; // the first product of every pair's o.mass * G / d^2
-        rad[i] = o->radius;
-        crad[i] = o->IsTextLine() ? never : o->radius;
-        vx[i] = o->vel.fx;
-        vy[i] = o->vel.fy;
-        vz[i] = o->vel.fz;
+        fates[i] = o->IsTextLine() ? TEXT : STEP;
+        if (o->condemned) {
+            fates[i] = REMOVE;
+            removals.push_back(static_cast<int>(i));
+        }
     }
+    g = G;
+    // Several blocks per thread for a large list; a small one stays on the caller.
+    const int perThread = (n + threads * 2 - 1) / (threads * 2);
+    chunk = perThread > 128 ? perThread : 128;
+    pool->Run((n + chunk - 1) / chunk, &RunGather, this);
+    const double never = -std::numeric_limits<double>::infinity();
     for (; i < padded; ++i) {
         px[i] = py[i] = pz[i] = qx[i] = qy[i] = qz[i] = 0.0;
         mg[i] = rad[i] = vx[i] = vy[i] = vz[i] = 0.0;
         crad[i] = never;
     }
+    arrays = PullArrays{px.data(),
+                        py.data(),
+                        pz.data(),
+                        qx.data(),
+                        qy.data(),
+                        qz.data(),
+                        mg.data(),
+                        rad.data(),
+                        crad.data(),
+                        vx.data(),
+                        vy.data(),
+                        vz.data(),
+                        ox.data(),
+                        oy.data(),
+                        oz.data(),
+                        touched.data(),
+                        n,
+                        cnv,
+                        m == METHOD_HEUN ? PairRule::HEUN : PairRule::EULER};
     return true;
 }
 
-bool FastPass::Sum(int m) {
-    ThreadPool& threads = Pool();
-    Job job;
-    const int n = static_cast<int>(objects.size());
-    job.arrays = PullArrays{px.data(), py.data(), pz.data(),  qx.data(),   qy.data(),
-                            qz.data(), mg.data(), rad.data(), crad.data(), vx.data(),
-                            vy.data(), vz.data(), n,          cnv,         m == METHOD_HEUN};
-    const int width = FastPassWidth();
-    job.kernel = KernelForWidth(width);
-    if (!job.kernel)
-        return false;
-    job.targets = static_cast<int>(px.size());
+void FastPass::RunGather(void* self, int block) {
+    FastPass& f = *static_cast<FastPass*>(self);
+    const int n = static_cast<int>(f.objects.size());
+    const int last = (block + 1) * f.chunk < n ? (block + 1) * f.chunk : n;
+    const double never = -std::numeric_limits<double>::infinity();
+    for (int k = block * f.chunk; k < last; ++k) {
+        const size_t i = static_cast<size_t>(k);
+        const Mass* o = f.objects[i];
+        f.px[i] = o->pos.fx;
+        f.py[i] = o->pos.fy;
+        f.pz[i] = o->pos.fz;
+        f.qx[i] = o->prevPos.fx;
+        f.qy[i] = o->prevPos.fy;
+        f.qz[i] = o->prevPos.fz;
+        f.mg[i] = o->mass * f.g; // the first product of every pair's o.mass * G / d^2
+        f.rad[i] = o->radius;
+        f.crad[i] = o->IsTextLine() ? never : o->radius;
+        f.vx[i] = o->vel.fx;
+        f.vy[i] = o->vel.fy;
+        f.vz[i] = o->vel.fz;
+    }
+}
+
+void FastPass::Compute(int first, int last) {
+    blocks.clear();
     // Several blocks per thread, so a thread that falls behind takes fewer.
-    const int perBlock = job.targets / width / (threads.Threads() * 16);
-    job.blockSize = (perBlock > 1 ? perBlock : 1) * width;
-    const int blocks = (job.targets + job.blockSize - 1) / job.blockSize;
-    threads.Run(blocks, &RunBlock, &job);
-    return !job.touched.load();
+    const int groups = (last - first + width - 1) / width;
+    const int perBlock = groups / (threads * 4);
+    const int blockSize = (perBlock > 1 ? perBlock : 1) * width;
+    // Blocks never straddle a removal: the targets after it leave it out of their sums.
+    size_t skipped = static_cast<size_t>(std::lower_bound(removals.begin(), removals.end(), first) -
+                                         removals.begin());
+    for (int s = first; s < last;) {
+        const bool removal = skipped < removals.size() && removals[skipped] < last;
+        const int segmentEnd = removal ? removals[skipped] + 1 : last;
+        for (int b = s; b < segmentEnd; b += blockSize)
+            blocks.push_back(Block{b, b + blockSize < segmentEnd ? b + blockSize : segmentEnd,
+                                   static_cast<int>(skipped)});
+        s = segmentEnd;
+        if (removal)
+            ++skipped;
+    }
+    pool->Run(static_cast<int>(blocks.size()), &RunBlock, this);
+}
+
+void FastPass::RunBlock(void* self, int block) {
+    FastPass& f = *static_cast<FastPass*>(self);
+    const Block& b = f.blocks[static_cast<size_t>(block)];
+    f.kernel(f.arrays, b.first, b.last, f.removals.data(), b.skipped);
+}
+
+int FastPass::NextTouching(int from, int to) const {
+    while (from < to) {
+        const void* hit =
+            std::memchr(&touched[static_cast<size_t>(from)], 1, static_cast<size_t>(to - from));
+        if (!hit)
+            return to;
+        from = static_cast<int>(static_cast<const uint8_t*>(hit) - touched.data());
+        if (fates[static_cast<size_t>(from)] != REMOVE)
+            return from;
+        ++from;
+    }
+    return to;
+}
+
+int FastPass::WindowEnd(int from, int flagsKnown) const {
+    const int n = static_cast<int>(objects.size());
+    // The sums go stale behind a body that merges, and only a touching body can:
+    // sum up to the next one when it is known, else as far ahead as pays. One
+    // thread sums a short window at a time; a pool takes the rest of the list in
+    // one job, since each job costs a hand-out and a wait for the slowest thread.
+    const int touching = NextTouching(from, flagsKnown);
+    long end = touching < flagsKnown
+                   ? touching + 1L
+                   : std::max<long>(flagsKnown, from + (threads > 1 ? n : SOLO_WINDOW));
+    // Never fewer targets than keep every thread busy.
+    end = std::max<long>(end, from + static_cast<long>(threads) * width * 2);
+    return static_cast<int>(std::min<long>(end, n));
+}
+
+void FastPass::WriteStep(int i) {
+    Mass* b = objects[static_cast<size_t>(i)];
+    b->vel.fx = ox[static_cast<size_t>(i)];
+    b->vel.fy = oy[static_cast<size_t>(i)];
+    b->vel.fz = oz[static_cast<size_t>(i)];
+    b->FinishStep();
+}
+
+int FastPass::IndexOf(const Mass* o) const {
+    for (size_t k = 0; k < objects.size(); ++k)
+        if (objects[k] == o)
+            return static_cast<int>(k);
+    return -1;
+}
+
+bool FastPass::StepTouching(int i) {
+    Mass* b = objects[static_cast<size_t>(i)];
+    b->DecideCollision();
+    if (!b->IsCondemned())
+        return false; // it stays: its summed step is written with the others
+    // A condemned body is not integrated and does not advance; it merges into
+    // the target FinishStep chooses.
+    fates[static_cast<size_t>(i)] = DONE;
+    Mass* t = b->absorber ? MassList::MergeTarget(b) : nullptr;
+    const int k = t && !t->IsTextLine() ? IndexOf(t) : -1;
+    // An absorber that has taken its step already takes the merge on top of it.
+    if (k >= 0 && k < i && fates[static_cast<size_t>(k)] == STEP) {
+        WriteStep(k);
+        fates[static_cast<size_t>(k)] = DONE;
+    }
+    b->FinishStep();
+    if (k < 0)
+        return false; // nothing that any sum reads has changed
+    mg[static_cast<size_t>(k)] = t->mass * g;
+    vx[static_cast<size_t>(k)] = t->vel.fx;
+    vy[static_cast<size_t>(k)] = t->vel.fy;
+    vz[static_cast<size_t>(k)] = t->vel.fz;
+    return true;
+}
+
+void FastPass::Walk(MassList& list) {
+    const int n = static_cast<int>(objects.size());
+    int validEnd = 0;     // the sums of the targets in [i, validEnd) are current
+    int flagsKnown = 0;   // touched flags (fixed for the pass) are known below it
+    size_t removal = 0;   // next entry of removals
+    Mass* prev = nullptr; // the linked object before i
+    for (int i = 0; i < n;) {
+        if (i >= validEnd) {
+            validEnd = WindowEnd(i, flagsKnown);
+            Compute(i, validEnd);
+            flagsKnown = std::max(flagsKnown, validEnd);
+        }
+        // The steps up to the next removal or touching body change nothing
+        // that another step reads: they are written when the walk is done.
+        const int r = removal < removals.size() ? removals[removal] : n;
+        const int e = NextTouching(i, std::min(r, validEnd));
+        if (e > i)
+            prev = objects[static_cast<size_t>(e - 1)];
+        i = e;
+        if (i >= validEnd)
+            continue;
+        if (i == r) {
+            list.RemoveCondemned(prev, objects[static_cast<size_t>(i)]);
+            objects[static_cast<size_t>(i)] = nullptr;
+            fates[static_cast<size_t>(i)] = REMOVED;
+            ++removal;
+            ++i;
+            continue;
+        }
+        const bool merged = StepTouching(i);
+        prev = objects[static_cast<size_t>(i)];
+        ++i;
+        if (merged)
+            validEnd = i;
+    }
+}
+
+void FastPass::Settle() {
+    const int n = static_cast<int>(objects.size());
+    pool->Run((n + chunk - 1) / chunk, &RunSettle, this);
+}
+
+void FastPass::RunSettle(void* self, int block) {
+    FastPass& f = *static_cast<FastPass*>(self);
+    const int n = static_cast<int>(f.objects.size());
+    const int last = (block + 1) * f.chunk < n ? (block + 1) * f.chunk : n;
+    for (int k = block * f.chunk; k < last; ++k) {
+        const Fate fate = static_cast<Fate>(f.fates[static_cast<size_t>(k)]);
+        if (fate != STEP && fate != DONE)
+            continue;
+        if (fate == STEP)
+            f.WriteStep(k);
+        // Every body moves at once, after every step of the pass.
+        Mass* b = f.objects[static_cast<size_t>(k)];
+        b->prevPos = b->pos;
+        b->pos = b->nextPos;
+    }
 }
 
 bool FastPass::Run(MassList& list) {
     const int m = (method >= 0 && method < 4) ? method : METHOD_EULER;
-    // Nothing of the list changes until the pair sums are complete: any failure
-    // before that leaves the pass to the literal form.
     try {
-        if (!Gather(list, m) || !Sum(m))
+        if (!Gather(list, m))
             return false;
     } catch (const std::exception&) {
-        return false;
+        return false; // nothing of the list has changed yet
     }
-    const int n = static_cast<int>(objects.size());
-    // What each body's step does after its integrator, then the moves of the pass.
-    for (int i = 0; i < n; ++i) {
-        Mass* b = objects[static_cast<size_t>(i)];
-        if (b->IsTextLine())
-            continue;
-        b->vel.fx = vx[static_cast<size_t>(i)];
-        b->vel.fy = vy[static_cast<size_t>(i)];
-        b->vel.fz = vz[static_cast<size_t>(i)];
-        b->nextPos.fx += b->vel.fx;
-        b->nextPos.fy += b->vel.fy;
-        b->nextPos.fz += b->vel.fz;
-    }
-    for (Mass* b = list.head; b; b = b->next) {
-        if (b->IsTextLine())
-            continue;
-        b->prevPos = b->pos;
-        b->pos = b->nextPos;
-    }
+    Walk(list);
+    Settle();
     ++list.passes;
     return true;
 }

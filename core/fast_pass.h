@@ -1,37 +1,98 @@
 // The fast form of a pass of MassList::UpdateAll: gathered arrays, pair sums
 // vectorised across bodies and spread over a thread pool, bit-identical to the
-// literal sequential pass.
+// literal sequential pass, merges and removals included.
 #pragma once
 
+#include <cstdint>
 #include <vector>
+
+#include "core/fast_kernels.h"
 
 class Mass;
 class MassList;
+class ThreadPool;
 
-// One pass over a list, when the pass allows it. Every body's new velocity is
-// the sum over the other objects in list order, with each lane doing exactly
-// the literal operations in the same order (no contraction, no reassociation),
-// so positions, velocities and masses come out bit for bit as in the literal pass.
+// One pass over a list. Every body's new velocity is the sum over the other
+// objects in list order, with each lane doing exactly the literal operations in
+// the same order (no contraction, no reassociation), so positions, velocities
+// and masses come out bit for bit as in the literal pass.
+//
+// Within a pass, the only state a body's step reads that an earlier step can
+// change is what a merge writes (the absorber's mass and velocity, the condemned
+// flag), and the bodies that touch are known from positions and radii alone. So
+// the kernel runs over a window of targets ahead of the walk; the walk takes the
+// steps in list order, deciding the touching bodies' collisions as the literal
+// step does, and after a merge the targets behind it are summed again with the
+// changed state. A body condemned in the previous pass is unlinked when the walk
+// reaches it and is left out of the sums of the targets after it.
 class FastPass {
   public:
     // Runs one whole pass of list (steps, moves, counts the pass) and returns
     // true; or returns false with nothing changed when the pass needs the literal
-    // form: a body condemned in the previous pass still waits for removal, some
-    // pair touches (the box test of the collision search), an object is not one
-    // of the known kinds or not owned by list, or the arrays cannot be allocated.
+    // form: the list is empty, an object is not one of the known kinds (a class
+    // of its own, a kind code outside the four, an integrator other than the
+    // list's own) or not owned by list, or the arrays cannot be allocated.
     bool Run(MassList& list);
 
   private:
+    // What the pass does with each object, in list order.
+    enum Fate : uint8_t {
+        STEP,    // a body whose step is still to be written back from the sums
+        DONE,    // a body whose step is written (condemned, or written before a merge into it)
+        REMOVE,  // condemned in the previous pass: unlinked when the walk reaches it
+        REMOVED, // unlinked and destroyed
+        TEXT,    // a text line: never stepped, never moved
+    };
+    // Targets [first, last) of one kernel call; sources leave out the first
+    // `skipped` entries of `removals`.
+    struct Block {
+        int first;
+        int last;
+        int skipped;
+    };
+
     // Checks that the fast form applies and fills the arrays; false if not.
     bool Gather(MassList& list, int m);
-    // Adds the pair sums to the gathered velocities; false if a pair touches.
-    bool Sum(int m);
+    // Sums the attractions of the targets [first, last) on the thread pool.
+    void Compute(int first, int last);
+    // End of the window of targets summed ahead of the walk from `from`, when
+    // the touched flags are known below flagsKnown.
+    int WindowEnd(int from, int flagsKnown) const;
+    // First touching body in [from, to) that is not waiting for removal, or to.
+    int NextTouching(int from, int to) const;
+    // The walk: takes every step in list order, merges and removals included.
+    void Walk(MassList& list);
+    // Step of the touching body at index i (its sums are current); returns true
+    // when it merged, so that the sums behind it are stale.
+    bool StepTouching(int i);
+    // Writes the summed step of body i (velocity, then the next position).
+    void WriteStep(int i);
+    // Index of o in objects (o is linked), or -1.
+    int IndexOf(const Mass* o) const;
+    // Writes the pending steps and moves every body, on the thread pool.
+    void Settle();
+
+    static void RunBlock(void* self, int block);
+    static void RunGather(void* self, int block);
+    static void RunSettle(void* self, int block);
 
     std::vector<Mass*> objects; // the list in order, text lines included
-    // Sources (every object) and targets (padded to whole vectors): current and
+    std::vector<uint8_t> fates; // Fate of each object
+    std::vector<int> removals;  // indices of the objects condemned in the previous pass
+    // Sources (every object) and targets (padded past the end): current and
     // previous positions (system units), mass * G, radius (km), collision radius
-    // (km; -inf for text lines and padding, which never touch) and velocity.
-    std::vector<double> px, py, pz, qx, qy, qz, mg, rad, crad, vx, vy, vz;
+    // (km; -inf for text lines and padding, which never touch) and velocity; the
+    // velocities after the step and the touched flags.
+    std::vector<double> px, py, pz, qx, qy, qz, mg, rad, crad, vx, vy, vz, ox, oy, oz;
+    std::vector<uint8_t> touched;
+    std::vector<Block> blocks; // of the kernel call under way
+    PullArrays arrays{};
+    PullKernel kernel = nullptr;
+    ThreadPool* pool = nullptr; // of this pass
+    double g = 0.0;             // G of this pass
+    int width = 1;              // SIMD lanes of the kernel
+    int threads = 1;            // of the pool, the caller's included
+    int chunk = 1;              // objects per block of the gather and the settling
 };
 
 // Seams for tests and benchmarks; process-wide, set from the thread that runs passes.

@@ -26,26 +26,32 @@ bool Mass::IsCondemned() {
 int Mass::Update() {
     if (isTextLine)
         return 0;
-
-    // Collision decision: the lighter of two touching bodies is absorbed; of two
-    // equal ones, the one that finds its partner not yet condemned.
-    if (owner) {
-        Mass* o = owner->CheckForCollision(pos, this);
-        if (o && o != this) {
-            const double om = o->GetMass();
-            if (om > mass || (om == mass && !o->IsCondemned())) {
-                condemned = true;
-                if (!absorber)
-                    absorber = o;
-            }
-        }
-    }
-
+    DecideCollision();
     if (!IsCondemned() && owner) {
         const int m = (method >= 0 && method < 4) ? method : METHOD_EULER;
         (owner->*pollFns[m])(this);
     }
+    FinishStep();
+    return 0;
+}
 
+void Mass::DecideCollision() {
+    // The lighter of two touching bodies is absorbed; of two equal ones, the one
+    // that finds its partner not yet condemned.
+    if (!owner)
+        return;
+    Mass* o = owner->CheckForCollision(pos, this);
+    if (o && o != this) {
+        const double om = o->GetMass();
+        if (om > mass || (om == mass && !o->IsCondemned())) {
+            condemned = true;
+            if (!absorber)
+                absorber = o;
+        }
+    }
+}
+
+void Mass::FinishStep() {
     if (!condemned) {
         nextPos.fx += vel.fx;
         nextPos.fy += vel.fy;
@@ -57,7 +63,6 @@ int Mass::Update() {
         if (target && !target->IsTextLine())
             target->Hit(mass, vel.fx, vel.fy, vel.fz);
     }
-    return 0;
 }
 
 void Mass::Hit(double m, double vx, double vy, double vz) {

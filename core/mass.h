@@ -26,6 +26,11 @@ class Mass {
     // One integration step: collision decision, integrator, next position or
     // merge; returns 0. A body in no list (owner null) only advances nextPos.
     virtual int Update();
+    // The two halves of the base Update around its integrator, for a pass that
+    // sums the attractions elsewhere: the collision decision (the lighter of two
+    // touching bodies is condemned), and then the next position or the merge.
+    void DecideCollision();
+    void FinishStep();
     // Absorbs a body of mass m (system units) moving at (vx, vy, vz) (su/time unit).
     virtual void Hit(double m, double vx, double vy, double vz);
     // Glyph of the body; nothing in the base (the kinds draw through core/mass_view.h).

@@ -40,8 +40,8 @@ class MassList {
 
     // One pass: removes the bodies condemned in the previous pass, steps every
     // other object, then moves all bodies to their next positions at once.
-    // Returns the sum of the Update results (0). With fastPath set, a pass
-    // without collisions runs in the fast form, bit for bit like UpdateAllLiteral.
+    // Returns the sum of the Update results (0). With fastPath set, the pass runs
+    // in the fast form where it can (FastPass::Run), bit for bit like UpdateAllLiteral.
     int UpdateAll();
     // The literal sequential pass that UpdateAll runs; the reference for any
     // faster pass.
@@ -100,6 +100,8 @@ class MassList {
     int64_t fastPasses = 0; // passes that ran in the fast form
 
   private:
+    friend class FastPass; // takes the literal pass's removals in its own walk
+
     std::unique_ptr<FastPass> fast; // arrays of the fast form, made by its first pass
     // Unlinks and destroys o (prev is its predecessor or nullptr) and re-points
     // every absorber chain that passed through it; returns the object now after prev.

@@ -2,8 +2,12 @@
 // bit for bit after every pass, at every SIMD width and thread count available.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <random>
 #include <string>
 #include <thread>
@@ -36,16 +40,20 @@ bool SameBytes(const std::vector<double>& a, const std::vector<double>& b) {
 }
 
 // A reproducible cluster in planetary units: n bodies of all four kinds in a
-// cube of half-width `spread` AU, moving at up to `speed` AU/day, radius 5000 km
-// except every bigEvery-th body (radius bigRadius km, so that some pairs touch
-// now and then), with text lines among them every textEvery bodies.
+// cube of half-width `spread` AU, moving at up to `speed` AU/day, of the given
+// radius except every bigEvery-th body (radius bigRadius km), with text lines
+// among them every textEvery bodies; a star at rest at the centre, halfway
+// down the list, draws them in so that they fall into it and into each other.
 struct Cluster {
     int n;
-    double spread;    // AU
-    double speed;     // AU/day
-    int bigEvery;     // 0: no big body
-    double bigRadius; // km
-    int textEvery;    // 0: no text line
+    double spread;     // AU
+    double speed;      // AU/day
+    double radius;     // km
+    int bigEvery;      // 0: no big body
+    double bigRadius;  // km
+    int textEvery;     // 0: no text line
+    double starMass;   // Earth masses; 0: no star
+    double starRadius; // km
 };
 
 void Fill(MassList& list, const Cluster& c, unsigned seed) {
@@ -57,7 +65,7 @@ void Fill(MassList& list, const Cluster& c, unsigned seed) {
         const JexPoint p(coord(gen), coord(gen), coord(gen), true);
         const JexSize s(v(gen), v(gen), v(gen), true);
         const double mass = m(gen);
-        const double r = (c.bigEvery && i % c.bigEvery == 0) ? c.bigRadius : 5000.0;
+        const double r = (c.bigEvery && i % c.bigEvery == 0) ? c.bigRadius : c.radius;
         const int32_t id = i + 1;
         switch (i % 4) {
         case 0:
@@ -75,21 +83,54 @@ void Fill(MassList& list, const Cluster& c, unsigned seed) {
         }
         if (c.textEvery && i % c.textEvery == 0)
             list.Add(new Message(JexPoint(5 + i, 5, 0), 40));
+        if (c.starMass > 0.0 && i == c.n / 2)
+            list.Add(new Star(JexPoint(0.0, 0.0, 0.0, true), JexSize(), c.starMass, c.n + 1,
+                              c.starRadius));
     }
 }
 
-// The literal trajectory: the snapshot after every pass.
-std::vector<std::vector<double>> Literal(const Cluster& c, unsigned seed, int passes) {
+using Builder = std::function<void(MassList&)>;
+
+// What the literal pass did in a run: the snapshot after every pass, and its merges.
+struct Trajectory {
+    std::vector<std::vector<double>> states;
+    int merges = 0;          // bodies condemned
+    int chained = 0;         // of them, merged on through an absorber condemned in the same pass
+    int mergingPasses = 0;   // passes with at least one merge
+    int mostInOnePass = 0;   // merges
+    int removingMerging = 0; // passes that removed bodies and merged others
+};
+
+// Called after every literal pass (1, 2, ...) to check that the fixture does what it is for.
+using Check = std::function<void(const MassList&, int pass)>;
+
+Trajectory Literal(const Builder& build, int passes, const Check& check = nullptr) {
     MassList list;
     list.fastPath = false;
-    Fill(list, c, seed);
-    std::vector<std::vector<double>> states;
+    build(list);
+    Trajectory t;
     for (int k = 0; k < passes; ++k) {
+        const int before = list.count;
         list.UpdateAll();
-        states.push_back(Snapshot(list));
+        if (check)
+            check(list, k + 1);
+        t.states.push_back(Snapshot(list));
+        // Bodies condemned now were condemned in this pass: the earlier ones are gone.
+        int merges = 0;
+        for (const Mass* o = list.head; o; o = o->next) {
+            if (!o->condemned)
+                continue;
+            ++merges;
+            if (o->absorber && o->absorber->condemned)
+                ++t.chained;
+        }
+        t.merges += merges;
+        t.mergingPasses += merges > 0;
+        t.mostInOnePass = std::max(t.mostInOnePass, merges);
+        t.removingMerging += merges > 0 && list.count < before;
     }
     EXPECT_EQ(list.fastPasses, 0);
-    return states;
+    return t;
 }
 
 std::vector<int> Widths() {
@@ -113,12 +154,11 @@ class FastPassTest : public CoreTest {
         CoreTest::TearDown();
     }
 
-    // Runs the cluster on the fast path at every width (one thread) and at the
+    // Runs the list on the fast path at every width (one thread) and at the
     // vector widths with two and many threads, comparing each pass with the
-    // literal trajectory; returns the fewest fast passes any run took.
-    int ExpectSameAsLiteral(const Cluster& c, int passes, unsigned seed) {
-        const auto want = Literal(c, seed, passes);
-        int fewestFast = passes;
+    // literal trajectory bit for bit; every pass has to run in the fast form.
+    void ExpectSameAsLiteral(const Builder& build, const Trajectory& want) {
+        const int passes = static_cast<int>(want.states.size());
         for (int lanes : Widths()) {
             for (int threads : {1, 2, ManyThreads()}) {
                 if (lanes == 1 && threads > 1)
@@ -128,19 +168,17 @@ class FastPassTest : public CoreTest {
                 SetFastPassThreads(threads);
                 EXPECT_TRUE(SetFastPassWidth(lanes));
                 MassList list;
-                Fill(list, c, seed);
+                build(list);
                 for (int k = 0; k < passes; ++k) {
                     list.UpdateAll();
-                    if (!SameBytes(Snapshot(list), want[static_cast<size_t>(k)])) {
+                    if (!SameBytes(Snapshot(list), want.states[static_cast<size_t>(k)])) {
                         ADD_FAILURE() << "differs from the literal pass after pass " << k + 1;
-                        return 0;
+                        return;
                     }
                 }
-                if (list.fastPasses < fewestFast)
-                    fewestFast = list.fastPasses;
+                EXPECT_EQ(list.fastPasses, passes);
             }
         }
-        return fewestFast;
     }
 };
 
@@ -148,16 +186,18 @@ struct Case {
     const char* name; // also the test's name: letters, digits and underscores
     Cluster cluster;
     int passes;
-    bool collisions; // some passes (not all) have to fall back to the literal form
+    double mergingShare; // least share of the passes in which some bodies merge
 };
 
-// Runge-Kutta and Relativistic compute exactly as Euler, so their cases are short.
+// Dense clusters merge in most passes (the radii are hundreds of times the
+// bodies' own); apart, nothing touches. Runge-Kutta and Relativistic compute
+// exactly as Euler, so their cases are short.
 const Case CASES[] = {
-    {"Apart336WithTextLines", {336, 2.0, 1e-3, 0, 0.0, 50}, 200, false},
-    {"Collisions336", {336, 1.0, 2e-3, 5, 1.5e7, 60}, 300, true},
-    {"Apart1440WithTextLines", {1440, 3.0, 1e-3, 0, 0.0, 400}, 12, false},
-    {"Collisions1440", {1440, 1.5, 2e-3, 9, 1.2e7, 400}, 12, true},
-    {"Collisions336Short", {336, 1.0, 2e-3, 5, 1.5e7, 60}, 40, true},
+    {"Merging336", {336, 2.0, 1e-3, 3e6, 7, 3e7, 60, 3e5, 1.5e7}, 300, 0.6},
+    {"Merging1440", {1440, 1.5, 1e-3, 2e6, 9, 2e7, 400, 3e5, 1.5e7}, 30, 0.8},
+    {"Apart336WithTextLines", {336, 2.0, 1e-3, 5000.0, 0, 0.0, 50, 0.0, 0.0}, 200, 0.0},
+    {"Apart1440WithTextLines", {1440, 3.0, 1e-3, 5000.0, 0, 0.0, 400, 0.0, 0.0}, 12, 0.0},
+    {"Merging336Short", {336, 2.0, 1e-3, 3e6, 7, 3e7, 60, 3e5, 1.5e7}, 60, 0.3},
 };
 
 class FastPassCase : public FastPassTest,
@@ -175,13 +215,16 @@ TEST_P(FastPassCase, BitIdenticalToTheLiteralPass) {
     const Case& c = CASES[std::get<0>(GetParam())];
     method = std::get<1>(GetParam());
     SCOPED_TRACE(c.name);
-    const int fast = ExpectSameAsLiteral(c.cluster, c.passes, 11);
-    if (c.collisions) {
-        EXPECT_GT(fast, 0);
-        EXPECT_LT(fast, c.passes);
+    const Builder build = [&](MassList& list) { Fill(list, c.cluster, 11); };
+    const Trajectory want = Literal(build, c.passes);
+    if (c.mergingShare > 0.0) {
+        EXPECT_GE(want.mergingPasses, c.mergingShare * c.passes);
+        EXPECT_GT(want.chained, 0);
+        EXPECT_GT(want.removingMerging, 0);
     } else {
-        EXPECT_EQ(fast, c.passes);
+        EXPECT_EQ(want.merges, 0);
     }
+    ExpectSameAsLiteral(build, want);
 }
 
 INSTANTIATE_TEST_SUITE_P(EulerAndHeun, FastPassCase,
@@ -194,28 +237,161 @@ INSTANTIATE_TEST_SUITE_P(RungeKuttaAndRelativistic, FastPassCase,
                                                               METHOD_RELATIVISTIC)),
                          CaseName);
 
-// A pass with a touching pair, and the next one (the absorbed body still waits
-// for removal), run the literal form; the pass after that is fast again.
-TEST_F(FastPassTest, CollisionAndRemovalPassesFallBackToTheLiteralForm) {
-    auto build = [](MassList& list) {
-        list.Add(MakePlanet(0.0, 0.0, 0.0, 3.0, 1000.0, 0.0, 0.0, 0.0, 1));
-        list.Add(MakePlanet(1e-5, 1e-5, 1e-5, 1.0, 500.0, 0.0, 0.0, 0.0, 2)); // touches body 1
-        list.Add(MakePlanet(0.5, -0.25, 0.1, 2.0, 500.0, 0.0, 1e-4, 0.0, 3));
-        list.Add(new Message(JexPoint(5, 5, 0), 40));
-    };
-    MassList literal, fast;
-    literal.fastPath = false;
-    build(literal);
-    build(fast);
-    const int fastAfter[] = {0, 0, 1, 2, 3};
-    for (int k = 0; k < 5; ++k) {
-        literal.UpdateAll();
-        fast.UpdateAll();
-        EXPECT_EQ(fast.fastPasses, fastAfter[k]) << "after pass " << k + 1;
-        EXPECT_TRUE(SameBytes(Snapshot(fast), Snapshot(literal))) << "after pass " << k + 1;
-    }
-    EXPECT_EQ(fast.count, 3);
+namespace {
+
+// Bodies merge when their boxes overlap: with radii of 1000 km, neighbours
+// STEP apart (1496 km) touch and bodies two steps apart (2992 km) do not.
+constexpr double STEP = 1e-5; // AU
+constexpr double R = 1000.0;  // km
+
+const Mass* Find(const MassList& list, int32_t id) {
+    for (const Mass* o = list.head; o; o = o->next)
+        if (o->id == id && !o->IsTextLine())
+            return o;
+    return nullptr;
 }
+
+int Condemned(const MassList& list) {
+    int n = 0;
+    for (const Mass* o = list.head; o; o = o->next)
+        n += o->condemned;
+    return n;
+}
+
+// Position of the object in list order (0 = head), or -1.
+int Place(const MassList& list, const Mass* m) {
+    int k = 0;
+    for (const Mass* o = list.head; o; o = o->next, ++k)
+        if (o == m)
+            return k;
+    return -1;
+}
+
+// Adds the objects so that the list holds them in the given order from the head.
+void AddInOrder(MassList& list, std::initializer_list<Mass*> headFirst) {
+    std::vector<Mass*> v(headFirst);
+    for (auto it = v.rbegin(); it != v.rend(); ++it)
+        list.Add(*it);
+}
+
+Message* Text(int x) {
+    return new Message(JexPoint(x, 5, 0), 40);
+}
+
+struct Scenario {
+    const char* name;
+    Builder build;
+    int passes;
+    Check check; // what the literal pass must show, so the fixture tests what it is for
+};
+
+const Scenario SCENARIOS[] = {
+    // A, B, C, D in a row, each half the mass of the one before: B merges into A,
+    // C into B and D into C, and both later merges travel on to A, which took its
+    // step before any of them. The next pass removes the three.
+    {"ChainOfThreeMergesInOnePass",
+     [](MassList& list) {
+         AddInOrder(list, {MakePlanet(0.5, 0.2, 0.0, 3e-6, R, 0.0, 1e-4, 0.0, 10),
+                           MakePlanet(0.0, 0.0, 0.0, 8e-6, R, 1e-6, 0.0, 0.0, 1),
+                           MakePlanet(STEP, 0.0, 0.0, 4e-6, R, 0.0, 2e-6, 0.0, 2), Text(40),
+                           MakePlanet(2 * STEP, 0.0, 0.0, 2e-6, R, 0.0, 0.0, 3e-6, 3),
+                           MakePlanet(3 * STEP, 0.0, 0.0, 1e-6, R, -1e-6, 0.0, 0.0, 4),
+                           MakePlanet(-0.3, 0.1, 0.2, 5e-6, R, 0.0, 0.0, -1e-4, 11)});
+     },
+     4,
+     [](const MassList& list, int pass) {
+         if (pass == 1) {
+             EXPECT_EQ(Condemned(list), 3);
+             EXPECT_EQ(Find(list, 3)->absorber, Find(list, 2));
+             EXPECT_EQ(Find(list, 4)->absorber, Find(list, 3));
+             EXPECT_DOUBLE_EQ(Find(list, 1)->mass, 15e-6);
+         } else if (pass == 2) {
+             EXPECT_EQ(list.count, 4);
+         }
+     }},
+    // B touches A, which comes later in the list and is heavier: X and Y take
+    // their steps with A's mass before the merge, A and Z after it, and A starts
+    // its own step from the merged velocity.
+    {"MergeIntoABodyLaterInTheList",
+     [](MassList& list) {
+         AddInOrder(list, {MakePlanet(0.4, -0.1, 0.0, 2e-6, R, 0.0, 1e-4, 0.0, 20),
+                           MakePlanet(0.0, 0.3, 0.1, 4e-6, R, 1e-4, 0.0, 0.0, 21),
+                           MakePlanet(STEP, STEP, 0.0, 1e-6, R, 0.0, -3e-6, 0.0, 1),
+                           MakePlanet(0.0, 0.0, 0.0, 6e-6, R, 2e-6, 0.0, 0.0, 2), Text(60),
+                           MakePlanet(-0.2, -0.2, 0.3, 3e-6, R, 0.0, 0.0, 1e-4, 22)});
+     },
+     3,
+     [](const MassList& list, int pass) {
+         if (pass != 1)
+             return;
+         const Mass* b = Find(list, 1);
+         ASSERT_TRUE(b->condemned);
+         EXPECT_EQ(b->absorber, Find(list, 2));
+         EXPECT_GT(Place(list, b->absorber), Place(list, b));
+         EXPECT_EQ(Condemned(list), 1);
+     }},
+    // P merged into H in the first pass; in the second the walk removes P, which
+    // the bodies before it (H among them, still touching it) still feel and
+    // those after it do not, while E and F, which met in the first pass's move,
+    // merge: E into F, which comes after the removal.
+    {"RemovalsAndNewMergesInOnePass",
+     [](MassList& list) {
+         AddInOrder(list, {MakePlanet(0.1, 0.4, 0.0, 2e-6, R, 0.0, 0.0, 1e-4, 30),
+                           MakePlanet(0.3, 0.0, 0.0, 5e-6, R, 0.0, 1e-6, 0.0, 1),
+                           MakePlanet(-0.4, 0.0, 0.0, 2e-6, R, 0.0, 0.0, 0.0, 2), Text(80),
+                           MakePlanet(0.3 + STEP, 0.0, 0.0, 1e-6, R, 0.0, 0.0, 0.0, 3),
+                           MakePlanet(-0.4 + 3 * STEP, 0.0, 0.0, 3e-6, R, -2.1e-5, 0.0, 0.0, 4),
+                           MakePlanet(0.0, -0.3, -0.2, 4e-6, R, 1e-4, 0.0, 0.0, 31)});
+     },
+     4,
+     [](const MassList& list, int pass) {
+         if (pass == 1) {
+             EXPECT_EQ(Condemned(list), 1);
+             EXPECT_TRUE(Find(list, 3)->condemned);
+         } else if (pass == 2) {
+             EXPECT_EQ(Find(list, 3), nullptr);
+             EXPECT_EQ(Condemned(list), 1);
+             ASSERT_TRUE(Find(list, 2)->condemned);
+             EXPECT_EQ(Find(list, 2)->absorber, Find(list, 4));
+         }
+     }},
+    // Two touching bodies of equal mass: the one nearer the head is absorbed; the
+    // other finds a condemned partner of its own mass and stays.
+    {"EqualMassesMergeIntoTheLaterOne",
+     [](MassList& list) {
+         AddInOrder(list, {MakePlanet(STEP, 0.0, STEP, 2e-6, R, 0.0, 1e-6, 0.0, 1), Text(20),
+                           MakePlanet(0.0, 0.0, 0.0, 2e-6, R, -1e-6, 0.0, 0.0, 2),
+                           MakePlanet(0.2, 0.2, 0.2, 1e-6, R, 0.0, 0.0, 0.0, 3)});
+     },
+     3,
+     [](const MassList& list, int pass) {
+         if (pass == 1) {
+             EXPECT_TRUE(Find(list, 1)->condemned);
+             EXPECT_FALSE(Find(list, 2)->condemned);
+         }
+     }},
+};
+
+class FastPassScenario : public FastPassTest, public ::testing::WithParamInterface<size_t> {};
+
+std::string ScenarioName(const ::testing::TestParamInfo<size_t>& info) {
+    return SCENARIOS[info.param].name;
+}
+
+} // namespace
+
+TEST_P(FastPassScenario, BitIdenticalToTheLiteralPass) {
+    const Scenario& s = SCENARIOS[GetParam()];
+    for (int m : {METHOD_EULER, METHOD_HEUN}) {
+        method = m;
+        SCOPED_TRACE(m == METHOD_EULER ? "Euler" : "Heun");
+        const Trajectory want = Literal(s.build, s.passes, s.check);
+        ExpectSameAsLiteral(s.build, want);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Merges, FastPassScenario,
+                         ::testing::Range<size_t>(0, std::size(SCENARIOS)), ScenarioName);
 
 // Pairs the literal loop skips add nothing at all: a velocity of -0.0 stays
 // -0.0 (adding +0.0 would make it +0.0), while a text line that is not skipped

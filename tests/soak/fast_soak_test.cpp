@@ -1,9 +1,10 @@
-// The fast pass over a whole soak: the same dense cluster run by UpdateAll and by
-// the literal pass side by side, compared bit for bit after every pass, through the
-// merges at the start and the long quiet run that follows.
+// The fast pass over whole soaks: the same dense cluster run by UpdateAll and by
+// the literal pass side by side, compared bit for bit after every pass, through
+// bursts of merges, long quiet runs and runs that merge all the way.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "core/units.h"
@@ -38,33 +39,55 @@ bool Same(const JexPoint& a, const JexPoint& b) {
     return ::testing::AssertionSuccess();
 }
 
-// A hundredth of the start-up spread with tenfold radii: merges for the first
-// hundreds of passes, then a few hundred bodies that never touch.
-constexpr DenseCluster LOOSE{"loose", 1440, 0.01, 10.0, 4242};
+struct Soak {
+    DenseCluster cluster;
+    int passes;      // by default (SoakPasses)
+    int leastMerges; // the run has to merge at least this many bodies
+};
 
-class FastPassSoak : public SoakTest {};
+// Each pass runs twice, once literally. Loose: a hundredth of the start-up spread
+// with tenfold radii, merges (chains among them) for the first hundreds of passes,
+// then a few hundred bodies that never touch; its literal pass costs about a
+// millisecond. Steady: the start-up spread with radii 300 times their own, about a
+// merge every three passes all through the run, at some 8 ms a literal pass.
+const Soak SOAKS[] = {
+    {{"loose", 1440, 0.01, 10.0, 4242}, 5000, 1000},
+    {{"steady", 720, 1.0, 300.0, 1}, 600, 150},
+};
 
-// Each pass runs twice, once literally, and the literal pass of this cluster costs
-// about a millisecond: 5000 passes keep the test to a few seconds.
-TEST_F(FastPassSoak, MatchesTheLiteralPassBitForBitThroughTheWholeRun) {
-    const int passes = SoakPasses(5000);
+class FastPassSoak : public SoakTest, public ::testing::WithParamInterface<size_t> {};
+
+std::string SoakName(const ::testing::TestParamInfo<size_t>& info) {
+    return SOAKS[info.param].cluster.name;
+}
+
+} // namespace
+
+TEST_P(FastPassSoak, MatchesTheLiteralPassBitForBitThroughTheWholeRun) {
+    const Soak& soak = SOAKS[GetParam()];
+    const int passes = SoakPasses(soak.passes);
     for (int m : {METHOD_EULER, METHOD_HEUN}) {
-        SCOPED_TRACE(m == METHOD_EULER ? "Euler" : "Heun");
-        auto fast = BuildDenseCluster(LOOSE);
-        auto literal = BuildDenseCluster(LOOSE);
+        SCOPED_TRACE(std::string(soak.cluster.name) + (m == METHOD_EULER ? ", Euler" : ", Heun"));
+        auto fast = BuildDenseCluster(soak.cluster);
+        auto literal = BuildDenseCluster(soak.cluster);
         literal->fastPath = false;
         method = m;
         ASSERT_TRUE(SameState(*fast, *literal));
+        int merges = 0;
         for (int k = 1; k <= passes; ++k) {
             fast->UpdateAll();
             literal->UpdateAll();
             ASSERT_TRUE(SameState(*fast, *literal)) << "after pass " << k;
+            for (const Mass* b = fast->head; b; b = b->next)
+                merges += b->condemned; // condemned in this very pass
         }
         EXPECT_EQ(literal->fastPasses, 0);
-        // Merges force the literal form now and then; most of the run is quiet.
-        EXPECT_GT(fast->fastPasses, passes / 2);
-        EXPECT_LT(fast->fastPasses, passes);
+        // Every pass runs in the fast form, the merging ones included.
+        EXPECT_EQ(fast->fastPasses, passes);
+        if (passes >= soak.passes)
+            EXPECT_GE(merges, soak.leastMerges);
     }
 }
 
-} // namespace
+INSTANTIATE_TEST_SUITE_P(Clusters, FastPassSoak, ::testing::Range<size_t>(0, std::size(SOAKS)),
+                         SoakName);
