@@ -1,6 +1,7 @@
 // Passes of MassList::UpdateAll on the random cluster: the literal pass, the
 // fast pass on one thread and on all threads, at 336 and 1440 bodies; prints
-// ns per ordered pair, passes per second and the ratios at the end.
+// ns per ordered pair, passes per second and the ratios at the end (those of
+// pass_merging_bench.cpp too).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -162,6 +163,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
                             limit / (1440.0 * 1439.0) * 1e9,
                             limit / one * pairs / (1440.0 * 1439.0) * 100);
         }
+        const double lit = Median("BM_Merging/literal/1440/iterations:200", 0);
+        const double one = Median("BM_Merging/fast_1_thread/1440/iterations:200", 0);
+        const double all = Median("BM_Merging/fast_all_threads/1440/iterations:200", 0);
+        if (lit > 0 && one > 0 && all > 0)
+            std::printf("\nMerging 1440: passes/s %.1f literal, %.0f fast 1 thread, %.0f fast all "
+                        "threads; 1 thread/literal %.1f, all/literal %.1f, all/1 thread %.1f\n",
+                        1 / lit, 1 / one, 1 / all, lit / one, lit / all, one / all);
     }
 
   private:
