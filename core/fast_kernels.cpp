@@ -33,6 +33,7 @@ struct ScalarOps {
     static V Sqrt(V a) { return std::sqrt(a); }
     static V Abs(V a) { return std::fabs(a); }
     static M Gt(V a, V b) { return a > b; }
+    static M NotGe(V a, V b) { return !(a >= b); }
     static M Eq(V a, V b) { return a == b; }
     static M Or(M a, M b) { return a || b; }
     static M And(M a, M b) { return a && b; }
@@ -72,6 +73,7 @@ struct Sse2Ops {
     static V Sqrt(V a) { return _mm_sqrt_pd(a); }
     static V Abs(V a) { return _mm_andnot_pd(_mm_set1_pd(-0.0), a); }
     static M Gt(V a, V b) { return _mm_cmpgt_pd(a, b); }
+    static M NotGe(V a, V b) { return _mm_cmpnge_pd(a, b); }
     static M Eq(V a, V b) { return _mm_cmpeq_pd(a, b); }
     static M Or(M a, M b) { return _mm_or_pd(a, b); }
     static M And(M a, M b) { return _mm_and_pd(a, b); }
@@ -117,6 +119,7 @@ struct Avx2Ops {
     static V Sqrt(V a) { return _mm256_sqrt_pd(a); }
     static V Abs(V a) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), a); }
     static M Gt(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_GT_OQ); }
+    static M NotGe(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_NGE_UQ); }
     static M Eq(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_EQ_OQ); }
     static M Or(M a, M b) { return _mm256_or_pd(a, b); }
     static M And(M a, M b) { return _mm256_and_pd(a, b); }
@@ -172,6 +175,7 @@ struct Avx512Ops {
     static V Sqrt(V a) { return _mm512_mask_sqrt_pd(a, 0xFF, a); }
     static V Abs(V a) { return _mm512_abs_pd(a); }
     static M Gt(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_GT_OQ); }
+    static M NotGe(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_NGE_UQ); }
     static M Eq(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_EQ_OQ); }
     static M Or(M a, M b) { return static_cast<M>(a | b); }
     static M And(M a, M b) { return static_cast<M>(a & b); }

@@ -33,7 +33,22 @@ struct PullArrays {
     int n;            // sources
     double cnv;       // km per distance unit
     PairRule rule;
+    // Radii, positions and cnv lie where a distance of at least twice the sum of
+    // the radii proves that a pair's boxes do not touch (SCREENED_*), so the box
+    // test is made only for pairs nearer than that.
+    bool screened;
 };
+
+// Bounds within which a pass may screen its box tests by distance: every body's
+// radius 0 or within [SCREENED_MIN_RADIUS, SCREENED_MAX_RADIUS] km, every body's
+// coordinates within +-SCREENED_MAX_COORDINATE, cnv within [SCREENED_MIN_CNV,
+// SCREENED_MAX_CNV]. Sums of squares then stay finite, and a separation that can
+// be screened stays far from the subnormal range, so rounding cannot hide a touch.
+inline constexpr double SCREENED_MIN_RADIUS = 1e-100;    // km
+inline constexpr double SCREENED_MAX_RADIUS = 1e100;     // km
+inline constexpr double SCREENED_MAX_COORDINATE = 1e100; // system units
+inline constexpr double SCREENED_MIN_CNV = 1e-50;        // km per distance unit
+inline constexpr double SCREENED_MAX_CNV = 1e50;
 
 // For every target in [first, last) writes its velocity plus the attraction of
 // every source j != target, in source order, leaving out the `skipped` sources

@@ -4,6 +4,7 @@
 #include "core/fast_pass.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <exception>
 #include <limits>
@@ -21,7 +22,7 @@
 namespace {
 
 // The arrays are padded to whole vectors of the widest kernel.
-constexpr int PAD = 8;
+constexpr int PAD = 16;
 
 int BestWidth() {
     static const int best = [] {
@@ -50,6 +51,12 @@ ThreadPool& Pool() {
 // kinds (which change only drawing) and the text line (which does nothing).
 bool KnownType(const Mass& o) {
     const std::type_info& t = typeid(o);
+    // The same type has the same type_info object within one program, so the
+    // addresses settle almost every object before any comparison of names.
+    for (const std::type_info* k : {&typeid(Debris), &typeid(Satellite), &typeid(Planet),
+                                    &typeid(Star), &typeid(Message), &typeid(Mass)})
+        if (&t == k)
+            return true;
     return t == typeid(Mass) || t == typeid(Star) || t == typeid(Planet) ||
            t == typeid(Satellite) || t == typeid(Debris) || t == typeid(Message);
 }
@@ -62,83 +69,104 @@ bool DefaultPoll(const Mass& o, int m) {
     return o.pollFns[m] == defaults[m];
 }
 
+// A body within the bounds that let the kernel screen its box tests by distance.
+bool Screenable(const Mass& o) {
+    const double r = o.radius;
+    const bool radius = r == 0.0 || (r >= SCREENED_MIN_RADIUS && r <= SCREENED_MAX_RADIUS);
+    auto inside = [](double c) { return std::fabs(c) <= SCREENED_MAX_COORDINATE; };
+    return radius && inside(o.pos.fx) && inside(o.pos.fy) && inside(o.pos.fz);
+}
+
 // Targets summed ahead of the walk on one thread: a merge wastes at most this many sums.
 constexpr int SOLO_WINDOW = 64;
 
 } // namespace
 
 bool FastPass::Gather(MassList& list, int m) {
-    int n = 0;
-    for (Mass* o = list.head; o; o = o->next) {
-        if (o->owner != &list || !KnownType(*o))
-            return false;
-        if (!o->IsTextLine() &&
-            (o->kind < KIND_STAR || o->kind > KIND_DEBRIS || !DefaultPoll(*o, m)))
-            return false;
-        ++n;
-    }
-    if (n == 0)
-        return false;
     width = FastPassWidth();
     kernel = KernelForWidth(width);
     if (!kernel)
         return false;
     pool = &Pool();
     threads = pool->Threads();
-    // Everything the walk needs is allocated here, so that once it has begun
-    // to change the list nothing can fail.
-    const size_t padded = static_cast<size_t>(n) + PAD;
-    objects.resize(static_cast<size_t>(n));
-    fates.resize(static_cast<size_t>(n));
-    removals.clear();
-    removals.reserve(static_cast<size_t>(n));
-    blocks.clear();
-    blocks.reserve(2 * static_cast<size_t>(n) + 2);
-    for (std::vector<double>* a :
-         {&px, &py, &pz, &qx, &qy, &qz, &mg, &rad, &crad, &vx, &vy, &vz, &ox, &oy, &oz})
-        a->resize(padded);
-    touched.resize(padded);
-
-    size_t i = 0;
-    for (Mass* o = list.head; o; o = o->next, ++i) {
-        objects[i] = o;
-        fates[i] = o->IsTextLine() ? TEXT : STEP;
-        if (o->condemned) {
-            fates[i] = REMOVE;
-            removals.push_back(static_cast<int>(i));
-        }
-    }
+    gatherList = &list;
+    integrator = m;
     g = G;
-    // Several blocks per thread for a large list; a small one stays on the caller.
-    const int perThread = (n + threads * 2 - 1) / (threads * 2);
-    chunk = perThread > 128 ? perThread : 128;
-    pool->Run((n + chunk - 1) / chunk, &RunGather, this);
-    const double never = -std::numeric_limits<double>::infinity();
-    for (; i < padded; ++i) {
-        px[i] = py[i] = pz[i] = qx[i] = qy[i] = qz[i] = 0.0;
-        mg[i] = rad[i] = vx[i] = vy[i] = vz[i] = 0.0;
-        crad[i] = never;
+    // The order of the last pass holds while the list has not been relinked
+    // since (every pointer in it is then still a body of the list); the gather
+    // checks every link anyway.
+    bool reuse = list.changes == seenChanges && !objects.empty() && objects[0] == list.head &&
+                 static_cast<size_t>(list.count) == objects.size();
+    for (;;) {
+        if (!reuse) {
+            objects.clear();
+            for (Mass* o = list.head; o; o = o->next)
+                objects.push_back(o);
+            seenChanges = list.changes;
+        }
+        const int n = static_cast<int>(objects.size());
+        if (n == 0)
+            return false;
+        // Everything the walk needs is allocated here, so that once it has begun
+        // to change the list nothing can fail.
+        const size_t padded = static_cast<size_t>(n) + PAD;
+        fates.resize(static_cast<size_t>(n));
+        removals.clear();
+        removals.reserve(static_cast<size_t>(n));
+        blocks.clear();
+        blocks.reserve(2 * static_cast<size_t>(n) + 2);
+        for (std::vector<double>* a :
+             {&px, &py, &pz, &qx, &qy, &qz, &mg, &rad, &crad, &vx, &vy, &vz, &ox, &oy, &oz})
+            a->resize(padded);
+        touched.resize(padded);
+        // Several blocks per thread for a large list; a small one stays on the caller.
+        const int perThread = (n + threads * 2 - 1) / (threads * 2);
+        chunk = perThread > 128 ? perThread : 128;
+        const int chunks = (n + chunk - 1) / chunk;
+        chunkChecks.assign(static_cast<size_t>(chunks), 0);
+        pool->Run(chunks, &RunGather, this);
+        uint8_t all = SCREENABLE | LINKED | KNOWN;
+        for (uint8_t c : chunkChecks)
+            all &= c;
+        if (!(all & LINKED) && reuse) {
+            reuse = false; // relinked behind the list's back: walk it afresh
+            continue;
+        }
+        if (!(all & LINKED) || !(all & KNOWN))
+            return false;
+        for (int i = 0; i < n; ++i)
+            if (fates[static_cast<size_t>(i)] == REMOVE)
+                removals.push_back(i);
+        const double never = -std::numeric_limits<double>::infinity();
+        for (size_t i = static_cast<size_t>(n); i < padded; ++i) {
+            px[i] = py[i] = pz[i] = qx[i] = qy[i] = qz[i] = 0.0;
+            mg[i] = rad[i] = vx[i] = vy[i] = vz[i] = 0.0;
+            crad[i] = never;
+        }
+        const bool screened =
+            (all & SCREENABLE) && cnv >= SCREENED_MIN_CNV && cnv <= SCREENED_MAX_CNV;
+        arrays = PullArrays{px.data(),
+                            py.data(),
+                            pz.data(),
+                            qx.data(),
+                            qy.data(),
+                            qz.data(),
+                            mg.data(),
+                            rad.data(),
+                            crad.data(),
+                            vx.data(),
+                            vy.data(),
+                            vz.data(),
+                            ox.data(),
+                            oy.data(),
+                            oz.data(),
+                            touched.data(),
+                            n,
+                            cnv,
+                            m == METHOD_HEUN ? PairRule::HEUN : PairRule::EULER,
+                            screened};
+        return true;
     }
-    arrays = PullArrays{px.data(),
-                        py.data(),
-                        pz.data(),
-                        qx.data(),
-                        qy.data(),
-                        qz.data(),
-                        mg.data(),
-                        rad.data(),
-                        crad.data(),
-                        vx.data(),
-                        vy.data(),
-                        vz.data(),
-                        ox.data(),
-                        oy.data(),
-                        oz.data(),
-                        touched.data(),
-                        n,
-                        cnv,
-                        m == METHOD_HEUN ? PairRule::HEUN : PairRule::EULER};
-    return true;
 }
 
 void FastPass::RunGather(void* self, int block) {
@@ -146,9 +174,22 @@ void FastPass::RunGather(void* self, int block) {
     const int n = static_cast<int>(f.objects.size());
     const int last = (block + 1) * f.chunk < n ? (block + 1) * f.chunk : n;
     const double never = -std::numeric_limits<double>::infinity();
+    uint8_t checks = SCREENABLE | LINKED | KNOWN;
     for (int k = block * f.chunk; k < last; ++k) {
         const size_t i = static_cast<size_t>(k);
         const Mass* o = f.objects[i];
+        const Mass* after = k + 1 < n ? f.objects[i + 1] : nullptr;
+        if (o->next != after) {
+            checks &= static_cast<uint8_t>(~LINKED);
+            break; // the order is stale: nothing else of it is read
+        }
+        if (o->owner != f.gatherList || !KnownType(*o) ||
+            (!o->IsTextLine() &&
+             (o->kind < KIND_STAR || o->kind > KIND_DEBRIS || !DefaultPoll(*o, f.integrator))))
+            checks &= static_cast<uint8_t>(~KNOWN);
+        f.fates[i] = o->condemned ? REMOVE : o->IsTextLine() ? TEXT : STEP;
+        if (!o->IsTextLine() && !Screenable(*o))
+            checks &= static_cast<uint8_t>(~SCREENABLE);
         f.px[i] = o->pos.fx;
         f.py[i] = o->pos.fy;
         f.pz[i] = o->pos.fz;
@@ -162,6 +203,7 @@ void FastPass::RunGather(void* self, int block) {
         f.vy[i] = o->vel.fy;
         f.vz[i] = o->vel.fz;
     }
+    f.chunkChecks[static_cast<size_t>(block)] = checks;
 }
 
 void FastPass::Compute(int first, int last) {
@@ -331,6 +373,11 @@ bool FastPass::Run(MassList& list) {
     Walk(list);
     Settle();
     ++list.passes;
+    // The next pass starts from this order, without the bodies removed in this one.
+    if (!removals.empty()) {
+        objects.erase(std::remove(objects.begin(), objects.end(), nullptr), objects.end());
+        seenChanges = list.changes;
+    }
     return true;
 }
 

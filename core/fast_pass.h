@@ -72,6 +72,13 @@ class FastPass {
     // Writes the pending steps and moves every body, on the thread pool.
     void Settle();
 
+    // Checks of a chunk of the gather, as bits: all set when every object passed.
+    enum Checks : uint8_t {
+        LINKED = 1,     // each object's next is the one after it in objects
+        KNOWN = 2,      // the fast form reproduces each object's step
+        SCREENABLE = 4, // within the bounds of screened box tests
+    };
+
     static void RunBlock(void* self, int block);
     static void RunGather(void* self, int block);
     static void RunSettle(void* self, int block);
@@ -85,7 +92,11 @@ class FastPass {
     // velocities after the step and the touched flags.
     std::vector<double> px, py, pz, qx, qy, qz, mg, rad, crad, vx, vy, vz, ox, oy, oz;
     std::vector<uint8_t> touched;
-    std::vector<Block> blocks; // of the kernel call under way
+    std::vector<Block> blocks;        // of the kernel call under way
+    std::vector<uint8_t> chunkChecks; // Checks of each chunk of the gather
+    uint64_t seenChanges = 0;         // MassList::changes when objects was last right
+    MassList* gatherList = nullptr;   // the list of this pass
+    int integrator = 0;               // method of this pass
     PullArrays arrays{};
     PullKernel kernel = nullptr;
     ThreadPool* pool = nullptr; // of this pass

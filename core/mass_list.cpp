@@ -34,6 +34,7 @@ void MassList::Add(Mass* body) {
     if (!body)
         return;
     ++count;
+    ++changes;
     body->next = head;
     body->owner = this;
     head = body;
@@ -46,6 +47,7 @@ void MassList::DeleteAll() {
         Forget(o);
         delete o;
         --count;
+        ++changes;
     }
 }
 
@@ -110,6 +112,7 @@ Mass* MassList::RemoveCondemned(Mass* prev, Mass* o) {
     Forget(o);
     delete o;
     --count;
+    ++changes;
     return after;
 }
 

@@ -103,6 +103,7 @@ class MassList {
     friend class FastPass; // takes the literal pass's removals in its own walk
 
     std::unique_ptr<FastPass> fast; // arrays of the fast form, made by its first pass
+    uint64_t changes = 0;           // objects added or destroyed: the fast form's order is stale
     // Unlinks and destroys o (prev is its predecessor or nullptr) and re-points
     // every absorber chain that passed through it; returns the object now after prev.
     Mass* RemoveCondemned(Mass* prev, Mass* o);

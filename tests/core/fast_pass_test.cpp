@@ -433,6 +433,74 @@ TEST_F(FastPassTest, SkippedPairsLeaveNegativeZeroVelocities) {
     }
 }
 
+// The fast form keeps the list's order from pass to pass; whatever changes the
+// list between passes, the next pass follows the list as it is. Two light bodies
+// of equal mass near the head meet in the fourth pass, and which of them is
+// absorbed depends on their order.
+TEST_F(FastPassTest, ChangesBetweenPassesAreFollowed) {
+    struct Change {
+        const char* name;
+        std::function<void(MassList&)> apply;
+        bool meet; // the two light bodies are still there to meet
+    };
+    const Change changes[] = {
+        {"second and third objects relinked by hand",
+         [](MassList& list) {
+             Mass* a = list.head->next;
+             Mass* b = a->next;
+             a->next = b->next;
+             b->next = a;
+             list.head->next = b;
+         },
+         true},
+        {"a body added", [](MassList& list) { list.Add(MakePlanet(0.1, 0.1, 0.1, 2.0, 10.0)); },
+         true},
+        {"emptied and refilled",
+         [](MassList& list) {
+             list.DeleteAll();
+             Fill(list, {40, 1.0, 1e-3, 3e6, 0, 0.0, 7, 0.0, 0.0}, 5);
+         },
+         false},
+        {"a body condemned by hand",
+         [](MassList& list) {
+             list.head->next->condemned = true;
+             list.head->next->absorber = list.head;
+         },
+         false},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        for (int threads : {1, ManyThreads()}) {
+            SetFastPassThreads(threads);
+            MassList literal, fast;
+            literal.fastPath = false;
+            for (MassList* l : {&literal, &fast}) {
+                Fill(*l, {300, 1.0, 1e-3, 3e6, 0, 0.0, 50, 0.0, 0.0}, 3);
+                AddInOrder(*l, {MakePlanet(-0.5, 0.5, 0.5, 1.0, R, 0.0, 0.0, 0.0, 500),
+                                MakePlanet(0.5 + 4 * STEP, 0.5, 0.5, 1e-9, R, -STEP, 0.0, 0.0, 501),
+                                MakePlanet(0.5, 0.5, 0.5, 1e-9, R, 0.0, 0.0, 0.0, 502)});
+            }
+            for (int k = 0; k < 5; ++k) {
+                if (k == 2) {
+                    c.apply(literal);
+                    c.apply(fast);
+                }
+                literal.UpdateAll();
+                fast.UpdateAll();
+                ASSERT_TRUE(SameBytes(Snapshot(fast), Snapshot(literal))) << "after pass " << k + 1;
+                if (k == 3 && c.meet) {
+                    // The meeting happened, and its outcome depends on the order.
+                    const Mass* first =
+                        Find(literal, 501)->condemned ? Find(literal, 501) : Find(literal, 502);
+                    ASSERT_TRUE(first->condemned);
+                    EXPECT_LT(Place(literal, first), Place(literal, first->absorber));
+                }
+            }
+            EXPECT_EQ(fast.fastPasses, 5);
+        }
+    }
+}
+
 TEST_F(FastPassTest, LiteralSwitchAndUnknownObjectsNeverTakeTheFastForm) {
     struct Custom : Planet {
         Custom() : Planet(JexPoint(0.5, 0.0, 0.0, true), JexSize(), 1.0, 9, 10.0) {}

@@ -84,8 +84,9 @@ TEST_P(FastPassSoak, MatchesTheLiteralPassBitForBitThroughTheWholeRun) {
         EXPECT_EQ(literal->fastPasses, 0);
         // Every pass runs in the fast form, the merging ones included.
         EXPECT_EQ(fast->fastPasses, passes);
-        if (passes >= soak.passes)
+        if (passes >= soak.passes) {
             EXPECT_GE(merges, soak.leastMerges);
+        }
     }
 }
 
