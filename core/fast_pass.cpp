@@ -22,7 +22,7 @@
 namespace {
 
 // The arrays are padded to whole vectors of the widest kernel.
-constexpr int PAD = 16;
+constexpr int PAD = 8;
 
 int BestWidth() {
     static const int best = [] {
