@@ -4,7 +4,7 @@ BUILD_DIR ?= out
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test test-sanitize fuzz fuzz-run install package clean
+.PHONY: all deps configure build run test test-sanitize test-tsan fuzz fuzz-run install package clean
 
 all: build
 
@@ -35,6 +35,15 @@ test-sanitize: deps
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS) -LE e2e
 
+# The tests of the thread pool and of the fast pass, which spreads over it, built
+# with ThreadSanitizer in their own tree.
+TSAN_DIR ?= out-tsan
+test-tsan: deps
+	@cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRAVITY_TSAN=ON >/dev/null
+	@cmake --build $(TSAN_DIR) -j $(JOBS) --target gravity_core_tests gravity_soak_tests
+	@cd $(TSAN_DIR) && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	  ctest --output-on-failure -j $(JOBS) -R 'ThreadPool|FastPass'
+
 # libFuzzer targets (clang), built in their own tree; each runs SECONDS seconds.
 FUZZ_DIR ?= out-fuzz
 SECONDS ?= 60
@@ -54,4 +63,4 @@ package: build
 	@cmake --build $(BUILD_DIR) --target package
 
 clean:
-	rm -rf $(BUILD_DIR) $(SAN_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(SAN_DIR) $(TSAN_DIR) $(FUZZ_DIR)
