@@ -3,6 +3,7 @@
 // literal pass against the fast pass on one thread and on all threads.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "build/presets.h"
@@ -64,10 +65,10 @@ void BM_Merging(benchmark::State& state, Form form) {
     BuildMergingCluster(list, n);
     list.fastPath = form != LITERAL;
     SetFastPassThreads(form == FAST_ONE_THREAD ? 1 : 0);
-    const int passesBefore = list.passes, fastBefore = list.fastPasses;
+    const int64_t passesBefore = list.passes, fastBefore = list.fastPasses;
     for (auto _ : state)
         benchmark::DoNotOptimize(list.UpdateAll());
-    const int passes = list.passes - passesBefore;
+    const int64_t passes = list.passes - passesBefore;
     state.counters["passes/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["fast share"] = passes ? double(list.fastPasses - fastBefore) / passes : 0.0;
