@@ -252,12 +252,14 @@ int FastPass::WindowEnd(int from, int flagsKnown) const {
     const int n = static_cast<int>(objects.size());
     // The sums go stale behind a body that merges, and only a touching body can:
     // sum up to the next one when it is known, else as far ahead as pays. One
-    // thread sums a short window at a time; a pool takes the rest of the list in
-    // one job, since each job costs a hand-out and a wait for the slowest thread.
+    // thread sums a short window at a time. A pool pays a hand-out and a wait for
+    // the slowest thread per job: after a quiet pass it takes the rest of the list
+    // in one job; while bodies merge, a merge wastes on average half a window, so
+    // the windows shrink with the merges of the last pass.
+    const int ahead = threads > 1 ? n / (1 + 2 * std::min(lastMerges, n)) : SOLO_WINDOW;
     const int touching = NextTouching(from, flagsKnown);
-    long end = touching < flagsKnown
-                   ? touching + 1L
-                   : std::max<long>(flagsKnown, from + (threads > 1 ? n : SOLO_WINDOW));
+    long end = touching < flagsKnown ? touching + 1L
+                                     : std::max<long>(flagsKnown, static_cast<long>(from) + ahead);
     // Never fewer targets than keep every thread busy.
     end = std::max<long>(end, from + static_cast<long>(threads) * width * 2);
     return static_cast<int>(std::min<long>(end, n));
@@ -305,6 +307,7 @@ bool FastPass::StepTouching(int i) {
 
 void FastPass::Walk(MassList& list) {
     const int n = static_cast<int>(objects.size());
+    int merges = 0;
     int validEnd = 0;     // the sums of the targets in [i, validEnd) are current
     int flagsKnown = 0;   // touched flags (fixed for the pass) are known below it
     size_t removal = 0;   // next entry of removals
@@ -335,9 +338,12 @@ void FastPass::Walk(MassList& list) {
         const bool merged = StepTouching(i);
         prev = objects[static_cast<size_t>(i)];
         ++i;
-        if (merged)
+        if (merged) {
             validEnd = i;
+            ++merges;
+        }
     }
+    lastMerges = merges;
 }
 
 void FastPass::Settle() {

@@ -97,6 +97,7 @@ class FastPass {
     uint64_t seenChanges = 0;         // MassList::changes when objects was last right
     MassList* gatherList = nullptr;   // the list of this pass
     int integrator = 0;               // method of this pass
+    int lastMerges = 0;               // merges of the last pass
     PullArrays arrays{};
     PullKernel kernel = nullptr;
     ThreadPool* pool = nullptr; // of this pass
