@@ -21,7 +21,6 @@ constexpr int FILE_BACKGROUND = 9;        // slot of a picture chosen from a fil
 constexpr int DLG_TEXT_SLOTS = 32;        // entries of GravityWindow::dlgText
 constexpr int DLG_TEXT_BYTES = 40;        // bytes of each dlgText entry
 constexpr int BODIES_PER_PAGE = 48;       // data lines on one page
-constexpr int MESSAGE_TEXT_BYTES = 300;   // text buffer of the status and hint lines
 
 static_assert(DLG_TEXT_BYTES == kFieldTextSize, "a dlgText entry holds one field's text");
 

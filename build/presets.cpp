@@ -1,6 +1,7 @@
 // The random cluster and the approximate Solar System.
 #include "build/presets.h"
 
+#include <cstdlib>
 #include <memory>
 
 #include "core/kind_table.h"
@@ -87,4 +88,21 @@ void AddSolarSystem(MassList& list) {
         AddBody(list, b.kind, JexPoint(b.x, b.y, b.z, true), JexSize(b.vx, b.vy, b.vz, true),
                 b.mass, id, b.radius);
     }
+}
+
+void AddTextLines(MassList& list, const JexPoint& hint) {
+    auto status = std::make_unique<Message>(JexPoint(5, 5, 0), MESSAGE_TEXT_BYTES);
+    auto line = std::make_unique<Message>(hint, MESSAGE_TEXT_BYTES);
+    msgDisplay = status.get();
+    list.Add(status.release());
+    msgStatus = line.get();
+    list.Add(line.release());
+}
+
+void BuildStartupSystem(MassList& list, int bodies, unsigned seed, const JexPoint& hint) {
+    pageBase = 1;
+    std::srand(seed);
+    StarCount = 0;
+    FillRandomSystem(list, bodies);
+    AddTextLines(list, hint);
 }

@@ -2,6 +2,7 @@
 // from the kind constructors and appended to a body list.
 #pragma once
 
+class JexPoint;
 class MassList;
 
 // Fills the list with a random cluster of massCount bodies: a star at the origin
@@ -16,3 +17,13 @@ void FillRandomSystem(MassList& list, int massCount);
 // whatever sysUnits is), raising StarCount once per body; with StarCount at 0
 // before, the IDs are 1 (Sun) to 11 (Pluto), and Pluto ends at the list's head.
 void AddSolarSystem(MassList& list);
+
+// Adds the status line (msgDisplay, at pixel (5, 5)) and then the hint line (msgStatus, at
+// `hint`), each with a MESSAGE_TEXT_BYTES buffer, so that both lead the list.
+void AddTextLines(MassList& list, const JexPoint& hint);
+
+// The system the program starts with, into an empty list: pageBase 1, rand() seeded with
+// `seed`, StarCount 0, the random cluster of `bodies` bodies in the units in force, then
+// the two text lines with the hint line at `hint`. The caller takes StarCount as its mass
+// count.
+void BuildStartupSystem(MassList& list, int bodies, unsigned seed, const JexPoint& hint);

@@ -1,6 +1,5 @@
 // The main window's one-time set-up: run settings, the start-up cluster, the two text lines
 // and every drawing object kept for the whole run.
-#include <cstdlib>
 #include <ctime>
 
 #include "app/gravity_window.h"
@@ -30,23 +29,14 @@ void GravityWindow::SetUpJexWindow() {
     loopsPerTick = 1;
     massCount = START_BODIES;
 
-    // The start-up cluster: a random star at the origin and random bodies up to 336, in the
-    // unit system in force (planetary).
+    // The start-up cluster (a random star at the origin and random bodies up to 336, in the
+    // unit system in force: planetary), then the status line and the hint line at the head
+    // of the list.
     InstallMassPainters();
     massList = new MassList();
-    pageBase = 1;
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
-    StarCount = 0;
-    FillRandomSystem(*massList, massCount);
+    BuildStartupSystem(*massList, massCount, static_cast<unsigned>(std::time(nullptr)),
+                       JexPoint(statusTextX - 100, static_cast<int>(height) - 5 * barHeight, 0));
     massCount = StarCount;
-
-    // The status line and the hint line, at the head of the list.
-    msgDisplay = new Message(JexPoint(5, 5, 0), MESSAGE_TEXT_BYTES);
-    massList->Add(msgDisplay);
-    msgStatus =
-        new Message(JexPoint(statusTextX - 100, static_cast<int>(height) - 5 * barHeight, 0),
-                    MESSAGE_TEXT_BYTES);
-    massList->Add(msgStatus);
 
     // The run-time colours, copied into the palette and animated.
     HDC dc = GetDC(hWnd);

@@ -78,6 +78,9 @@ class Mass {
     bool isTextLine = false; // set by Message only
 };
 
+// Text buffer of the status and hint lines, terminator included.
+inline constexpr int MESSAGE_TEXT_BYTES = 300;
+
 // A line of text kept in the body list so that it is drawn with the scene.
 // Uses only pos.x, pos.y (px in the frame); mass and radius stay 0.
 class Message : public Mass {

@@ -13,6 +13,22 @@
 int method = METHOD_EULER;
 
 MassList::MassList() {
+    ResetState();
+}
+
+void MassList::ResetState() {
+    errorFlag = false;
+    errorText[0] = '\0';
+    scale = 1.0f;
+    tilt = 0.0;
+    turn = 0.0;
+    passes = 0;
+    fastPasses = 0;
+    fineStep = bigStep = false;
+    halveScale = doubleScale = false;
+    lrMinus = lrPlus = udPlus = udMinus = false;
+    tiltPlus = tiltMinus = turnMinus = turnPlus = false;
+    zPlus = zMinus = resetView = false;
     // Pan steps use the integer part of the pixel scale in force; a scale below 1
     // (never offered) gives no step instead of a division by zero.
     const double whole = std::floor(cv);

@@ -32,6 +32,11 @@ class MassList {
     MassList(const MassList&) = delete;
     MassList& operator=(const MassList&) = delete;
 
+    // The start values of a new list, kept objects aside: no error, scale 1, no angles,
+    // no passes, no requests, pan steps from hMargin, vMargin and cv in force, and
+    // LRCount, UDCount and zCount zeroed.
+    void ResetState();
+
     // Takes ownership of body and makes it the new head (nullptr is ignored).
     void Add(Mass* body);
     // Destroys every object from the head on; the list is then empty.
