@@ -1,0 +1,361 @@
+// A system as plain values: its check, its defaults, and the two crossings between it and
+// the running process.
+#include "core/system_description.h"
+
+#include <algorithm>
+#include <cassert>
+#include <climits>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+
+#include "core/kind_table.h"
+#include "core/kinds.h"
+#include "core/mass.h"
+#include "core/mass_list.h"
+#include "core/system_state.h"
+#include "core/units.h"
+
+namespace {
+
+// Start-up run settings of the window.
+constexpr int64_t START_TIMER_INTERVAL = 50; // ms
+constexpr int64_t START_LOOPS_PER_TICK = 1;
+
+using Problem = std::optional<SystemProblem>;
+
+Problem HeaderProblem(const char* key, std::string what) {
+    return SystemProblem{-1, key, std::move(what)};
+}
+
+Problem ObjectProblem(size_t i, const char* key, std::string what) {
+    return SystemProblem{static_cast<long>(i), key, std::move(what)};
+}
+
+// "<name> is not a finite number" / "<name> is not positive", or empty when v is fine.
+std::string NotPositive(const char* name, double v) {
+    if (!std::isfinite(v))
+        return std::string(name) + " is not a finite number";
+    if (v <= 0.0)
+        return std::string(name) + " is not positive";
+    return {};
+}
+
+std::string NotFinite(const char* name, double v) {
+    return std::isfinite(v) ? std::string() : std::string(name) + " is not a finite number";
+}
+
+std::string NotWithin(const char* name, int64_t v, int64_t low, int64_t high) {
+    if (v >= low && v <= high)
+        return {};
+    return std::string(name) + " " + std::to_string(v) + " is not between " + std::to_string(low) +
+           " and " + std::to_string(high);
+}
+
+Problem CheckHeader(const SystemDescription& d) {
+    const SystemHeader& h = d.header;
+    const RunSettings& r = d.run;
+    if (!FindUnitSystem(h.units))
+        return HeaderProblem("units", "units " + std::to_string(h.units) + " is not known");
+    const std::pair<const char*, double> positive[] = {
+        {"G", h.G},
+        {"cnv", h.cnv},
+        {"cnvs", h.cnvs},
+        {"cnvmass", h.cnvmass},
+        {"cv", h.cv},
+        {"secondsPerUnit", r.secondsPerUnit},
+        {"metresPerUnit", r.metresPerUnit},
+        {"kgPerUnit", r.kgPerUnit},
+    };
+    for (const auto& [key, v] : positive) {
+        if (std::string why = NotPositive(key, v); !why.empty())
+            return HeaderProblem(key, why);
+    }
+    const std::pair<const char*, double> finite[] = {
+        {"scale", h.scale},     {"tilt", h.tilt},       {"turn", h.turn},
+        {"LRCount", h.LRCount}, {"UDCount", h.UDCount}, {"zCount", h.zCount},
+    };
+    for (const auto& [key, v] : finite) {
+        if (std::string why = NotFinite(key, v); !why.empty())
+            return HeaderProblem(key, why);
+    }
+    // The view halves and doubles its scale between 1/64 and 64.
+    if (!(h.scale >= 1.0f / 64.0f && h.scale <= 64.0f))
+        return HeaderProblem("scale", "scale is not between 1/64 and 64");
+    const int64_t maxPasses = std::numeric_limits<decltype(MassList::passes)>::max();
+    const struct {
+        const char* key;
+        int64_t value, low, high;
+    } counts[] = {
+        {"massClass", h.massClass, KIND_STAR, KIND_DEBRIS},
+        {"method", h.method, METHOD_EULER, METHOD_RELATIVISTIC},
+        {"passes", h.passes, 0, maxPasses},
+        {"StarCount", h.StarCount, 0, INT_MAX},
+        {"pageBase", h.pageBase, 1, INT_MAX},
+        {"totalSteps", r.totalSteps, 0, INT64_MAX},
+        {"timerInterval", r.timerInterval, 1, INT_MAX},
+        {"loopsPerTick", r.loopsPerTick, 1, INT_MAX},
+    };
+    for (const auto& c : counts) {
+        if (std::string why = NotWithin(c.key, c.value, c.low, c.high); !why.empty())
+            return HeaderProblem(c.key, why);
+    }
+    return std::nullopt;
+}
+
+bool WholePixel(double v) {
+    return v == std::trunc(v) && v >= INT32_MIN && v <= INT32_MAX;
+}
+
+// A text line holds whole pixel positions and nothing else.
+Problem CheckTextLine(const SystemObject& o, size_t i) {
+    if (o.id != 0)
+        return ObjectProblem(i, "id", "a text line has id 0");
+    const std::pair<const char*, double> pixels[] = {
+        {"x", o.x},          {"y", o.y},          {"z", o.z},
+        {"prev_x", o.prevX}, {"prev_y", o.prevY}, {"prev_z", o.prevZ},
+    };
+    for (const auto& [key, v] : pixels) {
+        if (!WholePixel(v))
+            return ObjectProblem(i, key, std::string(key) + " of a text line is not a whole pixel");
+    }
+    const std::pair<const char*, double> zeros[] = {
+        {"mass", o.mass}, {"radius", o.radius}, {"vx", o.vx},
+        {"vy", o.vy},     {"vz", o.vz},         {"size", o.size},
+    };
+    for (const auto& [key, v] : zeros) {
+        if (v != 0.0)
+            return ObjectProblem(i, key, std::string(key) + " of a text line is not 0");
+    }
+    if (o.condemned || o.absorber != 0)
+        return ObjectProblem(i, "condemned", "a text line is never absorbed");
+    if (o.line != LINE_STATUS && o.line != LINE_HINT)
+        return ObjectProblem(i, "line", "a text line names its line: status or hint");
+    return std::nullopt;
+}
+
+Problem CheckBody(const SystemObject& o, size_t i) {
+    if (o.id < 1)
+        return ObjectProblem(i, "id", "id " + std::to_string(o.id) + " is not positive");
+    if (o.id > INT32_MAX)
+        return ObjectProblem(
+            i, "id", "id " + std::to_string(o.id) + " is larger than " + std::to_string(INT32_MAX));
+    const std::pair<const char*, double> positive[] = {
+        {"mass", o.mass}, {"radius", o.radius}, {"size", o.size}};
+    for (const auto& [key, v] : positive) {
+        if (std::string why = NotPositive(key, v); !why.empty())
+            return ObjectProblem(i, key, why);
+    }
+    const std::pair<const char*, double> finite[] = {
+        {"x", o.x},   {"y", o.y},          {"z", o.z},          {"vx", o.vx},        {"vy", o.vy},
+        {"vz", o.vz}, {"prev_x", o.prevX}, {"prev_y", o.prevY}, {"prev_z", o.prevZ},
+    };
+    for (const auto& [key, v] : finite) {
+        if (std::string why = NotFinite(key, v); !why.empty())
+            return ObjectProblem(i, key, why);
+    }
+    if (o.line != LINE_NONE)
+        return ObjectProblem(i, "line", "a body names no text line");
+    if (o.absorber == o.id)
+        return ObjectProblem(i, "absorber", "a body does not absorb itself");
+    if (o.absorber != 0 && !o.condemned)
+        return ObjectProblem(i, "absorber", "a body that is not condemned has no absorber");
+    return std::nullopt;
+}
+
+// Ids, absorbers and text lines across the objects.
+Problem CheckReferences(const SystemDescription& d) {
+    std::unordered_map<int64_t, size_t> bodies; // id -> index
+    int64_t largest = 0;
+    bool lineSeen[3] = {};
+    for (size_t i = 0; i < d.objects.size(); ++i) {
+        const SystemObject& o = d.objects[i];
+        if (o.kind == KIND_TEXT) {
+            if (lineSeen[o.line])
+                return ObjectProblem(i, "line",
+                                     std::string("a second ") +
+                                         (o.line == LINE_STATUS ? "status" : "hint") + " line");
+            lineSeen[o.line] = true;
+            continue;
+        }
+        if (!bodies.emplace(o.id, i).second)
+            return ObjectProblem(i, "id",
+                                 "id " + std::to_string(o.id) + " is used by an earlier body");
+        largest = std::max(largest, o.id);
+    }
+    for (size_t i = 0; i < d.objects.size(); ++i) {
+        const SystemObject& o = d.objects[i];
+        if (o.kind != KIND_TEXT && o.absorber != 0 && !bodies.count(o.absorber))
+            return ObjectProblem(i, "absorber",
+                                 "absorber " + std::to_string(o.absorber) + " is not a body here");
+    }
+    if (d.header.StarCount < largest)
+        return HeaderProblem("StarCount", "StarCount " + std::to_string(d.header.StarCount) +
+                                              " is below the largest id " +
+                                              std::to_string(largest));
+    return std::nullopt;
+}
+
+Mass* MakeObject(const SystemObject& o) {
+    if (o.kind == KIND_TEXT) {
+        auto line = std::make_unique<Message>(
+            JexPoint(static_cast<int>(o.x), static_cast<int>(o.y), static_cast<int>(o.z)),
+            MESSAGE_TEXT_BYTES);
+        line->prevPos = JexPoint(static_cast<int>(o.prevX), static_cast<int>(o.prevY),
+                                 static_cast<int>(o.prevZ));
+        return line.release();
+    }
+    std::unique_ptr<Mass> b =
+        MakeBody(o.kind, JexPoint(o.x, o.y, o.z, true), JexSize(o.vx, o.vy, o.vz, true), o.mass,
+                 static_cast<int32_t>(o.id), o.radius);
+    b->prevPos = JexPoint(o.prevX, o.prevY, o.prevZ, true);
+    b->size = o.size;
+    b->condemned = o.condemned;
+    return b.release();
+}
+
+} // namespace
+
+std::optional<SystemProblem> CheckSystem(const SystemDescription& d) {
+    if (Problem p = CheckHeader(d))
+        return p;
+    for (size_t i = 0; i < d.objects.size(); ++i) {
+        const SystemObject& o = d.objects[i];
+        Problem p;
+        if (o.kind == KIND_TEXT)
+            p = CheckTextLine(o, i);
+        else if (FindKind(o.kind))
+            p = CheckBody(o, i);
+        else
+            p = ObjectProblem(i, "kind", "kind " + std::to_string(o.kind) + " is not known");
+        if (p)
+            return p;
+    }
+    return CheckReferences(d);
+}
+
+SystemDescription DefaultSystem(int units) {
+    SystemDescription d;
+    const UnitSystem* u = FindUnitSystem(units);
+    if (!u)
+        u = FindUnitSystem(UNITS_PLANETARY);
+    SystemHeader& h = d.header;
+    h.units = u->code;
+    h.G = u->g;
+    h.cnv = u->metresPerUnit / 1000.0;
+    h.cnvs = h.cnv / u->secondsPerUnit;
+    h.cnvmass = u->kgPerUnit;
+    h.cv = 100.0;
+    h.massClass = u->massClass;
+    h.method = METHOD_EULER;
+    d.run.timerInterval = START_TIMER_INTERVAL;
+    d.run.loopsPerTick = START_LOOPS_PER_TICK;
+    d.run.secondsPerUnit = u->secondsPerUnit;
+    d.run.metresPerUnit = u->metresPerUnit;
+    d.run.kgPerUnit = u->kgPerUnit;
+    return d;
+}
+
+SystemDescription CaptureSystem(const MassList& list, const RunSettings& run) {
+    SystemDescription d;
+    SystemHeader& h = d.header;
+    h.units = sysUnits;
+    h.G = G;
+    h.cnv = cnv;
+    h.cnvs = cnvs;
+    h.cnvmass = cnvmass;
+    h.cv = cv;
+    h.massClass = massClass;
+    h.method = method;
+    h.scale = list.scale;
+    h.tilt = list.tilt;
+    h.turn = list.turn;
+    h.LRCount = LRCount;
+    h.UDCount = UDCount;
+    h.zCount = zCount;
+    h.passes = list.passes;
+    h.StarCount = StarCount;
+    h.pageBase = pageBase;
+    d.run = run;
+    d.objects.reserve(static_cast<size_t>(list.count > 0 ? list.count : 0));
+    for (const Mass* m = list.head; m; m = m->next) {
+        SystemObject o;
+        o.kind = m->IsTextLine() ? KIND_TEXT : m->kind;
+        o.id = m->id;
+        o.mass = m->mass;
+        o.radius = m->radius;
+        o.x = m->pos.fx;
+        o.y = m->pos.fy;
+        o.z = m->pos.fz;
+        o.vx = m->vel.fx;
+        o.vy = m->vel.fy;
+        o.vz = m->vel.fz;
+        o.prevX = m->prevPos.fx;
+        o.prevY = m->prevPos.fy;
+        o.prevZ = m->prevPos.fz;
+        o.size = m->size;
+        o.condemned = m->condemned;
+        o.absorber = m->absorber ? m->absorber->id : 0;
+        if (m == msgDisplay)
+            o.line = LINE_STATUS;
+        else if (m == msgStatus)
+            o.line = LINE_HINT;
+        d.objects.push_back(o);
+    }
+    return d;
+}
+
+void ApplySystem(const SystemDescription& d, MassList& list) {
+    assert(!CheckSystem(d));
+    // Everything that can fail comes first: the objects and the id lookup.
+    std::vector<std::unique_ptr<Mass>> made;
+    made.reserve(d.objects.size());
+    std::unordered_map<int64_t, Mass*> byId;
+    for (const SystemObject& o : d.objects) {
+        made.emplace_back(MakeObject(o));
+        if (o.kind != KIND_TEXT)
+            byId.emplace(o.id, made.back().get());
+    }
+    Mass* status = nullptr;
+    Mass* hint = nullptr;
+    for (size_t i = 0; i < d.objects.size(); ++i) {
+        const SystemObject& o = d.objects[i];
+        if (o.absorber != 0) {
+            auto it = byId.find(o.absorber);
+            made[i]->absorber = it != byId.end() ? it->second : nullptr;
+        }
+        if (o.line == LINE_STATUS)
+            status = made[i].get();
+        else if (o.line == LINE_HINT)
+            hint = made[i].get();
+    }
+
+    // From here on nothing throws.
+    list.DeleteAll();
+    const SystemHeader& h = d.header;
+    sysUnits = h.units;
+    G = h.G;
+    cnv = h.cnv;
+    cnvs = h.cnvs;
+    cnvmass = h.cnvmass;
+    cv = h.cv;
+    massClass = h.massClass;
+    method = h.method;
+    StarCount = static_cast<int>(h.StarCount);
+    pageBase = static_cast<int>(h.pageBase);
+    list.ResetState(); // pan steps from the new cv
+    list.scale = h.scale;
+    list.tilt = h.tilt;
+    list.turn = h.turn;
+    list.passes = static_cast<decltype(list.passes)>(h.passes);
+    LRCount = h.LRCount;
+    UDCount = h.UDCount;
+    zCount = h.zCount;
+    // Add makes each object the new head, so the last one goes in first.
+    for (size_t i = made.size(); i-- > 0;)
+        list.Add(made[i].release());
+    msgDisplay = static_cast<Message*>(status);
+    msgStatus = static_cast<Message*>(hint);
+}

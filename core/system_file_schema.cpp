@@ -1,0 +1,49 @@
+// Names of the coded values of a system file and the defaults of its optional columns.
+#include "core/system_file_schema.h"
+
+#include "core/kind_table.h"
+
+namespace {
+
+constexpr const char* UNITS[] = {"user", "stellar", "planetary", "lunar"};
+constexpr const char* METHODS[] = {"euler", "heun", "runge-kutta", "relativistic"};
+// The body kinds by their own names, then the text line.
+constexpr const char* KINDS[] = {BODY_KINDS[0].name, BODY_KINDS[1].name, BODY_KINDS[2].name,
+                                 BODY_KINDS[3].name, "text"};
+static_assert(KIND_COUNT == 4 && KIND_TEXT == KIND_COUNT);
+constexpr const char* LINES[] = {"", "status", "hint"};
+
+template <size_t N> constexpr NameTable Table(const char* const (&names)[N], int count = N) {
+    return NameTable{names, count};
+}
+
+} // namespace
+
+const NameTable UNIT_NAMES = Table(UNITS);
+const NameTable METHOD_NAMES = Table(METHODS);
+const NameTable KIND_NAMES = Table(KINDS);
+const NameTable BODY_NAMES = Table(KINDS, KIND_TEXT);
+const NameTable LINE_NAMES = Table(LINES);
+
+int CodeOfName(const NameTable& t, std::string_view name) {
+    for (int i = 0; i < t.count; ++i) {
+        if (name == t.names[i])
+            return i;
+    }
+    return -1;
+}
+
+const char* NameOfCode(const NameTable& t, int code) {
+    return (code >= 0 && code < t.count) ? t.names[code] : nullptr;
+}
+
+void ApplyColumnDefaults(SystemObject& o) {
+    const bool text = o.kind == KIND_TEXT;
+    o.prevX = text ? 0.0 : o.x;
+    o.prevY = text ? 0.0 : o.y;
+    o.prevZ = text ? 0.0 : o.z;
+    o.size = text ? 0.0 : KindSize(o.kind, o.mass);
+    o.condemned = false;
+    o.absorber = 0;
+    o.line = LINE_NONE;
+}

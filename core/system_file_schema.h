@@ -1,0 +1,93 @@
+// The layout of a system file, shared by its reader and its writer: the names of the
+// coded values, the header keys and the columns, each listed once in file order.
+#pragma once
+
+#include <string_view>
+
+#include "core/system_description.h"
+
+// Names of the codes 0 .. count-1 of one coded value, as the file spells them.
+struct NameTable {
+    const char* const* names;
+    int count;
+};
+
+// Code of `name` in t, or -1.
+int CodeOfName(const NameTable& t, std::string_view name);
+// Name of `code` in t, or nullptr outside it.
+const char* NameOfCode(const NameTable& t, int code);
+
+extern const NameTable UNIT_NAMES;   // user, stellar, planetary, lunar (sysUnits 0 .. 3)
+extern const NameTable METHOD_NAMES; // euler, heun, runge-kutta, relativistic (method 0 .. 3)
+extern const NameTable KIND_NAMES;   // star, planet, satellite, debris, text
+extern const NameTable BODY_NAMES;   // star .. debris: the kinds massClass may name
+extern const NameTable LINE_NAMES;   // "" (a body), status, hint
+
+// The first line of every file, and the format it names.
+inline constexpr std::string_view FORMAT_KEY = "format";
+inline constexpr long FORMAT_VERSION = 1;
+inline constexpr std::string_view UNITS_KEY = "units";
+// Written after the other keys: the number of object rows, so that a file cut short at a
+// row boundary is noticed. Optional when reading.
+inline constexpr std::string_view OBJECTS_KEY = "objects";
+
+// Calls v(name, field, names) for every header key after `format` and `units`, in file
+// order; names is the key's NameTable for coded values, nullptr for numbers. D is
+// SystemDescription or const SystemDescription.
+template <class D, class V> void VisitHeaderKeys(D& d, V&& v) {
+    auto& h = d.header;
+    auto& r = d.run;
+    v("G", h.G, nullptr);
+    v("cnv", h.cnv, nullptr);
+    v("cnvs", h.cnvs, nullptr);
+    v("cnvmass", h.cnvmass, nullptr);
+    v("cv", h.cv, nullptr);
+    v("massClass", h.massClass, &BODY_NAMES);
+    v("method", h.method, &METHOD_NAMES);
+    v("scale", h.scale, nullptr);
+    v("tilt", h.tilt, nullptr);
+    v("turn", h.turn, nullptr);
+    v("LRCount", h.LRCount, nullptr);
+    v("UDCount", h.UDCount, nullptr);
+    v("zCount", h.zCount, nullptr);
+    v("passes", h.passes, nullptr);
+    v("StarCount", h.StarCount, nullptr);
+    v("pageBase", h.pageBase, nullptr);
+    v("totalSteps", r.totalSteps, nullptr);
+    v("timerInterval", r.timerInterval, nullptr);
+    v("loopsPerTick", r.loopsPerTick, nullptr);
+    v("secondsPerUnit", r.secondsPerUnit, nullptr);
+    v("metresPerUnit", r.metresPerUnit, nullptr);
+    v("kgPerUnit", r.kgPerUnit, nullptr);
+}
+
+// Columns a file must have; the others may be left out (ApplyColumnDefaults).
+inline constexpr int REQUIRED_COLUMNS = 10;
+
+// Calls v(name, field, names) for every column in file order: the REQUIRED_COLUMNS
+// first. O is SystemObject or const SystemObject.
+template <class O, class V> void VisitColumns(O& o, V&& v) {
+    v("kind", o.kind, &KIND_NAMES);
+    v("id", o.id, nullptr);
+    v("mass", o.mass, nullptr);
+    v("radius", o.radius, nullptr);
+    v("x", o.x, nullptr);
+    v("y", o.y, nullptr);
+    v("z", o.z, nullptr);
+    v("vx", o.vx, nullptr);
+    v("vy", o.vy, nullptr);
+    v("vz", o.vz, nullptr);
+    v("prev_x", o.prevX, nullptr);
+    v("prev_y", o.prevY, nullptr);
+    v("prev_z", o.prevZ, nullptr);
+    v("size", o.size, nullptr);
+    v("condemned", o.condemned, nullptr);
+    v("absorber", o.absorber, nullptr);
+    v("line", o.line, &LINE_NAMES);
+}
+
+// The values of the optional columns for an object whose required columns are read: what
+// a body made with these values by its kind's constructor holds (previous position =
+// position, the kind's glyph size, not condemned); zeros for a text line, which names no
+// line then.
+void ApplyColumnDefaults(SystemObject& o);

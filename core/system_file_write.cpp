@@ -1,0 +1,87 @@
+// The system file's writer: the text of a description, and its atomic replacement of the
+// file on disk.
+#include <type_traits>
+
+#include "core/system_file.h"
+#include "core/system_file_schema.h"
+#include "core/system_file_text.h"
+#include "core/whole_file.h"
+
+namespace {
+
+template <class T> void AppendValue(std::string& out, const T& field, const NameTable* names) {
+    if constexpr (std::is_same_v<T, int>) {
+        const char* name = names ? NameOfCode(*names, field) : nullptr;
+        if (name)
+            out += name;
+        else
+            AppendNumber(out, static_cast<int64_t>(field)); // unchecked descriptions only
+    } else {
+        AppendNumber(out, field);
+    }
+}
+
+void AppendKey(std::string& out, std::string_view key) {
+    out += "# ";
+    out += key;
+    out += " = ";
+}
+
+// "body 12: ", "text line 2 of the list: ", or nothing for the header.
+std::string WhereIs(const SystemDescription& d, long object) {
+    if (object < 0)
+        return {};
+    const SystemObject& o = d.objects[static_cast<size_t>(object)];
+    if (o.kind == KIND_TEXT)
+        return "text line " + std::to_string(object + 1) + " of the list: ";
+    return "body " + std::to_string(o.id) + ": ";
+}
+
+} // namespace
+
+std::string FormatSystemText(const SystemDescription& d) {
+    std::string out;
+    out.reserve(1024 + d.objects.size() * 200);
+    AppendKey(out, FORMAT_KEY);
+    AppendNumber(out, static_cast<int64_t>(FORMAT_VERSION));
+    out += '\n';
+    AppendKey(out, UNITS_KEY);
+    AppendValue(out, d.header.units, &UNIT_NAMES);
+    out += '\n';
+    VisitHeaderKeys(d, [&out](const char* name, const auto& field, const NameTable* names) {
+        AppendKey(out, name);
+        AppendValue(out, field, names);
+        out += '\n';
+    });
+    AppendKey(out, OBJECTS_KEY);
+    AppendNumber(out, static_cast<int64_t>(d.objects.size()));
+    out += '\n';
+
+    const SystemObject columns;
+    bool first = true;
+    VisitColumns(columns, [&](const char* name, const auto&, const NameTable*) {
+        out += first ? "" : ",";
+        out += name;
+        first = false;
+    });
+    out += '\n';
+    for (const SystemObject& o : d.objects) {
+        first = true;
+        VisitColumns(o, [&](const char*, const auto& field, const NameTable* names) {
+            out += first ? "" : ",";
+            AppendValue(out, field, names);
+            first = false;
+        });
+        out += '\n';
+    }
+    return out;
+}
+
+bool WriteSystemFile(const std::string& path, const SystemDescription& d, SystemFileError& error) {
+    error = SystemFileError{path, 0, {}};
+    if (std::optional<SystemProblem> p = CheckSystem(d)) {
+        error.what = "not saved: " + WhereIs(d, p->object) + p->what;
+        return false;
+    }
+    return ReplaceWholeFile(path, FormatSystemText(d), error.what);
+}

@@ -1,0 +1,139 @@
+// Reading a bounded regular file, and the write-then-rename replacement of a file.
+#include "core/whole_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+// Closes a descriptor however the function holding it ends.
+struct Descriptor {
+    int fd;
+    explicit Descriptor(int f) : fd(f) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (fd >= 0)
+            close(fd);
+    }
+};
+
+bool Refuse(std::string& why, std::string what) {
+    why = std::move(what);
+    return false;
+}
+
+// "doing: the system's reason", from errno.
+std::string Reason(const char* doing) {
+    return std::string(doing) + ": " + std::strerror(errno);
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+// A new file ".BASE.tmp-PID-N" in folder that nothing else uses; -1 with errno on failure.
+int CreateTemporary(const std::string& folder, const std::string& base, std::string& name) {
+    static std::atomic<unsigned> serial{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = folder + "." + base + ".tmp-" + std::to_string(getpid()) + "-" +
+               std::to_string(serial++);
+        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// bytes into the new file fd, with path's permissions when path exists.
+bool FillTemporary(int fd, const std::string& path, std::string_view bytes, std::string& why) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        fchmod(fd, st.st_mode & 07777);
+    if (!WriteAll(fd, bytes))
+        return Refuse(why, Reason("cannot write"));
+    if (fsync(fd) != 0)
+        return Refuse(why, Reason("cannot flush to disk"));
+    return true;
+}
+
+} // namespace
+
+bool ReadWholeFile(const std::string& path, size_t maxBytes, std::string& bytes, std::string& why) {
+    // Non-blocking, so that a pipe without a writer cannot hold the caller.
+    const Descriptor file{open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+    if (file.fd < 0)
+        return Refuse(why, Reason("cannot open the file"));
+    struct stat st {};
+    if (fstat(file.fd, &st) != 0)
+        return Refuse(why, Reason("cannot read the file"));
+    if (S_ISDIR(st.st_mode))
+        return Refuse(why, "is a folder, not a regular file");
+    if (!S_ISREG(st.st_mode))
+        return Refuse(why, "is not a regular file (a device, a pipe or a socket)");
+    if (static_cast<unsigned long long>(st.st_size) > maxBytes)
+        return Refuse(why, "is larger than " + std::to_string(maxBytes) + " bytes");
+    bytes.assign(static_cast<size_t>(st.st_size), '\0');
+    size_t got = 0;
+    for (;;) {
+        // Asking for one byte more than announced tells a file that grew meanwhile.
+        char extra = 0;
+        char* into = got < bytes.size() ? &bytes[got] : &extra;
+        const size_t room = got < bytes.size() ? bytes.size() - got : 1;
+        const ssize_t n = read(file.fd, into, room);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return Refuse(why, Reason("cannot read the file"));
+        if (n == 0)
+            break;
+        if (got >= bytes.size())
+            return Refuse(why, "the file grew while it was read");
+        got += static_cast<size_t>(n);
+    }
+    if (got != bytes.size())
+        return Refuse(why, "the file was cut short while it was read");
+    return true;
+}
+
+bool ReplaceWholeFile(const std::string& path, std::string_view bytes, std::string& why) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (base.empty() || base == "." || base == "..")
+        return Refuse(why, "names a folder, not a file");
+    std::string temporary;
+    bool filled = false;
+    {
+        const Descriptor file{CreateTemporary(folder, base, temporary)};
+        if (file.fd < 0)
+            return Refuse(why, Reason("cannot create a file in its folder"));
+        filled = FillTemporary(file.fd, path, bytes, why);
+    }
+    if (filled && rename(temporary.c_str(), path.c_str()) != 0)
+        filled = Refuse(why, Reason("cannot replace the file"));
+    if (!filled) {
+        unlink(temporary.c_str());
+        return false;
+    }
+    // The new name reaches the disk with its folder.
+    const Descriptor dir{open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (dir.fd >= 0)
+        fsync(dir.fd);
+    return true;
+}

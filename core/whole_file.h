@@ -1,0 +1,17 @@
+// Whole files in one go: reading a regular file of bounded size, and replacing a file
+// atomically so that readers see the old bytes or the new ones, never a part.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// The bytes of path, which must be a regular file (not a folder, pipe, socket or device)
+// of at most maxBytes bytes that does not change size while it is read. Opening never
+// blocks. On failure `why` says what is wrong ("is a folder, not a regular file").
+bool ReadWholeFile(const std::string& path, size_t maxBytes, std::string& bytes, std::string& why);
+
+// Writes bytes to a new temporary file in path's folder, flushes it to disk and renames it
+// over path. An existing path keeps its permissions; on failure path is untouched, the
+// temporary file is removed and `why` says what went wrong.
+bool ReplaceWholeFile(const std::string& path, std::string_view bytes, std::string& why);

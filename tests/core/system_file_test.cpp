@@ -1,0 +1,356 @@
+// The system file's text: every bit of every value through a write and a read, the
+// defaults of a unit system, the tolerated forms, and every kind of bad input refused
+// with its line and nothing handed out.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "core/kind_table.h"
+#include "core/kinds.h"
+#include "core/mass_list.h"
+#include "core/system_file_text.h"
+#include "core/units.h"
+#include "system_fixture.h"
+
+namespace {
+
+bool SameBits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Every value of two descriptions, doubles compared by their bits.
+::testing::AssertionResult SameDescription(const SystemDescription& a, const SystemDescription& b) {
+    if (FormatSystemText(a) != FormatSystemText(b))
+        return ::testing::AssertionFailure() << "the texts differ";
+    if (a.objects.size() != b.objects.size())
+        return ::testing::AssertionFailure() << "object counts differ";
+    for (size_t i = 0; i < a.objects.size(); ++i) {
+        const SystemObject& p = a.objects[i];
+        const SystemObject& q = b.objects[i];
+        const double pv[] = {p.mass, p.radius, p.x,     p.y,     p.z,     p.vx,
+                             p.vy,   p.vz,     p.prevX, p.prevY, p.prevZ, p.size};
+        const double qv[] = {q.mass, q.radius, q.x,     q.y,     q.z,     q.vx,
+                             q.vy,   q.vz,     q.prevX, q.prevY, q.prevZ, q.size};
+        for (size_t k = 0; k < std::size(pv); ++k) {
+            if (!SameBits(pv[k], qv[k]))
+                return ::testing::AssertionFailure() << "object " << i << " value " << k;
+        }
+        if (p.kind != q.kind || p.id != q.id || p.condemned != q.condemned ||
+            p.absorber != q.absorber || p.line != q.line)
+            return ::testing::AssertionFailure() << "object " << i << " differs";
+    }
+    const SystemHeader& h = a.header;
+    const SystemHeader& k = b.header;
+    if (!SameBits(h.G, k.G) || !SameBits(h.cnv, k.cnv) || !SameBits(h.cnvs, k.cnvs) ||
+        !SameBits(h.cnvmass, k.cnvmass) || !SameBits(h.cv, k.cv) || !SameBits(h.tilt, k.tilt) ||
+        h.scale != k.scale || h.LRCount != k.LRCount || h.passes != k.passes ||
+        h.StarCount != k.StarCount || h.method != k.method || h.units != k.units)
+        return ::testing::AssertionFailure() << "headers differ";
+    return ::testing::AssertionSuccess();
+}
+
+class SystemFile : public SystemFileTest {};
+
+TEST_F(SystemFile, EveryDoubleComesBackWithItsBits) {
+    SystemDescription d = SmallSystem();
+    const double awkward[] = {
+        0.1,
+        -0.0,
+        1.0 / 3.0,
+        std::numeric_limits<double>::denorm_min(),
+        std::numeric_limits<double>::min(),
+        std::numeric_limits<double>::max(),
+        -std::numeric_limits<double>::max(),
+        std::nextafter(1.0, 2.0),
+        6.02214076e23,
+        -123456789.98765432,
+        1e-300,
+    };
+    SystemObject& planet = d.objects[4];
+    for (double v : awkward) {
+        SCOPED_TRACE(v);
+        planet.x = planet.vy = planet.prevZ = v;
+        planet.mass = std::fabs(v) > 0.0 ? std::fabs(v) : 1.0;
+        d.header.G = planet.mass;
+        const float f = static_cast<float>(v);
+        d.header.LRCount = std::isfinite(f) ? f : -0.0f;
+        d.header.tilt = v;
+        const std::string text = FormatSystemText(d);
+        Parsed back = Parse(text);
+        ASSERT_TRUE(back.ok) << back.error.Text();
+        EXPECT_TRUE(SameDescription(d, back.d));
+        EXPECT_EQ(FormatSystemText(back.d), text);
+    }
+}
+
+TEST_F(SystemFile, NumbersAreWrittenShortestAndReadWithoutTheLocale) {
+    std::string out;
+    AppendNumber(out, 0.1);
+    out += ' ';
+    AppendNumber(out, -0.0);
+    out += ' ';
+    AppendNumber(out, 1e-5);
+    out += ' ';
+    AppendNumber(out, 1.496e8);
+    out += ' ';
+    AppendNumber(out, 0.1f);
+    out += ' ';
+    AppendNumber(out, int64_t{-42});
+    EXPECT_EQ(out, "0.1 -0 1e-05 149600000 0.1 -42");
+
+    struct Case {
+        const char* text;
+        double value;
+    } cases[] = {{"+2.5", 2.5}, {".5", 0.5}, {"5.", 5.0}, {"1E3", 1000.0}, {"-0", -0.0}};
+    for (const Case& c : cases) {
+        double v = 99.0;
+        EXPECT_EQ(ReadNumber(c.text, "x", v), "") << c.text;
+        EXPECT_TRUE(SameBits(v, c.value)) << c.text;
+    }
+}
+
+// Only format and units are needed; every other key takes the program's value for that
+// unit system, and StarCount the largest id.
+TEST_F(SystemFile, MissingKeysTakeTheUnitSystemsValues) {
+    struct Case {
+        const char* units;
+        int code;
+        double g, cnv, cnvs, cnvmass;
+        int massClass;
+    } cases[] = {
+        {"stellar", UNITS_STAR_CLUSTER, 8.91338e-7, 3.084e13, 3.084e13 / 3.156e13, 3.978e30, 0},
+        {"planetary", UNITS_PLANETARY, 8.88712e-10, 1.496e8, 1.496e8 / 86400.0, 5.976e24, 1},
+        {"lunar", UNITS_LUNAR, 6.77589e-8, 3.844e5, 3.844e5 / 864.0, 7.349e22, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.units);
+        Parsed p = Parse(std::string("# format = 1\n# units = ") + c.units +
+                         "\nkind,id,mass,radius,x,y,z,vx,vy,vz\n"
+                         "star,7,1,1000,0,0,0,0,0,0\nplanet,3,1,10,1,0,0,0,0.01,0\n");
+        ASSERT_TRUE(p.ok) << p.error.Text();
+        const SystemHeader& h = p.d.header;
+        EXPECT_EQ(h.units, c.code);
+        EXPECT_EQ(h.G, c.g);
+        EXPECT_EQ(h.cnv, c.cnv);
+        EXPECT_EQ(h.cnvs, c.cnvs);
+        EXPECT_EQ(h.cnvmass, c.cnvmass);
+        EXPECT_EQ(h.massClass, c.massClass);
+        EXPECT_EQ(h.cv, 100.0);
+        EXPECT_EQ(h.method, METHOD_EULER);
+        EXPECT_EQ(h.scale, 1.0f);
+        EXPECT_EQ(h.passes, 0);
+        EXPECT_EQ(h.StarCount, 7);
+        EXPECT_EQ(h.pageBase, 1);
+        EXPECT_EQ(p.d.run.timerInterval, 50);
+        EXPECT_EQ(p.d.run.loopsPerTick, 1);
+        EXPECT_EQ(p.d.run.totalSteps, 0);
+    }
+}
+
+TEST_F(SystemFile, UserUnitsTakeTheirGAndUnitFactorsOfOne) {
+    Parsed p = Parse("# format = 1\n# units = user\n# G = 6.674e-11\n"
+                     "kind,id,mass,radius,x,y,z,vx,vy,vz\n");
+    ASSERT_TRUE(p.ok) << p.error.Text();
+    EXPECT_EQ(p.d.header.units, UNITS_USER);
+    EXPECT_EQ(p.d.header.G, 6.674e-11);
+    EXPECT_EQ(p.d.header.cnv, 0.001);
+    EXPECT_EQ(p.d.header.cnvs, 0.001);
+    EXPECT_EQ(p.d.header.cnvmass, 1.0);
+    EXPECT_EQ(p.d.run.secondsPerUnit, 1.0);
+    EXPECT_TRUE(p.d.objects.empty());
+
+    Parsed without = Parse("# format = 1\n# units = user\nkind,id,mass,radius,x,y,z,vx,vy,vz\n");
+    EXPECT_FALSE(without.ok);
+    EXPECT_EQ(without.error.line, 2);
+    EXPECT_NE(without.error.what.find("needs its G"), std::string::npos) << without.error.what;
+}
+
+// Left-out columns hold what the kind's constructor would give: the previous position
+// is the position, the size the kind's, nothing condemned.
+TEST_F(SystemFile, LeftOutColumnsAreThoseOfANewBody) {
+    Parsed p = Parse("# format = 1\n# units = planetary\n"
+                     "vz,vy,vx,z,y,x,radius,mass,id,kind\n"
+                     "0,0.5,0,3,2,1,6500,7,9,planet\n");
+    ASSERT_TRUE(p.ok) << p.error.Text();
+    ASSERT_EQ(p.d.objects.size(), 1u);
+    const SystemObject& o = p.d.objects[0];
+    EXPECT_EQ(o.kind, KIND_PLANET);
+    EXPECT_EQ(o.id, 9);
+    EXPECT_EQ(o.vy, 0.5);
+    EXPECT_EQ(o.prevX, 1.0);
+    EXPECT_EQ(o.prevY, 2.0);
+    EXPECT_EQ(o.prevZ, 3.0);
+    EXPECT_EQ(o.size, KindSize(KIND_PLANET, 7.0));
+    EXPECT_FALSE(o.condemned);
+    EXPECT_EQ(o.absorber, 0);
+}
+
+TEST_F(SystemFile, CommentsBlankLinesSpacesCrlfAndAByteOrderMarkAreTolerated) {
+    std::string text = "\xEF\xBB\xBF# format = 1\r\n"
+                       "# written by hand, with a remark \xC3\xA9t\xC3\xA9\r\n"
+                       "\r\n"
+                       "#units=lunar\r\n"
+                       "kind, id, mass, radius, x, y, z, vx, vy, vz\r\n"
+                       "   \r\n"
+                       "# the only body\r\n"
+                       "satellite , 1 , +2 , 1900 , 0 , 0 , 0 , 0 , 0 , 0\r\n";
+    Parsed p = Parse(text);
+    ASSERT_TRUE(p.ok) << p.error.Text();
+    EXPECT_EQ(p.d.header.units, UNITS_LUNAR);
+    ASSERT_EQ(p.d.objects.size(), 1u);
+    EXPECT_EQ(p.d.objects[0].mass, 2.0);
+}
+
+// The text of SmallSystemText() with `from` replaced by `to` (which must be there).
+std::string Edited(const std::string& from, const std::string& to) {
+    std::string text = SmallSystemText();
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+const char* const COLUMNS =
+    "kind,id,mass,radius,x,y,z,vx,vy,vz,prev_x,prev_y,prev_z,size,condemned,absorber,line\n";
+const char* const PLANET = "planet,2,1,6500,1,0.5,0,0,0.01,0,1,0.49,0,3,0,0,\n";
+
+// Each bad input names its line (0: the whole file) and what is wrong; nothing is handed
+// out: the description passed in stays as it was.
+TEST_F(SystemFile, BadInputIsRefusedWithItsLineAndChangesNothing) {
+    struct Case {
+        const char* name;
+        std::string text;
+        long line;
+        const char* says;
+    };
+    const std::string longLine = "# " + std::string(4095, 'x') + "\n";
+    const Case cases[] = {
+        {"empty file", "", 0, "the file is empty"},
+        {"only a byte order mark", "\xEF\xBB\xBF", 0, "the file is empty"},
+        {"no format", Edited("# format = 1\n", ""), 1, "does not start with '# format = 1'"},
+        {"format later",
+         Edited("# format = 1\n# units = planetary\n", "# units = planetary\n# format = 1\n"), 1,
+         "does not start with '# format = 1'"},
+        {"unknown format", Edited("format = 1", "format = 2"), 1, "format '2' is not known"},
+        {"format twice", Edited("# units", "# format = 1\n# units"), 2, "format is given twice"},
+        {"no units", Edited("# units = planetary\n", ""), 6, "names no units"},
+        {"unknown units", Edited("planetary", "imperial"), 2,
+         "units 'imperial' is not one of user, stellar, planetary, lunar"},
+        {"unknown key", Edited("# passes", "# speed = 3\n# passes"), 4, "unknown key 'speed'"},
+        {"key twice", Edited("# passes = 7\n", "# passes = 7\n# passes = 8\n"), 5,
+         "passes is given twice (first on line 4)"},
+        {"key without value", Edited("# passes = 7", "# passes ="), 4, "passes has no value"},
+        {"unknown method", Edited("heun", "verlet"), 3, "method 'verlet' is not one of"},
+        {"negative passes", Edited("passes = 7", "passes = -7"), 4,
+         "passes -7 is not between 0 and"},
+        {"passes not whole", Edited("passes = 7", "passes = 7.5"), 4,
+         "passes '7.5' is not a whole number"},
+        {"StarCount below an id", Edited("StarCount = 4", "StarCount = 3"), 5,
+         "StarCount 3 is below the largest id 4"},
+        {"scale out of range", Edited("# passes", "# scale = 128\n# passes"), 4,
+         "scale is not between 1/64 and 64"},
+        {"zero period", Edited("# passes", "# timerInterval = 0\n# passes"), 4,
+         "timerInterval 0 is not between 1 and"},
+        {"G not finite", Edited("# passes", "# G = inf\n# passes"), 4, "G is not a finite number"},
+        {"header after the column row", Edited(PLANET, std::string(PLANET) + "# passes = 9\n"), 13,
+         "a header line after the column row"},
+        {"no column row", "# format = 1\n# units = planetary\n", 2, "ends before its column row"},
+        {"missing column", Edited(",vz,", ",vq,"), 7, "unknown column 'vq'"},
+        {"required column left out", Edited("vy,vz,", "vy,"), 7, "has no column 'vz'"},
+        {"column twice", Edited(",size,", ",mass,"), 7, "column 'mass' is named twice"},
+        {"too few fields", Edited(PLANET, "planet,2,1,6500,1,0.5,0,0,0.01,0,1,0.49,0,3,0,0\n"), 12,
+         "16 fields where the column row has 17"},
+        {"too many fields", Edited(PLANET, "planet,2,1,6500,1,0.5,0,0,0.01,0,1,0.49,0,3,0,0,,\n"),
+         12, "18 fields where the column row has 17"},
+        {"unknown kind", Edited("planet,2", "comet,2"), 12, "kind 'comet' is not one of"},
+        {"text for a number", Edited("planet,2,1,", "planet,2,heavy,"), 12,
+         "mass 'heavy' is not a number"},
+        {"number with junk", Edited("planet,2,1,6500,1,", "planet,2,1,6500,1x,"), 12,
+         "x '1x' is not a number"},
+        {"nan", Edited("planet,2,1,6500,1,", "planet,2,1,6500,nan,"), 12,
+         "x is not a finite number"},
+        {"inf", Edited("planet,2,1,6500,1,0.5,0,0,", "planet,2,1,6500,1,0.5,0,-inf,"), 12,
+         "vx is not a finite number"},
+        {"1e999", Edited("planet,2,1,", "planet,2,1e999,"), 12, "mass is not a finite number"},
+        {"1e-999", Edited("planet,2,1,", "planet,2,1e-999,"), 12, "too close to zero"},
+        {"zero mass", Edited("planet,2,1,", "planet,2,0,"), 12, "mass is not positive"},
+        {"negative mass", Edited("planet,2,1,", "planet,2,-1,"), 12, "mass is not positive"},
+        {"zero radius", Edited("planet,2,1,6500,", "planet,2,1,0,"), 12, "radius is not positive"},
+        {"negative radius", Edited("planet,2,1,6500,", "planet,2,1,-5,"), 12,
+         "radius is not positive"},
+        {"zero id", Edited("planet,2,", "planet,0,"), 12, "id 0 is not positive"},
+        {"negative id", Edited("planet,2,", "planet,-2,"), 12, "id -2 is not positive"},
+        {"id beyond 32 bits", Edited("planet,2,", "planet,4294967298,"), 12,
+         "id 4294967298 is larger than 2147483647"},
+        {"id repeated", Edited("planet,2,", "planet,3,"), 12, "id 3 is used by an earlier body"},
+        {"condemned not 0 or 1", Edited("1,1,2,", "1,2,2,"), 10, "condemned '2' is not 0 or 1"},
+        {"absorber unknown", Edited("1,1,2,", "1,1,9,"), 10, "absorber 9 is not a body here"},
+        {"absorber itself", Edited("1,1,2,", "1,1,4,"), 10, "does not absorb itself"},
+        {"absorber of a live body", Edited("1,1,2,", "1,0,2,"), 10,
+         "a body that is not condemned has no absorber"},
+        {"text line without a line", Edited(",hint\n", ",\n"), 8, "names its line"},
+        {"two status lines", Edited(",hint\n", ",status\n"), 9, "a second status line"},
+        {"text line with a mass", Edited("text,0,0,0,5,5", "text,0,1,0,5,5"), 9,
+         "mass of a text line is not 0"},
+        {"text line between pixels", Edited("text,0,0,0,5,5", "text,0,0,0,5.5,5"), 9,
+         "x of a text line is not a whole pixel"},
+        {"body naming a line", Edited("0,3,0,0,\n", "0,3,0,0,hint\n"), 12,
+         "a body names no text line"},
+        {"more bodies than the limit",
+         Edited(PLANET, std::string(PLANET) + "planet,5,1,6500,9,9,9,0,0,0,9,9,9,3,0,0,\n"), 14,
+         "more than 4 bodies: this program opens at most 4"},
+        {"line over 4 KB", Edited("# method", longLine + "# method"), 3, "longer than 4096 bytes"},
+        {"invalid UTF-8", Edited("# method", "# caf\xC3(\n# method"), 3, "not valid UTF-8"},
+        {"overlong UTF-8", Edited("# method", "# \xC0\xAF\n# method"), 3, "not valid UTF-8"},
+        {"surrogate in UTF-8", Edited("# method", "# \xED\xA0\x80\n# method"), 3,
+         "not valid UTF-8"},
+        {"NUL byte", Edited("planet,2,1,", std::string("planet,2,1\0,", 12)), 12,
+         "not valid UTF-8"},
+        {"cut inside the last row", SmallSystemText().substr(0, SmallSystemText().size() - 10), 13,
+         "no line break"},
+    };
+    const std::string sentinel = FormatSystemText(SmallSystem());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SystemDescription out = SmallSystem();
+        SystemFileError error;
+        EXPECT_FALSE(ParseSystemText(c.text, "bad.gravity", 4, out, error));
+        EXPECT_EQ(error.file, "bad.gravity");
+        EXPECT_EQ(error.line, c.line) << error.Text();
+        EXPECT_NE(error.what.find(c.says), std::string::npos) << error.Text();
+        EXPECT_EQ(FormatSystemText(out), sentinel) << "the description passed in was changed";
+    }
+}
+
+// A file cut short exactly at a row boundary is noticed by its object count.
+TEST_F(SystemFile, AFileCutAtARowIsNoticedByItsObjectCount) {
+    const std::string text = FormatSystemText(SmallSystem());
+    const size_t lastRow = text.rfind('\n', text.size() - 2);
+    Parsed cut = Parse(text.substr(0, lastRow + 1));
+    EXPECT_FALSE(cut.ok);
+    EXPECT_NE(cut.error.what.find("the header says 6 objects but the file holds 5"),
+              std::string::npos)
+        << cut.error.Text();
+    EXPECT_EQ(cut.error.line, 25) << cut.error.Text();
+    EXPECT_TRUE(Parse(text).ok);
+}
+
+TEST_F(SystemFile, ErrorTextNamesFileAndLine) {
+    EXPECT_EQ((SystemFileError{"a.gravity", 14, "mass is not a finite number"}.Text()),
+              "a.gravity:14: mass is not a finite number");
+    EXPECT_EQ((SystemFileError{"a.gravity", 0, "the file is empty"}.Text()),
+              "a.gravity: the file is empty");
+}
+
+TEST_F(SystemFile, MessagesQuoteAtMostFortyBytesWithoutControlsOrBrokenCharacters) {
+    EXPECT_EQ(Quoted("a\tb"), "'a?b'");
+    const std::string e = "\xC3\xA9"; // two bytes
+    std::string long_text = std::string(39, 'x') + e + "tail";
+    EXPECT_EQ(Quoted(long_text), "'" + std::string(39, 'x') + "...'");
+}
+
+} // namespace
