@@ -283,6 +283,8 @@ bool Reader::ReadRow(std::string_view row, SystemDescription& d) {
         if (!ok)
             return false;
     }
+    if (o.kind == KIND_TEXT)
+        DropSignedZeros(o);
     if (o.kind != KIND_TEXT && ++bodies > maxBodies)
         return Fail(lineNo, "more than " + std::to_string(maxBodies) +
                                 " bodies: this program opens at most " + std::to_string(maxBodies));

@@ -47,3 +47,9 @@ void ApplyColumnDefaults(SystemObject& o) {
     o.absorber = 0;
     o.line = LINE_NONE;
 }
+
+void DropSignedZeros(SystemObject& t) {
+    for (double* v : {&t.mass, &t.radius, &t.x, &t.y, &t.z, &t.vx, &t.vy, &t.vz, &t.prevX, &t.prevY,
+                      &t.prevZ, &t.size})
+        *v += 0.0; // -0 + 0 is +0; every other value stays as it is
+}

@@ -91,3 +91,7 @@ template <class O, class V> void VisitColumns(O& o, V&& v) {
 // position, the kind's glyph size, not condemned); zeros for a text line, which names no
 // line then.
 void ApplyColumnDefaults(SystemObject& o);
+
+// A text line keeps whole pixels and zeros, which have no sign in the list: a -0 read for
+// one becomes 0, so that what is read is what the list holds.
+void DropSignedZeros(SystemObject& textLine);

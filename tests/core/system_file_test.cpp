@@ -204,6 +204,19 @@ TEST_F(SystemFile, CommentsBlankLinesSpacesCrlfAndAByteOrderMarkAreTolerated) {
     EXPECT_EQ(p.d.objects[0].mass, 2.0);
 }
 
+// A text line's zeros have no sign in the list, so a "-0" read for one is written as 0.
+TEST_F(SystemFile, ATextLineKeepsNoSignedZero) {
+    std::string text = SmallSystemText();
+    const std::string hint = "text,0,0,0,220,960,0,0,0,0,0,0,0,0,0,0,hint";
+    text.replace(text.find(hint), hint.size(), "text,0,-0,0,220,960,-0,0,-0,0,0,-0,0,-0,0,0,hint");
+    Parsed p = Parse(text);
+    ASSERT_TRUE(p.ok) << p.error.Text();
+    MassList list;
+    ApplySystem(p.d, list);
+    EXPECT_EQ(FormatSystemText(CaptureSystem(list, p.d.run)), FormatSystemText(p.d));
+    EXPECT_EQ(FormatSystemText(p.d), FormatSystemText(SmallSystem()));
+}
+
 // The text of SmallSystemText() with `from` replaced by `to` (which must be there).
 std::string Edited(const std::string& from, const std::string& to) {
     std::string text = SmallSystemText();
