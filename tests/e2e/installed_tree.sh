@@ -1,8 +1,9 @@
 # Sourced by install.sh and package.sh: checks what a desktop needs from an installed tree
 # whose prefix is $1 (bin/, share/): the programs and their manual pages, the launcher, the
-# metainfo, the icons, the licence, each valid; and the installed program's one-line refusal
-# when no display can be opened. The caller defines fail(); $2 is the folder of the resource
-# pictures (the window's own icons) and $3 the project's source folder.
+# metainfo, the icons, the licence, each valid; the headless runner's run without a display;
+# and the installed program's one-line refusal when no display can be opened. The caller
+# defines fail(); $2 is the folder of the resource pictures (the window's own icons) and $3
+# the project's source folder.
 check_installed_tree() {
   local prefix=$1 pictures=$2 sources=$3
   local program=$prefix/bin/gravity
@@ -74,6 +75,18 @@ check_installed_tree() {
     printf '%s\n' "$rendered" | grep -q '^NAME$' || fail "$name(1) has no NAME section"
     printf '%s\n' "$rendered" | grep -q "^ *$name - " || fail "$name(1) does not name $name"
   done
+
+  # The headless runner is installed beside the program and runs without any display.
+  local batch=$prefix/bin/gravity-batch summary
+  [ -x "$batch" ] || fail "no gravity-batch in bin/"
+  summary=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$batch" --count 20 --passes 3 \
+              --out "$log.gravity" 2>&1) || fail "gravity-batch failed without a display: $summary"
+  case $summary in
+    "passes=3 bodies="*) ;;
+    *) fail "gravity-batch printed '$summary', not its summary line" ;;
+  esac
+  [ "$(head -1 "$log.gravity")" = "# format = 1" ] || fail "gravity-batch wrote no system file"
+  rm -f "$log.gravity"
 
   # No display: one line on stderr that says so and how to run it, exit code -1, no core;
   # also when Qt's Wayland platform is installed and finds no compositor (no runtime folder,

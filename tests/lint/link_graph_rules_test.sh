@@ -19,7 +19,9 @@ gravity_platform Qt6::Widgets
 gravity_testing Qt6::Widgets
 gravity_model Threads::Threads
 gravity_app_tests gravity_window
-gravity_app_tests gravity_testing"
+gravity_app_tests gravity_testing
+gravity-batch gravity_batch
+gravity_batch gravity_model"
 
 # Writes the edges as cmake --graphviz does: node declarations, then commented edges.
 write_dot() {
@@ -51,6 +53,8 @@ cases=(
     "program reaches a testing library|gravity_window gravity_framework_testing
 gravity_framework_testing gravity_framework|gravity links gravity_framework_testing"
     "drawing links Qt|gravity_drawing Qt6::Gui|gravity_drawing links Qt6::Gui: only the platform"
+    "headless runner reaches the window|gravity_batch gravity_window|gravity-batch links gravity_window"
+    "headless runner reaches Qt|gravity_batch Qt6::Core|gravity-batch links Qt6::Core"
 )
 
 failures=0

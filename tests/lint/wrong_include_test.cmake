@@ -32,7 +32,12 @@ set(cases
     "app/gravity_window.cpp|platform/window_widgets.h|missing"
     "app/gravity_window.cpp|platform/testing.h|missing"
     "app/gravity_window.cpp|framework/jex_heap_testing.h|missing"
-    "app/main.cpp|platform/testing.h|missing")
+    "app/main.cpp|platform/testing.h|missing"
+    "batch/batch_run.cpp|core/system_file.h|found"
+    "batch/batch_run.cpp|build/presets.h|found"
+    "batch/batch_run.cpp|platform/api.h|missing"
+    "batch/batch_run.cpp|app/gravity_window.h|missing"
+    "batch/batch_run.cpp|<QString>|missing")
 
 file(READ ${COMMANDS} commands)
 string(JSON count LENGTH "${commands}")

@@ -1,0 +1,266 @@
+// gravity-batch's option table, its parser, its usage line and its manual page.
+#include "batch/batch_options.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string_view>
+#include <vector>
+
+#include "core/system_file_schema.h"
+
+namespace {
+
+// What an option does with its value (nullptr for a flag); returns what is wrong.
+using Setter = std::string (*)(BatchOptions& o, std::string_view value);
+
+struct BatchOption {
+    const char* name;  // "--passes"
+    const char* value; // "N" shown in the usage line; nullptr for a flag
+    const char* help;  // the manual's paragraph
+    Setter set;
+};
+
+std::string Whole(std::string_view text, const char* option, int64_t low, int64_t high,
+                  int64_t& v) {
+    int64_t n = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (r.ec != std::errc() || r.ptr != text.data() + text.size() || n < low || n > high)
+        return std::string(option) + " takes a whole number from " + std::to_string(low) + " to " +
+               std::to_string(high) + ", not '" + std::string(text) + "'";
+    v = n;
+    return {};
+}
+
+std::string Named(std::string_view text, const char* option, const NameTable& t, int& v) {
+    const int code = CodeOfName(t, text);
+    if (code < 0) {
+        std::string known;
+        for (int i = 0; i < t.count; ++i)
+            known += std::string(i ? "|" : "") + t.names[i];
+        return std::string(option) + " takes " + known + ", not '" + std::string(text) + "'";
+    }
+    v = code;
+    return {};
+}
+
+constexpr const char* PRESETS[] = {"cluster", "solar"};
+const NameTable PRESET_NAMES{PRESETS, 2};
+
+// The options in the order of the usage line. Later ones extend this table only.
+const BatchOption OPTIONS[] = {
+    {"--preset", "cluster|solar",
+     "The system to build: cluster, the random cluster the program starts with (the "
+     "default when no FILE is given); solar, the approximate Solar System a new system of "
+     "0 bodies gives.",
+     [](BatchOptions& o, std::string_view v) {
+         int code = 0;
+         std::string why = Named(v, "--preset", PRESET_NAMES, code);
+         o.preset = code == 0 ? PRESET_CLUSTER : PRESET_SOLAR;
+         return why;
+     }},
+    {"--count", "N",
+     "Bodies of the cluster, 1 to 100000 (default 336), in planetary units: a star at the "
+     "origin, then planets, satellites and debris.",
+     [](BatchOptions& o, std::string_view v) {
+         return Whole(v, "--count", 1, MOST_BODIES, o.count);
+     }},
+    {"--seed", "S",
+     "Seed of the random generator for the cluster (default 1): the same seed builds the "
+     "same cluster.",
+     [](BatchOptions& o, std::string_view v) { return Whole(v, "--seed", 0, 4294967295, o.seed); }},
+    {"--passes", "N", "Passes to run (default 1000); 0 only converts.",
+     [](BatchOptions& o, std::string_view v) {
+         return Whole(v, "--passes", 0, INT64_MAX, o.passes);
+     }},
+    {"--method", "euler|heun|runge-kutta|relativistic",
+     "Integration method (default: the file's, else euler). runge-kutta and relativistic "
+     "compute as euler does.",
+     [](BatchOptions& o, std::string_view v) {
+         return Named(v, "--method", METHOD_NAMES, o.method);
+     }},
+    {"--threads", "T", "Threads of each pass, 1 to 4096 (default: all the machine has).",
+     [](BatchOptions& o, std::string_view v) { return Whole(v, "--threads", 1, 4096, o.threads); }},
+    {"--literal", nullptr,
+     "Run every pass in the literal sequential form (the results are the same, bit for "
+     "bit; only slower).",
+     [](BatchOptions& o, std::string_view) {
+         o.literal = true;
+         return std::string();
+     }},
+    {"--out", "FILE",
+     "Write the final system to FILE (written whole or not at all: a temporary file, then "
+     "renamed).",
+     [](BatchOptions& o, std::string_view v) {
+         o.out = v;
+         return std::string(v.empty() ? "--out takes a file name" : "");
+     }},
+    {"--every", "K", "With --out-dir: write a snapshot every K passes.",
+     [](BatchOptions& o, std::string_view v) {
+         return Whole(v, "--every", 1, INT64_MAX, o.every);
+     }},
+    {"--out-dir", "DIR",
+     "Folder of the snapshots (made when missing), named pass-NNNNNN.gravity after the "
+     "system's pass count.",
+     [](BatchOptions& o, std::string_view v) {
+         o.outDir = v;
+         return std::string(v.empty() ? "--out-dir takes a folder name" : "");
+     }},
+    {"--quiet", nullptr, "No progress bar.",
+     [](BatchOptions& o, std::string_view) {
+         o.quiet = true;
+         return std::string();
+     }},
+    {"--help", nullptr, "Print this page and run nothing.",
+     [](BatchOptions& o, std::string_view) {
+         o.help = true;
+         return std::string();
+     }},
+};
+
+const BatchOption* Find(std::string_view name) {
+    for (const BatchOption& opt : OPTIONS) {
+        if (name == opt.name)
+            return &opt;
+    }
+    return nullptr;
+}
+
+// Options that belong together or exclude each other.
+std::string CheckCombination(const BatchOptions& o, const std::vector<std::string_view>& given) {
+    auto named = [&given](std::string_view name) {
+        return std::find(given.begin(), given.end(), name) != given.end();
+    };
+    if (!o.file.empty() && named("--preset"))
+        return "a FILE and --preset exclude each other";
+    const bool cluster = o.file.empty() && o.preset != PRESET_SOLAR;
+    for (const char* option : {"--count", "--seed"}) {
+        if (named(option) && !cluster)
+            return std::string(option) + " goes with the cluster only";
+    }
+    if (named("--every") != named("--out-dir"))
+        return "--every and --out-dir go together";
+    return {};
+}
+
+} // namespace
+
+std::string ParseBatchOptions(int argc, const char* const* argv, BatchOptions& o) {
+    std::vector<std::string_view> given; // options named so far
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (arg.size() > 1 && arg[0] == '-' && arg[1] != '-')
+            return "unknown option " + std::string(arg);
+        if (arg.size() < 2 || arg.substr(0, 2) != "--") {
+            if (!o.file.empty())
+                return "one FILE at most ('" + o.file + "' and '" + std::string(arg) + "')";
+            o.file = arg;
+            continue;
+        }
+        std::string_view value;
+        const size_t eq = arg.find('=');
+        const bool inlineValue = eq != std::string_view::npos;
+        if (inlineValue) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+        }
+        const BatchOption* opt = Find(arg);
+        if (!opt)
+            return "unknown option " + std::string(arg);
+        if (std::find(given.begin(), given.end(), arg) != given.end())
+            return std::string(arg) + " is given twice";
+        given.push_back(arg);
+        if (opt->value && !inlineValue) {
+            if (i + 1 >= argc)
+                return std::string(arg) + " needs a value (" + opt->value + ")";
+            value = argv[++i];
+        } else if (!opt->value && inlineValue) {
+            return std::string(arg) + " takes no value";
+        }
+        if (std::string why = opt->set(o, value); !why.empty())
+            return why;
+    }
+    if (o.help)
+        return {};
+    return CheckCombination(o, given);
+}
+
+std::string BatchUsage() {
+    std::string u = "usage: gravity-batch [FILE]";
+    for (const BatchOption& opt : OPTIONS) {
+        u += std::string(" [") + opt.name;
+        if (opt.value)
+            u += std::string(" ") + opt.value;
+        u += "]";
+    }
+    return u;
+}
+
+namespace {
+
+// text wrapped at 80 columns, each line indented by `indent` spaces.
+std::string Paragraph(std::string_view text, size_t indent) {
+    constexpr size_t WIDTH = 80;
+    std::string out, line(indent, ' ');
+    while (!text.empty()) {
+        const size_t space = text.find(' ');
+        const std::string_view word = text.substr(0, space);
+        if (line.size() > indent && line.size() + 1 + word.size() > WIDTH) {
+            out += line + "\n";
+            line.assign(indent, ' ');
+        }
+        if (line.size() > indent)
+            line += ' ';
+        line += word;
+        text = space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
+    }
+    return out + line + "\n";
+}
+
+} // namespace
+
+std::string BatchManual() {
+    std::string m = "GRAVITY-BATCH(1)\n\nNAME\n"
+                    "       gravity-batch - run a gravity system without a window\n\n"
+                    "SYNOPSIS\n";
+    m += Paragraph(BatchUsage().substr(7), 7);
+    m += "\nDESCRIPTION\n";
+    m += Paragraph("Builds a system (the random cluster the program starts with, the approximate "
+                   "Solar System, or the system saved in FILE), runs it for a number of passes "
+                   "exactly as the program's window would, and writes the final system and, on "
+                   "request, snapshots on the way as system files (.gravity). It needs no "
+                   "display.",
+                   7);
+    m += "\nOPTIONS\n       FILE\n";
+    m += Paragraph("A system file to open instead of a preset, with up to 100000 bodies; its "
+                   "units, method, camera and counters are taken as saved.",
+                   14);
+    for (const BatchOption& opt : OPTIONS) {
+        m += std::string("       ") + opt.name + (opt.value ? std::string(" ") + opt.value : "") +
+             "\n";
+        m += Paragraph(opt.help, 14);
+    }
+    m += "\nOUTPUT\n";
+    m += Paragraph("While it runs, a progress bar with the passes per second and the time left "
+                   "goes to standard error when that is a terminal (never with --quiet). At the "
+                   "end one line of key=value pairs separated by spaces goes to standard output: "
+                   "passes (passes run), bodies (bodies left, absorbed ones not counted), "
+                   "seconds (time of the passes), passes_per_s, method, threads.",
+                   7);
+    m += "\nEXIT STATUS\n";
+    m += Paragraph("0: done. 1: an output file could not be written (none is left half "
+                   "written). 2: bad arguments, with a usage line. 3: a bad input file, with "
+                   "FILE:LINE: what is wrong on standard error.",
+                   7);
+    m += "\nEXAMPLES\n";
+    m += "       gravity-batch --preset cluster --passes 1000 --out a.gravity\n";
+    m += "       gravity-batch a.gravity --passes 500 --every 100 --out-dir snapshots\n";
+    m += "\nSEE ALSO\n       gravity(1); the system file is described in docs/system-file.md.\n";
+    return m;
+}
+
+std::vector<BatchOptionText> BatchOptionTexts() {
+    std::vector<BatchOptionText> texts;
+    for (const BatchOption& opt : OPTIONS)
+        texts.push_back({opt.name, opt.value, opt.help});
+    return texts;
+}

@@ -1,0 +1,49 @@
+// The command line of gravity-batch: one table of options, from which the parser, the
+// usage line and the --help page are all made.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+inline constexpr int PRESET_NONE = 0; // a FILE, or the default cluster
+inline constexpr int PRESET_CLUSTER = 1;
+inline constexpr int PRESET_SOLAR = 2;
+
+inline constexpr int64_t DEFAULT_BODIES = 336; // the start-up cluster
+inline constexpr int64_t DEFAULT_PASSES = 1000;
+inline constexpr int64_t MOST_BODIES = 100000; // in a cluster built here or a file opened here
+
+struct BatchOptions {
+    std::string file;               // system file to open; empty: a preset
+    int preset = PRESET_NONE;       // PRESET_*; none and no file: the cluster
+    int64_t count = DEFAULT_BODIES; // bodies of the cluster
+    int64_t seed = 1;               // srand() seed of the cluster
+    int64_t passes = DEFAULT_PASSES;
+    int method = -1;      // METHOD_*; -1: the file's, else Euler
+    int64_t threads = 0;  // threads of the pass; 0: all
+    bool literal = false; // the literal pass only
+    std::string out;      // final system written here; empty: not written
+    int64_t every = 0;    // a snapshot every so many passes; 0: none
+    std::string outDir;   // folder of the snapshots
+    bool quiet = false;   // no progress bar
+    bool help = false;    // --help: the manual, nothing run
+};
+
+// Reads argv[1 ..]. Returns what is wrong ("unknown option --x"), or an empty string.
+std::string ParseBatchOptions(int argc, const char* const* argv, BatchOptions& o);
+
+// "usage: gravity-batch [FILE] [--preset cluster|solar] ...".
+std::string BatchUsage();
+
+// The manual page printed by --help.
+std::string BatchManual();
+
+// What the manual says of one option; every option, in the order of the usage line, for
+// the installed manual page to be checked against.
+struct BatchOptionText {
+    const char* name;  // "--passes"
+    const char* value; // "N"; nullptr for a flag
+    const char* help;
+};
+std::vector<BatchOptionText> BatchOptionTexts();

@@ -1,0 +1,166 @@
+// The run itself: the same process-wide start as the window's, the passes, the files.
+#include "batch/batch_run.h"
+
+#include <charconv>
+#include <chrono>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include "batch/progress_bar.h"
+#include "build/presets.h"
+#include "core/fast_pass.h"
+#include "core/mass.h"
+#include "core/mass_list.h"
+#include "core/system_file.h"
+#include "core/system_file_schema.h"
+#include "core/system_state.h"
+#include "core/units.h"
+
+namespace {
+
+// The text lines' pixel positions as the window computes them on a 1920 x 1080 work
+// area with 24-pixel bars (statusTextX = 320): the start-up's hint line at
+// (statusTextX - 100, height - 5 bars), a new system's at (statusTextX, height - 4 bars).
+const JexPoint CLUSTER_HINT(220, 960, 0);
+const JexPoint SOLAR_HINT(320, 984, 0);
+
+// The system to run, in list, with the window's values in run; EXIT_DONE or the code of
+// the failure (already reported).
+int BuildSystem(const BatchOptions& o, MassList& list, RunSettings& run, std::FILE* messages) {
+    // The window's start: the load values, then its planetary units.
+    ResetUnitsToLoadValues();
+    ApplyStartupPlanetaryUnits();
+    run = DefaultSystem(UNITS_PLANETARY).run;
+    list.ResetState();
+    method = METHOD_EULER;
+    if (!o.file.empty()) {
+        SystemDescription d;
+        SystemFileError error;
+        if (!ReadSystemFile(o.file, static_cast<size_t>(MOST_BODIES), d, error)) {
+            std::fprintf(messages, "%s\n", error.Text().c_str());
+            return EXIT_BAD_INPUT;
+        }
+        ApplySystem(d, list);
+        run = d.run;
+    } else if (o.preset == PRESET_SOLAR) {
+        // What a new system of 0 bodies builds.
+        pageBase = 1;
+        StarCount = 0;
+        AddSolarSystem(list);
+        list.tilt = list.turn = 0.0;
+        AddTextLines(list, SOLAR_HINT);
+    } else {
+        BuildStartupSystem(list, static_cast<int>(o.count), static_cast<unsigned>(o.seed),
+                           CLUSTER_HINT);
+    }
+    if (o.method >= 0)
+        method = o.method;
+    return EXIT_DONE;
+}
+
+bool Write(const std::string& path, const MassList& list, const RunSettings& run,
+           std::FILE* messages) {
+    SystemFileError error;
+    if (WriteSystemFile(path, CaptureSystem(list, run), error))
+        return true;
+    std::fprintf(messages, "gravity-batch: %s\n", error.Text().c_str());
+    return false;
+}
+
+int Digits(int64_t n) {
+    int d = 1;
+    while (n >= 10) {
+        n /= 10;
+        ++d;
+    }
+    return d;
+}
+
+// "DIR/pass-000500.gravity": the system's pass count, padded to `width` digits.
+std::string SnapshotName(const std::string& dir, int64_t passes, int width) {
+    std::string digits = std::to_string(passes);
+    if (static_cast<int>(digits.size()) < width)
+        digits.insert(0, static_cast<size_t>(width) - digits.size(), '0');
+    return (std::filesystem::path(dir) / ("pass-" + digits + ".gravity")).string();
+}
+
+std::string Fixed(double v, int decimals) {
+    char buffer[64];
+    const auto r =
+        std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals);
+    return std::string(buffer, r.ptr);
+}
+
+int LiveBodies(const MassList& list) {
+    int n = 0;
+    for (const Mass* m = list.head; m; m = m->next)
+        n += !m->IsTextLine() && !m->condemned;
+    return n;
+}
+
+} // namespace
+
+std::string SummaryLine(const Summary& s) {
+    std::string line;
+    for (const auto& [key, value] : s)
+        line += (line.empty() ? "" : " ") + key + "=" + value;
+    return line;
+}
+
+int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool terminal) {
+    MassList list;
+    RunSettings run;
+    if (int code = BuildSystem(o, list, run, messages); code != EXIT_DONE)
+        return code;
+    const int64_t room = std::numeric_limits<decltype(list.passes)>::max() - list.passes;
+    if (o.passes > room) {
+        std::fprintf(messages, "gravity-batch: the system has run %lld passes; at most %lld more\n",
+                     static_cast<long long>(list.passes), static_cast<long long>(room));
+        return EXIT_BAD_ARGUMENTS;
+    }
+    SetFastPassThreads(static_cast<int>(o.threads));
+    list.fastPath = !o.literal;
+    if (o.every > 0) {
+        std::error_code ec;
+        std::filesystem::create_directories(o.outDir, ec);
+        if (ec || !std::filesystem::is_directory(o.outDir)) {
+            std::fprintf(messages, "gravity-batch: %s: cannot make the folder: %s\n",
+                         o.outDir.c_str(), ec ? ec.message().c_str() : "not a folder");
+            return EXIT_RUN_FAILED;
+        }
+    }
+    const int width = std::max(6, Digits(list.passes + o.passes));
+
+    ProgressBar bar(messages, terminal && !o.quiet, o.passes);
+    double seconds = 0.0;
+    for (int64_t done = 0; done < o.passes;) {
+        const auto start = std::chrono::steady_clock::now();
+        list.UpdateAll();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ++run.totalSteps;
+        ++done;
+        bar.Update(done);
+        if (o.every > 0 && done % o.every == 0 &&
+            !Write(SnapshotName(o.outDir, list.passes, width), list, run, messages)) {
+            bar.Finish();
+            return EXIT_RUN_FAILED;
+        }
+    }
+    bar.Finish();
+    if (!o.out.empty() && !Write(o.out, list, run, messages))
+        return EXIT_RUN_FAILED;
+
+    const double rate = seconds > 0.0 ? double(o.passes) / seconds : 0.0;
+    const Summary summary = {
+        {"passes", std::to_string(o.passes)},
+        {"bodies", std::to_string(LiveBodies(list))},
+        {"seconds", Fixed(seconds, 3)},
+        {"passes_per_s", Fixed(rate, 1)},
+        {"method", NameOfCode(METHOD_NAMES, method) ? NameOfCode(METHOD_NAMES, method) : "euler"},
+        {"threads", std::to_string(list.fastPath ? FastPassThreads() : 1)},
+    };
+    std::fprintf(out, "%s\n", SummaryLine(summary).c_str());
+    std::fflush(out);
+    return EXIT_DONE;
+}

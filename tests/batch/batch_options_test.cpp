@@ -1,0 +1,156 @@
+// gravity-batch's command line: every option read, every bad one refused with a reason,
+// the combinations that make no sense refused, and a manual that lists every option.
+#include "batch/batch_options.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/mass_list.h"
+
+namespace {
+
+// Parses the words as if typed after the program's name.
+std::string ParseWords(std::vector<const char*> words, BatchOptions& o) {
+    words.insert(words.begin(), "gravity-batch");
+    return ParseBatchOptions(static_cast<int>(words.size()), words.data(), o);
+}
+
+TEST(BatchOptions, DefaultsAreTheStartUpClusterForAThousandPasses) {
+    BatchOptions o;
+    EXPECT_EQ(ParseWords({}, o), "");
+    EXPECT_EQ(o.preset, PRESET_NONE);
+    EXPECT_TRUE(o.file.empty());
+    EXPECT_EQ(o.count, 336);
+    EXPECT_EQ(o.seed, 1);
+    EXPECT_EQ(o.passes, 1000);
+    EXPECT_EQ(o.method, -1);
+    EXPECT_EQ(o.threads, 0);
+    EXPECT_FALSE(o.literal);
+    EXPECT_FALSE(o.quiet);
+    EXPECT_TRUE(o.out.empty());
+    EXPECT_EQ(o.every, 0);
+}
+
+TEST(BatchOptions, EveryOptionIsRead) {
+    BatchOptions o;
+    ASSERT_EQ(ParseWords({"--preset", "cluster", "--count=50", "--seed", "7", "--passes", "20",
+                          "--method", "heun", "--threads", "3", "--literal", "--out", "a.gravity",
+                          "--every", "5", "--out-dir", "snaps", "--quiet"},
+                         o),
+              "");
+    EXPECT_EQ(o.preset, PRESET_CLUSTER);
+    EXPECT_EQ(o.count, 50);
+    EXPECT_EQ(o.seed, 7);
+    EXPECT_EQ(o.passes, 20);
+    EXPECT_EQ(o.method, METHOD_HEUN);
+    EXPECT_EQ(o.threads, 3);
+    EXPECT_TRUE(o.literal);
+    EXPECT_EQ(o.out, "a.gravity");
+    EXPECT_EQ(o.every, 5);
+    EXPECT_EQ(o.outDir, "snaps");
+    EXPECT_TRUE(o.quiet);
+
+    BatchOptions f;
+    ASSERT_EQ(ParseWords({"saved.gravity", "--method", "runge-kutta"}, f), "");
+    EXPECT_EQ(f.file, "saved.gravity");
+    EXPECT_EQ(f.method, METHOD_RUNGE_KUTTA);
+    BatchOptions s;
+    ASSERT_EQ(ParseWords({"--preset", "solar", "--method", "relativistic"}, s), "");
+    EXPECT_EQ(s.preset, PRESET_SOLAR);
+    EXPECT_EQ(s.method, METHOD_RELATIVISTIC);
+}
+
+TEST(BatchOptions, BadArgumentsAreRefusedWithTheirReason) {
+    struct Case {
+        std::vector<const char*> words;
+        const char* says;
+    } cases[] = {
+        {{"--bogus"}, "unknown option --bogus"},
+        {{"-x"}, "unknown option -x"},
+        {{"--preset", "galaxy"}, "--preset takes cluster|solar, not 'galaxy'"},
+        {{"--preset"}, "--preset needs a value (cluster|solar)"},
+        {{"--count", "0"}, "--count takes a whole number from 1 to 100000, not '0'"},
+        {{"--count", "100001"}, "from 1 to 100000"},
+        {{"--count", "12abc"}, "not '12abc'"},
+        {{"--passes", "-1"}, "--passes takes a whole number from 0"},
+        {{"--passes", "99999999999999999999"}, "--passes takes a whole number"},
+        {{"--seed", "4294967296"}, "--seed takes a whole number from 0 to 4294967295"},
+        {{"--threads", "0"}, "--threads takes a whole number from 1 to 4096"},
+        {{"--method", "leap"}, "--method takes euler|heun|runge-kutta|relativistic, not 'leap'"},
+        {{"--quiet=yes"}, "--quiet takes no value"},
+        {{"--out="}, "--out takes a file name"},
+        {{"--passes", "5", "--passes", "6"}, "--passes is given twice"},
+        {{"a.gravity", "b.gravity"}, "one FILE at most"},
+        {{"a.gravity", "--preset", "cluster"}, "a FILE and --preset exclude each other"},
+        {{"a.gravity", "--count", "10"}, "--count goes with the cluster only"},
+        {{"--preset", "solar", "--seed", "3"}, "--seed goes with the cluster only"},
+        {{"--every", "10"}, "--every and --out-dir go together"},
+        {{"--out-dir", "d"}, "--every and --out-dir go together"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words.front());
+        BatchOptions o;
+        const std::string why = ParseWords(c.words, o);
+        EXPECT_NE(why.find(c.says), std::string::npos) << why;
+    }
+}
+
+TEST(BatchOptions, HelpNeedsNothingElse) {
+    BatchOptions o;
+    EXPECT_EQ(ParseWords({"--every", "3", "--help"}, o), "");
+    EXPECT_TRUE(o.help);
+}
+
+TEST(BatchOptions, UsageAndManualNameEveryOption) {
+    const std::string usage = BatchUsage();
+    const std::string manual = BatchManual();
+    EXPECT_EQ(usage.rfind("usage: gravity-batch [FILE] [--preset cluster|solar] [--count N]", 0),
+              0u)
+        << usage;
+    for (const char* option : {"--preset", "--count", "--seed", "--passes", "--method", "--threads",
+                               "--literal", "--out", "--every", "--out-dir", "--quiet", "--help"}) {
+        EXPECT_NE(usage.find(std::string("[") + option), std::string::npos) << option;
+        EXPECT_NE(manual.find(std::string("\n       ") + option), std::string::npos) << option;
+    }
+    for (const char* section : {"NAME\n", "SYNOPSIS\n", "DESCRIPTION\n", "OPTIONS\n", "OUTPUT\n",
+                                "EXIT STATUS\n", "EXAMPLES\n"})
+        EXPECT_NE(manual.find(section), std::string::npos) << section;
+    size_t start = 0;
+    while (start < manual.size()) {
+        const size_t end = manual.find('\n', start);
+        EXPECT_LE(end - start, 80u) << manual.substr(start, end - start);
+        start = end + 1;
+    }
+}
+
+// The installed manual page (scdoc source) says of every option what --help says.
+TEST(BatchOptions, TheInstalledManualPageDescribesEveryOptionAsHelpDoes) {
+    std::ifstream file(GRAVITY_BATCH_MANUAL_PAGE);
+    ASSERT_TRUE(file) << GRAVITY_BATCH_MANUAL_PAGE;
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    // Without the bold and italic marks and with every run of blanks one space.
+    std::string page;
+    for (char c : bytes.str()) {
+        if (c == '*' || c == '_')
+            continue;
+        const bool blank = c == ' ' || c == '\n' || c == '\t';
+        if (blank && (page.empty() || page.back() == ' '))
+            continue;
+        page += blank ? ' ' : c;
+    }
+    for (const BatchOptionText& t : BatchOptionTexts()) {
+        SCOPED_TRACE(t.name);
+        const std::string heading =
+            std::string(" ") + t.name + (t.value ? std::string(" ") + t.value : "") + " ";
+        EXPECT_NE(page.find(heading), std::string::npos) << heading;
+        EXPECT_NE(page.find(t.help), std::string::npos) << t.help;
+        EXPECT_NE(BatchManual().find(t.name), std::string::npos);
+    }
+}
+
+} // namespace

@@ -1,0 +1,239 @@
+// gravity-batch's runs, in this process: the presets are the window's systems, 500 + 500
+// passes through a file are 1000 straight byte for byte, snapshots are the system at their
+// pass, threads and the literal pass change no bit, and every failure has its exit code
+// and leaves no file half written.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <map>
+#include <sstream>
+
+#include "batch/batch_run.h"
+#include "batch/progress_bar.h"
+#include "batch_fixture.h"
+#include "build/presets.h"
+#include "core/mass_list.h"
+#include "core/system_file.h"
+#include "core/units.h"
+#include "core/whole_file.h"
+
+namespace {
+
+// The summary line's pairs; the line must end with one line break.
+std::map<std::string, std::string> Pairs(const std::string& line) {
+    EXPECT_TRUE(!line.empty() && line.back() == '\n' && line.find('\n') == line.size() - 1) << line;
+    std::map<std::string, std::string> pairs;
+    std::istringstream words(line);
+    std::string word;
+    while (words >> word) {
+        const size_t eq = word.find('=');
+        EXPECT_NE(eq, std::string::npos) << word;
+        pairs[word.substr(0, eq)] = word.substr(eq + 1);
+    }
+    return pairs;
+}
+
+SystemDescription Read(const std::string& path) {
+    SystemDescription d;
+    SystemFileError error;
+    EXPECT_TRUE(ReadSystemFile(path, 100000, d, error)) << error.Text();
+    return d;
+}
+
+int CountKind(const SystemDescription& d, int kind) {
+    int n = 0;
+    for (const SystemObject& o : d.objects)
+        n += o.kind == kind;
+    return n;
+}
+
+TEST_F(BatchTest, TheClusterIsTheSystemTheWindowStartsWith) {
+    const std::string path = Path("start.gravity");
+    const Result r = Run({"--preset", "cluster", "--passes", "0", "--out", path});
+    ASSERT_EQ(r.code, EXIT_DONE) << r.messages;
+
+    // The window's start-up: planetary units, the shared builder with its seed.
+    ApplyStartupPlanetaryUnits();
+    MassList list;
+    BuildStartupSystem(list, 336, 1, JexPoint(220, 960, 0));
+    EXPECT_EQ(Slurp(path),
+              FormatSystemText(CaptureSystem(list, DefaultSystem(UNITS_PLANETARY).run)));
+
+    const SystemDescription d = Read(path);
+    ASSERT_EQ(d.objects.size(), 338u);
+    EXPECT_EQ(d.objects[0].line, LINE_HINT);
+    EXPECT_EQ(d.objects[1].line, LINE_STATUS);
+    EXPECT_EQ(d.objects[1].x, 5.0);
+    EXPECT_EQ(d.objects[2].id, 336);
+    EXPECT_EQ(d.objects.back().id, 1);
+    EXPECT_EQ(CountKind(d, KIND_STAR), 1);
+    EXPECT_EQ(CountKind(d, KIND_PLANET), 65);
+    EXPECT_EQ(CountKind(d, KIND_SATELLITE), 101);
+    EXPECT_EQ(CountKind(d, KIND_DEBRIS), 169);
+    EXPECT_EQ(d.header.StarCount, 336);
+    EXPECT_EQ(d.header.units, UNITS_PLANETARY);
+    EXPECT_EQ(d.header.cnv, 1.496e8);
+    EXPECT_EQ(d.header.method, METHOD_EULER);
+
+    // Another seed, another cluster; the same seed, the same one.
+    const std::string other = Path("other.gravity");
+    ASSERT_EQ(Run({"--seed", "2", "--passes", "0", "--out", other}).code, EXIT_DONE);
+    EXPECT_NE(Slurp(other), Slurp(path));
+    ASSERT_EQ(Run({"--passes", "0", "--out", other}).code, EXIT_DONE);
+    EXPECT_EQ(Slurp(other), Slurp(path));
+}
+
+TEST_F(BatchTest, SolarIsWhatANewSystemOfNoBodiesBuilds) {
+    const std::string path = Path("solar.gravity");
+    ASSERT_EQ(Run({"--preset", "solar", "--passes", "0", "--out", path}).code, EXIT_DONE);
+    const SystemDescription d = Read(path);
+    ASSERT_EQ(d.objects.size(), 13u);
+    EXPECT_EQ(d.objects[0].line, LINE_HINT);
+    EXPECT_EQ(d.objects[1].line, LINE_STATUS);
+    EXPECT_EQ(d.objects[2].id, 11); // Pluto leads, the Sun comes last
+    EXPECT_EQ(d.objects[2].x, -39.5294);
+    EXPECT_EQ(d.objects.back().kind, KIND_STAR);
+    EXPECT_EQ(d.objects.back().mass, 332830.0);
+    EXPECT_EQ(d.header.StarCount, 11);
+    EXPECT_EQ(d.header.tilt, 0.0);
+}
+
+TEST_F(BatchTest, FiveHundredAndFiveHundredThroughAFileAreAThousandStraightByteForByte) {
+    for (const char* m : {"euler", "heun"}) {
+        SCOPED_TRACE(m);
+        const std::string straight = Path(std::string("straight-") + m + ".gravity");
+        const std::string half = Path(std::string("half-") + m + ".gravity");
+        const std::string resumed = Path(std::string("resumed-") + m + ".gravity");
+        ASSERT_EQ(Run({"--method", m, "--passes", "1000", "--out", straight}).code, EXIT_DONE);
+        ASSERT_EQ(Run({"--method", m, "--passes", "500", "--out", half}).code, EXIT_DONE);
+        // The method comes from the file.
+        ASSERT_EQ(Run({half, "--passes", "500", "--out", resumed}).code, EXIT_DONE);
+        EXPECT_EQ(Slurp(resumed), Slurp(straight));
+        EXPECT_EQ(Read(resumed).header.passes, 1000);
+        EXPECT_EQ(Read(resumed).run.totalSteps, 1000);
+    }
+}
+
+TEST_F(BatchTest, SnapshotsAreTheSystemAtTheirPass) {
+    const std::string dir = Path("snapshots");
+    const Result r = Run({"--passes", "300", "--every", "100", "--out-dir", dir});
+    ASSERT_EQ(r.code, EXIT_DONE) << r.messages;
+    EXPECT_EQ(Names(dir), (std::vector<std::string>{"pass-000100.gravity", "pass-000200.gravity",
+                                                    "pass-000300.gravity"}));
+    const std::string next = Path("next.gravity");
+    ASSERT_EQ(Run({dir + "/pass-000100.gravity", "--passes", "100", "--out", next}).code,
+              EXIT_DONE);
+    EXPECT_EQ(Slurp(next), Slurp(dir + "/pass-000200.gravity"));
+}
+
+TEST_F(BatchTest, ThreadCountsAndTheLiteralPassChangeNoBit) {
+    const std::string base = Path("all.gravity");
+    ASSERT_EQ(Run({"--passes", "200", "--count", "400", "--out", base}).code, EXIT_DONE);
+    const std::vector<std::vector<std::string>> variants = {
+        {"--threads", "1"}, {"--threads", "3"}, {"--literal"}};
+    for (const auto& v : variants) {
+        SCOPED_TRACE(v[0]);
+        const std::string path = Path("variant.gravity");
+        std::vector<std::string> words = {"--passes", "200", "--count", "400", "--out", path};
+        words.insert(words.end(), v.begin(), v.end());
+        const Result r = Run(words);
+        ASSERT_EQ(r.code, EXIT_DONE) << r.messages;
+        EXPECT_EQ(Slurp(path), Slurp(base));
+        if (v[0] == "--threads") {
+            EXPECT_EQ(Pairs(r.out)["threads"], v[1]);
+        }
+    }
+}
+
+TEST_F(BatchTest, TheSummaryLineCountsWhatRan) {
+    const Result r = Run({"--preset", "solar", "--passes", "250", "--method", "heun"});
+    ASSERT_EQ(r.code, EXIT_DONE) << r.messages;
+    std::map<std::string, std::string> p = Pairs(r.out);
+    EXPECT_EQ(p["passes"], "250");
+    EXPECT_EQ(p["bodies"], "11");
+    EXPECT_EQ(p["method"], "heun");
+    for (const char* key : {"seconds", "passes_per_s", "threads"}) {
+        ASSERT_TRUE(p.count(key)) << key;
+        EXPECT_GE(std::stod(p[key]), 0.0) << key;
+    }
+    EXPECT_GT(std::stod(p["passes_per_s"]), 0.0);
+    EXPECT_EQ(r.messages, "") << "no progress bar off a terminal";
+}
+
+TEST_F(BatchTest, TheProgressBarIsDrawnOnATerminalOnlyAndClearedAtTheEnd) {
+    const Result shown = Run({"--passes", "20", "--count", "50"}, true);
+    ASSERT_EQ(shown.code, EXIT_DONE);
+    EXPECT_NE(shown.messages.find("\r[##############################] 100%"), std::string::npos)
+        << shown.messages;
+    EXPECT_EQ(shown.messages.back(), '\r') << "the bar's line is cleared";
+    const Result quiet = Run({"--passes", "20", "--count", "50", "--quiet"}, true);
+    EXPECT_EQ(quiet.messages, "");
+
+    EXPECT_EQ(ProgressBar::Text(0, 200, 0.0), "[------------------------------] 0%");
+    EXPECT_EQ(ProgressBar::Text(50, 200, 2.0),
+              "[#######-----------------------] 25%  25.0 passes/s  6 s left");
+    EXPECT_EQ(ProgressBar::Text(200, 200, 0.5),
+              "[##############################] 100%  400 passes/s  0 s left");
+}
+
+TEST_F(BatchTest, ABadInputFileExitsWithThreeAndNamesItsLine) {
+    const std::string good = Path("good.gravity");
+    ASSERT_EQ(Run({"--count", "20", "--passes", "0", "--out", good}).code, EXIT_DONE);
+    std::string text = Slurp(good);
+    const size_t row = text.find("\nsatellite,");
+    ASSERT_NE(row, std::string::npos);
+    const size_t mass = text.find(',', text.find(',', row + 1) + 1);
+    text.insert(mass + 1, "nan");
+    text.erase(mass + 4, text.find(',', mass + 4) - mass - 4);
+    const std::string bad = Path("bad.gravity");
+    std::string why;
+    ASSERT_TRUE(ReplaceWholeFile(bad, text, why)) << why;
+    long line = 1;
+    for (size_t i = 0; i <= row; ++i)
+        line += text[i] == '\n';
+
+    const std::string out = Path("never.gravity");
+    const Result r = Run({bad, "--out", out});
+    EXPECT_EQ(r.code, EXIT_BAD_INPUT);
+    EXPECT_EQ(r.messages, bad + ":" + std::to_string(line) + ": mass is not a finite number\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(Names(Path("")), (std::vector<std::string>{"bad.gravity", "good.gravity"}));
+
+    const Result missing = Run({Path("missing.gravity")});
+    EXPECT_EQ(missing.code, EXIT_BAD_INPUT);
+    EXPECT_NE(missing.messages.find("missing.gravity: cannot open the file"), std::string::npos);
+}
+
+TEST_F(BatchTest, AnOutputThatCannotBeWrittenExitsWithOneAndLeavesNothing) {
+    const Result r = Run({"--passes", "5", "--count", "20", "--out", Path("none/x.gravity")});
+    EXPECT_EQ(r.code, EXIT_RUN_FAILED);
+    EXPECT_NE(r.messages.find("none/x.gravity: cannot create a file in its folder"),
+              std::string::npos)
+        << r.messages;
+    EXPECT_EQ(r.out, "");
+
+    const std::string blocker = Path("blocker");
+    std::string why;
+    ASSERT_TRUE(ReplaceWholeFile(blocker, "a file, not a folder\n", why)) << why;
+    const Result d = Run({"--passes", "5", "--count", "20", "--every", "1", "--out-dir", blocker});
+    EXPECT_EQ(d.code, EXIT_RUN_FAILED);
+    EXPECT_NE(d.messages.find("cannot make the folder"), std::string::npos) << d.messages;
+    EXPECT_EQ(Names(Path("")), std::vector<std::string>{"blocker"});
+}
+
+TEST_F(BatchTest, PassesBeyondThePassCounterAreRefused) {
+    const std::string near = Path("near.gravity");
+    ASSERT_EQ(Run({"--count", "5", "--passes", "0", "--out", near}).code, EXIT_DONE);
+    std::string text = Slurp(near);
+    const size_t at = text.find("# passes = 0\n");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 13, "# passes = " + std::to_string(INT_MAX - 5) + "\n");
+    std::string why;
+    ASSERT_TRUE(ReplaceWholeFile(near, text, why)) << why;
+    const Result r = Run({near, "--passes", "10"});
+    EXPECT_EQ(r.code, EXIT_BAD_ARGUMENTS);
+    EXPECT_NE(r.messages.find("at most 5 more"), std::string::npos) << r.messages;
+    EXPECT_EQ(Run({near, "--passes", "5"}).code, EXIT_DONE);
+}
+
+} // namespace
