@@ -43,6 +43,12 @@ std::string Named(std::string_view text, const char* option, const NameTable& t,
     return {};
 }
 
+// The setter of a flag option.
+template <bool BatchOptions::*Flag> std::string Set(BatchOptions& o, std::string_view) {
+    o.*Flag = true;
+    return {};
+}
+
 constexpr const char* PRESETS[] = {"cluster", "solar"};
 const NameTable PRESET_NAMES{PRESETS, 2};
 
@@ -83,10 +89,7 @@ const BatchOption OPTIONS[] = {
     {"--literal", nullptr,
      "Run every pass in the literal sequential form (the results are the same, bit for "
      "bit; only slower).",
-     [](BatchOptions& o, std::string_view) {
-         o.literal = true;
-         return std::string();
-     }},
+     Set<&BatchOptions::literal>},
     {"--out", "FILE",
      "Write the final system to FILE (written whole or not at all: a temporary file, then "
      "renamed).",
@@ -105,16 +108,8 @@ const BatchOption OPTIONS[] = {
          o.outDir = v;
          return std::string(v.empty() ? "--out-dir takes a folder name" : "");
      }},
-    {"--quiet", nullptr, "No progress bar.",
-     [](BatchOptions& o, std::string_view) {
-         o.quiet = true;
-         return std::string();
-     }},
-    {"--help", nullptr, "Print this page and run nothing.",
-     [](BatchOptions& o, std::string_view) {
-         o.help = true;
-         return std::string();
-     }},
+    {"--quiet", nullptr, "No progress bar.", Set<&BatchOptions::quiet>},
+    {"--help", nullptr, "Print this page and run nothing.", Set<&BatchOptions::help>},
 };
 
 const BatchOption* Find(std::string_view name) {

@@ -78,9 +78,10 @@ class Reader {
     size_t maxBodies;
     std::vector<KeyLine> keys; // header lines after the format line
     long columnLine = 0;
-    ColumnMap columns;      // file column of each visited column
-    int fileColumns = 0;    // fields in each row
-    std::vector<long> rows; // line of each object
+    ColumnMap columns;                    // file column of each visited column
+    int fileColumns = 0;                  // fields in each row
+    std::vector<long> rows;               // line of each object
+    std::vector<std::string_view> fields; // of the row being read, kept for its room
     size_t bodies = 0;
 };
 
@@ -212,15 +213,21 @@ bool Reader::ApplyHeader(SystemDescription& d) {
     return ok;
 }
 
-bool Reader::ReadColumns(std::string_view row) {
-    std::vector<std::string_view> names;
+// The comma-separated fields of a row into fields, each without blanks around it.
+void SplitFields(std::string_view row, std::vector<std::string_view>& fields) {
+    fields.clear();
     for (size_t from = 0;;) {
         const size_t comma = row.find(',', from);
-        names.push_back(TrimBlanks(row.substr(from, comma - from)));
+        fields.push_back(TrimBlanks(row.substr(from, comma - from)));
         if (comma == std::string_view::npos)
-            break;
+            return;
         from = comma + 1;
     }
+}
+
+bool Reader::ReadColumns(std::string_view row) {
+    std::vector<std::string_view> names;
+    SplitFields(row, names);
     fileColumns = static_cast<int>(names.size());
     columns.assign(static_cast<size_t>(ColumnCount()), -1);
     for (int i = 0; i < fileColumns; ++i) {
@@ -250,15 +257,7 @@ bool Reader::ReadColumns(std::string_view row) {
 }
 
 bool Reader::ReadRow(std::string_view row, SystemDescription& d) {
-    std::vector<std::string_view> fields;
-    fields.reserve(static_cast<size_t>(fileColumns));
-    for (size_t from = 0;;) {
-        const size_t comma = row.find(',', from);
-        fields.push_back(TrimBlanks(row.substr(from, comma - from)));
-        if (comma == std::string_view::npos)
-            break;
-        from = comma + 1;
-    }
+    SplitFields(row, fields);
     if (static_cast<int>(fields.size()) != fileColumns)
         return Fail(lineNo, std::to_string(fields.size()) + " fields where the column row has " +
                                 std::to_string(fileColumns));

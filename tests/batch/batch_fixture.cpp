@@ -40,18 +40,10 @@ void BatchTest::SetUp() {
 
 void BatchTest::TearDown() {
     RestoreProcess();
-    if (!folder.empty())
-        std::filesystem::remove_all(folder);
 }
 
 std::string BatchTest::Path(const std::string& name) {
-    if (folder.empty()) {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = ::testing::TempDir() + "batch-" + info->test_suite_name() + "-" + info->name();
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-    }
-    return folder + "/" + name;
+    return folder.Path() + "/" + name;
 }
 
 std::string BatchTest::Slurp(const std::string& path) {

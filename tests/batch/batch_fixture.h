@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "batch/batch_options.h"
+#include "tests/scratch_folder.h"
 
 class BatchTest : public ::testing::Test {
   protected:
@@ -30,5 +31,5 @@ class BatchTest : public ::testing::Test {
     Result Run(std::vector<std::string> words, bool terminal = false);
 
   private:
-    std::string folder;
+    ScratchFolder folder;
 };

@@ -4,7 +4,8 @@
 // and leaves no file half written.
 #include <gtest/gtest.h>
 
-#include <climits>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <sstream>
 
@@ -227,7 +228,8 @@ TEST_F(BatchTest, PassesBeyondThePassCounterAreRefused) {
     std::string text = Slurp(near);
     const size_t at = text.find("# passes = 0\n");
     ASSERT_NE(at, std::string::npos);
-    text.replace(at, 13, "# passes = " + std::to_string(INT_MAX - 5) + "\n");
+    const int64_t most = std::numeric_limits<decltype(MassList::passes)>::max();
+    text.replace(at, 13, "# passes = " + std::to_string(most - 5) + "\n");
     std::string why;
     ASSERT_TRUE(ReplaceWholeFile(near, text, why)) << why;
     const Result r = Run({near, "--passes", "10"});

@@ -1,8 +1,6 @@
 // The system file tests' fixture and their small system.
 #include "system_fixture.h"
 
-#include <filesystem>
-
 #include "core/mass_view.h"
 #include "core/system_state.h"
 #include "core/units.h"
@@ -29,19 +27,10 @@ void SystemFileTest::SetUp() {
 
 void SystemFileTest::TearDown() {
     RestoreProcess();
-    if (!folder.empty())
-        std::filesystem::remove_all(folder);
 }
 
 std::string SystemFileTest::Folder() {
-    if (folder.empty()) {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder =
-            ::testing::TempDir() + "system-file-" + info->test_suite_name() + "-" + info->name();
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-    }
-    return folder;
+    return folder.Path();
 }
 
 std::string SystemFileTest::WriteText(const std::string& name, const std::string& text) {

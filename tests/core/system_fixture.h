@@ -9,6 +9,7 @@
 #include "core/mass_list.h"
 #include "core/system_description.h"
 #include "core/system_file.h"
+#include "tests/scratch_folder.h"
 
 class SystemFileTest : public ::testing::Test {
   protected:
@@ -21,7 +22,7 @@ class SystemFileTest : public ::testing::Test {
     std::string WriteText(const std::string& name, const std::string& text);
 
   private:
-    std::string folder;
+    ScratchFolder folder;
 };
 
 // A system in planetary units with one body of each kind, a merge in flight (debris 4
