@@ -1,9 +1,11 @@
 // A folder of the running test's own, for the files a test writes: under the test
-// temporary folder, named after the test, emptied when first asked for and removed with
-// the object.
+// temporary folder, named after the test and the process (so that test runs of several
+// build trees on one machine stay apart), emptied when first asked for and removed with the
+// object.
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -21,7 +23,8 @@ class ScratchFolder {
     const std::string& Path() {
         if (path.empty()) {
             const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-            path = ::testing::TempDir() + "gravity-" + info->test_suite_name() + "-" + info->name();
+            path = ::testing::TempDir() + "gravity-" + std::to_string(::getpid()) + "-" +
+                   info->test_suite_name() + "-" + info->name();
             std::filesystem::remove_all(path);
             std::filesystem::create_directories(path);
         }
