@@ -28,7 +28,7 @@ std::string ProgressBar::Text(int64_t done, int64_t total, double seconds) {
     t.append(static_cast<size_t>(filled), '#');
     t.append(static_cast<size_t>(BAR_CELLS - filled), '-');
     t += "] ";
-    t += Fixed(part * 100.0, 0);
+    t += std::to_string(static_cast<int>(part * 100.0)); // 100% only when done
     t += '%';
     if (done > 0 && seconds > 0.0) {
         const double rate = double(done) / seconds;

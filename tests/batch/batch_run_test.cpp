@@ -173,6 +173,8 @@ TEST_F(BatchTest, TheProgressBarIsDrawnOnATerminalOnlyAndClearedAtTheEnd) {
     EXPECT_EQ(ProgressBar::Text(0, 200, 0.0), "[------------------------------] 0%");
     EXPECT_EQ(ProgressBar::Text(50, 200, 2.0),
               "[#######-----------------------] 25%  25.0 passes/s  6 s left");
+    EXPECT_EQ(ProgressBar::Text(1999, 2000, 1999.0),
+              "[#############################-] 99%  1.0 passes/s  1 s left");
     EXPECT_EQ(ProgressBar::Text(200, 200, 0.5),
               "[##############################] 100%  400 passes/s  0 s left");
 }
