@@ -23,14 +23,13 @@ namespace {
 
 constexpr int kFields[8] = {IDC_MASSER_MASS, IDC_MASSER_X,  IDC_MASSER_Y,  IDC_MASSER_Z,
                             IDC_MASSER_VX,   IDC_MASSER_VY, IDC_MASSER_VZ, IDC_MASSER_RADIUS};
-constexpr int kSlot = 7;        // dlgText entry of the first field's last accepted text
 constexpr size_t kMaxText = 48; // longer than the 18 characters the dialog reads
 
 GravityWindow* win = nullptr;
 HWND dialog = nullptr;
 
 struct Snapshot {
-    char slots[10][DLG_TEXT_BYTES]; // entries 7 .. 16
+    char dlgText[DLG_TEXT_SLOTS][DLG_TEXT_BYTES]; // the window's dialog texts, whole
     double values[8];
     int massClass;
 };
@@ -44,7 +43,7 @@ double* Values(GravityWindow& w, int k) {
 
 Snapshot Take() {
     Snapshot s;
-    std::memcpy(s.slots, win->dlgText[kSlot], sizeof s.slots);
+    std::memcpy(s.dlgText, win->dlgText, sizeof s.dlgText);
     for (int k = 0; k < 8; ++k)
         s.values[k] = *Values(*win, k);
     s.massClass = massClass;
@@ -53,13 +52,13 @@ Snapshot Take() {
 
 // The opening state again (its random proposals fixed once), so an input replays alone.
 void Reset() {
-    std::memcpy(win->dlgText[kSlot], start.slots, sizeof start.slots);
+    std::memcpy(win->dlgText, start.dlgText, sizeof start.dlgText);
     for (int k = 0; k < 8; ++k)
         *Values(*win, k) = start.values[k];
     massClass = start.massClass;
     CheckRadioButton(dialog, IDC_MASSER_STAR, IDC_MASSER_DEBRIS, IDC_MASSER_STAR + massClass);
     for (int k = 7; k >= 0; --k)
-        SetDlgItemTextA(dialog, kFields[k], win->dlgText[kSlot + k]);
+        SetDlgItemTextA(dialog, kFields[k], win->AcceptedText(kFields[k]));
 }
 
 void Command(int id, WORD code) {
@@ -73,7 +72,7 @@ void CheckValues(const std::string& step) {
         const double v = *Values(*win, k);
         const std::string field = step + ": field " + std::to_string(kFields[k]);
         FUZZ_CHECK(std::isfinite(v), field + " holds " + std::to_string(v));
-        const char* slot = win->dlgText[kSlot + k];
+        const char* slot = win->AcceptedText(kFields[k]);
         FUZZ_CHECK(std::memchr(slot, '\0', DLG_TEXT_BYTES) != nullptr,
                    field + ": slot not terminated");
         const double back = FuzzReadDouble(slot);
@@ -109,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const std::string text = FuzzFieldText(line, 2, kMaxText);
             SetDlgItemTextA(dialog, kFields[k], text.c_str());
             const std::string shown = FuzzItemText(dialog, kFields[k]);
-            if (k == 0 && shown != win->dlgText[kSlot]) {
+            if (k == 0 && shown != win->AcceptedText(IDC_MASSER_MASS)) {
                 FUZZ_CHECK(shown == text, step + ": mass field shows \"" + shown + "\"");
                 const double v = FuzzReadDouble(text.substr(0, 18).c_str());
                 FUZZ_CHECK(text.empty() || (std::isfinite(v) && v >= 1e-40),
@@ -122,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const bool empty = FuzzItemText(dialog, kFields[k]).empty();
             Command(kFields[k], EN_KILLFOCUS);
             if (!empty)
-                FUZZ_CHECK(FuzzItemText(dialog, kFields[k]) == win->dlgText[kSlot + k],
+                FUZZ_CHECK(FuzzItemText(dialog, kFields[k]) == win->AcceptedText(kFields[k]),
                            step + ": a field left does not show its accepted text");
             break;
         }

@@ -20,6 +20,8 @@ fence='```'
 # name | guide text after the two folder lines | what the checker must say ("" = it passes)
 cases=(
     "files, folders and a pattern|\`core/mass.cpp\` \`app/sub/\` \`app/sub\` \`core/mass*\` \`Makefile\`|"
+    "an include spelling|\`\"core/mass.h\"\`|"
+    "a missing include|\`\"core/gone.h\"\`|\`core/gone.h\` is not in the tree"
     "commands, names and placeholders are no paths|\`make test JOBS=4\` \`xvfb-run out/gravity\` \`GravityWindow::MsgProc\` \`-ffp-contract=off\` \`tests/<folder>/\` \`https://example.org/x.cpp\`|"
     "a fenced block is not read|$fence
 out/gravity core/gone.cpp
