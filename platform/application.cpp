@@ -11,6 +11,7 @@
 
 #include <sys/stat.h>
 
+#include "platform/api_text.h"
 #include "platform/user_internal.h"
 
 namespace {
@@ -140,7 +141,7 @@ bool PlatformInit(int argc, char** argv) {
     for (int i = 1; i < args.size(); ++i) {
         if (!commandLine.empty())
             commandLine += ' ';
-        commandLine += args[i].toLocal8Bit().toStdString();
+        commandLine += ToApiString(args[i]);
     }
     initError.clear();
     return true;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/api_text.h"
 #include "platform/dialog_layout.h"
 #include "platform/dialog_widgets.h"
 #include "platform/window_widgets.h"
@@ -59,7 +60,7 @@ void ClickRadio(HWND dialog, PlatWindow* radio) {
 
 QWidget* MakeControl(HWND dialog, PlatWindow* dw, const DialogControlData& data, ControlKind kind,
                      QWidget* parent) {
-    QString text = QString::fromLatin1(data.text.c_str());
+    QString text = FromApiText(data.text.c_str());
     int id = data.id;
     switch (kind) {
     case ControlKind::Edit: {
@@ -128,8 +129,8 @@ QFont DialogFont(const std::string& requestedName, int pointSize) {
     QString family;
     if (!requestedName.empty() && want != "ARIAL" && want != "HELVETICA" &&
         want != "MS SANS SERIF" && want != "MS SHELL DLG" &&
-        QFontDatabase::hasFamily(QString::fromLatin1(requestedName.c_str())))
-        family = QString::fromLatin1(requestedName.c_str());
+        QFontDatabase::hasFamily(FromApiText(requestedName.c_str())))
+        family = FromApiText(requestedName.c_str());
     for (const char* choice : sansChoices) {
         if (!family.isEmpty())
             break;
@@ -174,7 +175,7 @@ HWND CreateDialogFromTemplate(LPCSTR templateName, HWND owner, DLGPROC proc, LPA
         flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     auto* widget = new DialogWidget(hwnd, parentWidget, flags);
     d->widget = widget;
-    widget->setWindowTitle(QString::fromLatin1(templ->caption.c_str()));
+    widget->setWindowTitle(FromApiText(templ->caption.c_str()));
     QFont font = DialogFont(templ->fontName, templ->fontPointSize);
     widget->setFont(font);
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "platform/api_text.h"
 #include "platform/dialog_widgets.h"
 
 PlatWindow* LiveDialog(HWND hwnd) {
@@ -54,7 +55,7 @@ BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text) {
     PlatWindow* c = ControlOf(dialog, id);
     if (!c || !c->widget)
         return FALSE;
-    QString t = QString::fromLatin1(text ? text : "");
+    QString t = FromApiText(text);
     QWidget* w = c->widget;
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         {
@@ -99,11 +100,7 @@ UINT GetDlgItemTextA(HWND dialog, int id, LPSTR buffer, int size) {
         t = box->title();
     else if (auto* label = qobject_cast<QLabel*>(w))
         t = label->text();
-    QByteArray bytes = t.toLatin1();
-    int n = std::min<int>(bytes.size(), size - 1);
-    std::copy_n(bytes.constData(), n, buffer);
-    buffer[n] = '\0';
-    return static_cast<UINT>(n);
+    return static_cast<UINT>(CopyApiText(t, buffer, size));
 }
 
 BOOL CheckDlgButton(HWND dialog, int id, UINT check) {

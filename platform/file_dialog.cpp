@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "platform/api_text.h"
 #include "platform/modal_hooks.h"
 #include "platform/user_internal.h"
 
@@ -27,12 +28,12 @@ QStringList Filters(LPCSTR list) {
         return out;
     const char* p = list;
     for (int guard = 0; *p && guard < 256; ++guard) {
-        QString label = QString::fromLatin1(p);
+        QString label = FromApiText(p);
         p += std::strlen(p) + 1;
         if (!*p)
             break;
         QStringList patterns;
-        for (const QString& part : QString::fromLatin1(p).split(';', Qt::SkipEmptyParts))
+        for (const QString& part : FromApiText(p).split(';', Qt::SkipEmptyParts))
             patterns << Pattern(part);
         p += std::strlen(p) + 1;
         out << QStringLiteral("%1 (%2)").arg(label, patterns.join(' '));
@@ -93,14 +94,14 @@ BOOL GetOpenFileNameA(OPENFILENAMEA* ofn) {
     if (filters.isEmpty())
         filters << QStringLiteral("All files (*)");
     firstFilter = std::clamp(firstFilter, 0, static_cast<int>(filters.size()) - 1);
-    QString title = ofn->lpstrTitle ? QString::fromLatin1(ofn->lpstrTitle) : QStringLiteral("Open");
+    QString title = ofn->lpstrTitle ? FromApiText(ofn->lpstrTitle) : QStringLiteral("Open");
 
     const ModalHooks& hooks = InstalledModalHooks();
     if (hooks.fileChooserOpening) {
         FileChooserRequest request{
-            ofn->hwndOwner, title.toStdString(), ofn->lpstrFile, {}, ofn->Flags};
+            ofn->hwndOwner, ToApiString(title), ofn->lpstrFile, {}, ofn->Flags};
         for (const QString& f : filters)
-            request.filters.push_back(f.toStdString());
+            request.filters.push_back(ToApiString(f));
         if (DWORD error = hooks.fileChooserOpening(request)) {
             lastError = error;
             return FALSE;
@@ -147,7 +148,7 @@ BOOL GetOpenFileNameA(OPENFILENAMEA* ofn) {
         answered.clear();
         if (hooks.fileChooserShown) {
             auto choose = [dialog, &answered](const std::string& chosen) {
-                QFileInfo target(QString::fromStdString(chosen));
+                QFileInfo target(FromApiText(chosen.c_str()));
                 if (target.dir().exists())
                     dialog->setDirectory(target.absolutePath());
                 dialog->selectFile(target.absoluteFilePath());
@@ -179,7 +180,7 @@ BOOL GetOpenFileNameA(OPENFILENAMEA* ofn) {
         // As the desktop's chooser does: say why, then let the person choose again.
         std::string text =
             QFile::encodeName(info.absoluteFilePath()).toStdString() + "\n" + problem;
-        MessageBoxA(ofn->hwndOwner, text.c_str(), title.toLatin1().constData(),
+        MessageBoxA(ofn->hwndOwner, text.c_str(), ToApiString(title).c_str(),
                     MB_OK | MB_ICONWARNING);
         accepted = false;
         if (!LiveWindow(ofn->hwndOwner) && ofn->hwndOwner)

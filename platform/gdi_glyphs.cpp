@@ -1,6 +1,7 @@
 // Text of a font laid out as Qt lays it out, with each glyph rendered once and kept as pixel
 // runs, so that text output stamps cached glyphs where Qt's own drawing puts them.
 #include "platform/gdi_glyphs.h"
+#include "platform/api_text.h"
 
 #include <QFontMetrics>
 #include <QGlyphRun>
@@ -39,8 +40,7 @@ const TextRun& GlyphSet::Layout(std::string_view text) {
     if (kept && runs_.size() >= kMaxRuns)
         runs_.clear();
     TextRun run;
-    QTextLayout layout(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())),
-                       font_);
+    QTextLayout layout(FromApiText(text.data(), static_cast<qsizetype>(text.size())), font_);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     option.setFlags(QTextOption::IncludeTrailingSpaces);
@@ -51,7 +51,7 @@ const TextRun& GlyphSet::Layout(std::string_view text) {
     layout.endLayout();
     if (line.isValid() && (font_.underline() || font_.strikeOut())) {
         // Lines through or under the text are Qt's to draw: the text is kept drawn whole.
-        run.width = WidthOf(line, text.size());
+        run.width = WidthOf(line, static_cast<size_t>(layout.text().size()));
         run.whole = std::make_unique<Glyph>(RenderWhole(layout.text(), run.width));
         run.glyphs.push_back(TextRun::Placed{run.whole.get(), 0, 0});
     } else if (line.isValid()) {
@@ -67,7 +67,7 @@ const TextRun& GlyphSet::Layout(std::string_view text) {
                     &GlyphOf(raw, indexes[i]), static_cast<int>(std::floor(positions[i].x())),
                     static_cast<int>(std::lround(positions[i].y() - baseline))});
         }
-        run.width = WidthOf(line, text.size());
+        run.width = WidthOf(line, static_cast<size_t>(layout.text().size()));
     }
     if (!kept) {
         long_ = std::move(run);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/api_text.h"
 #include "platform/gdi_internal.h"
 
 namespace gdi {
@@ -172,9 +173,8 @@ QFont FontFor(const LOGFONTA& lf) {
     const bool mono = Monospaced(lf);
     const size_t faceLength = strnlen(lf.lfFaceName, LF_FACESIZE);
     QFont font;
-    font.setFamily(faceLength
-                       ? QString::fromLatin1(lf.lfFaceName, static_cast<qsizetype>(faceLength))
-                       : QString::fromLatin1(mono ? "DejaVu Sans Mono" : "Liberation Sans"));
+    font.setFamily(faceLength ? FromApiText(lf.lfFaceName, static_cast<qsizetype>(faceLength))
+                              : QString::fromLatin1(mono ? "DejaVu Sans Mono" : "Liberation Sans"));
     font.setStyleHint(mono ? QFont::Monospace : QFont::SansSerif, QFont::NoAntialias);
     // Whole-pixel advances and glyphs fitted to them, as a screen font has: with the glyphs
     // fitted to whole pixels but advances left fractional, small text is spaced unevenly.

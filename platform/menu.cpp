@@ -5,13 +5,14 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "platform/api_text.h"
 #include "platform/window_widgets.h"
 
 namespace {
 
 // "\b" (and "\t") separate the item from its key hint, which the menu shows right-aligned.
 QString ItemText(const std::string& text) {
-    QString t = QString::fromLatin1(text.c_str());
+    QString t = FromApiText(text.c_str());
     t.replace(QChar('\b'), QChar('\t'));
     return t;
 }

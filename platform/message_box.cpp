@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "platform/api_text.h"
 #include "platform/modal_hooks.h"
 #include "platform/user_internal.h"
 
@@ -52,9 +53,9 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     std::string bodyText = text ? text : "";
     std::vector<ButtonChoice> choices = ButtonsOf(type);
 
-    auto* box = new QMessageBox(IconOf(type), QString::fromLatin1(captionText.c_str()),
-                                QString::fromLatin1(bodyText.c_str()), QMessageBox::NoButton,
-                                TopWidgetOf(owner));
+    auto* box =
+        new QMessageBox(IconOf(type), FromApiText(captionText.c_str()),
+                        FromApiText(bodyText.c_str()), QMessageBox::NoButton, TopWidgetOf(owner));
     box->setTextFormat(Qt::PlainText);
     for (const ButtonChoice& c : choices)
         box->addButton(c.button);

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <unordered_set>
 
+#include "platform/api_text.h"
 #include "platform/gdi_internal.h"
 
 namespace {
@@ -57,9 +58,8 @@ LOGFONTA LogFontOf(const QFont& font) {
     lf.lfCharSet = ANSI_CHARSET;
     lf.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
     // The family the font resolved to (fonts cannot be resolved before the application runs).
-    const QByteArray family =
-        gdi::GuiReady() ? QFontInfo(font).family().toLatin1() : QByteArray("DejaVu Sans");
-    std::strncpy(lf.lfFaceName, family.constData(), LF_FACESIZE - 1);
+    CopyApiText(gdi::GuiReady() ? QFontInfo(font).family() : QStringLiteral("DejaVu Sans"),
+                lf.lfFaceName, LF_FACESIZE);
     return lf;
 }
 

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QTimer>
 
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/api_text.h"
 #include "platform/modal_hooks.h"
 #include "platform/testing.h"
 #include "platform/user_internal.h"
@@ -176,7 +178,16 @@ int DispatchAvailable() {
 }
 
 void AnswerMessageBox(const MessageBoxRun& run) {
-    BoxLog().push_back(MessageBoxRecord{run.owner, run.caption, run.text, run.type});
+    MessageBoxRecord record;
+    record.owner = run.owner;
+    record.caption = run.caption;
+    record.text = run.text;
+    record.type = run.type;
+    if (auto* box = qobject_cast<QMessageBox*>(run.box)) {
+        record.shownCaption = ToApiString(box->windowTitle());
+        record.shownText = ToApiString(box->text());
+    }
+    BoxLog().push_back(record);
     ++openBoxes;
     QTimer::singleShot(
         std::max(0, NextAnswers().boxDelayMs), run.box,
@@ -349,7 +360,7 @@ bool TestTypeDlgItemText(HWND dialog, int id, const std::string& text) {
         return false;
     // As a person would: select everything, then type the new text.
     edit->selectAll();
-    edit->insert(QString::fromLatin1(text.c_str()));
+    edit->insert(FromApiText(text.c_str()));
     return true;
 }
 

@@ -24,6 +24,9 @@ struct MessageBoxRecord {
     std::string caption;
     std::string text;
     UINT type = 0; // MB_ICON... | buttons
+    // What the box shows, read back from it as UTF-8 (the texts above are the bytes passed).
+    std::string shownCaption;
+    std::string shownText;
     UINT Icon() const { return type & MB_ICONMASK; }
 };
 

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <map>
 
+#include "platform/api_text.h"
 #include "platform/window_widgets.h"
 
 namespace {
@@ -210,7 +211,7 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD style, in
     w->enabled = !(style & WS_DISABLED);
 
     auto* frame = new FrameWidget(hwnd);
-    frame->setWindowTitle(QString::fromLatin1(windowName ? windowName : ""));
+    frame->setWindowTitle(FromApiText(windowName));
     auto* client = new WindowWidget(hwnd, frame);
     frame->Layout()->addWidget(client);
     w->widget = frame;

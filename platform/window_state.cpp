@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/api_text.h"
 #include "platform/window_widgets.h"
 
 // ---- Showing, enabling, focus ---------------------------------------------------------------
@@ -167,7 +168,7 @@ BOOL SetWindowTextA(HWND hwnd, LPCSTR text) {
     if (w->kind == PlatWindow::Kind::Control && w->owner)
         return SetDlgItemTextA(w->owner, w->controlId, text);
     if (w->widget)
-        w->widget->setWindowTitle(QString::fromLatin1(text ? text : ""));
+        w->widget->setWindowTitle(FromApiText(text));
     return TRUE;
 }
 
@@ -177,9 +178,5 @@ int GetWindowTextA(HWND hwnd, LPSTR buffer, int size) {
         return 0;
     if (w->kind == PlatWindow::Kind::Control && w->owner)
         return static_cast<int>(GetDlgItemTextA(w->owner, w->controlId, buffer, size));
-    QByteArray t = w->widget ? w->widget->windowTitle().toLatin1() : QByteArray();
-    int n = std::min<int>(t.size(), size - 1);
-    std::copy_n(t.constData(), n, buffer);
-    buffer[n] = '\0';
-    return n;
+    return CopyApiText(w->widget ? w->widget->windowTitle() : QString(), buffer, size);
 }

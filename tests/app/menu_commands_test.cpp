@@ -206,21 +206,26 @@ TEST_F(MenuCommandsTest, ChooseFileTwiceReleasesTheFirstPicture) {
 }
 
 TEST_F(MenuCommandsTest, ChooseFileThatIsNoPictureKeepsTheBackground) {
-    std::string path =
-        ::testing::TempDir() + std::to_string(::getpid()) + "_menu_not_a_picture.bmp";
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fputs("BM this is no bitmap", f);
-    std::fclose(f);
-    COLORREF shown = TestGetPixel(window->backDC->hDC, 3, 3);
-    TestChooseFile(path);
-    Command(443);
-    EXPECT_EQ(window->backgroundIndex, DEFAULT_BACKGROUND);
-    EXPECT_EQ(window->backgrounds[FILE_BACKGROUND], nullptr);
-    EXPECT_EQ(TestGetPixel(window->backDC->hDC, 3, 3), shown);
-    ASSERT_FALSE(TestMessageBoxLog().empty());
-    EXPECT_NE(LastBox()->text.find(path), std::string::npos);
-    EXPECT_EQ(LastBox()->Icon(), static_cast<UINT>(MB_ICONWARNING));
+    // The warning names the file as it is called, also when its name is not ASCII.
+    for (const char* name : {"_menu_not_a_picture.bmp", "_\xC3\xBCn\xC3\xAF_text.bmp"}) {
+        std::string path = ::testing::TempDir() + std::to_string(::getpid()) + name;
+        FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("BM this is no bitmap", f);
+        std::fclose(f);
+        COLORREF shown = TestGetPixel(window->backDC->hDC, 3, 3);
+        TestClearMessageBoxLog();
+        TestChooseFile(path);
+        Command(443);
+        EXPECT_EQ(window->backgroundIndex, DEFAULT_BACKGROUND);
+        EXPECT_EQ(window->backgrounds[FILE_BACKGROUND], nullptr);
+        EXPECT_EQ(TestGetPixel(window->backDC->hDC, 3, 3), shown);
+        ASSERT_FALSE(TestMessageBoxLog().empty());
+        EXPECT_NE(LastBox()->text.find(path), std::string::npos);
+        EXPECT_EQ(LastBox()->shownText, "Unable to load " + path + " as a background picture.");
+        EXPECT_EQ(LastBox()->Icon(), static_cast<UINT>(MB_ICONWARNING));
+        std::remove(path.c_str());
+    }
 }
 
 TEST_F(MenuCommandsTest, AboutWhileRunningStopsTheMotionForGood) {
