@@ -4,8 +4,6 @@
 
 #include "framework/jex_winobject.h"
 
-namespace {} // namespace
-
 void Jex_WinObject::FillFilterBuf() {
     dNullStrCpy(filterBuf, filterSpec[0] != '\0' ? filterSpec : JEX_BUILT_IN_FILTERS);
 }
@@ -64,7 +62,10 @@ char* Jex_WinObject::JexFileDialog(const char* initialName) {
         return fileName;
     }
     const DWORD error = CommDlgExtendedError();
-    if (error != 0) {
+    if (error == FNERR_BUFFERTOOSMALL) {
+        // The chosen path is longer than any path the system opens: say so in words.
+        MessageBoxA(hWnd, "the file name is too long", "WARNING", MB_ICONERROR | MB_OK);
+    } else if (error != 0) {
         char text[64];
         std::snprintf(text, sizeof text, "GetOpenFileName returned Error #%ld", long(error));
         MessageBoxA(hWnd, text, "WARNING", MB_ICONERROR | MB_OK);

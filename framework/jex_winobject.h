@@ -9,7 +9,7 @@ constexpr int JEX_STRING_SLOTS = 20;         // entries of Jex_WinObject::string
 constexpr int JEX_STRING_BYTES = 300;        // bytes of each strings slot
 constexpr int JEX_MSG_TEXT_BYTES = 257;      // bytes of msgText
 constexpr int JEX_SYSINFO_BYTES = 260;       // bytes of sysInfoText
-constexpr int JEX_FILE_BYTES = 260;          // bytes of fileName and fileBuf
+constexpr int JEX_FILE_BYTES = MAX_PATH;     // bytes of fileName and fileBuf: any path
 constexpr int JEX_FILTER_BYTES = 520;        // bytes of filterSpec and filterBuf
 constexpr int JEX_PALETTE_ENTRIES = 620;     // entries of the logical palette
 constexpr DWORD JEX_WINDOW_STYLE = 0xCF0000; // overlapped window with sizing frame
@@ -51,7 +51,7 @@ class Jex_WinObject {
     virtual void MenuCommand(UINT msg, WPARAM w, LPARAM l); // nothing
     // Runs the file-open dialog proposing `initialName` (or "*" plus the last file's
     // extension); returns fileName after a choice, null on cancel, error or a name that
-    // does not fit in fileBuf.
+    // does not fit in fileBuf (a chosen name too long for it is reported in words).
     virtual char* JexFileDialog(const char* initialName);
     virtual LRESULT Close(UINT msg, WPARAM w, LPARAM l); // default handling: destroys
     virtual void Destroy(UINT msg, WPARAM w, LPARAM l);  // posts the quit message, code 0

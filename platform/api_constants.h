@@ -301,6 +301,10 @@ enum : DWORD {
     OFN_EXPLORER = 0x80000,
 };
 
+// Bytes of the longest path this platform opens, its NUL included (Linux's PATH_MAX): the
+// size of a buffer that takes any file name.
+enum : int { MAX_PATH = 4096 };
+
 // CommDlgExtendedError codes.
 enum : DWORD {
     CDERR_STRUCTSIZE = 0x0001,

@@ -41,9 +41,17 @@ QStringList Filters(LPCSTR list) {
     return out;
 }
 
+QByteArray PathBytes(const QString& path) {
+    return QFile::encodeName(QDir::toNativeSeparators(path));
+}
+
+bool Fits(const OPENFILENAMEA* ofn, const QByteArray& bytes) {
+    return static_cast<DWORD>(bytes.size()) < ofn->nMaxFile; // with its NUL
+}
+
 bool StoreResult(OPENFILENAMEA* ofn, const QString& path) {
-    QByteArray bytes = QFile::encodeName(QDir::toNativeSeparators(path));
-    if (static_cast<DWORD>(bytes.size()) + 1 > ofn->nMaxFile) {
+    QByteArray bytes = PathBytes(path);
+    if (!Fits(ofn, bytes)) {
         lastError = FNERR_BUFFERTOOSMALL;
         return false;
     }
@@ -170,6 +178,10 @@ BOOL GetOpenFileNameA(OPENFILENAMEA* ofn) {
         if (!accepted || chosen.isEmpty())
             break;
         info = QFileInfo(chosen.first());
+        // A name longer than the buffer cannot be handed back, whether it exists or not (the
+        // system could not even look a path beyond its limit up).
+        if (!Fits(ofn, PathBytes(info.absoluteFilePath())))
+            break;
         const char* problem = nullptr;
         if (pathMustExist && !info.dir().exists())
             problem = "Path does not exist.\nCheck the path and try again.";

@@ -41,7 +41,7 @@ TEST_F(FrameworkFileDialog, RecordIsFilledOnce) {
     EXPECT_EQ(ofn.hwndOwner, window.hWnd);
     EXPECT_EQ(ofn.lpstrFilter, window.filterBuf);
     EXPECT_EQ(ofn.lpstrFile, window.fileBuf);
-    EXPECT_EQ(ofn.nMaxFile, 260u);
+    EXPECT_EQ(ofn.nMaxFile, 4096u) << "room for any path of the system";
     EXPECT_EQ(ofn.nFilterIndex, 1u);
     EXPECT_STREQ(ofn.lpstrTitle, "Open File");
     EXPECT_EQ(ofn.Flags, 0x1800u);
@@ -82,22 +82,67 @@ TEST_F(FrameworkFileDialog, CancelLeavesTheFileNameAndShowsNothing) {
     EXPECT_TRUE(TestMessageBoxLog().empty());
 }
 
-TEST_F(FrameworkFileDialog, DialogErrorIsShownWithItsCode) {
-    TestFailFileDialogs(FNERR_BUFFERTOOSMALL);
-    EXPECT_EQ(window.JexFileDialog(nullptr), nullptr);
-    ASSERT_EQ(TestMessageBoxLog().size(), 1u);
-    const MessageBoxRecord& box = TestMessageBoxLog()[0];
-    EXPECT_EQ(box.owner, window.hWnd);
-    EXPECT_EQ(box.caption, "WARNING");
-    EXPECT_EQ(box.Icon(), UINT{MB_ICONERROR});
-    EXPECT_EQ(box.text, "GetOpenFileName returned Error #" + std::to_string(FNERR_BUFFERTOOSMALL));
-    EXPECT_STREQ(window.fileName, "*.*");
+TEST_F(FrameworkFileDialog, DialogErrorsAreShownInWordsOrWithTheirCode) {
+    struct Case {
+        DWORD error;
+        std::string text;
+    };
+    const Case cases[] = {
+        {FNERR_BUFFERTOOSMALL, "the file name is too long"},
+        {CDERR_DIALOGFAILURE, "GetOpenFileName returned Error #65535"},
+    };
+    for (const Case& c : cases) {
+        TestClearMessageBoxLog();
+        TestFailFileDialogs(c.error);
+        EXPECT_EQ(window.JexFileDialog(nullptr), nullptr);
+        ASSERT_EQ(TestMessageBoxLog().size(), 1u);
+        const MessageBoxRecord& box = TestMessageBoxLog()[0];
+        EXPECT_EQ(box.owner, window.hWnd);
+        EXPECT_EQ(box.caption, "WARNING");
+        EXPECT_EQ(box.Icon(), UINT{MB_ICONERROR});
+        EXPECT_EQ(box.text, c.text);
+        EXPECT_STREQ(window.fileName, "*.*");
+    }
+}
+
+// A file below the test folder whose absolute path is `bytes` long, in folders of 200 bytes.
+fs::path LongPath(const fs::path& root, size_t bytes) {
+    fs::path p = root;
+    while (p.string().size() + 1 + 200 + 1 + 10 < bytes)
+        p /= std::string(200, 'd');
+    const size_t rest = bytes - p.string().size() - 1;
+    return p / (std::string(rest - 4, 'f') + ".bmp");
+}
+
+TEST_F(FrameworkFileDialog, PathsUpToTheSystemLimitAreChosenLongerOnesAreTooLong) {
+    for (size_t bytes : {260u, 300u, 1000u, 4095u}) {
+        const fs::path path = LongPath(root, bytes);
+        ASSERT_EQ(path.string().size(), bytes);
+        fs::create_directories(path.parent_path());
+        Touch(path);
+        TestClearMessageBoxLog();
+        TestChooseFile(path.string());
+        const char* chosen = window.JexFileDialog("*.bmp");
+        ASSERT_NE(chosen, nullptr) << bytes << " bytes";
+        EXPECT_EQ(std::string(chosen), path.string());
+        EXPECT_TRUE(TestMessageBoxLog().empty());
+    }
+    // Beyond the limit the system cannot open the file, so it cannot exist: a plain answer.
+    const std::string before = window.fileName;
+    for (size_t bytes : {4096u, 5000u}) {
+        TestClearMessageBoxLog();
+        TestChooseFile(LongPath(root, bytes).string());
+        EXPECT_EQ(window.JexFileDialog("*.bmp"), nullptr);
+        ASSERT_EQ(TestMessageBoxLog().size(), 1u) << bytes << " bytes";
+        EXPECT_EQ(TestMessageBoxLog()[0].text, "the file name is too long");
+        EXPECT_EQ(std::string(window.fileName), before);
+    }
 }
 
 TEST_F(FrameworkFileDialog, InitialNameMustFitWithItsTerminator) {
     TestCancelFileDialogs();
     const size_t opened = TestFileDialogLog().size();
-    const std::string fits(259, 'a'), tooLong(260, 'a');
+    const std::string fits(JEX_FILE_BYTES - 1, 'a'), tooLong(JEX_FILE_BYTES, 'a');
     EXPECT_EQ(window.JexFileDialog(tooLong.c_str()), nullptr);
     EXPECT_EQ(TestFileDialogLog().size(), opened) << "refused before any dialog";
     EXPECT_EQ(window.JexFileDialog(fits.c_str()), nullptr); // cancelled

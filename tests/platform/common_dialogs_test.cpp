@@ -138,6 +138,12 @@ TEST_F(FileChooser, ErrorsAreReportedThroughTheExtendedCode) {
     EXPECT_FALSE(GetOpenFileNameA(&ofn));
     EXPECT_EQ(CommDlgExtendedError(), FNERR_BUFFERTOOSMALL);
 
+    // Too long whether it exists or not: no "not found" box for a name that cannot fit.
+    TestChooseFile((dir / "missing.bmp").string());
+    EXPECT_FALSE(GetOpenFileNameA(&ofn));
+    EXPECT_EQ(CommDlgExtendedError(), FNERR_BUFFERTOOSMALL);
+    EXPECT_TRUE(TestMessageBoxLog().empty());
+
     ofn.lpstrFile = nullptr;
     EXPECT_FALSE(GetOpenFileNameA(&ofn));
     EXPECT_NE(CommDlgExtendedError(), 0u);
