@@ -15,12 +15,14 @@
 class MassList;
 
 constexpr UINT_PTR MOTION_TIMER_ID = 111; // the one timer that drives the motion
-constexpr int BACKGROUND_SLOTS = 10;      // entries of GravityWindow::backgrounds
-constexpr int DEFAULT_BACKGROUND = 6;     // slot of the built-in BACKGROUND_PICTURE
-constexpr int FILE_BACKGROUND = 9;        // slot of a picture chosen from a file
-constexpr int DLG_TEXT_SLOTS = 32;        // entries of GravityWindow::dlgText
-constexpr int DLG_TEXT_BYTES = 40;        // bytes of each dlgText entry
-constexpr int BODIES_PER_PAGE = 48;       // data lines on one page
+constexpr UINT_PTR SLICE_TIMER_ID = 112;  // carries a long tick on, slice by slice
+constexpr int SLICE_MS = 5; // ms of passes in one slice of a tick (a single pass may take longer)
+constexpr int BACKGROUND_SLOTS = 10;  // entries of GravityWindow::backgrounds
+constexpr int DEFAULT_BACKGROUND = 6; // slot of the built-in BACKGROUND_PICTURE
+constexpr int FILE_BACKGROUND = 9;    // slot of a picture chosen from a file
+constexpr int DLG_TEXT_SLOTS = 32;    // entries of GravityWindow::dlgText
+constexpr int DLG_TEXT_BYTES = 40;    // bytes of each dlgText entry
+constexpr int BODIES_PER_PAGE = 48;   // data lines on one page
 
 static_assert(DLG_TEXT_BYTES == kFieldTextSize, "a dlgText entry holds one field's text");
 
@@ -78,7 +80,8 @@ class GravityWindow : public Jex_WinObject {
     int PrimeSystem(); // the approximate Solar System into massList; returns 0
 
     // ---- Frames ---------------------------------------------------------------------------------
-    void DrawAlleMemDcCopy(HDC target);           // loopsPerTick passes, then one frame
+    void DrawAlleMemDcCopy(HDC target);           // loopsPerTick passes (sliced), one frame
+    void ComposeTickFrame(HDC target);            // the frame that ends a tick made in slices
     void DrawAllWithoutGravityUpdate(HDC target); // one frame of the current state, tool bar
     // Status line of the next frame into text slot 4: "T >> %ld, T=%-gs, ...".
     void FormatStatusLine();
@@ -89,12 +92,31 @@ class GravityWindow : public Jex_WinObject {
     // ---- Run control ----------------------------------------------------------------------------
     bool HasBodies() const;  // massList exists and holds something
     void StartMotion();      // sets the motion timer with timerInterval; timerRunning = 1
-    void StopMotion();       // when running: timerRunning = 0 and the timer killed
+    void StopMotion();       // ends a tick under way; when running: timerRunning = 0, timer killed
     void SingleStep();       // DrawAlleMemDcCopy on a context of the window, once
     void DrawCurrentFrame(); // DrawAllWithoutGravityUpdate on a context of the window
     void StillRedraw();      // redraw without a step, only while paused, with bodies, not building
     void ResumeCommand();    // CMD_RESUME: resume unless running, empty or building
     void PauseCommand();     // CMD_PAUSE
+
+    // ---- Ticks in slices (app/run_control.cpp) ----------------------------------------------
+    // A tick's passes run in slices of about SLICE_MS between which the message loop runs, so
+    // input is never starved whatever loopsPerTick is. Handlers only ever run between slices,
+    // where the list is between two whole passes. When the machine keeps up, every tick is
+    // whole within its first slice and ends with its frame, as designed.
+    bool TickUnderway() const; // a tick of massList has passes still to run
+    // Starts a tick of loopsPerTick passes unless one is under way (a tick falling due then
+    // merges into it).
+    void BeginTick();
+    // Runs passes of the tick under way for about SLICE_MS; true when the tick is whole. While
+    // it is not, the slice timer is set and carries it on (ContinueTick).
+    bool RunTickSlice();
+    // The slice timer's work: slices while nothing else waits for the loop, and the tick's
+    // frame once it is whole.
+    void ContinueTick();
+    // Drops what is left of the tick under way (the passes made stay made and counted in
+    // totalSteps); true when there was one.
+    bool CancelTick();
 
     // ---- The dialogs' texts ---------------------------------------------------------------------
     // The dlgText entry that holds the last accepted text of a dialog control, and the one
@@ -148,6 +170,12 @@ class GravityWindow : public Jex_WinObject {
     double newVx = 0.0, newVy = 0.0, newVz = 0.0; // distance units per time unit
     double newRadius = 0.0;                       // km, collision radius
 
+    // The tick under way: its list, its passes made and the passes it was started with (it
+    // never runs more than loopsPerTick holds now, so lowering it ends a long tick early).
+    MassList* tickList = nullptr;
+    int64_t tickPassesDone = 0;
+    int64_t tickPassesWanted = 0;
+
     // The first frame's "click the green light ..." hint is still on screen: repaints of
     // an unchanged scene keep it, the next frame drawn for any other reason replaces it.
     bool startHintShown = false;
@@ -165,6 +193,8 @@ extern GravityWindow* GPtr;
 extern TIMERPROC lpfnTimerProc;
 // One tick: DrawAlleMemDcCopy of GPtr on a context of `window` (only the window is used).
 void EvTimer(HWND window, UINT msg, UINT_PTR id, DWORD time);
+// The slice timer's procedure: ContinueTick of GPtr.
+void EvTickSlice(HWND window, UINT msg, UINT_PTR id, DWORD time);
 
 // The frame bitmap, width x (height - barHeight) px; owned by the main window.
 extern HBITMAP aDCBitMap;

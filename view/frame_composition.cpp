@@ -51,9 +51,9 @@ const char* GravityWindow::HintText() const {
 }
 
 // Composes one frame in frameDC and copies it below the tool bar of `target`: the backdrop,
-// the status and hint texts, the background picture and the scene. `advance` counts the
-// passes just taken in totalSteps.
-static void ComposeFrame(GravityWindow& w, HDC target, bool advance) {
+// the status and hint texts, the background picture and the scene (totalSteps counts each
+// pass as it is made).
+static void ComposeFrame(GravityWindow& w, HDC target) {
     if (!w.frameDC || !w.massList)
         return; // not set up yet (messages sent during window creation)
     w.startHintShown = false;
@@ -63,8 +63,6 @@ static void ComposeFrame(GravityWindow& w, HDC target, bool advance) {
     GetClientRect(w.hWnd, &r);
     ExtTextOutA(frame, 0, w.barHeight, ETO_OPAQUE, &r, "", 0, nullptr);
 
-    if (advance)
-        w.totalSteps += w.loopsPerTick;
     w.FormatStatusLine();
     // The text lines are null between a discarded list and the next build's new lines.
     if (msgDisplay)
@@ -82,13 +80,19 @@ static void ComposeFrame(GravityWindow& w, HDC target, bool advance) {
 void GravityWindow::DrawAlleMemDcCopy(HDC target) {
     if (!massList)
         return;
-    for (int i = 0; i < loopsPerTick; ++i)
-        massList->UpdateAll();
-    ComposeFrame(*this, target, true);
+    // The first slice of a new tick, or one more of the tick still under way (a tick that
+    // falls due meanwhile merges into it): either way the frame shows the state reached.
+    BeginTick();
+    RunTickSlice();
+    ComposeFrame(*this, target);
+}
+
+void GravityWindow::ComposeTickFrame(HDC target) {
+    ComposeFrame(*this, target);
 }
 
 void GravityWindow::DrawAllWithoutGravityUpdate(HDC target) {
-    ComposeFrame(*this, target, false);
+    ComposeFrame(*this, target);
     DrawToolBar(target);
 }
 

@@ -75,6 +75,12 @@ class AppWindowTest : public ::testing::Test {
         TestRunUntilIdle();
     }
 
+    // Runs the loop until the tick under way, if any, is whole: a tick whose passes take
+    // longer than a slice goes on in later slices.
+    void FinishTick() {
+        EXPECT_TRUE(TestRunUntil([&] { return !window->TickUnderway(); }, 10000));
+    }
+
     // Pixels of the window's client area equal to `colour` inside [x0, x1) x [y0, y1).
     int CountWindowPixels(COLORREF colour, int x0, int y0, int x1, int y1) {
         HDC dc = GetDC(window->hWnd);

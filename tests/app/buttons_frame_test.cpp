@@ -143,6 +143,7 @@ TEST_F(FrameTest, ATickAdvancesLoopsPerTickPassesAndARepaintNone) {
     window->loopsPerTick = 5;
     const int64_t passes = window->massList->passes;
     EvTimer(window->hWnd, WM_TIMER, MOTION_TIMER_ID, 0);
+    FinishTick();
     EXPECT_EQ(window->massList->passes, passes + 5);
     EXPECT_EQ(window->totalSteps, 5);
     InvalidateRect(window->hWnd, nullptr, FALSE);
@@ -159,6 +160,7 @@ TEST_F(FrameTest, ATickCountsPastTwoToTheThirtyFirst) {
     window->totalSteps = INT32_MAX - 2;
     window->massList->passes = INT32_MAX - 2;
     EvTimer(window->hWnd, WM_TIMER, MOTION_TIMER_ID, 0);
+    FinishTick();
     EXPECT_EQ(window->totalSteps, int64_t{INT32_MAX} + 3);
     EXPECT_EQ(window->massList->passes, int64_t{INT32_MAX} + 3);
     EXPECT_EQ(std::string(msgDisplay->text).rfind("T >> 2147483650, ", 0), 0u) << msgDisplay->text;

@@ -322,7 +322,8 @@ TEST_F(ConstantsDialogTest, OkTakesTheTimingWithoutRestartingTheTimer) {
 
     // The timer set before OK still ticks EvTimer, three passes a tick from now on.
     const int64_t steps = window->totalSteps;
-    EXPECT_TRUE(TestRunUntil([&] { return window->totalSteps >= steps + 6; }, 3000));
+    EXPECT_TRUE(TestRunUntil(
+        [&] { return window->totalSteps >= steps + 6 && !window->TickUnderway(); }, 3000));
     EXPECT_EQ((window->totalSteps - steps) % 3, 0);
     EXPECT_EQ(probeTicks, 0);
 

@@ -156,6 +156,7 @@ TEST_F(KeyboardTest, SpaceStepsOneTickWhilePausedAndPausesWhileRunning) {
     window->loopsPerTick = 3;
     const int64_t passes = window->massList->passes;
     Key(VK_SPACE);
+    FinishTick();
     EXPECT_EQ(window->massList->passes, passes + 3);
     EXPECT_EQ(window->totalSteps, 3);
     EXPECT_EQ(window->timerRunning, 0);
