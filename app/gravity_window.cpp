@@ -217,6 +217,7 @@ void GravityWindow::InitSpecial() {
         ShowWindow(hConstDlg, SW_HIDE);
     SetFocus(hWnd);
     ShowWindow(hWnd, SW_SHOWMAXIMIZED);
+    shownAtStartup = true;
 }
 
 void GravityWindow::DrawStartHint(HDC dc) {
@@ -239,6 +240,11 @@ LRESULT GravityWindow::MsgProc(HWND window, UINT message, WPARAM w, LPARAM l) {
         return 0;
     case WM_ERASEBKGND:
         return 1; // the frame covers the client area
+    case WM_SIZE:
+        Jex_WinObject::MsgProc(window, message, w, l); // the bar strips for the new width
+        ClientResized(static_cast<UINT>(w), LOWORD(static_cast<uintptr_t>(l)),
+                      HIWORD(static_cast<uintptr_t>(l)));
+        return 0;
     case WM_SETTINGCHANGE:
         if (Jex_WinObject::MsgProc(window, message, w, l) == 0)
             GetNewMemDC();

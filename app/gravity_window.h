@@ -182,6 +182,26 @@ class GravityWindow : public Jex_WinObject {
 
     ConstantsDialog constantsDialog{*this};
     MassMakerDialog massMakerDialog{*this};
+
+    // ---- Window size (app/window_size.cpp) ---------------------------------------------------
+    // WM_SIZE: while the window stays maximized as it was shown at start-up, the drawing area
+    // keeps the work area's layout; once it is not, the layout follows the client size.
+    void ClientResized(UINT kind, int clientWidth, int clientHeight);
+    // Lays the drawing area out for a client area of this size by the settings-change rule
+    // (never below the smallest layout that keeps every strip in place), makes new frame
+    // surfaces, moves the hint line along and redraws. From now on the layout follows the
+    // client size.
+    void FitLayoutToClient(int clientWidth, int clientHeight);
+    // The settings-change rule on an area of this size, new frame surfaces, and the hint line
+    // moved with the message panel.
+    void LayOutDrawingArea(unsigned areaWidth, unsigned areaHeight);
+    // Moves the hint line as far as the layout of an oldWidth x oldHeight area moved the
+    // message panel, and keeps it inside that panel.
+    void MoveHintLine(unsigned oldWidth, unsigned oldHeight);
+    bool shownAtStartup = false;      // InitSpecial has shown the window maximized
+    bool layoutFollowsClient = false; // the layout was made for the client area, not the desktop
+    int fittedWidth = 0;              // px, client size of the last FitLayoutToClient
+    int fittedHeight = 0;
 };
 
 // The one main window, for the timer procedure and the dialog procedures. The window

@@ -84,6 +84,7 @@ BOOL DestroyWindow(HWND hwnd);
 BOOL IsWindow(HWND hwnd);
 BOOL ShowWindow(HWND hwnd, int cmdShow); // returns whether it was visible before
 BOOL IsWindowVisible(HWND hwnd);
+BOOL IsZoomed(HWND hwnd); // a top-level window is maximized (as the desktop reports it now)
 BOOL EnableWindow(HWND hwnd, BOOL enable); // returns whether it was disabled before
 BOOL IsWindowEnabled(HWND hwnd);
 HWND SetFocus(HWND hwnd); // returns the window that had the focus

@@ -79,6 +79,13 @@ BOOL IsWindowVisible(HWND hwnd) {
     return (w && w->widget && w->widget->isVisible()) ? TRUE : FALSE;
 }
 
+BOOL IsZoomed(HWND hwnd) {
+    PlatWindow* w = LiveWindow(hwnd);
+    return (w && w->kind == PlatWindow::Kind::TopLevel && w->widget && w->widget->isMaximized())
+               ? TRUE
+               : FALSE;
+}
+
 BOOL EnableWindow(HWND hwnd, BOOL enable) {
     PlatWindow* w = LiveWindow(hwnd);
     if (!w)

@@ -129,8 +129,23 @@ void GravityWindow::DrawToolBar() {
 }
 
 void GravityWindow::GetNewMemDC() {
-    LayoutSettingsChange(static_cast<unsigned>(workArea.right - workArea.left),
-                         static_cast<unsigned>(workArea.bottom - workArea.top));
+    // A window that no longer fills the desktop keeps the layout of its own client area.
+    if (layoutFollowsClient) {
+        RECT client{};
+        GetClientRect(hWnd, &client);
+        fittedWidth = fittedHeight = 0;
+        FitLayoutToClient(client.right - client.left, client.bottom - client.top);
+        return;
+    }
+    LayOutDrawingArea(static_cast<unsigned>(workArea.right - workArea.left),
+                      static_cast<unsigned>(workArea.bottom - workArea.top));
+}
+
+void GravityWindow::LayOutDrawingArea(unsigned areaWidth, unsigned areaHeight) {
+    const unsigned oldWidth = width;
+    const unsigned oldHeight = height;
+    LayoutSettingsChange(areaWidth, areaHeight);
+    MoveHintLine(oldWidth, oldHeight);
     delete frameDC;
     delete backDC;
     frameDC = backDC = nullptr;

@@ -64,3 +64,15 @@ void LayoutSettingsChange(unsigned width, unsigned height) {
     ::height = height;
     Apply(3, 4, 3, 4, 10);
 }
+
+// hCenter >= 15 * hInc holds for every width from 40 * hInc + 40 on: the cuts to 10 and the
+// divisions lose at most 15 pixels of the centre, 3/8 of the width.
+unsigned MinimumLayoutWidth(unsigned hInc) {
+    return 40 * hInc + 40;
+}
+
+// The panels run from vMargin + 24 down to height - 3 * barHeight, and vMargin is at most
+// 3/4 of the height: a quarter of the height covers both, the line and 2 pixels around it.
+unsigned MinimumLayoutHeight(unsigned barHeight, unsigned lineHeight) {
+    return 4 * (3 * barHeight + 24 + lineHeight + 4);
+}

@@ -158,4 +158,46 @@ TEST_F(Geometry, TinyWorkAreaNeverWrapsTheCentre) {
     ExpectLayout({0, 0, 0, 0}, "empty work area");
 }
 
+TEST_F(Geometry, FromTheMinimumSizeOnEveryStripKeepsItsRoom) {
+    // Allowances of small and large desktop fonts; every size from the minimum on, and the
+    // minimum itself exactly, where the margins are tightest.
+    struct Metrics {
+        unsigned hInc, lineHeight, barHeight;
+    };
+    for (Metrics m :
+         {Metrics{7, 11, 18}, Metrics{8, 13, 19}, Metrics{9, 14, 23}, Metrics{16, 26, 38}}) {
+        const unsigned minW = MinimumLayoutWidth(m.hInc);
+        const unsigned minH = MinimumLayoutHeight(m.barHeight, m.lineHeight);
+        for (unsigned w = minW; w <= minW + 2500; w += (w < minW + 40 ? 1 : 29)) {
+            for (unsigned h = minH; h <= minH + 1500; h += (h < minH + 40 ? 1 : 31)) {
+                LayoutStartup(1366, 768, m.hInc, m.lineHeight, m.barHeight);
+                LayoutSettingsChange(w, h);
+                const std::string at = std::to_string(w) + "x" + std::to_string(h);
+                // The vertical scale labels start right of the window's left edge.
+                ASSERT_GE(hCenter, 15 * hinc) << at;
+                // The data panel (hMargin + 6 .. width) is there.
+                ASSERT_LT(hMargin + 6, width) << at;
+                // The message panels between the scale strip and 3 bars above the bottom
+                // hold one line with 2 pixels above and below.
+                ASSERT_GE(static_cast<int>(height - 3 * barsHeight) -
+                              static_cast<int>(vMargin + 24),
+                          static_cast<int>(m.lineHeight + 4))
+                    << at;
+            }
+        }
+    }
+}
+
+TEST_F(Geometry, BelowTheMinimumSizeAStripLosesItsRoom) {
+    // The minimum is not larger than it needs to be by much: ten pixels less crowds a strip out
+    // for the common desktop metrics.
+    LayoutStartup(1366, 768, 8, 13, 19);
+    const unsigned minW = MinimumLayoutWidth(8);
+    const unsigned minH = MinimumLayoutHeight(19, 13);
+    LayoutSettingsChange(minW - 60, minH);
+    EXPECT_LT(hCenter, 15 * hinc);
+    LayoutSettingsChange(minW, minH - 40);
+    EXPECT_LT(static_cast<int>(height - 3 * barsHeight) - static_cast<int>(vMargin + 24), 13 + 4);
+}
+
 } // namespace
