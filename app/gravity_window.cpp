@@ -245,6 +245,10 @@ LRESULT GravityWindow::MsgProc(HWND window, UINT message, WPARAM w, LPARAM l) {
         ClientResized(static_cast<UINT>(w), LOWORD(static_cast<uintptr_t>(l)),
                       HIWORD(static_cast<uintptr_t>(l)));
         return 0;
+    case WM_GETMINMAXINFO:
+        if (l)
+            LimitClientSize(*reinterpret_cast<MINMAXINFO*>(l));
+        return 0;
     case WM_SETTINGCHANGE:
         if (Jex_WinObject::MsgProc(window, message, w, l) == 0)
             GetNewMemDC();

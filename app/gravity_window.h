@@ -195,6 +195,8 @@ class GravityWindow : public Jex_WinObject {
     // The settings-change rule on an area of this size, new frame surfaces, and the hint line
     // moved with the message panel.
     void LayOutDrawingArea(unsigned areaWidth, unsigned areaHeight);
+    // WM_GETMINMAXINFO: the smallest layout that keeps every strip is the smallest client area.
+    void LimitClientSize(MINMAXINFO& limits) const;
     // Moves the hint line as far as the layout of an oldWidth x oldHeight area moved the
     // message panel, and keeps it inside that panel.
     void MoveHintLine(unsigned oldWidth, unsigned oldHeight);

@@ -20,15 +20,21 @@ void GravityWindow::ClientResized(UINT kind, int clientWidth, int clientHeight) 
     FitLayoutToClient(clientWidth, clientHeight);
 }
 
+void GravityWindow::LimitClientSize(MINMAXINFO& limits) const {
+    limits.ptMinTrackSize.x = static_cast<LONG>(MinimumLayoutWidth(static_cast<unsigned>(hInc)));
+    limits.ptMinTrackSize.y = static_cast<LONG>(
+        MinimumLayoutHeight(static_cast<unsigned>(barHeight), static_cast<unsigned>(vInc)));
+}
+
 void GravityWindow::FitLayoutToClient(int clientWidth, int clientHeight) {
     layoutFollowsClient = true;
     fittedWidth = clientWidth;
     fittedHeight = clientHeight;
-    const unsigned w = std::max(static_cast<unsigned>(std::max(clientWidth, 0)),
-                                MinimumLayoutWidth(static_cast<unsigned>(hInc)));
-    const unsigned h = std::max(
-        static_cast<unsigned>(std::max(clientHeight, 0)),
-        MinimumLayoutHeight(static_cast<unsigned>(barHeight), static_cast<unsigned>(vInc)));
+    // The desktop keeps the window at least this large; a smaller screen shows part of it.
+    MINMAXINFO limits{};
+    LimitClientSize(limits);
+    const auto w = static_cast<unsigned>(std::max<LONG>(clientWidth, limits.ptMinTrackSize.x));
+    const auto h = static_cast<unsigned>(std::max<LONG>(clientHeight, limits.ptMinTrackSize.y));
     // The status texts start at a sixth of the window, as they start at a sixth of the work
     // area while the window fills it.
     statusTextX = static_cast<int>(w / 6);

@@ -21,6 +21,7 @@ enum : UINT {
     WM_QUIT = 18,  // wParam: the exit code given to PostQuitMessage
     WM_ERASEBKGND = 20,
     WM_SETTINGCHANGE = 26, // the screen's work area changed
+    WM_GETMINMAXINFO = 36, // lParam: MINMAXINFO*, sent once when a top-level window is made
     WM_KEYDOWN = 256,      // wParam: virtual key
     WM_KEYUP = 257,
     WM_CHAR = 258,       // wParam: character code

@@ -77,6 +77,16 @@ struct RECT {
     LONG bottom; // exclusive
 };
 
+// WM_GETMINMAXINFO's record. Of its sizes this platform takes only ptMinTrackSize, and as the
+// smallest client area (the menu bar and the desktop's frame come on top of it); 0 = none.
+struct MINMAXINFO {
+    POINT ptReserved;
+    POINT ptMaxSize;
+    POINT ptMaxPosition;
+    POINT ptMinTrackSize; // px
+    POINT ptMaxTrackSize;
+};
+
 struct MSG {
     HWND hwnd;
     UINT message;

@@ -267,6 +267,18 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD style, in
     }
     if (!LiveWindow(hwnd))
         return nullptr; // destroyed itself while being created
+    // The smallest client area the window asks for; the desktop then keeps the frame at
+    // least that large (a screen smaller than that still shows what fits).
+    MINMAXINFO limits{};
+    SendMessageA(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    if (!LiveWindow(hwnd))
+        return nullptr;
+    if (limits.ptMinTrackSize.x > 0 || limits.ptMinTrackSize.y > 0) {
+        client->setMinimumSize(std::clamp(static_cast<int>(limits.ptMinTrackSize.x), 0, 16384),
+                               std::clamp(static_cast<int>(limits.ptMinTrackSize.y), 0, 16384));
+        frame->Layout()->activate();
+        ResizeBacking(w, client->size());
+    }
     PostSize(
         hwnd, SIZE_RESTORED,
         MAKELPARAM(static_cast<WORD>(w->backing.width()), static_cast<WORD>(w->backing.height())));

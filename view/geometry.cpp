@@ -1,6 +1,8 @@
 // The four layout rules of the drawing area.
 #include "view/geometry.h"
 
+#include <algorithm>
+
 unsigned width = 0;
 unsigned height = 0;
 unsigned hMargin = 0;
@@ -65,10 +67,12 @@ void LayoutSettingsChange(unsigned width, unsigned height) {
     Apply(3, 4, 3, 4, 10);
 }
 
-// hCenter >= 15 * hInc holds for every width from 40 * hInc + 40 on: the cuts to 10 and the
-// divisions lose at most 15 pixels of the centre, 3/8 of the width.
+// The vertical scale labels need hCenter >= 15 * hInc, which holds from 40 * hInc + 40 on
+// (the cuts to 10 and the divisions lose at most 15 pixels of the centre, 3/8 of the width).
+// The hint line's 100 characters of key help, about 57 allowances, start at a sixth of the
+// width: 80 allowances keep them on screen, and cover the labels' need too.
 unsigned MinimumLayoutWidth(unsigned hInc) {
-    return 40 * hInc + 40;
+    return std::max(80 * hInc, 40 * hInc + 40);
 }
 
 // The panels run from vMargin + 24 down to height - 3 * barHeight, and vMargin is at most

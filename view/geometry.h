@@ -33,7 +33,8 @@ void LayoutSettingsChange(unsigned width, unsigned height);
 
 // The smallest drawing area that the settings-change rule lays out with every strip in
 // place: wide enough that the vertical scale labels (15 allowances left of the centre) start
-// inside the scene, high enough that the message panels below the scale strip
-// (3 bar heights above the bottom) keep room for one line `lineHeight` pixels high.
+// inside the scene and the hint line's key help fits, high enough that the message panels
+// below the scale strip (3 bar heights above the bottom) keep room for one line `lineHeight`
+// pixels high.
 unsigned MinimumLayoutWidth(unsigned hInc);
 unsigned MinimumLayoutHeight(unsigned barHeight, unsigned lineHeight);

@@ -141,12 +141,27 @@ TEST_F(WindowSizeTest, EachClientSizeGetsTheSettingsChangeLayoutWithEveryStripOn
     }
 }
 
-TEST_F(WindowSizeTest, BelowTheMinimumTheLayoutStopsShrinking) {
-    for (SIZE outer : {SIZE{700, 400}, SIZE{200, 150}, SIZE{1200, 300}}) {
+TEST_F(WindowSizeTest, TheWindowCannotBeMadeSmallerThanTheSmallestLayout) {
+    for (SIZE outer : {SIZE{700, 400}, SIZE{200, 150}, SIZE{1200, 300}, SIZE{300, 900}}) {
         const SIZE client = Resize(outer.cx, outer.cy);
+        SCOPED_TRACE(std::to_string(outer.cx) + "x" + std::to_string(outer.cy));
+        EXPECT_GE(static_cast<unsigned>(client.cx), MinWidth());
+        EXPECT_GE(static_cast<unsigned>(client.cy), MinHeight());
+        EXPECT_TRUE(static_cast<unsigned>(client.cx) == MinWidth() ||
+                    static_cast<unsigned>(client.cy) == MinHeight());
+        ExpectLayout(
+            Current(),
+            SettingsChangeRule(static_cast<unsigned>(client.cx), static_cast<unsigned>(client.cy)),
+            "layout");
+    }
+}
+
+TEST_F(WindowSizeTest, BelowTheMinimumTheLayoutStopsShrinking) {
+    // A client smaller than the window's minimum (a screen smaller than that, or a stored
+    // size laid out before the window has it) gets the smallest layout, never less.
+    for (SIZE client : {SIZE{600, 381}, SIZE{200, 150}, SIZE{1200, 300}, SIZE{0, 0}}) {
         SCOPED_TRACE(std::to_string(client.cx) + "x" + std::to_string(client.cy));
-        ASSERT_TRUE(static_cast<unsigned>(client.cx) < MinWidth() ||
-                    static_cast<unsigned>(client.cy) < MinHeight());
+        window->FitLayoutToClient(client.cx, client.cy);
         const unsigned w = std::max(static_cast<unsigned>(client.cx), MinWidth());
         const unsigned h = std::max(static_cast<unsigned>(client.cy), MinHeight());
         ExpectLayout(Current(), SettingsChangeRule(w, h), "layout at the minimum");

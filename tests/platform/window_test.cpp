@@ -2,6 +2,9 @@
 #include <QApplication>
 #include <QScreen>
 
+#include <algorithm>
+#include <string>
+
 #include "platform_fixture.h"
 
 namespace {
@@ -192,6 +195,44 @@ TEST_F(WindowTest, MaximizeFillsTheWorkAreaAndRestoreGoesBack) {
     GetClientRect(hwnd, &restored);
     EXPECT_EQ(restored.right, before.right);
     EXPECT_EQ(restored.bottom, before.bottom);
+}
+
+TEST_F(WindowTest, TheSmallestClientAreaAskedForHoldsAgainstResizes) {
+    // Asked once at creation, after WM_CREATE; a window that does not answer has no minimum.
+    Hook() = [](HWND, UINT msg, WPARAM, LPARAM l, LRESULT* r) {
+        if (msg != WM_GETMINMAXINFO)
+            return false;
+        reinterpret_cast<MINMAXINFO*>(l)->ptMinTrackSize = POINT{500, 350};
+        *r = 0;
+        return true;
+    };
+    MenuData data;
+    data.items.push_back(MenuItemData::Popup("&File", {MenuItemData::Item("E&xit", 755)}));
+    RegisterMenuResource(ResourceKey::Number(100), data);
+    HWND limited = MakeWindow(LoadMenuA(nullptr, MAKEINTRESOURCEA(100)));
+    ASSERT_NE(limited, nullptr);
+    ASSERT_EQ(Of(WM_GETMINMAXINFO).size(), 1u);
+    EXPECT_EQ(SeenMessages().front().msg, static_cast<UINT>(WM_CREATE));
+    Hook() = nullptr;
+    HWND free = MakeWindow();
+    struct Case {
+        int w, h;   // outer size asked for
+        int cw, ch; // client size of the limited window at least
+    };
+    const Case cases[] = {{100, 80, 500, 350}, {800, 100, 500, 350}, {200, 600, 500, 350}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        MoveWindow(limited, 0, 0, c.w, c.h, TRUE);
+        MoveWindow(free, 0, 0, c.w, c.h, TRUE);
+        RunLoop(nullptr, nullptr);
+        RECT rl, rf;
+        GetClientRect(limited, &rl);
+        GetClientRect(free, &rf);
+        EXPECT_GE(rl.right, c.cw);
+        EXPECT_GE(rl.bottom, c.ch);
+        EXPECT_EQ(rl.right, std::max(c.w, c.cw)); // the other side as asked
+        EXPECT_LT(rf.right * rf.bottom, c.cw * c.ch);
+    }
 }
 
 TEST_F(WindowTest, DestroyedAndNullHandlesAreRefused) {

@@ -188,16 +188,12 @@ TEST_F(Geometry, FromTheMinimumSizeOnEveryStripKeepsItsRoom) {
     }
 }
 
-TEST_F(Geometry, BelowTheMinimumSizeAStripLosesItsRoom) {
-    // The minimum is not larger than it needs to be by much: ten pixels less crowds a strip out
-    // for the common desktop metrics.
-    LayoutStartup(1366, 768, 8, 13, 19);
-    const unsigned minW = MinimumLayoutWidth(8);
-    const unsigned minH = MinimumLayoutHeight(19, 13);
-    LayoutSettingsChange(minW - 60, minH);
-    EXPECT_LT(hCenter, 15 * hinc);
-    LayoutSettingsChange(minW, minH - 40);
-    EXPECT_LT(static_cast<int>(height - 3 * barsHeight) - static_cast<int>(vMargin + 24), 13 + 4);
+TEST_F(Geometry, BelowTheMinimumHeightTheMessagePanelsLoseTheirRoom) {
+    // The minimum height is no larger than it must be by much: 40 pixels less leave the
+    // panels too little room for the line.
+    LayoutStartup(1366, 768, 8, 12, 24);
+    LayoutSettingsChange(MinimumLayoutWidth(8), MinimumLayoutHeight(24, 12) - 40);
+    EXPECT_LT(static_cast<int>(height - 3 * barsHeight) - static_cast<int>(vMargin + 24), 12 + 4);
 }
 
 } // namespace
