@@ -1,6 +1,8 @@
 // Window state: showing, enabling, focus, geometry and texts.
 #include <QApplication>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -8,6 +10,30 @@
 #include "platform/window_widgets.h"
 
 // ---- Showing, enabling, focus ---------------------------------------------------------------
+
+namespace {
+constexpr int MAXIMIZE_WAIT_MS = 250; // a window manager answers a maximize well within this
+
+// A window manager maximizes a window at once and restores it to the size it had before.
+// Without one nobody honours the maximize: a moment later the window still does not cover
+// the work area, and we fill it ourselves. (Filling it first would make the work area the
+// size a window manager restores to.)
+void FillWorkAreaUnlessMaximized(QWidget* widget) {
+    QPointer<QWidget> target(widget);
+    QTimer::singleShot(MAXIMIZE_WAIT_MS, widget, [target]() {
+        if (!target || !target->isVisible() || !target->isMaximized())
+            return;
+        QScreen* screen = target->screen() ? target->screen() : QGuiApplication::primaryScreen();
+        if (!screen)
+            return;
+        const QRect area = screen->availableGeometry();
+        const QSize covered = target->frameGeometry().size();
+        if (covered.width() < area.width() * 9 / 10 || covered.height() < area.height() * 9 / 10)
+            target->setGeometry(area);
+    });
+}
+
+} // namespace
 
 void HideTopLevel(QWidget* top) {
     if (!top)
@@ -39,15 +65,10 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         widget->showMinimized();
         break;
     case SW_SHOWMAXIMIZED:
-        // Without a window manager nobody would honour the maximize: fill the work area
-        // ourselves first (a window manager then maximizes as usual).
-        if (!widget->isMaximized()) {
+        if (!widget->isMaximized())
             w->normalGeometry = widget->geometry();
-            if (QScreen* screen =
-                    widget->screen() ? widget->screen() : QGuiApplication::primaryScreen())
-                widget->setGeometry(screen->availableGeometry());
-        }
         widget->showMaximized();
+        FillWorkAreaUnlessMaximized(widget);
         break;
     case SW_SHOWNORMAL:
     case SW_RESTORE:

@@ -1,18 +1,29 @@
 # Sourced by the scripts that drive the real program on a virtual display (the e2e smoke
 # test, make-screenshots, measure-startup). The caller defines fail().
 
-# Starts a 1366 x 768 Xvfb (or VIRTUAL_SCREEN, e.g. 2732x1536x24) on the first free display
-# from $1 on, logging to $2 (further arguments go to Xvfb); sets DISPLAY and xvfb_pid, and
-# lets Qt pick the X11 platform.
+# Starts a 1366 x 768 Xvfb (or VIRTUAL_SCREEN, e.g. 2732x1536x24) logging to $2 (further
+# arguments go to Xvfb); sets DISPLAY and xvfb_pid, and lets Qt pick the X11 platform.
+# Xvfb takes the first free display number itself and says which once it accepts clients,
+# so tests started side by side never share a display ($1, a first number to try, is no
+# longer needed and is ignored).
 start_virtual_display() {
-  local display=$1 log=$2
+  local log=$2 number_file
   shift 2
-  while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-  Xvfb ":$display" -screen 0 "${VIRTUAL_SCREEN:-1366x768x24}" -nolisten tcp "$@" >"$log" 2>&1 &
+  number_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 "${VIRTUAL_SCREEN:-1366x768x24}" -nolisten tcp "$@" \
+    3>"$number_file" >"$log" 2>&1 &
   xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$number_file" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  local display
+  display=$(tr -dc '0-9' <"$number_file")
+  rm -f "$number_file"
+  [ -n "$display" ] || fail "Xvfb did not start: $(tail -3 "$log")"
   export DISPLAY=":$display"
-  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-  xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+  xdpyinfo >/dev/null 2>&1 || fail "Xvfb on $DISPLAY does not answer"
   unset QT_QPA_PLATFORM WAYLAND_DISPLAY WAYLAND_SOCKET
 }
 
@@ -32,6 +43,20 @@ expect_clean_exit() {
   wait "$app" || code=$?
   app=
   [ "$code" -eq 0 ] || fail "exit code $code after Ctrl+Q"
+}
+
+# Starts openbox with its stock configuration (not the user's) on the virtual display, logging
+# to $1, and waits until it manages windows; sets wm_pid.
+start_window_manager() {
+  mkdir -p "$(dirname "$1")/openbox-config"
+  XDG_CONFIG_HOME="$(dirname "$1")/openbox-config" openbox --sm-disable >"$1" 2>&1 &
+  wm_pid=$!
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return
+    kill -0 "$wm_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  fail "openbox did not start: $(tail -3 "$1")"
 }
 
 # The first visible window whose title is exactly $1, waited for up to 10 s.

@@ -1,0 +1,295 @@
+#!/usr/bin/env bash
+# The real program on a desktop with a window manager (openbox on Xvfb), used as a person
+# would: it starts maximized with a title bar; a modal message box blocks the main window
+# and hands the keyboard back; after every dialog, message box, the file chooser and a menu
+# closed with Escape twice, a long interleaved run of them, the keys Pause, F5 and Space
+# still take effect; restored and resized, the window shows its whole layout; the close box
+# ends the program with exit code 0.
+# Usage: window_manager.sh PROGRAM ARTEFACT_DIR
+set -euo pipefail
+program=$1
+out=$2
+mkdir -p "$out"
+rm -f "$out"/*.png "$out"/*.txt
+
+fail() {
+  echo "e2e-wm: $*" >&2
+  [ -n "${main:-}" ] && import -window root "$out/failure.png" 2>/dev/null || true
+  exit 1
+}
+
+. "$(dirname "$0")/../../scripts/virtual-display.sh"
+xvfb_pid=
+wm_pid=
+app=
+cleanup() {
+  [ -n "$app" ] && kill "$app" 2>/dev/null || true
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+}
+trap cleanup EXIT
+start_virtual_display 0 "$out/xvfb.log"
+start_window_manager "$out/openbox.log"
+
+"$program" >"$out/program.log" 2>&1 &
+app=$!
+main=$(window Jex_Gravity)
+sleep 1.5
+
+# ---- What the desktop and the window show ---------------------------------------------------
+
+prop() { xprop -id "$1" "$2" 2>/dev/null || true; }
+# Top, left, ... of the frame the window manager drew around window $1.
+frame_top() { prop "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *[0-9]*, *[0-9]*, *\([0-9]*\),.*/\1/p'; }
+shot() { import -window "$main" "$out/$1.png"; }
+# Pixels that differ between two pictures.
+differs() { compare -metric AE "$out/$1.png" "$out/$2.png" null: 2>&1 | cut -d. -f1 || true; }
+# The step count at the top of the frame, "T >> N,", below the menu bar and the tool bar.
+status() { import -window "$main" -crop 80x14+0+47 +repage "$out/status-$1.png"; }
+status_differs() { compare -metric AE "$out/status-$1.png" "$out/status-$2.png" null: 2>&1 | cut -d. -f1 || true; }
+# Pixels of colour $2 (#rrggbb) in the picture $1 cropped to WxH+X+Y ($3).
+count_colour() {
+  convert "$out/$1.png" -crop "$3" +repage txt:- | grep -ci "$2" || true
+}
+
+expect_running() {
+  status run-a; sleep 0.6; status run-b
+  [ "$(status_differs run-a run-b)" -gt 0 ] || fail "the motion does not run $1"
+}
+expect_paused() {
+  sleep 0.4; status still-a; sleep 0.6; status still-b
+  [ "$(status_differs still-a still-b)" -eq 0 ] || fail "the motion still runs $1"
+}
+press() { xdotool key "$@"; sleep 0.4; }
+
+# Enter starts the motion; Pause (the accelerator) stops it; Space while paused takes one
+# step; F5 zooms in and F6 out, which a paused window redraws at once. Each must reach the
+# window.
+checks=0
+keys_reach_window() {
+  local when=$1
+  press Return
+  expect_running "after Enter, $when"
+  press Pause
+  expect_paused "after Pause, $when"
+  status step-a
+  press space
+  status step-b
+  [ "$(status_differs step-a step-b)" -gt 0 ] || fail "Space took no step $when"
+  expect_paused "after Space, $when"
+  shot zoom-a
+  press F5
+  shot zoom-b
+  [ "$(differs zoom-a zoom-b)" -gt 1000 ] || fail "F5 did not zoom $when"
+  press F6 # back out, so that the zoom never reaches its limit
+  shot zoom-c
+  [ "$(differs zoom-b zoom-c)" -gt 1000 ] || fail "F6 did not zoom $when"
+  checks=$((checks + 1))
+  echo "keys reach the window $when"
+}
+
+# ---- Start-up: maximized, with a title bar, holding the keyboard ---------------------------
+
+prop "$main" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_VERT || fail "not maximized at start"
+prop "$main" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_HORZ || fail "not maximized at start"
+[ "$(frame_top "$main")" -gt 10 ] || fail "no title bar: $(prop "$main" _NET_FRAME_EXTENTS)"
+[ "$(xdotool getactivewindow)" = "$main" ] || fail "the window does not have the keyboard at start"
+shot start
+keys_reach_window "at start-up"
+
+# ---- A modal message box ----------------------------------------------------------------------
+
+# The box of the units message (Help > Help with G) belongs to the main window.
+box_of() { # the newest visible window titled $1, other than the main window
+  local id
+  for _ in $(seq 50); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | grep -v "^$main\$" | tail -1 || true)
+    [ -n "$id" ] && { echo "$id"; return; }
+    sleep 0.1
+  done
+  fail "no window '$1' appeared"
+}
+gone() { # waits until window $1 is no longer shown
+  for _ in $(seq 30); do
+    xdotool search --onlyvisible --name "$2" 2>/dev/null | grep -q "^$1\$" || return 0
+    sleep 0.1
+  done
+  fail "the window '$2' did not close"
+}
+check_message_box() { # $1: the box; a dialog to the window manager, of the main window
+  local b=$1
+  prop "$b" _NET_WM_WINDOW_TYPE | grep -q '= _NET_WM_WINDOW_TYPE_DIALOG' || fail "the box is no dialog: $(prop "$b" _NET_WM_WINDOW_TYPE)"
+  prop "$b" _NET_WM_STATE | grep -q _NET_WM_STATE_MODAL || fail "the box is not modal"
+  prop "$b" _NET_WM_ALLOWED_ACTIONS | grep -q MAXIMIZE && fail "the box can be maximized"
+  # Asked for no minimize and no maximize (Motif hints: functions 8, 16; decorations 32, 64).
+  local hints functions decorations
+  hints=$(prop "$b" _MOTIF_WM_HINTS | sed -n 's/.*= *//p')
+  functions=$(echo "$hints" | cut -d, -f2)
+  decorations=$(echo "$hints" | cut -d, -f3)
+  [ $((functions & 24)) -eq 0 ] || fail "the box asks for minimize or maximize: $hints"
+  [ $((decorations & 96)) -eq 0 ] || fail "the box asks for minimize or maximize buttons: $hints"
+  [ "$(xdotool getactivewindow)" = "$b" ] || fail "the box does not have the keyboard"
+}
+
+press alt+h
+press g
+box=$(box_of Jex_GravityObj)
+prop "$box" WM_TRANSIENT_FOR | grep -qi "$(printf '0x%x' "$main")" || fail "the units box does not belong to the main window"
+check_message_box "$box"
+shot units-box
+# The main window is blocked: a click on its resume button (the green light) starts nothing.
+status blocked-a
+xdotool mousemove --window "$main" 46 30 click 1
+sleep 0.8
+status blocked-b
+[ "$(status_differs blocked-a blocked-b)" -eq 0 ] || fail "the main window took a click behind the modal box"
+# The box is still there and takes its key: Enter is its OK.
+xdotool windowactivate --sync "$box" 2>/dev/null || true
+press Return
+gone "$box" Jex_GravityObj
+keys_reach_window "after the units box"
+
+# ---- A long interleaved run ---------------------------------------------------------------------
+
+menu_escaped_twice() { # $1: the menu's access key
+  press "alt+$1"
+  press Escape
+  press Escape
+}
+
+constants_dialog() { # Tools > ShowGConstDlg, then its Hide button by the keyboard (Escape)
+  press alt+t
+  press s
+  local dialog
+  dialog=$(box_of CONSTANTS)
+  shot constants
+  xdotool windowactivate --sync "$dialog" 2>/dev/null || true
+  press Escape
+  gone "$dialog" CONSTANTS
+}
+
+file_chooser_cancelled() { # View > Background > choose bmp file, cancelled, then "cancelled"
+  press alt+v
+  press b
+  press Down
+  press Return
+  local chooser
+  chooser=$(box_of "Open File")
+  shot file-chooser
+  xdotool windowactivate --sync "$chooser" 2>/dev/null || true
+  press Escape
+  gone "$chooser" "Open File"
+  local box
+  box=$(box_of Jex_GravityObj)
+  check_message_box "$box"
+  press Return
+  gone "$box" Jex_GravityObj
+}
+
+message_box_while_running() { # File > Build New System > Solar System: the motion goes on
+  press Return
+  expect_running "before the Solar System box"
+  press alt+f
+  press b
+  press s # the first of the two items with this letter
+  press Return
+  local box
+  box=$(box_of Jex_GravityObj)
+  check_message_box "$box"
+  expect_running "behind the Solar System box"
+  press Return
+  gone "$box" Jex_GravityObj
+  expect_running "after the Solar System box"
+  press Pause
+}
+
+about_box() { # Shift+F1, closed with Escape
+  press shift+F1
+  local box
+  box=$(box_of Jex_GravityObj)
+  check_message_box "$box"
+  press Escape
+  gone "$box" Jex_GravityObj
+}
+
+mass_maker() { # File > Build New System > New with 3 bodies: the mass maker, finished at once
+  press ctrl+n
+  local dialog
+  dialog=$(box_of CONSTANTS)
+  eval "$(xdotool getwindowgeometry --shell "$dialog")"
+  xdotool mousemove --window "$dialog" $((WIDTH - 15)) $((HEIGHT - 40)) click 1
+  sleep 0.3
+  xdotool key ctrl+a type 3
+  press Return
+  # The mass maker has no title: it is the window that takes the keyboard next.
+  local maker=
+  for _ in $(seq 50); do
+    maker=$(xdotool getactivewindow 2>/dev/null || true)
+    [ -n "$maker" ] && [ "$maker" != "$main" ] && [ "$maker" != "$dialog" ] && break
+    maker=
+    sleep 0.1
+  done
+  [ -n "$maker" ] || fail "the mass maker did not take the keyboard"
+  shot mass-maker
+  press Escape # FINISH: the rest of the bodies at random
+  for _ in $(seq 50); do
+    [ "$(xdotool getactivewindow 2>/dev/null || true)" = "$main" ] && break
+    sleep 0.1
+  done
+  [ "$(xdotool getactivewindow 2>/dev/null || true)" = "$main" ] || fail "the keyboard did not come back after the mass maker"
+}
+
+for round in 1 2; do
+  menu_escaped_twice v
+  keys_reach_window "after the View menu closed with Escape twice (round $round)"
+  file_chooser_cancelled
+  keys_reach_window "after the file chooser and its box (round $round)"
+  constants_dialog
+  keys_reach_window "after the constants dialog (round $round)"
+  message_box_while_running
+  keys_reach_window "after a box over the running motion (round $round)"
+  menu_escaped_twice f
+  about_box
+  keys_reach_window "after the File menu and the About box (round $round)"
+done
+mass_maker
+keys_reach_window "after the mass maker"
+
+# ---- Restored and resized: the whole layout stays on screen --------------------------------
+
+wmctrl -i -r "$main" -b remove,maximized_vert,maximized_horz
+sleep 0.8
+[ "$(frame_top "$main")" -gt 10 ] || fail "no title bar once restored"
+for size in 1000x600 1200x700 800x560; do
+  xdotool windowsize --sync "$main" "${size%x*}" "${size#*x}" 2>/dev/null || xdotool windowsize "$main" "${size%x*}" "${size#*x}"
+  sleep 1
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+  shot "resized-$size"
+  # The client area is the window less the menu bar (19 px); the frame starts below the
+  # tool bar (24 px) and is laid out by the settings-change rule on the client size.
+  h=$((HEIGHT - 19))
+  v=$(((3 * h / 4) - (3 * h / 4) % 10))
+  hm=$(((3 * WIDTH / 4) - (3 * WIDTH / 4) % 10))
+  top=$((19 + 24))
+  # The data panel's edge (#7090c0) runs down the window's last column.
+  edge=$(count_colour "resized-$size" '#7090C0' "1x$((v))+$((WIDTH - 1))+$top")
+  [ "$edge" -gt 100 ] || fail "the data panel's right edge is not on screen at $size ($edge px)"
+  # The hint line (text #000038 on the message panel) lies below the scale strip.
+  hint=$(count_colour "resized-$size" '#000038' "$((hm))x$((h - 72 - v - 24))+0+$((top + v + 24))")
+  [ "$hint" -gt 100 ] || fail "the hint line is not on screen at $size ($hint px)"
+  echo "resized to $size: data panel edge $edge px, hint line $hint px"
+done
+keys_reach_window "after the resizes"
+
+# ---- The close box ---------------------------------------------------------------------------
+
+# The rightmost button of the title bar, which the window manager draws above the window.
+eval "$(xdotool getwindowgeometry --shell "$main")"
+xdotool mousemove $((X + WIDTH - 8)) $((Y - $(frame_top "$main") / 2)) click 1
+for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$app" 2>/dev/null; then fail "the program did not end within 5 s of the close box"; fi
+code=0; wait "$app" || code=$?
+app=
+[ "$code" -eq 0 ] || fail "exit code $code after the close box"
+echo "e2e-wm: passed, keys checked $checks times (screenshots in $out)"
