@@ -263,6 +263,7 @@ HWND CreateDialogParamA(HINSTANCE, LPCSTR templateName, HWND owner, DLGPROC proc
 }
 
 INT_PTR DialogBoxParamA(HINSTANCE, LPCSTR templateName, HWND owner, DLGPROC proc, LPARAM param) {
+    KeyboardReturn keyboard;
     HWND dialog = CreateDialogFromTemplate(templateName, owner, proc, param, true);
     if (!dialog)
         return -1;

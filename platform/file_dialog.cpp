@@ -151,6 +151,7 @@ BOOL GetOpenFileNameA(OPENFILENAMEA* ofn) {
         WakeLoop();
     });
     QFileInfo info;
+    KeyboardReturn keyboard;
     for (int round = 0;; ++round) {
         done = accepted = false;
         answered.clear();

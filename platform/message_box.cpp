@@ -98,6 +98,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
         };
         opening(MessageBoxRun{owner, captionText, bodyText, type, box, answer});
     }
+    KeyboardReturn keyboard;
     box->show();
     RunModalLoop([&done]() { return done; }, nullptr);
     if (auto closed = InstalledModalHooks().messageBoxClosed)

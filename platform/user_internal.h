@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QKeyEvent>
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -23,6 +24,20 @@ void ClearAsyncKeys();
 // Hides a top-level widget; when it had the keyboard, its owner's window takes it back
 // (a window manager would do that; without one the keys would reach nothing).
 void HideTopLevel(QWidget* top);
+// Taken when a modal run (message box, file chooser, modal dialog) starts: when it is over
+// and its window hidden, the window that had the keyboard before gets it back, unless a
+// visible window took it meanwhile. Without this nobody would: a box with no owner has no
+// window to return to, and without a window manager the keys would reach nothing.
+class KeyboardReturn {
+  public:
+    KeyboardReturn();
+    ~KeyboardReturn();
+    KeyboardReturn(const KeyboardReturn&) = delete;
+    KeyboardReturn& operator=(const KeyboardReturn&) = delete;
+
+  private:
+    QPointer<QWidget> previous_;
+};
 // After a modal run: releases that fell on blocked windows were never seen.
 void ResyncKeysAfterModal();
 // State as of the input message last taken from the queue (what GetKeyState reports).

@@ -35,6 +35,18 @@ void FillWorkAreaUnlessMaximized(QWidget* widget) {
 
 } // namespace
 
+KeyboardReturn::KeyboardReturn() : previous_(QApplication::activeWindow()) {}
+
+KeyboardReturn::~KeyboardReturn() {
+    if (!previous_ || !previous_->isVisible() || !qApp)
+        return;
+    // The modal window may still count as active until the desktop says otherwise.
+    QWidget* active = QApplication::activeWindow();
+    if (active && active != previous_ && active->isVisible())
+        return; // the person went on in another window
+    previous_->activateWindow();
+}
+
 void HideTopLevel(QWidget* top) {
     if (!top)
         return;

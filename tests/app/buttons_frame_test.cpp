@@ -43,6 +43,22 @@ TEST_F(ButtonsTest, HoverShowsEachButtonsHintAndLeavingTheRowRestoresTheKeyHelp)
     EXPECT_STREQ(msgStatus->text, KEY_HELP);
 }
 
+TEST_F(ButtonsTest, WhileRunningTheHoveredButtonIsNamedFromTheNextFrameOn) {
+    window->StartMotion();
+    const auto before = window->totalSteps;
+    TestMouseMove(window->hWnd, 20, 5);
+    TestRunUntilIdle();
+    EXPECT_EQ(window->pauseHot, 1);
+    ASSERT_TRUE(TestRunUntil([&] { return window->totalSteps > before; }, 2000));
+    EXPECT_STREQ(msgStatus->text, "Pause Motion");
+    TestMouseMove(window->hWnd, 45, 5);
+    TestRunUntilIdle();
+    const auto later = window->totalSteps;
+    ASSERT_TRUE(TestRunUntil([&] { return window->totalSteps > later; }, 2000));
+    EXPECT_STREQ(msgStatus->text, "Resume Motion");
+    window->StopMotion();
+}
+
 TEST_F(ButtonsTest, ClicksHitButtonsOnlyStrictlyInside) {
     struct Case {
         int x;

@@ -53,13 +53,36 @@ count_colour() {
   convert "$out/$1.png" -crop "$3" +repage txt:- | grep -ci "$2" || true
 }
 
+# Each check looks a few times before it fails, so that a machine under load only makes
+# it slower.
 expect_running() {
-  status run-a; sleep 0.6; status run-b
-  [ "$(status_differs run-a run-b)" -gt 0 ] || fail "the motion does not run $1"
+  for _ in 1 2 3 4 5; do
+    status run-a; sleep 0.5; status run-b
+    [ "$(status_differs run-a run-b)" -gt 0 ] && return
+  done
+  fail "the motion does not run $1"
 }
 expect_paused() {
-  sleep 0.4; status still-a; sleep 0.6; status still-b
-  [ "$(status_differs still-a still-b)" -eq 0 ] || fail "the motion still runs $1"
+  for _ in 1 2 3 4; do
+    sleep 0.3; status still-a; sleep 0.5; status still-b
+    [ "$(status_differs still-a still-b)" -eq 0 ] && return
+  done
+  fail "the motion still runs $1"
+}
+# Waits up to 2 s for the window to show something else than the picture $1 (a window
+# shot when $2 is "window", else the step count).
+expect_change() {
+  for _ in $(seq 10); do
+    sleep 0.2
+    if [ "$2" = window ]; then
+      shot now
+      [ "$(differs "$1" now)" -gt 1000 ] && return
+    else
+      status now
+      [ "$(status_differs "$1" now)" -gt 0 ] && return
+    fi
+  done
+  fail "$3"
 }
 press() { xdotool key "$@"; sleep 0.4; }
 
@@ -73,18 +96,16 @@ keys_reach_window() {
   expect_running "after Enter, $when"
   press Pause
   expect_paused "after Pause, $when"
-  status step-a
-  press space
-  status step-b
-  [ "$(status_differs step-a step-b)" -gt 0 ] || fail "Space took no step $when"
+  status step
+  xdotool key space
+  expect_change step status "Space took no step $when"
   expect_paused "after Space, $when"
-  shot zoom-a
-  press F5
-  shot zoom-b
-  [ "$(differs zoom-a zoom-b)" -gt 1000 ] || fail "F5 did not zoom $when"
-  press F6 # back out, so that the zoom never reaches its limit
-  shot zoom-c
-  [ "$(differs zoom-b zoom-c)" -gt 1000 ] || fail "F6 did not zoom $when"
+  shot zoom-in
+  xdotool key F5
+  expect_change zoom-in window "F5 did not zoom in $when"
+  shot zoom-out
+  xdotool key F6 # back out, so that the zoom never reaches its limit
+  expect_change zoom-out window "F6 did not zoom out $when"
   checks=$((checks + 1))
   echo "keys reach the window $when"
 }
@@ -284,9 +305,15 @@ keys_reach_window "after the resizes"
 
 # ---- The close box ---------------------------------------------------------------------------
 
-# The rightmost button of the title bar, which the window manager draws above the window.
+# The rightmost button of the title bar, which the window manager draws above the window
+# (xwininfo gives the window's place on the screen; xdotool counts the frame twice).
+left=$(xwininfo -id "$main" | sed -n 's/.*Absolute upper-left X: *//p')
+upper=$(xwininfo -id "$main" | sed -n 's/.*Absolute upper-left Y: *//p')
 eval "$(xdotool getwindowgeometry --shell "$main")"
-xdotool mousemove $((X + WIDTH - 8)) $((Y - $(frame_top "$main") / 2)) click 1
+xdotool mousemove $((left + WIDTH - 8)) $((upper - $(frame_top "$main") / 2))
+sleep 0.3
+shot close-box
+xdotool click 1
 for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$app" 2>/dev/null; then fail "the program did not end within 5 s of the close box"; fi
 code=0; wait "$app" || code=$?

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform_fixture.h"
 
@@ -38,6 +39,42 @@ TEST_F(CommonDialogs, MessageBoxesRecordCaptionTextAndIcon) {
         EXPECT_EQ(r.Icon(), cases[i].type & MB_ICONMASK);
     }
     EXPECT_FALSE(TestMessageBoxOpen());
+}
+
+TEST_F(CommonDialogs, TheKeyboardComesBackToTheWindowThatHadItWhenAModalRunEnds) {
+    // A box with no owner has nobody to hand the keyboard to but the window that had it;
+    // without a window manager nobody else would, and the keys would reach nothing.
+    HWND main = MakeWindow();
+    HWND other = MakeWindow();
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"a box with no owner", [] { MessageBoxA(nullptr, "text", "caption", MB_OK); }},
+        {"a box of another window", [other] { MessageBoxA(other, "text", "caption", MB_OK); }},
+        {"the file chooser",
+         [main] {
+             char name[260] = "*.*";
+             OPENFILENAMEA ofn{};
+             ofn.lStructSize = sizeof ofn;
+             ofn.hwndOwner = main;
+             ofn.lpstrFile = name;
+             ofn.nMaxFile = sizeof name;
+             GetOpenFileNameA(&ofn);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetFocus(main);
+        RunLoop(nullptr, nullptr);
+        ASSERT_EQ(GetFocus(), main);
+        TestAnswerMessageBoxes(IDOK, 100); // open long enough to take the keyboard
+        TestCancelFileDialogs(100);
+        c.run();
+        RunLoop(nullptr, nullptr);
+        EXPECT_EQ(GetFocus(), main);
+    }
 }
 
 HWND doomedOwner = nullptr;
