@@ -56,13 +56,19 @@ void Mass::FinishStep() {
         nextPos.fx += vel.fx;
         nextPos.fy += vel.fy;
         nextPos.fz += vel.fz;
-    } else if (absorber) {
-        // A condemned absorber has passed its own mass on already (or is about to
-        // vanish): merge into the first live body along the chain so nothing is lost.
-        Mass* target = MassList::MergeTarget(this);
-        if (target && !target->IsTextLine())
-            target->Hit(mass, vel.fx, vel.fy, vel.fz);
+    } else {
+        MergeIntoAbsorber();
     }
+}
+
+void Mass::MergeIntoAbsorber() {
+    if (!absorber)
+        return;
+    // A condemned absorber has passed its own mass on already (or is about to
+    // vanish): merge into the first live body along the chain so nothing is lost.
+    Mass* target = MassList::MergeTarget(this);
+    if (target && !target->IsTextLine())
+        target->Hit(mass, vel.fx, vel.fy, vel.fz);
 }
 
 void Mass::Hit(double m, double vx, double vy, double vz) {

@@ -9,6 +9,15 @@
 class MassList;
 class JexMemDC;
 
+// What a Leapfrog or RK4 pass holds for one body between its evaluations. Only the
+// pass that writes it reads it: nothing is carried from one pass to the next here.
+struct StageValues {
+    double ax = 0.0, ay = 0.0, az = 0.0;    // su per time unit^2, latest acceleration
+    double vx = 0.0, vy = 0.0, vz = 0.0;    // su per time unit, RK4: velocity at the stage
+    double sx = 0.0, sy = 0.0, sz = 0.0;    // su per time unit, RK4: weighted stage velocities
+    double sax = 0.0, say = 0.0, saz = 0.0; // su per time unit^2, RK4: weighted accelerations
+};
+
 // Kind codes held in Mass::kind.
 inline constexpr int KIND_STAR = 0;
 inline constexpr int KIND_PLANET = 1;
@@ -31,6 +40,9 @@ class Mass {
     // touching bodies is condemned), and then the next position or the merge.
     void DecideCollision();
     void FinishStep();
+    // A condemned body's mass and momentum go to the first live body along its
+    // absorber chain (nothing when there is none, or it is a text line).
+    void MergeIntoAbsorber();
     // Absorbs a body of mass m (system units) moving at (vx, vy, vz) (su/time unit).
     virtual void Hit(double m, double vx, double vy, double vz);
     // Glyph of the body; nothing in the base (the kinds draw through core/mass_view.h).
@@ -73,6 +85,7 @@ class Mass {
     bool condemned = false;    // absorbed; leaves the list at the start of the next pass
     Mass* absorber = nullptr;  // body that absorbs this one, not owned
     PollFn pollFns[4];         // Euler, Heun, Runge-Kutta, Relativistic
+    StageValues stage;         // scratch of a Leapfrog or RK4 pass
 
   protected:
     bool isTextLine = false; // set by Message only

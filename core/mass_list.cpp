@@ -6,6 +6,7 @@
 
 #include "core/fast_pass.h"
 #include "core/kind_table.h"
+#include "core/staged_pass.h"
 #include "core/system_state.h"
 #include "core/units.h"
 #include "view/geometry.h" // the drawing-area sizes the pan steps derive from
@@ -76,6 +77,10 @@ void MassList::Forget(Mass* o) {
 }
 
 int MassList::UpdateAll() {
+    if (IsStagedMethod(method)) {
+        StagedPassLiteral(*this, method);
+        return 0;
+    }
     if (fastPath) {
         if (!fast)
             fast = std::make_unique<FastPass>();
@@ -88,6 +93,10 @@ int MassList::UpdateAll() {
 }
 
 int MassList::UpdateAllLiteral() {
+    if (IsStagedMethod(method)) {
+        StagedPassLiteral(*this, method);
+        return 0; // no Update is called
+    }
     int sum = 0;
     // Bodies condemned in this pass stay linked until the next one, so the bodies
     // stepped after them still feel their gravity.
@@ -103,14 +112,40 @@ int MassList::UpdateAllLiteral() {
         o = o->next;
     }
     // Every body moves at once, so all of them attracted each other from the old positions.
+    MoveAll();
+    ++passes;
+    return sum;
+}
+
+bool MassList::CollisionWalk() {
+    bool condemnedAny = false;
+    Mass* prev = nullptr;
+    Mass* o = head;
+    while (o) {
+        if (o->condemned) {
+            o = RemoveCondemned(prev, o);
+            continue;
+        }
+        if (!o->IsTextLine()) {
+            o->DecideCollision();
+            if (o->condemned) {
+                condemnedAny = true;
+                o->MergeIntoAbsorber();
+            }
+        }
+        prev = o;
+        o = o->next;
+    }
+    return condemnedAny;
+}
+
+void MassList::MoveAll() {
     for (Mass* b = head; b; b = b->next) {
         if (b->IsTextLine())
             continue;
         b->prevPos = b->pos;
         b->pos = b->nextPos;
     }
-    ++passes;
-    return sum;
 }
 
 Mass* MassList::RemoveCondemned(Mass* prev, Mass* o) {

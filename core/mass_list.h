@@ -14,13 +14,23 @@ class JexMemDC;
 class FastPass;
 
 // Integrator index: 0 Euler, 1 Heun, 2 Runge-Kutta, 3 Relativistic (2 and 3
-// compute exactly what Euler computes). 0 at load; any other value acts as 0.
+// compute exactly what Euler computes), 4 Leapfrog, 5 RK4. 0 at load; any other
+// value acts as 0.
 extern int method;
 
 inline constexpr int METHOD_EULER = 0;
 inline constexpr int METHOD_HEUN = 1;
 inline constexpr int METHOD_RUNGE_KUTTA = 2;
 inline constexpr int METHOD_RELATIVISTIC = 3;
+inline constexpr int METHOD_LEAPFROG = 4; // kick-drift-kick velocity Verlet
+inline constexpr int METHOD_RK4 = 5;      // classical fourth-order Runge-Kutta
+inline constexpr int METHOD_COUNT = 6;
+
+// Leapfrog and RK4 advance every body at once from the accelerations of the whole
+// system (core/staged_pass.h) instead of stepping the bodies one by one.
+inline bool IsStagedMethod(int m) {
+    return m == METHOD_LEAPFROG || m == METHOD_RK4;
+}
 
 class MassList {
   public:
@@ -49,8 +59,18 @@ class MassList {
     // in the fast form where it can (FastPass::Run), bit for bit like UpdateAllLiteral.
     int UpdateAll();
     // The literal sequential pass that UpdateAll runs; the reference for any
-    // faster pass.
+    // faster pass. Leapfrog and RK4 take StagedPassLiteral.
     int UpdateAllLiteral();
+
+    // The collision part of a pass without any integrator, for Leapfrog and RK4:
+    // walks the list as UpdateAllLiteral does, removing the bodies condemned in the
+    // previous pass and taking every other body's collision decision and merge in
+    // list order (the decisions are those the design's step makes). Returns true
+    // when a body was condemned.
+    bool CollisionWalk();
+    // The end of every pass: each body that is not a text line moves to nextPos
+    // (prevPos keeps the position it leaves).
+    void MoveAll();
 
     // Add to body->vel the attraction of every other object in the list (one
     // time unit of G * m / d^2 each), from the current positions. Heun uses the

@@ -104,43 +104,51 @@ TEST_F(Collision, UnknownKindIsReportedAndSkipped) {
 }
 
 TEST_F(Collision, LighterIsAbsorbedWhicheverComesFirst) {
-    for (bool lightFirst : {true, false}) {
-        MassList list;
-        Planet* heavy = MakePlanet(0, 0, 0, 3.0, 1e6, 1.0, 0.0, 0.0, 1);
-        Planet* light = MakePlanet(1e-3, 0, 0, 1.0, 1e6, -1.0, 0.0, 0.0, 2);
-        if (lightFirst) {
-            list.Add(heavy);
-            list.Add(light);
-        } else {
-            list.Add(light);
-            list.Add(heavy);
+    for (int m : PASS_RULE_METHODS) {
+        SCOPED_TRACE(m);
+        method = m;
+        for (bool lightFirst : {true, false}) {
+            MassList list;
+            Planet* heavy = MakePlanet(0, 0, 0, 3.0, 1e6, 1.0, 0.0, 0.0, 1);
+            Planet* light = MakePlanet(1e-3, 0, 0, 1.0, 1e6, -1.0, 0.0, 0.0, 2);
+            if (lightFirst) {
+                list.Add(heavy);
+                list.Add(light);
+            } else {
+                list.Add(light);
+                list.Add(heavy);
+            }
+            list.UpdateAll();
+            EXPECT_TRUE(light->condemned) << lightFirst;
+            EXPECT_EQ(light->absorber, heavy);
+            EXPECT_FALSE(heavy->condemned);
+            EXPECT_EQ(heavy->mass, 4.0);
+            EXPECT_EQ(heavy->vel.fx, 0.5);
+            EXPECT_EQ(heavy->size, 4.0);
+            EXPECT_EQ(heavy->radius, 1e6);
         }
-        list.UpdateAll();
-        EXPECT_TRUE(light->condemned) << lightFirst;
-        EXPECT_EQ(light->absorber, heavy);
-        EXPECT_FALSE(heavy->condemned);
-        EXPECT_EQ(heavy->mass, 4.0);
-        EXPECT_EQ(heavy->vel.fx, 0.5);
-        EXPECT_EQ(heavy->size, 4.0);
-        EXPECT_EQ(heavy->radius, 1e6);
     }
 }
 
 TEST_F(Collision, EqualMassesLaterAddedIsAbsorbed) {
-    MassList list;
-    Planet* earlier = MakePlanet(0, 0, 0, 2.0, 1e6, 0.0, 0.2, 0.0, 1);
-    Planet* later = MakePlanet(1e-3, 0, 0, 2.0, 1e6, 0.0, -0.2, 0.0, 2);
-    list.Add(earlier);
-    list.Add(later);
-    list.UpdateAll();
-    EXPECT_TRUE(later->condemned);
-    EXPECT_EQ(later->absorber, earlier);
-    EXPECT_FALSE(earlier->condemned);
-    EXPECT_EQ(earlier->mass, 4.0);
-    EXPECT_EQ(earlier->vel.fy, 0.0);
-    list.UpdateAll();
-    EXPECT_EQ(list.count, 1);
-    EXPECT_EQ(earlier->mass, 4.0) << "a merge happens once";
+    for (int m : PASS_RULE_METHODS) {
+        SCOPED_TRACE(m);
+        method = m;
+        MassList list;
+        Planet* earlier = MakePlanet(0, 0, 0, 2.0, 1e6, 0.0, 0.2, 0.0, 1);
+        Planet* later = MakePlanet(1e-3, 0, 0, 2.0, 1e6, 0.0, -0.2, 0.0, 2);
+        list.Add(earlier);
+        list.Add(later);
+        list.UpdateAll();
+        EXPECT_TRUE(later->condemned);
+        EXPECT_EQ(later->absorber, earlier);
+        EXPECT_FALSE(earlier->condemned);
+        EXPECT_EQ(earlier->mass, 4.0);
+        EXPECT_EQ(earlier->vel.fy, 0.0);
+        list.UpdateAll();
+        EXPECT_EQ(list.count, 1);
+        EXPECT_EQ(earlier->mass, 4.0) << "a merge happens once";
+    }
 }
 
 TEST_F(Collision, AbsorberIsSetOnce) {
@@ -161,68 +169,76 @@ TEST_F(Collision, AbsorberIsSetOnce) {
 // absorbed by C, then B finds A (already condemned, heavier) first: B's mass
 // must reach C, not vanish with A.
 TEST_F(Collision, ChainOfThreeConservesMassAndMomentum) {
-    cnv = 1.0;
-    G = 0.0; // only the merges change the momenta
-    MassList list;
-    Planet* b = MakePlanet(2, 0, 0, 1.0, 0.6, 0.0, 0.3, 0.0, 3);
-    Planet* a = MakePlanet(1, 0, 0, 2.0, 0.6, 0.1, 0.0, -0.2, 2);
-    Planet* c = MakePlanet(0, 0, 0, 5.0, 0.6, -0.05, 0.0, 0.0, 1);
-    list.Add(b);
-    list.Add(a);
-    list.Add(c);
-    const double m0 = LiveMass(list);
-    double p0[3];
-    LiveMomentum(list, p0);
-    list.UpdateAll();
-    ASSERT_TRUE(a->condemned);
-    ASSERT_TRUE(b->condemned);
-    EXPECT_EQ(b->absorber, a);
-    EXPECT_FALSE(c->condemned);
-    EXPECT_EQ(c->mass, m0);
-    double p1[3];
-    LiveMomentum(list, p1);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_NEAR(p1[i], p0[i], 1e-15) << i;
-    list.UpdateAll();
-    EXPECT_EQ(list.count, 1);
-    EXPECT_EQ(list.head, c);
-    EXPECT_EQ(c->mass, m0);
+    for (int m : PASS_RULE_METHODS) {
+        SCOPED_TRACE(m);
+        method = m;
+        cnv = 1.0;
+        G = 0.0; // only the merges change the momenta
+        MassList list;
+        Planet* b = MakePlanet(2, 0, 0, 1.0, 0.6, 0.0, 0.3, 0.0, 3);
+        Planet* a = MakePlanet(1, 0, 0, 2.0, 0.6, 0.1, 0.0, -0.2, 2);
+        Planet* c = MakePlanet(0, 0, 0, 5.0, 0.6, -0.05, 0.0, 0.0, 1);
+        list.Add(b);
+        list.Add(a);
+        list.Add(c);
+        const double m0 = LiveMass(list);
+        double p0[3];
+        LiveMomentum(list, p0);
+        list.UpdateAll();
+        ASSERT_TRUE(a->condemned);
+        ASSERT_TRUE(b->condemned);
+        EXPECT_EQ(b->absorber, a);
+        EXPECT_FALSE(c->condemned);
+        EXPECT_EQ(c->mass, m0);
+        double p1[3];
+        LiveMomentum(list, p1);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(p1[i], p0[i], 1e-15) << i;
+        list.UpdateAll();
+        EXPECT_EQ(list.count, 1);
+        EXPECT_EQ(list.head, c);
+        EXPECT_EQ(c->mass, m0);
+    }
 }
 
 // X and A were condemned in the previous pass (A by X, X by C). This pass
 // removes X before Y, a newcomer touching A, takes its step: Y's merge must
 // follow A's chain to C without touching the destroyed X.
 TEST_F(Collision, ChainThroughBodyRemovedEarlierInThePass) {
-    cnv = 1.0;
-    G = 0.0;
-    MassList list;
-    Planet* c = MakePlanet(100, 0, 0, 10.0, 0.6, 0.0, 0.01, 0.0, 1);
-    Planet* a = MakePlanet(0, 0, 0, 2.0, 0.6, 0.5, 0.0, 0.0, 2);
-    Planet* y = MakePlanet(1, 0, 0, 1.0, 0.6, -0.2, 0.1, 0.0, 3);
-    Planet* x = MakePlanet(-50, 0, 0, 3.0, 0.6, 0.0, 0.0, 0.0, 4);
-    list.Add(c);
-    list.Add(a);
-    list.Add(y);
-    list.Add(x); // order from head: X, Y, A, C
-    x->condemned = true;
-    x->absorber = c;
-    a->condemned = true;
-    a->absorber = x;
-    const double m0 = LiveMass(list);
-    double p0[3];
-    LiveMomentum(list, p0);
-    list.UpdateAll();
-    ASSERT_TRUE(y->condemned);
-    EXPECT_EQ(y->absorber, c) << "re-pointed past A when A left the list";
-    EXPECT_EQ(list.count, 2);
-    EXPECT_EQ(c->mass, m0);
-    double p1[3];
-    LiveMomentum(list, p1);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_NEAR(p1[i], p0[i], 1e-15) << i;
-    list.UpdateAll();
-    EXPECT_EQ(list.count, 1);
-    EXPECT_EQ(c->mass, m0);
+    for (int m : PASS_RULE_METHODS) {
+        SCOPED_TRACE(m);
+        method = m;
+        cnv = 1.0;
+        G = 0.0;
+        MassList list;
+        Planet* c = MakePlanet(100, 0, 0, 10.0, 0.6, 0.0, 0.01, 0.0, 1);
+        Planet* a = MakePlanet(0, 0, 0, 2.0, 0.6, 0.5, 0.0, 0.0, 2);
+        Planet* y = MakePlanet(1, 0, 0, 1.0, 0.6, -0.2, 0.1, 0.0, 3);
+        Planet* x = MakePlanet(-50, 0, 0, 3.0, 0.6, 0.0, 0.0, 0.0, 4);
+        list.Add(c);
+        list.Add(a);
+        list.Add(y);
+        list.Add(x); // order from head: X, Y, A, C
+        x->condemned = true;
+        x->absorber = c;
+        a->condemned = true;
+        a->absorber = x;
+        const double m0 = LiveMass(list);
+        double p0[3];
+        LiveMomentum(list, p0);
+        list.UpdateAll();
+        ASSERT_TRUE(y->condemned);
+        EXPECT_EQ(y->absorber, c) << "re-pointed past A when A left the list";
+        EXPECT_EQ(list.count, 2);
+        EXPECT_EQ(c->mass, m0);
+        double p1[3];
+        LiveMomentum(list, p1);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(p1[i], p0[i], 1e-15) << i;
+        list.UpdateAll();
+        EXPECT_EQ(list.count, 1);
+        EXPECT_EQ(c->mass, m0);
+    }
 }
 
 TEST_F(Collision, MergeTargetFollowsTheChain) {
@@ -247,19 +263,23 @@ TEST_F(Collision, MergeTargetFollowsTheChain) {
 }
 
 TEST_F(Collision, ManyPassesOfAClusterConserveMass) {
-    cnv = 1.0;
-    G = 1e-4;
-    MassList list;
-    // A tight row of touching debris-sized bodies merging in cascades.
-    double total = 0.0;
-    for (int i = 0; i < 40; ++i) {
-        const double m = 1.0 + (i % 5) * 0.5;
-        total += m;
-        list.Add(MakePlanet(i * 0.9, (i % 3) * 0.3, 0.0, m, 0.5, 0.0, 0.0, 0.0, i + 1));
+    for (int m : PASS_RULE_METHODS) {
+        SCOPED_TRACE(m);
+        method = m;
+        cnv = 1.0;
+        G = 1e-4;
+        MassList list;
+        // A tight row of touching debris-sized bodies merging in cascades.
+        double total = 0.0;
+        for (int i = 0; i < 40; ++i) {
+            const double m = 1.0 + (i % 5) * 0.5;
+            total += m;
+            list.Add(MakePlanet(i * 0.9, (i % 3) * 0.3, 0.0, m, 0.5, 0.0, 0.0, 0.0, i + 1));
+        }
+        for (int pass = 0; pass < 30; ++pass) {
+            list.UpdateAll();
+            EXPECT_NEAR(LiveMass(list), total, 1e-12) << pass;
+        }
+        EXPECT_LT(list.count, 40);
     }
-    for (int pass = 0; pass < 30; ++pass) {
-        list.UpdateAll();
-        EXPECT_NEAR(LiveMass(list), total, 1e-12) << pass;
-    }
-    EXPECT_LT(list.count, 40);
 }

@@ -22,6 +22,10 @@ class CoreTest : public ::testing::Test {
     }
 };
 
+// Euler and the two methods that advance the whole system at once: the collision,
+// merge, removal and text-line rules of a pass hold for each of them alike.
+inline constexpr int PASS_RULE_METHODS[] = {METHOD_EULER, METHOD_LEAPFROG, METHOD_RK4};
+
 // A planet at (x, y, z) with mass m (system units), radius r (km) and velocity v.
 inline Planet* MakePlanet(double x, double y, double z, double m, double r, double vx = 0.0,
                           double vy = 0.0, double vz = 0.0, int32_t id = 1) {

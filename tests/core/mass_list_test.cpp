@@ -176,15 +176,19 @@ TEST_F(List, AttractionFollowsInverseSquareAlongTheSeparation) {
 }
 
 TEST_F(List, LoneBodyKeepsItsVelocity) {
-    MassList list;
-    Planet* a = MakePlanet(1, 2, 3, 5.0, 1.0, 0.25, -0.5, 0.125);
-    list.Add(a);
-    for (int i = 1; i <= 4; ++i) {
-        list.UpdateAll();
-        EXPECT_EQ(a->vel.fx, 0.25);
-        EXPECT_EQ(a->vel.fy, -0.5);
-        EXPECT_EQ(a->pos.fx, 1 + 0.25 * i);
-        EXPECT_EQ(a->pos.fz, 3 + 0.125 * i);
+    for (int m : PASS_RULE_METHODS) {
+        SCOPED_TRACE(m);
+        method = m;
+        MassList list;
+        Planet* a = MakePlanet(1, 2, 3, 5.0, 1.0, 0.25, -0.5, 0.125);
+        list.Add(a);
+        for (int i = 1; i <= 4; ++i) {
+            list.UpdateAll();
+            EXPECT_EQ(a->vel.fx, 0.25);
+            EXPECT_EQ(a->vel.fy, -0.5);
+            EXPECT_EQ(a->pos.fx, 1 + 0.25 * i);
+            EXPECT_EQ(a->pos.fz, 3 + 0.125 * i);
+        }
     }
 }
 
@@ -212,7 +216,7 @@ TEST_F(List, CoincidentBodiesWithoutRadiiSkipThePair) {
     Planet* b = MakePlanet(0.5, 0.5, 0.5, 1.0, 0.0);
     list.Add(a);
     list.Add(b);
-    for (int m : {METHOD_EULER, METHOD_HEUN}) {
+    for (int m : {METHOD_EULER, METHOD_HEUN, METHOD_LEAPFROG, METHOD_RK4}) {
         method = m;
         list.UpdateAll();
         for (Mass* o : {static_cast<Mass*>(a), static_cast<Mass*>(b)}) {
@@ -258,66 +262,78 @@ TEST_F(List, GReadAtTheMomentOfTheCall) {
 }
 
 TEST_F(List, TextLinesNeverMoveLeaveOrPull) {
-    MassList withText;
-    MassList alone;
-    Message* msg = new Message(JexPoint(5, 5, 0), 300);
-    for (MassList* l : {&withText, &alone}) {
-        l->Add(MakePlanet(4.9, 5.0, 0.0, 1.0, 1.0, 0.0, 0.0, 0.0, 1));
-        if (l == &withText)
-            l->Add(msg);
-        l->Add(MakePlanet(-3.0, 1.0, 2.0, 3.0, 1.0, 1e-3, 0.0, 0.0, 2));
+    for (int m : PASS_RULE_METHODS) {
+        SCOPED_TRACE(m);
+        method = m;
+        MassList withText;
+        MassList alone;
+        Message* msg = new Message(JexPoint(5, 5, 0), 300);
+        for (MassList* l : {&withText, &alone}) {
+            l->Add(MakePlanet(4.9, 5.0, 0.0, 1.0, 1.0, 0.0, 0.0, 0.0, 1));
+            if (l == &withText)
+                l->Add(msg);
+            l->Add(MakePlanet(-3.0, 1.0, 2.0, 3.0, 1.0, 1e-3, 0.0, 0.0, 2));
+        }
+        for (int i = 0; i < 50; ++i) {
+            withText.UpdateAll();
+            alone.UpdateAll();
+        }
+        EXPECT_EQ(withText.count, 3);
+        EXPECT_EQ(msg->pos.x, 5);
+        EXPECT_EQ(msg->pos.y, 5);
+        EXPECT_EQ(msg->pos.fx, 5.0);
+        EXPECT_EQ(msg->prevPos.fx, 0.0);
+        // The bodies went exactly as they go without the line.
+        std::vector<double> a, b;
+        for (Mass* o = withText.head; o; o = o->next)
+            if (!o->IsTextLine())
+                a.insert(a.end(), {o->pos.fx, o->pos.fy, o->vel.fx, o->vel.fy});
+        for (Mass* o = alone.head; o; o = o->next)
+            b.insert(b.end(), {o->pos.fx, o->pos.fy, o->vel.fx, o->vel.fy});
+        EXPECT_TRUE(SameState(a, b));
     }
-    for (int i = 0; i < 50; ++i) {
-        withText.UpdateAll();
-        alone.UpdateAll();
-    }
-    EXPECT_EQ(withText.count, 3);
-    EXPECT_EQ(msg->pos.x, 5);
-    EXPECT_EQ(msg->pos.y, 5);
-    EXPECT_EQ(msg->pos.fx, 5.0);
-    EXPECT_EQ(msg->prevPos.fx, 0.0);
-    // The bodies went exactly as they go without the line.
-    std::vector<double> a, b;
-    for (Mass* o = withText.head; o; o = o->next)
-        if (!o->IsTextLine())
-            a.insert(a.end(), {o->pos.fx, o->pos.fy, o->vel.fx, o->vel.fy});
-    for (Mass* o = alone.head; o; o = o->next)
-        b.insert(b.end(), {o->pos.fx, o->pos.fy, o->vel.fx, o->vel.fy});
-    EXPECT_TRUE(SameState(a, b));
 }
 
 TEST_F(List, CondemnedBodyLeavesOnePassLate) {
-    MassList list;
-    Planet* heavy = MakePlanet(0, 0, 0, 3.0, 1e6, 0.0, 0.0, 0.0, 1);
-    Planet* light = MakePlanet(1e-3, 0, 0, 1.0, 1e6, 0.1, 0.0, 0.0, 2);
-    list.Add(heavy);
-    list.Add(light);
-    list.UpdateAll();
-    ASSERT_TRUE(light->condemned);
-    EXPECT_EQ(list.count, 2);
-    EXPECT_EQ(list.head, light);
-    EXPECT_EQ(light->pos.fx, 1e-3) << "a condemned body is not moved";
-    list.UpdateAll();
-    EXPECT_EQ(list.count, 1);
-    EXPECT_EQ(list.head, heavy);
-    EXPECT_EQ(heavy->next, nullptr);
+    for (int m : PASS_RULE_METHODS) {
+        SCOPED_TRACE(m);
+        method = m;
+        MassList list;
+        Planet* heavy = MakePlanet(0, 0, 0, 3.0, 1e6, 0.0, 0.0, 0.0, 1);
+        Planet* light = MakePlanet(1e-3, 0, 0, 1.0, 1e6, 0.1, 0.0, 0.0, 2);
+        list.Add(heavy);
+        list.Add(light);
+        list.UpdateAll();
+        ASSERT_TRUE(light->condemned);
+        EXPECT_EQ(list.count, 2);
+        EXPECT_EQ(list.head, light);
+        EXPECT_EQ(light->pos.fx, 1e-3) << "a condemned body is not moved";
+        list.UpdateAll();
+        EXPECT_EQ(list.count, 1);
+        EXPECT_EQ(list.head, heavy);
+        EXPECT_EQ(heavy->next, nullptr);
+    }
 }
 
 TEST_F(List, RemovalKeepsTheLinksAroundIt) {
-    // Condemned bodies at the head, in the middle and at the tail.
-    MassList list;
-    std::vector<Planet*> bodies;
-    for (int i = 0; i < 5; ++i) {
-        bodies.push_back(MakePlanet(i * 10.0, 0, 0, 1.0, 1.0, 0, 0, 0, i + 1));
-        list.Add(bodies.back());
+    for (int m : PASS_RULE_METHODS) {
+        SCOPED_TRACE(m);
+        method = m;
+        // Condemned bodies at the head, in the middle and at the tail.
+        MassList list;
+        std::vector<Planet*> bodies;
+        for (int i = 0; i < 5; ++i) {
+            bodies.push_back(MakePlanet(i * 10.0, 0, 0, 1.0, 1.0, 0, 0, 0, i + 1));
+            list.Add(bodies.back());
+        }
+        for (int i : {0, 2, 4})
+            bodies[i]->condemned = true;
+        list.UpdateAll();
+        EXPECT_EQ(list.count, 2);
+        ASSERT_EQ(list.head, bodies[3]);
+        EXPECT_EQ(bodies[3]->next, bodies[1]);
+        EXPECT_EQ(bodies[1]->next, nullptr);
     }
-    for (int i : {0, 2, 4})
-        bodies[i]->condemned = true;
-    list.UpdateAll();
-    EXPECT_EQ(list.count, 2);
-    ASSERT_EQ(list.head, bodies[3]);
-    EXPECT_EQ(bodies[3]->next, bodies[1]);
-    EXPECT_EQ(bodies[1]->next, nullptr);
 }
 
 namespace {
