@@ -175,8 +175,20 @@ void ConstantsDialog::Init(HWND dialog) {
     win.dlgInitPending = 0;
 }
 
-// A "system" option: G, sysUnits and massClass at once; the per-unit values shown
-// wait for OK to reach cnv, cnvs and cnvmass.
+// What a "system" option puts in force at once: G, sysUnits and massClass, and the
+// per-unit values shown, which wait for OK to reach cnv, cnvs and cnvmass.
+void ConstantsDialog::TakeSystem(const UnitSystem& row) {
+    SelectUnitSystem(row.code);
+    win.gValue = G;
+    FormatSlot(win.AcceptedText(IDC_CONST_G), "%.3e", win.gValue);
+    win.secondsPerUnit = row.secondsPerUnit;
+    win.metersPerUnit = row.metresPerUnit;
+    win.kgPerUnit = row.kgPerUnit;
+    FormatSlot(win.AcceptedText(IDC_CONST_SECONDS), "%-5.3e", win.secondsPerUnit);
+    FormatSlot(win.AcceptedText(IDC_CONST_METERS), "%-5.3e", win.metersPerUnit);
+    FormatSlot(win.AcceptedText(IDC_CONST_KG), "%-5.3e", win.kgPerUnit);
+}
+
 void ConstantsDialog::ChooseSystem(HWND dialog, int id) {
     if (IsDlgButtonChecked(dialog, id) != BST_CHECKED)
         return;
@@ -184,15 +196,7 @@ void ConstantsDialog::ChooseSystem(HWND dialog, int id) {
     if (row == nullptr)
         return;
     CheckRadioButton(dialog, IDC_CONST_STELLAR, IDC_CONST_USER, id);
-    SelectUnitSystem(row->code);
-    win.gValue = G;
-    FormatSlot(win.AcceptedText(IDC_CONST_G), "%.3e", win.gValue);
-    win.secondsPerUnit = row->secondsPerUnit;
-    win.metersPerUnit = row->metresPerUnit;
-    win.kgPerUnit = row->kgPerUnit;
-    FormatSlot(win.AcceptedText(IDC_CONST_SECONDS), "%-5.3e", win.secondsPerUnit);
-    FormatSlot(win.AcceptedText(IDC_CONST_METERS), "%-5.3e", win.metersPerUnit);
-    FormatSlot(win.AcceptedText(IDC_CONST_KG), "%-5.3e", win.kgPerUnit);
+    TakeSystem(*row);
     for (int edit : kUnitEdits)
         SetDlgItemTextA(dialog, edit, win.AcceptedText(edit));
     if (id == IDC_CONST_USER) {
@@ -201,6 +205,23 @@ void ConstantsDialog::ChooseSystem(HWND dialog, int id) {
     } else {
         Enable(dialog, IDC_CONST_G, false);
     }
+}
+
+void ConstantsDialog::ApplyUnitSystem(HWND dialog, int code) {
+    const UnitSystem* row = FindUnitSystem(code);
+    if (row == nullptr)
+        return;
+    int option = 0;
+    for (int id : {IDC_CONST_STELLAR, IDC_CONST_PLANETARY, IDC_CONST_SATELLITE, IDC_CONST_USER})
+        if (UnitCodeForOption(id) == code)
+            option = id;
+    if (dialog != nullptr && option != 0) {
+        CheckRadioButton(dialog, IDC_CONST_STELLAR, IDC_CONST_USER, option);
+        ChooseSystem(dialog, option);
+    } else {
+        TakeSystem(*row);
+    }
+    ApplyDerivedUnits(win.metersPerUnit, win.secondsPerUnit, win.kgPerUnit);
 }
 
 void ConstantsDialog::ChooseResolution(HWND dialog, int id) {

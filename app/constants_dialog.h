@@ -9,6 +9,7 @@
 #include "resources/resource_ids.h"
 
 class GravityWindow;
+struct UnitSystem;
 
 inline constexpr int MAX_NEW_MASS_COUNT = 1440; // largest "Mcnt" accepted
 
@@ -33,8 +34,14 @@ class ConstantsDialog {
     // Platform-free, so it can be driven with arbitrary texts.
     static FieldVerdict Screen(int id, FieldEvent event, const char* text);
 
+    // Puts the unit system `code` (UNITS_*) in force as its option and OK would: G,
+    // sysUnits, massClass, the per-unit values and cnv, cnvs, cnvmass; the dialog (when
+    // it exists) shows the option and the values. The other fields keep their values.
+    void ApplyUnitSystem(HWND dialog, int code);
+
   private:
     void Init(HWND dialog);
+    void TakeSystem(const UnitSystem& row);
     void ChooseSystem(HWND dialog, int id);
     void ChooseResolution(HWND dialog, int id);
     void LeaveG(HWND dialog);

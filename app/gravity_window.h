@@ -72,12 +72,17 @@ class GravityWindow : public Jex_WinObject {
     void SelectDefaultBackground();   // CMD_DEFAULT_BACKGROUND
     void ChooseBackgroundFile();      // CMD_BACKGROUND_FILE: a picture from a file
     void ShowConstantsDialog();       // CMD_SHOW_CONSTANTS: the dialog in view mode
-    void SelectMethod(int newMethod); // CMD_EULER .. CMD_RELATIVISTIC: method 0 .. 3
+    void SelectMethod(int newMethod); // CMD_EULER .. CMD_RELATIVISTIC, CMD_LEAPFROG, CMD_RK4
 
     // ---- New systems ----------------------------------------------------------------------------
     int NewGravity();  // stops the motion, blanks the window, opens the dialog for a new system
     int BuildSystem(); // replaces the body list: Solar System or mass maker loop; returns 0
     int PrimeSystem(); // the approximate Solar System into massList; returns 0
+    // CMD_SOLAR_SYSTEM_J2000: stops the motion and replaces the body list with the Solar
+    // System at J2000, in planetary units (chosen in the constants dialog too).
+    void BuildJ2000System();
+    void BeginBuild();  // building set, an empty new list, the page and StarCount reset
+    void FinishBuild(); // the counts, the two text lines, building cleared, a still frame
 
     // ---- Frames ---------------------------------------------------------------------------------
     void DrawAlleMemDcCopy(HDC target);           // loopsPerTick passes (sliced), one frame

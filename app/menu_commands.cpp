@@ -101,6 +101,15 @@ void GravityWindow::MenuCommand(UINT, WPARAM w, LPARAM) {
     case CMD_RELATIVISTIC:
         SelectMethod(LOWORD(w) - CMD_EULER);
         break;
+    case CMD_LEAPFROG:
+        SelectMethod(METHOD_LEAPFROG);
+        break;
+    case CMD_RK4:
+        SelectMethod(METHOD_RK4);
+        break;
+    case CMD_SOLAR_SYSTEM_J2000:
+        BuildJ2000System();
+        break;
     case CMD_ABOUT:
         StopMotion();
         PromoMsg();
@@ -158,10 +167,10 @@ void GravityWindow::ShowConstantsDialog() {
 
 void GravityWindow::SelectMethod(int newMethod) {
     method = newMethod;
-    if (newMethod == 2) {
+    if (newMethod == METHOD_RUNGE_KUTTA) {
         MessageBoxA(nullptr, "Runge-Kutta method not yet implemented\n this is really Euler",
                     "menu switch", MB_OK);
-    } else if (newMethod == 3) {
+    } else if (newMethod == METHOD_RELATIVISTIC) {
         MessageBoxA(nullptr, "relativistic mass is not yet applied\n this is really Euler",
                     "menu switch", MB_OK);
     } else {

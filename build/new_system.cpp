@@ -9,6 +9,7 @@
 #include "app/gravity_window.h"
 #include "app/mass_maker_dialog.h"
 #include "app/number_text.h"
+#include "build/j2000.h"
 #include "build/presets.h"
 #include "core/kinds.h"
 #include "core/mass_list.h"
@@ -62,7 +63,7 @@ int GravityWindow::PrimeSystem() {
     return 0;
 }
 
-int GravityWindow::BuildSystem() {
+void GravityWindow::BeginBuild() {
     // Set even without an old list: repaints, steps and resumes stay out until the new
     // system and its text lines are complete.
     building = true;
@@ -74,6 +75,34 @@ int GravityWindow::BuildSystem() {
     massList = new MassList();
     pageBase = 1;
     StarCount = 0;
+}
+
+void GravityWindow::FinishBuild() {
+    massCount = StarCount;
+    dlgMassCount = massCount;
+    FormatSlot(AcceptedText(IDC_CONST_MCNT), "%d", dlgMassCount);
+    if (hConstDlg != nullptr)
+        SetDlgItemTextA(hConstDlg, IDC_CONST_MCNT, AcceptedText(IDC_CONST_MCNT));
+    totalSteps = 0;
+    // No exception may leave this handler: without memory for its text lines the new
+    // system runs without a status and a hint line.
+    try {
+        msgDisplay = new Message(JexPoint(5, 5, 0), MESSAGE_TEXT_BYTES);
+        massList->Add(msgDisplay);
+        msgStatus = new Message(JexPoint(statusTextX, static_cast<int>(height) - 4 * barHeight, 0),
+                                MESSAGE_TEXT_BYTES);
+        massList->Add(msgStatus);
+    } catch (...) {
+        MessageBoxA(nullptr, "BuildSystem() text lines", "Exception", MB_OK);
+    }
+    building = false;
+
+    if (!timerRunning && HasBodies())
+        DrawCurrentFrame();
+}
+
+int GravityWindow::BuildSystem() {
+    BeginBuild();
     std::srand(static_cast<unsigned>(std::time(nullptr)));
 
     if (massCount == 0) {
@@ -116,27 +145,25 @@ int GravityWindow::BuildSystem() {
             MessageBoxA(nullptr, "BuildSystem() do while", "Exception", MB_OK);
         }
     }
-
-    massCount = StarCount;
-    dlgMassCount = massCount;
-    FormatSlot(AcceptedText(IDC_CONST_MCNT), "%d", dlgMassCount);
-    if (hConstDlg != nullptr)
-        SetDlgItemTextA(hConstDlg, IDC_CONST_MCNT, AcceptedText(IDC_CONST_MCNT));
-    totalSteps = 0;
-    // No exception may leave this handler: without memory for its text lines the new
-    // system runs without a status and a hint line.
-    try {
-        msgDisplay = new Message(JexPoint(5, 5, 0), MESSAGE_TEXT_BYTES);
-        massList->Add(msgDisplay);
-        msgStatus = new Message(JexPoint(statusTextX, static_cast<int>(height) - 4 * barHeight, 0),
-                                MESSAGE_TEXT_BYTES);
-        massList->Add(msgStatus);
-    } catch (...) {
-        MessageBoxA(nullptr, "BuildSystem() text lines", "Exception", MB_OK);
-    }
-    building = false;
-
-    if (!timerRunning && HasBodies())
-        DrawCurrentFrame();
+    FinishBuild();
     return 0;
+}
+
+void GravityWindow::BuildJ2000System() {
+    // A build under way owns the list (a mass maker dialog may be open over it).
+    if (building)
+        return;
+    StopMotion();
+    // The elements are in AU and days: the system needs the planetary units, chosen as
+    // the constants dialog chooses them, so that the dialog shows what is in force.
+    constantsDialog.ApplyUnitSystem(hConstDlg, UNITS_PLANETARY);
+    BeginBuild();
+    try {
+        AddJ2000System(*massList);
+    } catch (...) {
+        MessageBoxA(nullptr, "BuildSystem() Solar System (J2000)", "Exception", MB_OK);
+    }
+    massList->tilt = 0.0;
+    massList->turn = 0.0;
+    FinishBuild();
 }

@@ -38,6 +38,9 @@ inline constexpr int CMD_EULER = 464; // the four methods of dvOpt, in the order
 inline constexpr int CMD_HEUN = 465;
 inline constexpr int CMD_RUNGE_KUTTA = 466;
 inline constexpr int CMD_RELATIVISTIC = 467;
+inline constexpr int CMD_LEAPFROG = 468; // the two methods appended to dvOpt: method 4 and 5
+inline constexpr int CMD_RK4 = 469;
+inline constexpr int CMD_SOLAR_SYSTEM_J2000 = 540; // File > Build New System, after the three
 inline constexpr int CMD_ABOUT = 754;
 inline constexpr int CMD_EXIT = 755;
 

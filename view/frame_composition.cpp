@@ -22,6 +22,10 @@ const char* MethodName(int m) {
         return "Runge-Kutta";
     case METHOD_RELATIVISTIC:
         return "Relativistic";
+    case METHOD_LEAPFROG:
+        return "Leapfrog";
+    case METHOD_RK4:
+        return "RK4";
     default:
         return "Euler"; // any other value integrates as Euler
     }

@@ -145,6 +145,9 @@ TEST_F(FrameTest, StatusLineShowsStepsUnitsBodiesPageAndMethod) {
         {49, 1, 12, "T >> 12, T=86400s, 1.496e+08km/su, <Masses> 336, <page> 2, dvOpt - Heun"},
         {97, 2, 7, "T >> 7, T=86400s, 1.496e+08km/su, <Masses> 336, <page> 3, dvOpt - Runge-Kutta"},
         {1, 3, 5, "T >> 5, T=86400s, 1.496e+08km/su, <Masses> 336, <page> 1, dvOpt - Relativistic"},
+        {1, 4, 3, "T >> 3, T=86400s, 1.496e+08km/su, <Masses> 336, <page> 1, dvOpt - Leapfrog"},
+        {1, 5, 9, "T >> 9, T=86400s, 1.496e+08km/su, <Masses> 336, <page> 1, dvOpt - RK4"},
+        {1, 6, 1, "T >> 1, T=86400s, 1.496e+08km/su, <Masses> 336, <page> 1, dvOpt - Euler"},
     };
     for (const Case& c : cases) {
         pageBase = c.page;

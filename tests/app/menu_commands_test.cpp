@@ -128,6 +128,8 @@ TEST_F(MenuCommandsTest, MethodsSwitchAndTheLastTwoSayTheyAreEuler) {
         {467, 3, "relativistic mass is not yet applied\n this is really Euler"},
         {464, 0, nullptr},
         {465, 1, nullptr},
+        {468, 4, nullptr},
+        {469, 5, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);

@@ -197,6 +197,45 @@ TEST_F(NewSystemTest, NewGravityDuringABuildChangesNothing) {
     window->building = false;
 }
 
+// The J2000 item replaces the system at once, in planetary units whatever was in force,
+// and the constants dialog shows them.
+TEST_F(NewSystemTest, J2000ItemBuildsTheTenBodiesInPlanetaryUnits) {
+    // Lunar units in force, as the dialog's "satellite" option and OK leave them.
+    const UnitSystem* lunar = FindUnitSystem(UNITS_LUNAR);
+    SelectUnitSystem(UNITS_LUNAR);
+    ApplyDerivedUnits(lunar->metresPerUnit, lunar->secondsPerUnit, lunar->kgPerUnit);
+    CheckRadioButton(window->hConstDlg, IDC_CONST_STELLAR, IDC_CONST_USER, IDC_CONST_SATELLITE);
+    window->massList->turn = 12.0;
+    window->StartMotion();
+    PostMessageA(window->hWnd, WM_COMMAND, MAKEWPARAM(CMD_SOLAR_SYSTEM_J2000, 0), 0);
+    TestRunUntilIdle();
+    EXPECT_EQ(window->timerRunning, 0);
+    EXPECT_EQ(sysUnits, UNITS_PLANETARY);
+    EXPECT_EQ(G, GP[0]);
+    EXPECT_EQ(cnv, 1.496e8);
+    EXPECT_EQ(cnvs, 1.496e8 / 86400.0);
+    EXPECT_EQ(massClass, KIND_PLANET);
+    EXPECT_EQ(IsDlgButtonChecked(window->hConstDlg, IDC_CONST_PLANETARY), BST_CHECKED);
+    EXPECT_EQ(IsDlgButtonChecked(window->hConstDlg, IDC_CONST_SATELLITE), BST_UNCHECKED);
+    EXPECT_EQ(ItemText(window->hConstDlg, IDC_CONST_SECONDS), "8.640e+04");
+    EXPECT_EQ(window->massCount, 10);
+    EXPECT_EQ(ItemText(window->hConstDlg, IDC_CONST_MCNT), "10");
+    EXPECT_EQ(KindsById(), Kinds({{KIND_STAR, 1}, {KIND_PLANET, 9}}));
+    EXPECT_EQ(window->massList->count, 12); // and the two text lines, at the head
+    EXPECT_EQ(window->massList->head, static_cast<Mass*>(msgStatus));
+    EXPECT_EQ(window->massList->turn, 0.0);
+    EXPECT_EQ(window->totalSteps, 0);
+    EXPECT_FALSE(window->building);
+}
+
+TEST_F(NewSystemTest, J2000ItemDuringABuildChangesNothing) {
+    MassList* list = window->massList;
+    window->building = true;
+    window->BuildJ2000System();
+    EXPECT_EQ(window->massList, list);
+    window->building = false;
+}
+
 TEST(MakeBody, OneKindPerClassAndNoneOtherwise) {
     JexPoint pos(1.0, 2.0, 3.0, true);
     JexSize vel(0.0, 0.5, 0.0, true);
