@@ -92,14 +92,9 @@ int MassList::UpdateAll() {
     return UpdateAllLiteral();
 }
 
-int MassList::UpdateAllLiteral() {
-    if (IsStagedMethod(method)) {
-        StagedPassLiteral(*this, method);
-        return 0; // no Update is called
-    }
-    int sum = 0;
+template <class Step> void MassList::WalkRemoving(Step step) {
     // Bodies condemned in this pass stay linked until the next one, so the bodies
-    // stepped after them still feel their gravity.
+    // stepped after them still see them.
     Mass* prev = nullptr;
     Mass* o = head;
     while (o) {
@@ -107,10 +102,19 @@ int MassList::UpdateAllLiteral() {
             o = RemoveCondemned(prev, o);
             continue;
         }
-        sum += o->Update();
+        step(o);
         prev = o;
         o = o->next;
     }
+}
+
+int MassList::UpdateAllLiteral() {
+    if (IsStagedMethod(method)) {
+        StagedPassLiteral(*this, method);
+        return 0; // no Update is called
+    }
+    int sum = 0;
+    WalkRemoving([&sum](Mass* o) { sum += o->Update(); });
     // Every body moves at once, so all of them attracted each other from the old positions.
     MoveAll();
     ++passes;
@@ -119,23 +123,15 @@ int MassList::UpdateAllLiteral() {
 
 bool MassList::CollisionWalk() {
     bool condemnedAny = false;
-    Mass* prev = nullptr;
-    Mass* o = head;
-    while (o) {
+    WalkRemoving([&condemnedAny](Mass* o) {
+        if (o->IsTextLine())
+            return;
+        o->DecideCollision();
         if (o->condemned) {
-            o = RemoveCondemned(prev, o);
-            continue;
+            condemnedAny = true;
+            o->MergeIntoAbsorber();
         }
-        if (!o->IsTextLine()) {
-            o->DecideCollision();
-            if (o->condemned) {
-                condemnedAny = true;
-                o->MergeIntoAbsorber();
-            }
-        }
-        prev = o;
-        o = o->next;
-    }
+    });
     return condemnedAny;
 }
 

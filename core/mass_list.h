@@ -129,6 +129,10 @@ class MassList {
 
     std::unique_ptr<FastPass> fast; // arrays of the fast form, made by its first pass
     uint64_t changes = 0;           // objects added or destroyed: the fast form's order is stale
+    // Walks the list from the head: an object condemned in an earlier pass is removed
+    // when the walk reaches it (the objects before it still see it), every other one
+    // is handed to step.
+    template <class Step> void WalkRemoving(Step step);
     // Unlinks and destroys o (prev is its predecessor or nullptr) and re-points
     // every absorber chain that passed through it; returns the object now after prev.
     Mass* RemoveCondemned(Mass* prev, Mass* o);

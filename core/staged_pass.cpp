@@ -23,14 +23,19 @@ template <class F> void ForSurvivors(MassList& list, F f) {
     }
 }
 
+// Leapfrog's kick: half a step of the velocity at the acceleration just evaluated.
+void Kick(Mass& b) {
+    const StageValues& s = b.stage;
+    b.vel.fx = HalfStep(b.vel.fx, s.ax);
+    b.vel.fy = HalfStep(b.vel.fy, s.ay);
+    b.vel.fz = HalfStep(b.vel.fz, s.az);
+}
+
 // Leapfrog, kick-drift-kick: v += a(x) / 2; x += v; v += a(x) / 2.
 void Leapfrog(MassList& list) {
     StageAccelerations(list, &Mass::pos);
     ForSurvivors(list, [](Mass& b) {
-        const StageValues& s = b.stage;
-        b.vel.fx = HalfStep(b.vel.fx, s.ax);
-        b.vel.fy = HalfStep(b.vel.fy, s.ay);
-        b.vel.fz = HalfStep(b.vel.fz, s.az);
+        Kick(b);
         b.nextPos.fx = WholeStep(b.pos.fx, b.vel.fx);
         b.nextPos.fy = WholeStep(b.pos.fy, b.vel.fy);
         b.nextPos.fz = WholeStep(b.pos.fz, b.vel.fz);
@@ -39,26 +44,26 @@ void Leapfrog(MassList& list) {
     // The closing kick reads the accelerations at the new positions; the fast form
     // keeps them for the opening kick of the next pass.
     StageAccelerations(list, &Mass::pos);
-    ForSurvivors(list, [](Mass& b) {
-        const StageValues& s = b.stage;
-        b.vel.fx = HalfStep(b.vel.fx, s.ax);
-        b.vel.fy = HalfStep(b.vel.fy, s.ay);
-        b.vel.fz = HalfStep(b.vel.fz, s.az);
-    });
+    ForSurvivors(list, Kick);
 }
 
-// One of RK4's middle stages: adds the stage that was just evaluated (its
-// velocity stage.v, its acceleration stage.a) to the weighted sums with weight 2,
-// and sets the next stage's position and velocity half a step (Half) or a whole
-// step from the start of the pass, at the rates just found.
+// Adds the RK4 stage just evaluated (its velocity stage.v, its acceleration
+// stage.a) to the weighted sums.
+void AddStage(StageValues& s, double weight) {
+    s.sx = Weigh(s.sx, s.vx, weight);
+    s.sy = Weigh(s.sy, s.vy, weight);
+    s.sz = Weigh(s.sz, s.vz, weight);
+    s.sax = Weigh(s.sax, s.ax, weight);
+    s.say = Weigh(s.say, s.ay, weight);
+    s.saz = Weigh(s.saz, s.az, weight);
+}
+
+// One of RK4's middle stages: adds the stage just evaluated with weight 2, and sets
+// the next stage's position and velocity half a step (Half) or a whole step from
+// the start of the pass, at the rates just found.
 template <bool Half> void Rk4MiddleStage(Mass& b) {
     StageValues& s = b.stage;
-    s.sx = Weigh(s.sx, s.vx, 2.0);
-    s.sy = Weigh(s.sy, s.vy, 2.0);
-    s.sz = Weigh(s.sz, s.vz, 2.0);
-    s.sax = Weigh(s.sax, s.ax, 2.0);
-    s.say = Weigh(s.say, s.ay, 2.0);
-    s.saz = Weigh(s.saz, s.az, 2.0);
+    AddStage(s, 2.0);
     auto step = [](double y, double k) { return Half ? HalfStep(y, k) : WholeStep(y, k); };
     b.nextPos.fx = step(b.pos.fx, s.vx);
     b.nextPos.fy = step(b.pos.fy, s.vy);
@@ -94,12 +99,7 @@ void Rk4(MassList& list) {
     StageAccelerations(list, &Mass::nextPos);
     ForSurvivors(list, [](Mass& b) {
         StageValues& s = b.stage;
-        s.sx = Weigh(s.sx, s.vx, 1.0);
-        s.sy = Weigh(s.sy, s.vy, 1.0);
-        s.sz = Weigh(s.sz, s.vz, 1.0);
-        s.sax = Weigh(s.sax, s.ax, 1.0);
-        s.say = Weigh(s.say, s.ay, 1.0);
-        s.saz = Weigh(s.saz, s.az, 1.0);
+        AddStage(s, 1.0);
         b.nextPos.fx = Rk4Step(b.pos.fx, s.sx);
         b.nextPos.fy = Rk4Step(b.pos.fy, s.sy);
         b.nextPos.fz = Rk4Step(b.pos.fz, s.sz);

@@ -12,34 +12,14 @@
 #include "core/system_state.h"
 #include "core/system_totals.h"
 #include "core/units.h"
+#include "presets_fixture.h"
 
 namespace {
 
 constexpr double PI = 3.14159265358979323846;
 constexpr double DEG = 180.0 / PI;
 
-class J2000 : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ResetUnitsToLoadValues();
-        ApplyStartupPlanetaryUnits();
-        StarCount = 0;
-        method = METHOD_EULER;
-    }
-    void TearDown() override {
-        StarCount = 0;
-        method = METHOD_EULER;
-        ResetUnitsToLoadValues();
-    }
-
-    // The list's bodies in creation order (the list holds them newest first).
-    static std::vector<Mass*> CreationOrder(const MassList& list) {
-        std::vector<Mass*> v;
-        for (Mass* m = list.head; m; m = m->next)
-            v.insert(v.begin(), m);
-        return v;
-    }
-};
+using J2000 = PresetTest;
 
 TEST_F(J2000, KeplerEquationAgainstClosedForms) {
     // e = 0: E = M, on every turn.
@@ -111,7 +91,6 @@ TEST_F(J2000, SunMassGivesTheGaussianConstant) {
 }
 
 TEST_F(J2000, TenBodiesInTableOrderWithTheirMassesAndRadii) {
-    MassList list;
     AddJ2000System(list);
     ASSERT_EQ(list.count, 10);
     EXPECT_EQ(StarCount, 10);
@@ -136,7 +115,6 @@ TEST_F(J2000, TenBodiesInTableOrderWithTheirMassesAndRadii) {
 // Each planet's position relative to the Sun is the one its elements give, and the
 // system as a whole stands still at the origin.
 TEST_F(J2000, BarycentreAtRestAndPlanetsWhereTheirElementsSay) {
-    MassList list;
     AddJ2000System(list);
     const SystemTotals t = MeasureSystem(list);
     const double p = t.mass * 0.03; // momentum of the system were it moving like the Earth
@@ -175,12 +153,12 @@ TEST_F(J2000, AYearLaterTheEarthMoonBarycentreIsWhereItsElementsSay) {
         SCOPED_TRACE(c.method);
         method = c.method;
         StarCount = 0;
-        MassList list;
-        AddJ2000System(list);
-        const std::vector<Mass*> bodies = CreationOrder(list);
+        MassList sky;
+        AddJ2000System(sky);
+        const std::vector<Mass*> bodies = CreationOrder(sky);
         for (int k = 0; k < DAYS; ++k)
-            list.UpdateAll();
-        EXPECT_EQ(list.count, 10);
+            sky.UpdateAll();
+        EXPECT_EQ(sky.count, 10);
         const Mass* sun = bodies[0];
         const Mass* emb = bodies[3];
         const OrbitState want = J2000HeliocentricState(J2000_TABLE[2], DAYS);

@@ -11,32 +11,11 @@
 #include "core/mass_list.h"
 #include "core/system_state.h"
 #include "core/units.h"
+#include "presets_fixture.h"
 
 namespace {
 
-// A fresh system: StarCount 0, load units (planetary), fixed seed.
-class Presets : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ResetUnitsToLoadValues();
-        StarCount = 0;
-        std::srand(12345);
-    }
-    void TearDown() override {
-        StarCount = 0;
-        ResetUnitsToLoadValues();
-    }
-
-    // The list's objects in creation order (the list holds them newest first).
-    static std::vector<Mass*> CreationOrder(const MassList& list) {
-        std::vector<Mass*> v;
-        for (Mass* m = list.head; m; m = m->next)
-            v.insert(v.begin(), m);
-        return v;
-    }
-
-    MassList list;
-};
+using Presets = PresetTest;
 
 struct IdRange {
     int first, last; // inclusive; first > last means none

@@ -29,6 +29,14 @@ void LiveMomentum(const MassList& list, double p[3]) {
     }
 }
 
+// The live momentum equals p0 to within rounding.
+void ExpectMomentum(const MassList& list, const double p0[3]) {
+    double p1[3];
+    LiveMomentum(list, p1);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(p1[i], p0[i], 1e-15) << i;
+}
+
 } // namespace
 
 TEST_F(Collision, BoxTestWithStrictBounds) {
@@ -190,10 +198,7 @@ TEST_F(Collision, ChainOfThreeConservesMassAndMomentum) {
         EXPECT_EQ(b->absorber, a);
         EXPECT_FALSE(c->condemned);
         EXPECT_EQ(c->mass, m0);
-        double p1[3];
-        LiveMomentum(list, p1);
-        for (int i = 0; i < 3; ++i)
-            EXPECT_NEAR(p1[i], p0[i], 1e-15) << i;
+        ExpectMomentum(list, p0);
         list.UpdateAll();
         EXPECT_EQ(list.count, 1);
         EXPECT_EQ(list.head, c);
@@ -231,10 +236,7 @@ TEST_F(Collision, ChainThroughBodyRemovedEarlierInThePass) {
         EXPECT_EQ(y->absorber, c) << "re-pointed past A when A left the list";
         EXPECT_EQ(list.count, 2);
         EXPECT_EQ(c->mass, m0);
-        double p1[3];
-        LiveMomentum(list, p1);
-        for (int i = 0; i < 3; ++i)
-            EXPECT_NEAR(p1[i], p0[i], 1e-15) << i;
+        ExpectMomentum(list, p0);
         list.UpdateAll();
         EXPECT_EQ(list.count, 1);
         EXPECT_EQ(c->mass, m0);

@@ -31,7 +31,10 @@ struct Method {
     int code;
     const char* name;
 };
-constexpr Method METHODS[] = {{METHOD_EULER, "Euler"}, {METHOD_HEUN, "Heun"}};
+constexpr Method METHODS[] = {{METHOD_EULER, "Euler"},
+                              {METHOD_HEUN, "Heun"},
+                              {METHOD_LEAPFROG, "Leapfrog"},
+                              {METHOD_RK4, "RK4"}};
 
 class DenseClusterSoak : public SoakTest {};
 
@@ -67,6 +70,8 @@ TEST_F(DenseClusterSoak, MergesConserveMassAndMomentumWithoutGravity) {
 // pair pulls. (A condemned body still pulls the others during the pass in which it
 // is absorbed, and the bodies ahead of it in the list during its removal pass,
 // without being pulled back, so those passes do not conserve momentum by design.)
+// Leapfrog and RK4 leave a condemned body out of their sums, so they conserve it in
+// every pass.
 TEST_F(DenseClusterSoak, GravityKeepsEveryValueFiniteAndMassExact) {
     const int passes = SoakPasses(DEFAULT_PASSES);
     for (const DenseCluster& c : {CROWDED, LOOSE}) {
@@ -86,7 +91,7 @@ TEST_F(DenseClusterSoak, GravityKeepsEveryValueFiniteAndMassExact) {
                 ASSERT_TRUE(ListIsSound(*list)) << "after pass " << k;
                 ASSERT_NEAR(now.mass, start.mass, MASS_TOLERANCE * start.mass)
                     << "after pass " << k;
-                if (!condemnedBefore && !HasCondemned(*list)) {
+                if (IsStagedMethod(m.code) || (!condemnedBefore && !HasCondemned(*list))) {
                     ++quietPasses;
                     const double scale = std::max(before.momentumScale, now.momentumScale);
                     ASSERT_LE(MomentumChange(before, now, scale), MOMENTUM_TOLERANCE)
