@@ -49,19 +49,21 @@ template <bool BatchOptions::*Flag> std::string Set(BatchOptions& o, std::string
     return {};
 }
 
-constexpr const char* PRESETS[] = {"cluster", "solar"};
-const NameTable PRESET_NAMES{PRESETS, 2};
+constexpr const char* PRESETS[] = {"cluster", "solar", "j2000"};
+constexpr int PRESET_CODES[] = {PRESET_CLUSTER, PRESET_SOLAR, PRESET_J2000};
+const NameTable PRESET_NAMES{PRESETS, 3};
 
 // The options in the order of the usage line. Later ones extend this table only.
 const BatchOption OPTIONS[] = {
-    {"--preset", "cluster|solar",
+    {"--preset", "cluster|solar|j2000",
      "The system to build: cluster, the random cluster the program starts with (the "
      "default when no FILE is given); solar, the approximate Solar System a new system of "
-     "0 bodies gives.",
+     "0 bodies gives; j2000, the Sun and nine bodies at J2000 (2000 January 1.5) from "
+     "their mean orbital elements, in planetary units, one day per pass.",
      [](BatchOptions& o, std::string_view v) {
          int code = 0;
          std::string why = Named(v, "--preset", PRESET_NAMES, code);
-         o.preset = code == 0 ? PRESET_CLUSTER : PRESET_SOLAR;
+         o.preset = PRESET_CODES[code];
          return why;
      }},
     {"--count", "N",
@@ -78,9 +80,10 @@ const BatchOption OPTIONS[] = {
      [](BatchOptions& o, std::string_view v) {
          return Whole(v, "--passes", 0, INT64_MAX, o.passes);
      }},
-    {"--method", "euler|heun|runge-kutta|relativistic",
+    {"--method", "euler|heun|runge-kutta|relativistic|leapfrog|rk4",
      "Integration method (default: the file's, else euler). runge-kutta and relativistic "
-     "compute as euler does.",
+     "compute as euler does; leapfrog is the kick-drift-kick leapfrog (second order, its "
+     "energy error bounded), rk4 the classical fourth-order Runge-Kutta method.",
      [](BatchOptions& o, std::string_view v) {
          return Named(v, "--method", METHOD_NAMES, o.method);
      }},
@@ -109,6 +112,12 @@ const BatchOption OPTIONS[] = {
          return std::string(v.empty() ? "--out-dir takes a folder name" : "");
      }},
     {"--quiet", nullptr, "No progress bar.", Set<&BatchOptions::quiet>},
+    {"--energy", nullptr,
+     "Watch the energy: after every pass the relative error |E - E0| / |E0| of the total "
+     "energy (kinetic plus potential, of the bodies not absorbed), not timed; the summary "
+     "line gets its largest value and its largest over the first and over the last tenth "
+     "of the passes.",
+     Set<&BatchOptions::energy>},
     {"--help", nullptr, "Print this page and run nothing.", Set<&BatchOptions::help>},
 };
 
@@ -127,7 +136,7 @@ std::string CheckCombination(const BatchOptions& o, const std::vector<std::strin
     };
     if (!o.file.empty() && named("--preset"))
         return "a FILE and --preset exclude each other";
-    const bool cluster = o.file.empty() && o.preset != PRESET_SOLAR;
+    const bool cluster = o.file.empty() && (o.preset == PRESET_NONE || o.preset == PRESET_CLUSTER);
     for (const char* option : {"--count", "--seed"}) {
         if (named(option) && !cluster)
             return std::string(option) + " goes with the cluster only";
@@ -220,7 +229,8 @@ std::string BatchManual() {
     m += Paragraph(BatchUsage().substr(7), 7);
     m += "\nDESCRIPTION\n";
     m += Paragraph("Builds a system (the random cluster the program starts with, the approximate "
-                   "Solar System, or the system saved in FILE), runs it for a number of passes "
+                   "Solar System, the Solar System at J2000, or the system saved in FILE), runs it "
+                   "for a number of passes "
                    "exactly as the program's window would, and writes the final system and, on "
                    "request, snapshots on the way as system files (.gravity). It needs no "
                    "display.",
@@ -239,7 +249,11 @@ std::string BatchManual() {
                    "goes to standard error when that is a terminal (never with --quiet). At the "
                    "end one line of key=value pairs separated by spaces goes to standard output: "
                    "passes (passes run), bodies (bodies left, absorbed ones not counted), "
-                   "seconds (time of the passes), passes_per_s, method, threads.",
+                   "seconds (time of the passes), passes_per_s, method, threads; with --energy "
+                   "energy_error, energy_error_first_tenth and energy_error_last_tenth; for the "
+                   "j2000 preset earth_moon_offset_au, the distance in AU of the Earth-Moon "
+                   "barycentre, relative to the Sun, from where its elements put it at the "
+                   "system's date.",
                    7);
     m += "\nEXIT STATUS\n";
     m += Paragraph("0: done. 1: an output file could not be written (none is left half "
@@ -249,6 +263,7 @@ std::string BatchManual() {
     m += "\nEXAMPLES\n";
     m += "       gravity-batch --preset cluster --passes 1000 --out a.gravity\n";
     m += "       gravity-batch a.gravity --passes 500 --every 100 --out-dir snapshots\n";
+    m += "       gravity-batch --preset j2000 --method leapfrog --passes 36525 --energy\n";
     m += "\nSEE ALSO\n       gravity(1); the system file is described in docs/system-file.md.\n";
     return m;
 }

@@ -9,6 +9,7 @@
 inline constexpr int PRESET_NONE = 0; // a FILE, or the default cluster
 inline constexpr int PRESET_CLUSTER = 1;
 inline constexpr int PRESET_SOLAR = 2;
+inline constexpr int PRESET_J2000 = 3; // the Solar System at J2000
 
 inline constexpr int64_t DEFAULT_BODIES = 336; // the start-up cluster
 inline constexpr int64_t DEFAULT_PASSES = 1000;
@@ -27,13 +28,14 @@ struct BatchOptions {
     int64_t every = 0;    // a snapshot every so many passes; 0: none
     std::string outDir;   // folder of the snapshots
     bool quiet = false;   // no progress bar
+    bool energy = false;  // watch the energy error after every pass
     bool help = false;    // --help: the manual, nothing run
 };
 
 // Reads argv[1 ..]. Returns what is wrong ("unknown option --x"), or an empty string.
 std::string ParseBatchOptions(int argc, const char* const* argv, BatchOptions& o);
 
-// "usage: gravity-batch [FILE] [--preset cluster|solar] ...".
+// "usage: gravity-batch [FILE] [--preset cluster|solar|j2000] ...".
 std::string BatchUsage();
 
 // The manual page printed by --help.

@@ -3,11 +3,13 @@
 
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <limits>
 #include <system_error>
 
 #include "batch/progress_bar.h"
+#include "build/j2000.h"
 #include "build/presets.h"
 #include "core/fast_pass.h"
 #include "core/mass.h"
@@ -15,6 +17,7 @@
 #include "core/system_file.h"
 #include "core/system_file_schema.h"
 #include "core/system_state.h"
+#include "core/system_totals.h"
 #include "core/units.h"
 
 namespace {
@@ -43,11 +46,14 @@ int BuildSystem(const BatchOptions& o, MassList& list, RunSettings& run, std::FI
         }
         ApplySystem(d, list);
         run = d.run;
-    } else if (o.preset == PRESET_SOLAR) {
-        // What a new system of 0 bodies builds.
+    } else if (o.preset == PRESET_SOLAR || o.preset == PRESET_J2000) {
+        // What a new system of 0 bodies builds, or the menu's J2000 system.
         pageBase = 1;
         StarCount = 0;
-        AddSolarSystem(list);
+        if (o.preset == PRESET_SOLAR)
+            AddSolarSystem(list);
+        else
+            AddJ2000System(list);
         list.tilt = list.turn = 0.0;
         AddTextLines(list, SOLAR_HINT);
     } else {
@@ -92,6 +98,60 @@ std::string Fixed(double v, int decimals) {
     return std::string(buffer, r.ptr);
 }
 
+// The largest relative energy error |E - E0| / |E0| after the passes of a run, over
+// all of them and over their first and their last tenth.
+class EnergyWatch {
+  public:
+    EnergyWatch(const MassList& list, int64_t passes)
+        : e0(MeasureSystem(list).Energy()), tenth(passes / 10), passes(passes) {}
+
+    // After pass `done` (1 .. passes).
+    void Take(const MassList& list, int64_t done) {
+        const double rel = std::fabs((MeasureSystem(list).Energy() - e0) / e0);
+        largest = std::fmax(largest, rel);
+        if (done <= tenth)
+            first = std::fmax(first, rel);
+        if (done > passes - tenth)
+            last = std::fmax(last, rel);
+    }
+
+    double largest = 0.0, first = 0.0, last = 0.0;
+
+  private:
+    double e0;
+    int64_t tenth, passes;
+};
+
+// "1.234e-05": three significant decimals in scientific form.
+std::string Scientific(double v) {
+    char buffer[64];
+    const auto r =
+        std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific, 3);
+    return std::string(buffer, r.ptr);
+}
+
+const Mass* BodyWithId(const MassList& list, int32_t id) {
+    for (const Mass* m = list.head; m; m = m->next) {
+        if (!m->IsTextLine() && !m->condemned && m->id == id)
+            return m;
+    }
+    return nullptr;
+}
+
+// AU between the Earth-Moon barycentre's position relative to the Sun in a J2000 system
+// and the one its elements give at the system's date (one day per pass); negative when
+// either body is gone.
+double EarthMoonOffset(const MassList& list) {
+    const Mass* sun = BodyWithId(list, 1);
+    const Mass* emb = BodyWithId(list, 4);
+    if (!sun || !emb)
+        return -1.0;
+    const OrbitState want =
+        J2000HeliocentricState(J2000_TABLE[2], static_cast<double>(list.passes));
+    return std::hypot(emb->pos.fx - sun->pos.fx - want.x, emb->pos.fy - sun->pos.fy - want.y,
+                      emb->pos.fz - sun->pos.fz - want.z);
+}
+
 int LiveBodies(const MassList& list) {
     int n = 0;
     for (const Mass* m = list.head; m; m = m->next)
@@ -133,6 +193,7 @@ int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool te
     const int width = std::max(6, Digits(list.passes + o.passes));
 
     ProgressBar bar(messages, terminal && !o.quiet, o.passes);
+    EnergyWatch energy(list, o.passes);
     double seconds = 0.0;
     for (int64_t done = 0; done < o.passes;) {
         const auto start = std::chrono::steady_clock::now();
@@ -140,6 +201,8 @@ int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool te
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         ++run.totalSteps;
         ++done;
+        if (o.energy)
+            energy.Take(list, done);
         bar.Update(done);
         if (o.every > 0 && done % o.every == 0 &&
             !Write(SnapshotName(o.outDir, list.passes, width), list, run, messages)) {
@@ -152,7 +215,7 @@ int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool te
         return EXIT_RUN_FAILED;
 
     const double rate = seconds > 0.0 ? double(o.passes) / seconds : 0.0;
-    const Summary summary = {
+    Summary summary = {
         {"passes", std::to_string(o.passes)},
         {"bodies", std::to_string(LiveBodies(list))},
         {"seconds", Fixed(seconds, 3)},
@@ -160,6 +223,16 @@ int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool te
         {"method", NameOfCode(METHOD_NAMES, method) ? NameOfCode(METHOD_NAMES, method) : "euler"},
         {"threads", std::to_string(list.fastPath ? FastPassThreads() : 1)},
     };
+    if (o.energy) {
+        summary.push_back({"energy_error", Scientific(energy.largest)});
+        summary.push_back({"energy_error_first_tenth", Scientific(energy.first)});
+        summary.push_back({"energy_error_last_tenth", Scientific(energy.last)});
+    }
+    if (o.preset == PRESET_J2000) {
+        const double off = EarthMoonOffset(list);
+        if (off >= 0.0)
+            summary.push_back({"earth_moon_offset_au", Scientific(off)});
+    }
     std::fprintf(out, "%s\n", SummaryLine(summary).c_str());
     std::fflush(out);
     return EXIT_DONE;

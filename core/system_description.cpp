@@ -90,7 +90,7 @@ Problem CheckHeader(const SystemDescription& d) {
         int64_t value, low, high;
     } counts[] = {
         {"massClass", h.massClass, KIND_STAR, KIND_DEBRIS},
-        {"method", h.method, METHOD_EULER, METHOD_RELATIVISTIC},
+        {"method", h.method, METHOD_EULER, METHOD_COUNT - 1},
         {"passes", h.passes, 0, maxPasses},
         {"StarCount", h.StarCount, 0, INT_MAX},
         {"pageBase", h.pageBase, 1, INT_MAX},

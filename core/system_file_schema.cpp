@@ -1,12 +1,17 @@
 // Names of the coded values of a system file and the defaults of its optional columns.
 #include "core/system_file_schema.h"
 
+#include <iterator>
+
 #include "core/kind_table.h"
+#include "core/mass_list.h"
 
 namespace {
 
 constexpr const char* UNITS[] = {"user", "stellar", "planetary", "lunar"};
-constexpr const char* METHODS[] = {"euler", "heun", "runge-kutta", "relativistic"};
+constexpr const char* METHODS[] = {"euler",        "heun",     "runge-kutta",
+                                   "relativistic", "leapfrog", "rk4"};
+static_assert(std::size(METHODS) == METHOD_COUNT);
 // The body kinds by their own names, then the text line.
 constexpr const char* KINDS[] = {BODY_KINDS[0].name, BODY_KINDS[1].name, BODY_KINDS[2].name,
                                  BODY_KINDS[3].name, "text"};

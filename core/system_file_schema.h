@@ -17,11 +17,12 @@ int CodeOfName(const NameTable& t, std::string_view name);
 // Name of `code` in t, or nullptr outside it.
 const char* NameOfCode(const NameTable& t, int code);
 
-extern const NameTable UNIT_NAMES;   // user, stellar, planetary, lunar (sysUnits 0 .. 3)
-extern const NameTable METHOD_NAMES; // euler, heun, runge-kutta, relativistic (method 0 .. 3)
-extern const NameTable KIND_NAMES;   // star, planet, satellite, debris, text
-extern const NameTable BODY_NAMES;   // star .. debris: the kinds massClass may name
-extern const NameTable LINE_NAMES;   // "" (a body), status, hint
+extern const NameTable UNIT_NAMES; // user, stellar, planetary, lunar (sysUnits 0 .. 3)
+extern const NameTable
+    METHOD_NAMES;                  // euler, heun, runge-kutta, relativistic, leapfrog, rk4 (0 .. 5)
+extern const NameTable KIND_NAMES; // star, planet, satellite, debris, text
+extern const NameTable BODY_NAMES; // star .. debris: the kinds massClass may name
+extern const NameTable LINE_NAMES; // "" (a body), status, hint
 
 // The first line of every file, and the format it names.
 inline constexpr std::string_view FORMAT_KEY = "format";

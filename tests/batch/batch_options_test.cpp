@@ -31,15 +31,17 @@ TEST(BatchOptions, DefaultsAreTheStartUpClusterForAThousandPasses) {
     EXPECT_EQ(o.threads, 0);
     EXPECT_FALSE(o.literal);
     EXPECT_FALSE(o.quiet);
+    EXPECT_FALSE(o.energy);
     EXPECT_TRUE(o.out.empty());
     EXPECT_EQ(o.every, 0);
 }
 
 TEST(BatchOptions, EveryOptionIsRead) {
     BatchOptions o;
-    ASSERT_EQ(ParseWords({"--preset", "cluster", "--count=50", "--seed", "7", "--passes", "20",
-                          "--method", "heun", "--threads", "3", "--literal", "--out", "a.gravity",
-                          "--every", "5", "--out-dir", "snaps", "--quiet"},
+    ASSERT_EQ(ParseWords({"--preset", "cluster",   "--count=50", "--seed",    "7",
+                          "--passes", "20",        "--method",   "heun",      "--threads",
+                          "3",        "--literal", "--out",      "a.gravity", "--every",
+                          "5",        "--out-dir", "snaps",      "--quiet",   "--energy"},
                          o),
               "");
     EXPECT_EQ(o.preset, PRESET_CLUSTER);
@@ -53,6 +55,7 @@ TEST(BatchOptions, EveryOptionIsRead) {
     EXPECT_EQ(o.every, 5);
     EXPECT_EQ(o.outDir, "snaps");
     EXPECT_TRUE(o.quiet);
+    EXPECT_TRUE(o.energy);
 
     BatchOptions f;
     ASSERT_EQ(ParseWords({"saved.gravity", "--method", "runge-kutta"}, f), "");
@@ -62,6 +65,13 @@ TEST(BatchOptions, EveryOptionIsRead) {
     ASSERT_EQ(ParseWords({"--preset", "solar", "--method", "relativistic"}, s), "");
     EXPECT_EQ(s.preset, PRESET_SOLAR);
     EXPECT_EQ(s.method, METHOD_RELATIVISTIC);
+    for (auto [name, code] :
+         {std::pair{"leapfrog", METHOD_LEAPFROG}, std::pair{"rk4", METHOD_RK4}}) {
+        BatchOptions j;
+        ASSERT_EQ(ParseWords({"--preset", "j2000", "--method", name}, j), "");
+        EXPECT_EQ(j.preset, PRESET_J2000);
+        EXPECT_EQ(j.method, code);
+    }
 }
 
 TEST(BatchOptions, BadArgumentsAreRefusedWithTheirReason) {
@@ -71,8 +81,8 @@ TEST(BatchOptions, BadArgumentsAreRefusedWithTheirReason) {
     } cases[] = {
         {{"--bogus"}, "unknown option --bogus"},
         {{"-x"}, "unknown option -x"},
-        {{"--preset", "galaxy"}, "--preset takes cluster|solar, not 'galaxy'"},
-        {{"--preset"}, "--preset needs a value (cluster|solar)"},
+        {{"--preset", "galaxy"}, "--preset takes cluster|solar|j2000, not 'galaxy'"},
+        {{"--preset"}, "--preset needs a value (cluster|solar|j2000)"},
         {{"--count", "0"}, "--count takes a whole number from 1 to 100000, not '0'"},
         {{"--count", "100001"}, "from 1 to 100000"},
         {{"--count", "12abc"}, "not '12abc'"},
@@ -80,7 +90,9 @@ TEST(BatchOptions, BadArgumentsAreRefusedWithTheirReason) {
         {{"--passes", "99999999999999999999"}, "--passes takes a whole number"},
         {{"--seed", "4294967296"}, "--seed takes a whole number from 0 to 4294967295"},
         {{"--threads", "0"}, "--threads takes a whole number from 1 to 4096"},
-        {{"--method", "leap"}, "--method takes euler|heun|runge-kutta|relativistic, not 'leap'"},
+        {{"--method", "leap"},
+         "--method takes euler|heun|runge-kutta|relativistic|leapfrog|rk4, not 'leap'"},
+        {{"--energy=1"}, "--energy takes no value"},
         {{"--quiet=yes"}, "--quiet takes no value"},
         {{"--out="}, "--out takes a file name"},
         {{"--passes", "5", "--passes", "6"}, "--passes is given twice"},
@@ -88,6 +100,7 @@ TEST(BatchOptions, BadArgumentsAreRefusedWithTheirReason) {
         {{"a.gravity", "--preset", "cluster"}, "a FILE and --preset exclude each other"},
         {{"a.gravity", "--count", "10"}, "--count goes with the cluster only"},
         {{"--preset", "solar", "--seed", "3"}, "--seed goes with the cluster only"},
+        {{"--preset", "j2000", "--count", "3"}, "--count goes with the cluster only"},
         {{"--every", "10"}, "--every and --out-dir go together"},
         {{"--out-dir", "d"}, "--every and --out-dir go together"},
     };
@@ -108,11 +121,13 @@ TEST(BatchOptions, HelpNeedsNothingElse) {
 TEST(BatchOptions, UsageAndManualNameEveryOption) {
     const std::string usage = BatchUsage();
     const std::string manual = BatchManual();
-    EXPECT_EQ(usage.rfind("usage: gravity-batch [FILE] [--preset cluster|solar] [--count N]", 0),
-              0u)
+    EXPECT_EQ(
+        usage.rfind("usage: gravity-batch [FILE] [--preset cluster|solar|j2000] [--count N]", 0),
+        0u)
         << usage;
-    for (const char* option : {"--preset", "--count", "--seed", "--passes", "--method", "--threads",
-                               "--literal", "--out", "--every", "--out-dir", "--quiet", "--help"}) {
+    for (const char* option :
+         {"--preset", "--count", "--seed", "--passes", "--method", "--threads", "--literal",
+          "--out", "--every", "--out-dir", "--quiet", "--energy", "--help"}) {
         EXPECT_NE(usage.find(std::string("[") + option), std::string::npos) << option;
         EXPECT_NE(manual.find(std::string("\n       ") + option), std::string::npos) << option;
     }

@@ -12,9 +12,11 @@
 #include "batch/batch_run.h"
 #include "batch/progress_bar.h"
 #include "batch_fixture.h"
+#include "build/j2000.h"
 #include "build/presets.h"
 #include "core/mass_list.h"
 #include "core/system_file.h"
+#include "core/system_state.h"
 #include "core/units.h"
 #include "core/whole_file.h"
 
@@ -99,8 +101,56 @@ TEST_F(BatchTest, SolarIsWhatANewSystemOfNoBodiesBuilds) {
     EXPECT_EQ(d.header.tilt, 0.0);
 }
 
+TEST_F(BatchTest, J2000IsWhatTheMenuItemBuilds) {
+    const std::string path = Path("j2000.gravity");
+    ASSERT_EQ(Run({"--preset", "j2000", "--passes", "0", "--out", path}).code, EXIT_DONE);
+    ApplyStartupPlanetaryUnits();
+    MassList list;
+    StarCount = 0;
+    AddJ2000System(list);
+    AddTextLines(list, JexPoint(320, 984, 0));
+    EXPECT_EQ(Slurp(path),
+              FormatSystemText(CaptureSystem(list, DefaultSystem(UNITS_PLANETARY).run)));
+    const SystemDescription d = Read(path);
+    ASSERT_EQ(d.objects.size(), 12u);
+    EXPECT_EQ(d.objects[2].id, 10); // Pluto leads, the Sun comes last
+    EXPECT_EQ(d.objects.back().kind, KIND_STAR);
+    EXPECT_EQ(d.header.units, UNITS_PLANETARY);
+    EXPECT_EQ(d.header.StarCount, 10);
+}
+
+// The energy error and the Earth-Moon barycentre's offset from its elements, as the
+// accuracy table reads them: the figures of one year of each new method.
+TEST_F(BatchTest, TheEnergyAndTheEarthMoonOffsetAreReported) {
+    struct Case {
+        const char* method;
+        double energyBelow, offsetBelow; // the targets for a year
+    } cases[] = {{"leapfrog", 1e-5, 2e-3}, {"rk4", 1e-7, 2e-4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        const Result r =
+            Run({"--preset", "j2000", "--passes", "365", "--method", c.method, "--energy"});
+        ASSERT_EQ(r.code, EXIT_DONE) << r.messages;
+        std::map<std::string, std::string> p = Pairs(r.out);
+        EXPECT_EQ(p["bodies"], "10");
+        const double largest = std::stod(p["energy_error"]);
+        EXPECT_GT(largest, 0.0);
+        EXPECT_LT(largest, c.energyBelow);
+        EXPECT_LE(std::stod(p["energy_error_first_tenth"]), largest);
+        EXPECT_LE(std::stod(p["energy_error_last_tenth"]), largest);
+        const double offset = std::stod(p["earth_moon_offset_au"]);
+        EXPECT_GT(offset, 0.0);
+        EXPECT_LT(offset, c.offsetBelow);
+    }
+    // Without --energy, and for another system, neither is measured.
+    const Result plain = Run({"--preset", "solar", "--passes", "10"});
+    ASSERT_EQ(plain.code, EXIT_DONE) << plain.messages;
+    EXPECT_EQ(plain.out.find("energy_error"), std::string::npos);
+    EXPECT_EQ(plain.out.find("earth_moon"), std::string::npos);
+}
+
 TEST_F(BatchTest, FiveHundredAndFiveHundredThroughAFileAreAThousandStraightByteForByte) {
-    for (const char* m : {"euler", "heun"}) {
+    for (const char* m : {"euler", "heun", "leapfrog", "rk4"}) {
         SCOPED_TRACE(m);
         const std::string straight = Path(std::string("straight-") + m + ".gravity");
         const std::string half = Path(std::string("half-") + m + ".gravity");
