@@ -2,6 +2,8 @@
 // chosen at run time from what the processor supports.
 #include "core/fast_kernels.h"
 
+#include "core/staged_kernels.h"
+
 #include <cmath>
 #include <type_traits>
 #if defined(__x86_64__)
@@ -42,15 +44,22 @@ struct ScalarOps {
     static bool Any(M m) { return m; }
     static int Bits(M m) { return m ? 1 : 0; }
     static V Select(M m, V a, V b) { return m ? a : b; }
+    static V Max(V a, V b) { return a > b ? a : b; }
+    static V ZeroWhere(M m, V a) { return m ? 0.0 : a; }
 };
 
 #include "core/fast_kernel_body.inc"
+#include "core/staged_kernel_body.inc"
 
 } // namespace scalar
 } // namespace
 
 bool PullScalar(const PullArrays& a, int first, int last, const int* skipped, int skippedCount) {
     return scalar::PullRange<scalar::ScalarOps>(a, first, last, skipped, skippedCount);
+}
+
+bool StagedScalar(const StagedArrays& a, int first, int last) {
+    return scalar::StagedRange<scalar::ScalarOps>(a, first, last);
 }
 
 #if defined(__x86_64__)
@@ -82,15 +91,22 @@ struct Sse2Ops {
     static bool Any(M m) { return _mm_movemask_pd(m) != 0; }
     static int Bits(M m) { return _mm_movemask_pd(m); }
     static V Select(M m, V a, V b) { return _mm_or_pd(_mm_and_pd(m, a), _mm_andnot_pd(m, b)); }
+    static V Max(V a, V b) { return _mm_max_pd(a, b); }
+    static V ZeroWhere(M m, V a) { return _mm_andnot_pd(m, a); }
 };
 
 #include "core/fast_kernel_body.inc"
+#include "core/staged_kernel_body.inc"
 
 } // namespace sse2
 } // namespace
 
 bool PullSse2(const PullArrays& a, int first, int last, const int* skipped, int skippedCount) {
     return sse2::PullRange<sse2::Sse2Ops>(a, first, last, skipped, skippedCount);
+}
+
+bool StagedSse2(const StagedArrays& a, int first, int last) {
+    return sse2::StagedRange<sse2::Sse2Ops>(a, first, last);
 }
 
 #pragma GCC push_options
@@ -128,15 +144,22 @@ struct Avx2Ops {
     static bool Any(M m) { return _mm256_movemask_pd(m) != 0; }
     static int Bits(M m) { return _mm256_movemask_pd(m); }
     static V Select(M m, V a, V b) { return _mm256_blendv_pd(b, a, m); }
+    static V Max(V a, V b) { return _mm256_max_pd(a, b); }
+    static V ZeroWhere(M m, V a) { return _mm256_andnot_pd(m, a); }
 };
 
 #include "core/fast_kernel_body.inc"
+#include "core/staged_kernel_body.inc"
 
 } // namespace avx2
 } // namespace
 
 bool PullAvx2(const PullArrays& a, int first, int last, const int* skipped, int skippedCount) {
     return avx2::PullRange<avx2::Avx2Ops>(a, first, last, skipped, skippedCount);
+}
+
+bool StagedAvx2(const StagedArrays& a, int first, int last) {
+    return avx2::StagedRange<avx2::Avx2Ops>(a, first, last);
 }
 
 #ifdef __clang__
@@ -184,15 +207,23 @@ struct Avx512Ops {
     static bool Any(M m) { return m != 0; }
     static int Bits(M m) { return m; }
     static V Select(M m, V a, V b) { return _mm512_mask_blend_pd(m, b, a); }
+    // All lanes masked in, as for Sqrt.
+    static V Max(V a, V b) { return _mm512_mask_max_pd(a, 0xFF, a, b); }
+    static V ZeroWhere(M m, V a) { return _mm512_maskz_mov_pd(static_cast<M>(~m), a); }
 };
 
 #include "core/fast_kernel_body.inc"
+#include "core/staged_kernel_body.inc"
 
 } // namespace avx512
 } // namespace
 
 bool PullAvx512(const PullArrays& a, int first, int last, const int* skipped, int skippedCount) {
     return avx512::PullRange<avx512::Avx512Ops>(a, first, last, skipped, skippedCount);
+}
+
+bool StagedAvx512(const StagedArrays& a, int first, int last) {
+    return avx512::StagedRange<avx512::Avx512Ops>(a, first, last);
 }
 
 #ifdef __clang__
@@ -216,5 +247,22 @@ PullKernel KernelForWidth(int lanes) {
 #endif
     default:
         return nullptr;
+    }
+}
+
+StagedKernel StagedKernelForWidth(int lanes) {
+    if (!KernelForWidth(lanes))
+        return nullptr; // the same instruction sets as the pair kernels
+    switch (lanes) {
+#if defined(__x86_64__)
+    case 2:
+        return &StagedSse2;
+    case 4:
+        return &StagedAvx2;
+    case 8:
+        return &StagedAvx512;
+#endif
+    default:
+        return &StagedScalar;
     }
 }

@@ -415,3 +415,11 @@ void SetFastPassThreads(int threads) {
 int FastPassThreads() {
     return Pool().Threads();
 }
+
+ThreadPool& FastPassPool() {
+    return Pool();
+}
+
+bool FastFormKnowsType(const Mass& o) {
+    return KnownType(o);
+}

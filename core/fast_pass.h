@@ -121,3 +121,10 @@ int FastPassWidth();
 // or the hardware threads; 1 = no pool). Replaces the pool when the count changes.
 void SetFastPassThreads(int threads);
 int FastPassThreads();
+
+// The pool of the fast passes (made with the count above on first use), for the
+// fast forms of the other methods.
+ThreadPool& FastPassPool();
+// True when o is of a class whose step the fast forms reproduce: Mass, the four
+// kinds and the text line.
+bool FastFormKnowsType(const Mass& o);

@@ -6,6 +6,7 @@
 
 #include "core/fast_pass.h"
 #include "core/kind_table.h"
+#include "core/staged_fast.h"
 #include "core/staged_pass.h"
 #include "core/system_state.h"
 #include "core/units.h"
@@ -78,6 +79,14 @@ void MassList::Forget(Mass* o) {
 
 int MassList::UpdateAll() {
     if (IsStagedMethod(method)) {
+        if (fastPath) {
+            if (!staged)
+                staged = std::make_unique<StagedFastPass>();
+            if (staged->Run(*this, method)) {
+                ++fastPasses;
+                return 0;
+            }
+        }
         StagedPassLiteral(*this, method);
         return 0;
     }
@@ -121,10 +130,13 @@ int MassList::UpdateAllLiteral() {
     return sum;
 }
 
-bool MassList::CollisionWalk() {
+bool MassList::CollisionWalk(const uint8_t* mayTouch) {
     bool condemnedAny = false;
-    WalkRemoving([&condemnedAny](Mass* o) {
+    size_t k = 0; // bodies met so far
+    WalkRemoving([&](Mass* o) {
         if (o->IsTextLine())
+            return;
+        if (mayTouch && !mayTouch[k++])
             return;
         o->DecideCollision();
         if (o->condemned) {

@@ -12,6 +12,7 @@
 
 class JexMemDC;
 class FastPass;
+class StagedFastPass;
 
 // Integrator index: 0 Euler, 1 Heun, 2 Runge-Kutta, 3 Relativistic (2 and 3
 // compute exactly what Euler computes), 4 Leapfrog, 5 RK4. 0 at load; any other
@@ -66,8 +67,11 @@ class MassList {
     // walks the list as UpdateAllLiteral does, removing the bodies condemned in the
     // previous pass and taking every other body's collision decision and merge in
     // list order (the decisions are those the design's step makes). Returns true
-    // when a body was condemned.
-    bool CollisionWalk();
+    // when a body was condemned. With mayTouch, only the bodies it flags decide: it
+    // holds a flag for each body the walk meets that is not a text line (the bodies
+    // not condemned before the pass, in list order), clear only for a body that
+    // touches nothing, whose decision would change nothing.
+    bool CollisionWalk(const uint8_t* mayTouch = nullptr);
     // The end of every pass: each body that is not a text line moves to nextPos
     // (prevPos keeps the position it leaves).
     void MoveAll();
@@ -127,8 +131,9 @@ class MassList {
   private:
     friend class FastPass; // takes the literal pass's removals in its own walk
 
-    std::unique_ptr<FastPass> fast; // arrays of the fast form, made by its first pass
-    uint64_t changes = 0;           // objects added or destroyed: the fast form's order is stale
+    std::unique_ptr<FastPass> fast;         // arrays of the fast form, made by its first pass
+    std::unique_ptr<StagedFastPass> staged; // the same for Leapfrog and RK4
+    uint64_t changes = 0; // objects added or destroyed: the fast form's order is stale
     // Walks the list from the head: an object condemned in an earlier pass is removed
     // when the walk reaches it (the objects before it still see it), every other one
     // is handed to step.

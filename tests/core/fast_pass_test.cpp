@@ -204,7 +204,8 @@ class FastPassCase : public FastPassTest,
                      public ::testing::WithParamInterface<std::tuple<int, int>> {};
 
 std::string CaseName(const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
-    static const char* const METHODS[] = {"Euler", "Heun", "RungeKutta", "Relativistic"};
+    static const char* const METHODS[] = {"Euler",        "Heun",     "RungeKutta",
+                                          "Relativistic", "Leapfrog", "RK4"};
     return std::string(CASES[std::get<0>(info.param)].name) + "_" +
            METHODS[std::get<1>(info.param)];
 }
@@ -230,6 +231,10 @@ TEST_P(FastPassCase, BitIdenticalToTheLiteralPass) {
 INSTANTIATE_TEST_SUITE_P(EulerAndHeun, FastPassCase,
                          ::testing::Combine(::testing::Range(0, 4),
                                             ::testing::Values(METHOD_EULER, METHOD_HEUN)),
+                         CaseName);
+INSTANTIATE_TEST_SUITE_P(LeapfrogAndRk4, FastPassCase,
+                         ::testing::Combine(::testing::Range(0, 4),
+                                            ::testing::Values(METHOD_LEAPFROG, METHOD_RK4)),
                          CaseName);
 INSTANTIATE_TEST_SUITE_P(RungeKuttaAndRelativistic, FastPassCase,
                          ::testing::Combine(::testing::Values(4),
@@ -382,9 +387,9 @@ std::string ScenarioName(const ::testing::TestParamInfo<size_t>& info) {
 
 TEST_P(FastPassScenario, BitIdenticalToTheLiteralPass) {
     const Scenario& s = SCENARIOS[GetParam()];
-    for (int m : {METHOD_EULER, METHOD_HEUN}) {
+    for (int m : {METHOD_EULER, METHOD_HEUN, METHOD_LEAPFROG, METHOD_RK4}) {
         method = m;
-        SCOPED_TRACE(m == METHOD_EULER ? "Euler" : "Heun");
+        SCOPED_TRACE(m);
         const Trajectory want = Literal(s.build, s.passes, s.check);
         ExpectSameAsLiteral(s.build, want);
     }
@@ -467,38 +472,54 @@ TEST_F(FastPassTest, ChangesBetweenPassesAreFollowed) {
              list.head->next->absorber = list.head;
          },
          false},
+        // What Leapfrog's kept accelerations were computed from, changed on the first
+        // body of the cluster (after the three bodies at the head).
+        {"a body moved by hand",
+         [](MassList& list) { list.head->next->next->next->pos.fy += 1e-3; }, true},
+        {"a mass changed by hand", [](MassList& list) { list.head->next->next->next->mass *= 3.0; },
+         true},
+        {"a radius changed by hand, so that the body touches others",
+         [](MassList& list) { list.head->next->next->next->radius = 5e7; }, false},
+        {"G changed", [](MassList&) { G = 3e-9; }, true},
+        {"cnv changed, so that the bodies touch", [](MassList&) { cnv = 1e4; }, false},
     };
-    for (const Change& c : changes) {
-        SCOPED_TRACE(c.name);
-        for (int threads : {1, ManyThreads()}) {
-            SetFastPassThreads(threads);
-            MassList literal, fast;
-            literal.fastPath = false;
-            for (MassList* l : {&literal, &fast}) {
-                Fill(*l, {300, 1.0, 1e-3, 3e6, 0, 0.0, 50, 0.0, 0.0}, 3);
-                AddInOrder(*l, {MakePlanet(-0.5, 0.5, 0.5, 1.0, R, 0.0, 0.0, 0.0, 500),
+    for (const Change& c : changes)
+        for (int m : {METHOD_EULER, METHOD_LEAPFROG}) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(m);
+            method = m;
+            ResetUnitsToLoadValues();
+            for (int threads : {1, ManyThreads()}) {
+                SetFastPassThreads(threads);
+                MassList literal, fast;
+                literal.fastPath = false;
+                for (MassList* l : {&literal, &fast}) {
+                    Fill(*l, {300, 1.0, 1e-3, 3e6, 0, 0.0, 50, 0.0, 0.0}, 3);
+                    AddInOrder(*l,
+                               {MakePlanet(-0.5, 0.5, 0.5, 1.0, R, 0.0, 0.0, 0.0, 500),
                                 MakePlanet(0.5 + 4 * STEP, 0.5, 0.5, 1e-9, R, -STEP, 0.0, 0.0, 501),
                                 MakePlanet(0.5, 0.5, 0.5, 1e-9, R, 0.0, 0.0, 0.0, 502)});
-            }
-            for (int k = 0; k < 5; ++k) {
-                if (k == 2) {
-                    c.apply(literal);
-                    c.apply(fast);
                 }
-                literal.UpdateAll();
-                fast.UpdateAll();
-                ASSERT_TRUE(SameBytes(Snapshot(fast), Snapshot(literal))) << "after pass " << k + 1;
-                if (k == 3 && c.meet) {
-                    // The meeting happened, and its outcome depends on the order.
-                    const Mass* first =
-                        Find(literal, 501)->condemned ? Find(literal, 501) : Find(literal, 502);
-                    ASSERT_TRUE(first->condemned);
-                    EXPECT_LT(Place(literal, first), Place(literal, first->absorber));
+                for (int k = 0; k < 5; ++k) {
+                    if (k == 2) {
+                        c.apply(literal);
+                        c.apply(fast);
+                    }
+                    literal.UpdateAll();
+                    fast.UpdateAll();
+                    ASSERT_TRUE(SameBytes(Snapshot(fast), Snapshot(literal)))
+                        << "after pass " << k + 1;
+                    if (k == 3 && c.meet) {
+                        // The meeting happened, and its outcome depends on the order.
+                        const Mass* first =
+                            Find(literal, 501)->condemned ? Find(literal, 501) : Find(literal, 502);
+                        ASSERT_TRUE(first->condemned);
+                        EXPECT_LT(Place(literal, first), Place(literal, first->absorber));
+                    }
                 }
+                EXPECT_EQ(fast.fastPasses, 5);
             }
-            EXPECT_EQ(fast.fastPasses, 5);
         }
-    }
 }
 
 TEST_F(FastPassTest, LiteralSwitchAndUnknownObjectsNeverTakeTheFastForm) {
