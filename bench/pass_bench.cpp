@@ -1,7 +1,7 @@
 // Passes of MassList::UpdateAll on the random cluster: the literal pass, the
-// fast pass on one thread and on all threads, at 336 and 1440 bodies; prints
-// ns per ordered pair, passes per second and the ratios at the end (those of
-// pass_merging_bench.cpp too).
+// fast pass on one thread and on all threads, at 336 and 1440 bodies, with Euler
+// and with Leapfrog and RK4; prints ns per ordered pair, passes per second and the
+// ratios at the end (those of pass_merging_bench.cpp too).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -45,10 +45,21 @@ void BuildCluster(MassList& list, int n) {
 
 enum Form { LITERAL, FAST_ONE_THREAD, FAST_ALL_THREADS };
 
-void Passes(benchmark::State& state, Form form, int lanes) {
+// Force evaluations in a pass of method m: Leapfrog's fast form keeps the
+// accelerations at the end of a pass for the next one (nothing merges here).
+int Evaluations(int m, Form form) {
+    if (m == METHOD_RK4)
+        return 4;
+    if (m == METHOD_LEAPFROG)
+        return form == LITERAL ? 2 : 1;
+    return 1;
+}
+
+void Passes(benchmark::State& state, Form form, int lanes, int m = METHOD_EULER) {
     const int n = static_cast<int>(state.range(0));
     MassList list;
     BuildCluster(list, n);
+    method = m;
     list.fastPath = form != LITERAL;
     SetFastPassThreads(form == FAST_ONE_THREAD ? 1 : 0);
     if (!SetFastPassWidth(lanes)) {
@@ -64,11 +75,15 @@ void Passes(benchmark::State& state, Form form, int lanes) {
     state.counters["per pair"] =
         benchmark::Counter(pairs * static_cast<double>(state.iterations()),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per pair per evaluation"] =
+        benchmark::Counter(pairs * Evaluations(m, form) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["fast share"] = list.passes ? double(list.fastPasses) / list.passes : 0.0;
     state.counters["threads"] = form == LITERAL ? 1 : FastPassThreads();
     state.counters["lanes"] = form == LITERAL ? 1 : FastPassWidth();
     SetFastPassWidth(0);
     SetFastPassThreads(0);
+    method = METHOD_EULER;
 }
 
 void BM_Literal(benchmark::State& s) {
@@ -114,7 +129,73 @@ void BM_DividerLimit(benchmark::State& state) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_DividerLimit)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The floor of Leapfrog's and RK4's pair on one core: 1 square root and 1 division
+// per pair, independent of each other, four pairs at a time (AVX2).
+__attribute__((target("avx2"), noinline)) double StagedDividerLimit(const double* x, long pairs) {
+    __m256d sum = _mm256_setzero_pd();
+    for (long i = 0; i < pairs / 4; ++i) {
+        const __m256d v = _mm256_loadu_pd(x + (i & 63));
+        const __m256d d = _mm256_sqrt_pd(v);
+        sum = _mm256_add_pd(sum, _mm256_div_pd(v, d));
+    }
+    double out[4];
+    _mm256_storeu_pd(out, sum);
+    return out[0];
+}
+
+void BM_StagedDividerLimit(benchmark::State& state) {
+    if (!__builtin_cpu_supports("avx2")) {
+        state.SkipWithError("this processor lacks AVX2");
+        return;
+    }
+    std::vector<double> x(80);
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = 1.0 + 0.01 * static_cast<double>(i);
+    const long pairs = 1440L * 1439L;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(StagedDividerLimit(x.data(), pairs));
+    state.counters["per pair"] =
+        benchmark::Counter(static_cast<double>(pairs) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_StagedDividerLimit)->UseRealTime()->Unit(benchmark::kMillisecond);
 #endif
+
+// Leapfrog and RK4 in each form.
+void BM_Staged(benchmark::State& s, int m, Form form) {
+    Passes(s, form, 0, m);
+}
+BENCHMARK_CAPTURE(BM_Staged, leapfrog_literal, METHOD_LEAPFROG, LITERAL)
+    ->Arg(336)
+    ->Arg(1440)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Staged, leapfrog_fast_1_thread, METHOD_LEAPFROG, FAST_ONE_THREAD)
+    ->Arg(336)
+    ->Arg(1440)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Staged, leapfrog_fast_all_threads, METHOD_LEAPFROG, FAST_ALL_THREADS)
+    ->Arg(336)
+    ->Arg(1440)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Staged, rk4_literal, METHOD_RK4, LITERAL)
+    ->Arg(336)
+    ->Arg(1440)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Staged, rk4_fast_1_thread, METHOD_RK4, FAST_ONE_THREAD)
+    ->Arg(336)
+    ->Arg(1440)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Staged, rk4_fast_all_threads, METHOD_RK4, FAST_ALL_THREADS)
+    ->Arg(336)
+    ->Arg(1440)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // One thread at each narrower width, to show what the vectors bring.
 void BM_FastOneThreadLanes(benchmark::State& s) {
@@ -163,6 +244,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
                             limit / (1440.0 * 1439.0) * 1e9,
                             limit / one * pairs / (1440.0 * 1439.0) * 100);
         }
+        PrintStagedRatios();
         const double lit = Median("BM_Merging/literal/1440/iterations:200", 0);
         const double one = Median("BM_Merging/fast_1_thread/1440/iterations:200", 0);
         const double all = Median("BM_Merging/fast_all_threads/1440/iterations:200", 0);
@@ -173,6 +255,39 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
 
   private:
+    // Leapfrog and RK4 against Euler's fast pass, and the floor of their pair.
+    void PrintStagedRatios() const {
+        const double limit = Median("BM_StagedDividerLimit", 0) / (1440.0 * 1439.0);
+        for (const char* m : {"leapfrog", "rk4"}) {
+            const int evaluations = m[0] == 'l' ? 1 : 4;
+            for (int n : {336, 1440}) {
+                char name[3][64];
+                for (int f = 0; f < 3; ++f)
+                    std::snprintf(name[f], sizeof name[f], "BM_Staged/%s_%s", m,
+                                  f == 0   ? "literal"
+                                  : f == 1 ? "fast_1_thread"
+                                           : "fast_all_threads");
+                const double lit = Median(name[0], n), one = Median(name[1], n),
+                             all = Median(name[2], n);
+                const double eulerOne = Median("BM_FastOneThread", n);
+                const double eulerAll = Median("BM_FastAllThreads", n);
+                if (lit <= 0 || one <= 0 || all <= 0)
+                    continue;
+                const double pairs = static_cast<double>(n) * (n - 1) * evaluations;
+                std::printf("\n%s %d: passes/s %.0f literal, %.0f fast 1 thread, %.0f fast all "
+                            "threads; ns per pair per evaluation %.3f / %.3f (1 / all threads)",
+                            m, n, 1 / lit, 1 / one, 1 / all, one / pairs * 1e9, all / pairs * 1e9);
+                if (eulerOne > 0 && eulerAll > 0)
+                    std::printf("; x Euler's fast pass %.2f (1 thread), %.2f (all)", eulerOne / one,
+                                eulerAll / all);
+                if (limit > 0)
+                    std::printf("; 1 thread at %.0f %% of the divider limit %.3f ns/pair",
+                                limit / (one / pairs) * 100, limit * 1e9);
+            }
+        }
+        std::printf("\n");
+    }
+
     // Median seconds per pass of benchmark/n (n = 0: no argument), or 0 when it did not run.
     double Median(const char* benchmark, int n) const {
         char name[64];

@@ -58,8 +58,8 @@ bool PullScalar(const PullArrays& a, int first, int last, const int* skipped, in
     return scalar::PullRange<scalar::ScalarOps>(a, first, last, skipped, skippedCount);
 }
 
-bool StagedScalar(const StagedArrays& a, int first, int last) {
-    return scalar::StagedRange<scalar::ScalarOps>(a, first, last);
+void StagedTileScalar(const StagedArrays& a, int blockA, int blockB, double* scratch) {
+    scalar::StagedTile<scalar::ScalarOps>(a, blockA, blockB, scratch);
 }
 
 #if defined(__x86_64__)
@@ -105,8 +105,8 @@ bool PullSse2(const PullArrays& a, int first, int last, const int* skipped, int 
     return sse2::PullRange<sse2::Sse2Ops>(a, first, last, skipped, skippedCount);
 }
 
-bool StagedSse2(const StagedArrays& a, int first, int last) {
-    return sse2::StagedRange<sse2::Sse2Ops>(a, first, last);
+void StagedTileSse2(const StagedArrays& a, int blockA, int blockB, double* scratch) {
+    sse2::StagedTile<sse2::Sse2Ops>(a, blockA, blockB, scratch);
 }
 
 #pragma GCC push_options
@@ -158,8 +158,8 @@ bool PullAvx2(const PullArrays& a, int first, int last, const int* skipped, int 
     return avx2::PullRange<avx2::Avx2Ops>(a, first, last, skipped, skippedCount);
 }
 
-bool StagedAvx2(const StagedArrays& a, int first, int last) {
-    return avx2::StagedRange<avx2::Avx2Ops>(a, first, last);
+void StagedTileAvx2(const StagedArrays& a, int blockA, int blockB, double* scratch) {
+    avx2::StagedTile<avx2::Avx2Ops>(a, blockA, blockB, scratch);
 }
 
 #ifdef __clang__
@@ -222,8 +222,8 @@ bool PullAvx512(const PullArrays& a, int first, int last, const int* skipped, in
     return avx512::PullRange<avx512::Avx512Ops>(a, first, last, skipped, skippedCount);
 }
 
-bool StagedAvx512(const StagedArrays& a, int first, int last) {
-    return avx512::StagedRange<avx512::Avx512Ops>(a, first, last);
+void StagedTileAvx512(const StagedArrays& a, int blockA, int blockB, double* scratch) {
+    avx512::StagedTile<avx512::Avx512Ops>(a, blockA, blockB, scratch);
 }
 
 #ifdef __clang__
@@ -250,19 +250,19 @@ PullKernel KernelForWidth(int lanes) {
     }
 }
 
-StagedKernel StagedKernelForWidth(int lanes) {
+StagedTileKernel StagedKernelForWidth(int lanes) {
     if (!KernelForWidth(lanes))
         return nullptr; // the same instruction sets as the pair kernels
     switch (lanes) {
 #if defined(__x86_64__)
     case 2:
-        return &StagedSse2;
+        return &StagedTileSse2;
     case 4:
-        return &StagedAvx2;
+        return &StagedTileAvx2;
     case 8:
-        return &StagedAvx512;
+        return &StagedTileAvx512;
 #endif
     default:
-        return &StagedScalar;
+        return &StagedTileScalar;
     }
 }

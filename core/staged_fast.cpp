@@ -2,10 +2,12 @@
 // the kept accelerations, and the stages of Leapfrog and RK4 on the arrays.
 #include "core/staged_fast.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <exception>
 #include <new>
+#include <thread>
 
 #include "core/fast_pass.h"
 #include "core/kind_table.h"
@@ -17,18 +19,14 @@
 
 namespace {
 
-// The arrays are padded so that the widest kernel reads and writes whole vectors.
-constexpr size_t PAD = 8;
-
-bool SameBits(const std::vector<double>& a, const std::vector<double>& b, int n) {
+template <class V> bool SameBits(const V& a, const V& b, int n) {
     return std::memcmp(a.data(), b.data(), static_cast<size_t>(n) * sizeof(double)) == 0;
 }
 
 } // namespace
 
 bool StagedFastPass::Gather(MassList& list) {
-    width = FastPassWidth();
-    kernel = StagedKernelForWidth(width);
+    kernel = StagedKernelForWidth(FastPassWidth());
     if (!kernel)
         return false;
     pool = &FastPassPool();
@@ -48,11 +46,16 @@ bool StagedFastPass::Gather(MassList& list) {
         (o->condemned ? removals : bodies).push_back(o);
     }
     n = static_cast<int>(bodies.size());
-    const size_t padded = bodies.size() + PAD;
-    for (std::vector<double>* a : {&px, &py, &pz,  &mg,  &rad, &vx, &vy, &vz, &ax,  &ay,  &az, &sx,
-                                   &sy, &sz, &svx, &svy, &svz, &wx, &wy, &wz, &wax, &way, &waz})
+    tiles = (n + STAGED_TILE - 1) / STAGED_TILE;
+    const size_t padded = static_cast<size_t>(tiles) * STAGED_TILE;
+    for (Doubles* a : {&px, &py, &pz,  &mg,  &rad, &vx, &vy, &vz, &ax,  &ay,  &az, &sx,
+                       &sy, &sz, &svx, &svy, &svz, &wx, &wy, &wz, &wax, &way, &waz})
         a->resize(padded);
     touched.resize(padded);
+    if (progressSize < tiles) {
+        progress = std::make_unique<Progress[]>(static_cast<size_t>(tiles));
+        progressSize = tiles;
+    }
     for (size_t i = 0; i < bodies.size(); ++i) {
         const Mass* b = bodies[i];
         px[i] = b->pos.fx;
@@ -61,11 +64,9 @@ bool StagedFastPass::Gather(MassList& list) {
         mg[i] = g * b->mass;
         rad[i] = b->radius;
     }
-    // Several blocks per thread, so that a thread that falls behind takes fewer.
-    const int groups = (n + width - 1) / width;
-    const int perBlock = groups / (pool->Threads() * 4);
-    blockSize = (perBlock > 1 ? perBlock : 1) * width;
-    blocks = n > 0 ? (n + blockSize - 1) / blockSize : 0;
+    // The padding: bodies at the origin, of no mass and no radius.
+    for (size_t i = bodies.size(); i < padded; ++i)
+        px[i] = py[i] = pz[i] = mg[i] = rad[i] = 0.0;
     return true;
 }
 
@@ -105,12 +106,11 @@ void StagedFastPass::DropCondemned() {
         mg[k] = g * b->mass;
         rad[k] = b->radius;
     }
+    bodies.resize(static_cast<size_t>(kept)); // never grows: nothing is allocated
+    tiles = (kept + STAGED_TILE - 1) / STAGED_TILE;
+    for (size_t i = static_cast<size_t>(kept); i < static_cast<size_t>(n); ++i)
+        px[i] = py[i] = pz[i] = mg[i] = rad[i] = 0.0;
     n = kept;
-    bodies.resize(static_cast<size_t>(n)); // never grows: nothing is allocated
-    const int groups = (n + width - 1) / width;
-    const int perBlock = groups / (pool->Threads() * 4);
-    blockSize = (perBlock > 1 ? perBlock : 1) * width;
-    blocks = n > 0 ? (n + blockSize - 1) / blockSize : 0;
 }
 
 void StagedFastPass::TakeVelocities() {
@@ -122,21 +122,40 @@ void StagedFastPass::TakeVelocities() {
     }
 }
 
-void StagedFastPass::RunBlock(void* self, int block) {
+void StagedFastPass::RunRow(void* self, int row) {
     StagedFastPass& f = *static_cast<StagedFastPass*>(self);
-    const int first = block * f.blockSize;
-    const int end = (f.n + f.width - 1) / f.width * f.width; // whole vectors
-    const int last = first + f.blockSize < end ? first + f.blockSize : end;
-    f.kernel(f.arrays, first, last);
+    alignas(64) double scratch[STAGED_SCRATCH];
+    for (int B = row; B < f.tiles; ++B) {
+        if (row > 0) {
+            // The rows are handed out in order, so the row above is under way.
+            for (int spins = 0; f.progress[row - 1].next.load(std::memory_order_acquire) <= B;
+                 ++spins) {
+                if (spins < 4096)
+                    ThreadPool::Relax();
+                else
+                    std::this_thread::yield();
+            }
+        }
+        f.kernel(f.arrays, row, B, scratch);
+        f.progress[row].next.store(B + 1, std::memory_order_release);
+    }
 }
 
 void StagedFastPass::Evaluate(const double* x, const double* y, const double* z, bool box) {
-    if (blocks == 0)
+    if (tiles == 0)
         return;
+    const size_t padded = static_cast<size_t>(tiles) * STAGED_TILE;
+    std::fill_n(ax.data(), padded, 0.0);
+    std::fill_n(ay.data(), padded, 0.0);
+    std::fill_n(az.data(), padded, 0.0);
+    if (box)
+        std::fill_n(touched.data(), padded, uint8_t{0});
+    for (int r = 0; r < tiles; ++r)
+        progress[r].next.store(r, std::memory_order_relaxed);
     arrays = StagedArrays{x,         y,         z,         mg.data(),      rad.data(),
                           ax.data(), ay.data(), az.data(), touched.data(), n,
                           kmPerUnit, box};
-    pool->Run(blocks, &RunBlock, this);
+    pool->Run(tiles, &RunRow, this);
 }
 
 void StagedFastPass::Leapfrog() {

@@ -1,10 +1,14 @@
 // The fast form of a Leapfrog or RK4 pass: the survivors gathered into arrays, their
-// accelerations summed by the SIMD kernels of core/staged_kernels.h over the thread
+// accelerations summed by the SIMD tiles of core/staged_kernels.h over the thread
 // pool, each method's stages on the arrays with the literal form's own arithmetic
 // (core/staged_steps.h). The results are StagedPassLiteral's, bit for bit.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "core/staged_kernels.h"
@@ -12,6 +16,18 @@
 class Mass;
 class MassList;
 class ThreadPool;
+
+// Storage aligned to cache lines: the blocks of STAGED_TILE doubles (two lines each)
+// that different threads write then never share a line.
+template <class T> struct CacheLineAllocator {
+    using value_type = T;
+    static constexpr std::align_val_t ALIGN{64};
+    CacheLineAllocator() = default;
+    template <class U> CacheLineAllocator(const CacheLineAllocator<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), ALIGN)); }
+    void deallocate(T* p, std::size_t) { ::operator delete(p, ALIGN); }
+    template <class U> bool operator==(const CacheLineAllocator<U>&) const { return true; }
+};
 
 class StagedFastPass {
   public:
@@ -43,11 +59,16 @@ class StagedFastPass {
     // The accelerations of every survivor with the survivors at (x, y, z), on the
     // pool; with box, the touched flags too.
     void Evaluate(const double* x, const double* y, const double* z, bool box);
+    // Row A of the tiles of an evaluation: the tiles (A, B), B = A, A + 1, ..., each
+    // once the row above has done its tile (A - 1, B), which adds to the same targets.
+    static void RunRow(void* self, int row);
     void Leapfrog();
     void Rk4();
     // Writes each survivor's velocity and next position (sx, sy, sz).
     void WriteBack();
-    static void RunBlock(void* self, int block);
+
+    using Doubles = std::vector<double, CacheLineAllocator<double>>;
+    using Flags = std::vector<uint8_t, CacheLineAllocator<uint8_t>>;
 
     std::vector<Mass*> bodies;   // the survivors, in list order
     std::vector<Mass*> removals; // bodies condemned in the previous pass, still linked
@@ -57,22 +78,27 @@ class StagedFastPass {
     // The survivors' arrays, padded past n: positions at the start of the pass (su),
     // G * mass, radius (km), velocity (su per time unit), the accelerations of the last
     // evaluation (su per time unit^2) and its touched flags.
-    std::vector<double> px, py, pz, mg, rad, vx, vy, vz, ax, ay, az;
-    std::vector<uint8_t> touched;
+    Doubles px, py, pz, mg, rad, vx, vy, vz, ax, ay, az;
+    Flags touched;
     // Positions of the next evaluation (Leapfrog: the new positions; RK4: each stage's,
     // then the new ones), RK4's stage velocities and its weighted sums of the rates.
-    std::vector<double> sx, sy, sz, svx, svy, svz, wx, wy, wz, wax, way, waz;
+    Doubles sx, sy, sz, svx, svy, svz, wx, wy, wz, wax, way, waz;
     // Kept at the end of the last Leapfrog pass: the inputs of its last evaluation and
     // what that evaluation gave.
-    std::vector<double> keptX, keptY, keptZ, keptMg, keptRad, keptAx, keptAy, keptAz;
-    std::vector<uint8_t> keptTouched;
+    Doubles keptX, keptY, keptZ, keptMg, keptRad, keptAx, keptAy, keptAz;
+    Flags keptTouched;
     double keptCnv = 0.0;
     int keptN = -1; // -1: nothing kept
 
     StagedArrays arrays{};
-    StagedKernel kernel = nullptr;
+    StagedTileKernel kernel = nullptr;
     ThreadPool* pool = nullptr;
-    int width = 1;     // SIMD lanes of the kernel
-    int blockSize = 0; // targets per block of an evaluation, a multiple of width
-    int blocks = 0;    // blocks of an evaluation
+    int tiles = 0; // blocks of STAGED_TILE survivors, the last one padded
+    // Of each row of tiles under way: the first block B whose tile it has not done;
+    // a cache line each, as each is written by one thread and watched by another.
+    struct alignas(64) Progress {
+        std::atomic<int> next{0};
+    };
+    std::unique_ptr<Progress[]> progress;
+    int progressSize = 0;
 };

@@ -4,39 +4,48 @@
 
 #include <cstdint>
 
+// Objects per block of a tile; the arrays are padded to whole blocks.
+inline constexpr int STAGED_TILE = 16;
+inline constexpr int STAGED_SCRATCH = 2 * STAGED_TILE * STAGED_TILE; // doubles of a tile's scratch
+
 // Arrays of one evaluation: n sources, the survivors in list order; targets are read
-// from the same arrays in whole groups of the kernel's width (the arrays are padded
-// by at least 8 entries past n) and their results written to the output arrays.
+// from the same arrays in whole blocks (the arrays are padded to a multiple of
+// STAGED_TILE past n) and their results added to the output arrays.
 struct StagedArrays {
     const double* px; // positions of this evaluation, system units
     const double* py;
     const double* pz;
     const double* mg;  // G * mass of each source
     const double* rad; // km, radius (the overlap skip and the box test)
-    double* ax;        // accelerations of the targets, su per time unit^2
+    double* ax;        // accelerations of the targets, su per time unit^2; start at +0
     double* ay;
     double* az;
-    uint8_t* touched; // with box: 1 where a target may touch some source in the box test
+    uint8_t* touched; // with box: set where a target may touch some source; start at 0
     int n;            // sources
     double cnv;       // km per distance unit
     bool box;         // also find the targets that may touch a source
 };
 
-// For every target in [first, last) (multiples of the width, or n rounded up to one)
-// writes the sum over every source j in order, from +0: with d = |p_j - p|, nothing
-// when the radii's sum exceeds cnv * d or d is 0 (the target itself), else
-// (G m_j) / (d * d * d) * (p_j - p). With box, also its touched flag: set when some
-// other source passes the collision search's box test (every coordinate separation
-// in km below the radii's sum), and possibly for a pair with a separation that is not
-// a number; clear only when none does.
-using StagedKernel = bool (*)(const StagedArrays& a, int first, int last);
+// The tile of blocks A <= B: adds to every target of block A the pull of every
+// source of block B, in source order, and when A < B to every target of block B the
+// pull of every source of block A. A pull, with d = |p_j - p|, is nothing when the
+// radii's sum exceeds cnv * d or d is 0 (the target itself), else
+// (G m_j) / (d * d * d) * (p_j - p). With box, sets the touched flag of both objects
+// of every pair that passes the collision search's box test (every coordinate
+// separation in km below the radii's sum), and possibly of a pair whose separation is
+// not a number; never of a pair that does not. Taking the tiles of each block's
+// targets in ascending order of the other block gives every target its sum in source
+// order, as the literal loop adds it. scratch holds STAGED_SCRATCH doubles, 64-byte
+// aligned.
+using StagedTileKernel = void (*)(const StagedArrays& a, int blockA, int blockB, double* scratch);
 
-bool StagedScalar(const StagedArrays& a, int first, int last); // 1 lane, portable
+void StagedTileScalar(const StagedArrays& a, int blockA, int blockB,
+                      double* scratch); // 1 lane, portable
 #if defined(__x86_64__)
-bool StagedSse2(const StagedArrays& a, int first, int last);   // 2 lanes
-bool StagedAvx2(const StagedArrays& a, int first, int last);   // 4 lanes
-bool StagedAvx512(const StagedArrays& a, int first, int last); // 8 lanes
+void StagedTileSse2(const StagedArrays& a, int blockA, int blockB, double* scratch);   // 2 lanes
+void StagedTileAvx2(const StagedArrays& a, int blockA, int blockB, double* scratch);   // 4 lanes
+void StagedTileAvx512(const StagedArrays& a, int blockA, int blockB, double* scratch); // 8 lanes
 #endif
 
 // The kernel of that width if this build and processor can run it, else nullptr.
-StagedKernel StagedKernelForWidth(int lanes);
+StagedTileKernel StagedKernelForWidth(int lanes);

@@ -13,13 +13,17 @@ namespace {
 // enough that a paused simulation costs nothing.
 constexpr std::chrono::microseconds SPIN_TIME{200};
 
-inline void Relax() {
+} // namespace
+
+void ThreadPool::Relax() {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();
 #else
     std::this_thread::yield();
 #endif
 }
+
+namespace {
 
 // Polls until ready() holds or SPIN_TIME has passed; returns ready().
 template <class Ready> bool SpinFor(Ready ready) {
@@ -28,7 +32,7 @@ template <class Ready> bool SpinFor(Ready ready) {
         for (int i = 0; i < 64; ++i) {
             if (ready())
                 return true;
-            Relax();
+            ThreadPool::Relax();
         }
         if (std::chrono::steady_clock::now() >= until)
             return ready();

@@ -33,6 +33,8 @@ class ThreadPool {
     // GRAVITY_THREADS when it holds a whole number from 1 to MAX_THREADS, else the
     // number of hardware threads (at least 1).
     static int DefaultThreads();
+    // One pause of a spinning wait (the processor's pause instruction where it has one).
+    static void Relax();
     static constexpr int MAX_THREADS = 256;
 
   private:
