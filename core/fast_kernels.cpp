@@ -45,6 +45,7 @@ struct ScalarOps {
     static int Bits(M m) { return m ? 1 : 0; }
     static V Select(M m, V a, V b) { return m ? a : b; }
     static V Max(V a, V b) { return a > b ? a : b; }
+    static void Transpose(V (&)[1]) {} // one lane: nothing to turn
     static V ZeroWhere(M m, V a) { return m ? 0.0 : a; }
 };
 
@@ -92,6 +93,12 @@ struct Sse2Ops {
     static int Bits(M m) { return _mm_movemask_pd(m); }
     static V Select(M m, V a, V b) { return _mm_or_pd(_mm_and_pd(m, a), _mm_andnot_pd(m, b)); }
     static V Max(V a, V b) { return _mm_max_pd(a, b); }
+    // m[k][l] becomes m[l][k].
+    static void Transpose(V (&m)[2]) {
+        const V t = _mm_unpacklo_pd(m[0], m[1]);
+        m[1] = _mm_unpackhi_pd(m[0], m[1]);
+        m[0] = t;
+    }
     static V ZeroWhere(M m, V a) { return _mm_andnot_pd(m, a); }
 };
 
@@ -145,6 +152,17 @@ struct Avx2Ops {
     static int Bits(M m) { return _mm256_movemask_pd(m); }
     static V Select(M m, V a, V b) { return _mm256_blendv_pd(b, a, m); }
     static V Max(V a, V b) { return _mm256_max_pd(a, b); }
+    // m[k][l] becomes m[l][k].
+    static void Transpose(V (&m)[4]) {
+        const V t0 = _mm256_unpacklo_pd(m[0], m[1]); // m00 m10 m02 m12
+        const V t1 = _mm256_unpackhi_pd(m[0], m[1]); // m01 m11 m03 m13
+        const V t2 = _mm256_unpacklo_pd(m[2], m[3]); // m20 m30 m22 m32
+        const V t3 = _mm256_unpackhi_pd(m[2], m[3]); // m21 m31 m23 m33
+        m[0] = _mm256_permute2f128_pd(t0, t2, 0x20);
+        m[1] = _mm256_permute2f128_pd(t1, t3, 0x20);
+        m[2] = _mm256_permute2f128_pd(t0, t2, 0x31);
+        m[3] = _mm256_permute2f128_pd(t1, t3, 0x31);
+    }
     static V ZeroWhere(M m, V a) { return _mm256_andnot_pd(m, a); }
 };
 

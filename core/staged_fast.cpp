@@ -19,6 +19,9 @@
 
 namespace {
 
+// Bodies per block when the results are written back.
+constexpr size_t SETTLE_CHUNK = 256;
+
 template <class V> bool SameBits(const V& a, const V& b, int n) {
     return std::memcmp(a.data(), b.data(), static_cast<size_t>(n) * sizeof(double)) == 0;
 }
@@ -32,8 +35,22 @@ bool StagedFastPass::Gather(MassList& list) {
     pool = &FastPassPool();
     g = G;
     kmPerUnit = cnv;
-    bodies.clear();
+    // Room for every object of the list, so that one walk fills the arrays.
+    const size_t room =
+        (static_cast<size_t>(list.count) + STAGED_TILE - 1) / STAGED_TILE * STAGED_TILE;
+    for (Doubles* a : {&px, &py, &pz,  &mg,  &rad, &vx, &vy, &vz, &ax,  &ay,  &az, &sx,
+                       &sy, &sz, &svx, &svy, &svz, &wx, &wy, &wz, &wax, &way, &waz})
+        a->resize(room);
+    touched.resize(room);
+    bodies.resize(room);
     removals.clear();
+    removals.reserve(room); // later holds the bodies condemned in this pass too
+    const int tilesRoom = static_cast<int>(room / STAGED_TILE);
+    if (progressSize < tilesRoom) {
+        progress = std::make_unique<Progress[]>(static_cast<size_t>(tilesRoom));
+        progressSize = tilesRoom;
+    }
+    size_t k = 0;
     for (Mass* o = list.head; o; o = o->next) {
         if (o->owner != &list || !FastFormKnowsType(*o))
             return false;
@@ -41,33 +58,34 @@ bool StagedFastPass::Gather(MassList& list) {
             continue;
         // The collision search tests each body's kind; an unknown one is the literal
         // pass's to report.
-        if (!FindKind(o->kind))
-            return false;
-        (o->condemned ? removals : bodies).push_back(o);
+        if (!FindKind(o->kind) || k + removals.size() == room)
+            return false; // more objects than the list counts: relinked by hand
+        if (o->condemned) {
+            removals.push_back(o);
+            continue;
+        }
+        bodies[k] = o;
+        px[k] = o->pos.fx;
+        py[k] = o->pos.fy;
+        pz[k] = o->pos.fz;
+        mg[k] = g * o->mass;
+        rad[k] = o->radius;
+        vx[k] = o->vel.fx;
+        vy[k] = o->vel.fy;
+        vz[k] = o->vel.fz;
+        ++k;
     }
-    n = static_cast<int>(bodies.size());
-    tiles = (n + STAGED_TILE - 1) / STAGED_TILE;
-    const size_t padded = static_cast<size_t>(tiles) * STAGED_TILE;
-    for (Doubles* a : {&px, &py, &pz,  &mg,  &rad, &vx, &vy, &vz, &ax,  &ay,  &az, &sx,
-                       &sy, &sz, &svx, &svy, &svz, &wx, &wy, &wz, &wax, &way, &waz})
-        a->resize(padded);
-    touched.resize(padded);
-    if (progressSize < tiles) {
-        progress = std::make_unique<Progress[]>(static_cast<size_t>(tiles));
-        progressSize = tiles;
-    }
-    for (size_t i = 0; i < bodies.size(); ++i) {
-        const Mass* b = bodies[i];
-        px[i] = b->pos.fx;
-        py[i] = b->pos.fy;
-        pz[i] = b->pos.fz;
-        mg[i] = g * b->mass;
-        rad[i] = b->radius;
-    }
-    // The padding: bodies at the origin, of no mass and no radius.
-    for (size_t i = bodies.size(); i < padded; ++i)
-        px[i] = py[i] = pz[i] = mg[i] = rad[i] = 0.0;
+    SetSurvivors(static_cast<int>(k));
     return true;
+}
+
+void StagedFastPass::SetSurvivors(int count) {
+    n = count;
+    tiles = (n + STAGED_TILE - 1) / STAGED_TILE;
+    // The padding of the last block: bodies at the origin, of no mass and no radius.
+    const size_t padded = static_cast<size_t>(tiles) * STAGED_TILE;
+    for (size_t i = static_cast<size_t>(n); i < padded; ++i)
+        px[i] = py[i] = pz[i] = mg[i] = rad[i] = 0.0;
 }
 
 bool StagedFastPass::KeptStillHolds() const {
@@ -93,33 +111,28 @@ void StagedFastPass::FlagTouchingRemovals() {
 }
 
 void StagedFastPass::DropCondemned() {
-    int kept = 0;
-    for (int i = 0; i < n; ++i) {
-        Mass* b = bodies[static_cast<size_t>(i)];
-        if (b->condemned)
-            continue;
-        const size_t k = static_cast<size_t>(kept++);
-        bodies[k] = b;
-        px[k] = b->pos.fx;
-        py[k] = b->pos.fy;
-        pz[k] = b->pos.fz;
-        mg[k] = g * b->mass;
-        rad[k] = b->radius;
-    }
-    bodies.resize(static_cast<size_t>(kept)); // never grows: nothing is allocated
-    tiles = (kept + STAGED_TILE - 1) / STAGED_TILE;
-    for (size_t i = static_cast<size_t>(kept); i < static_cast<size_t>(n); ++i)
-        px[i] = py[i] = pz[i] = mg[i] = rad[i] = 0.0;
-    n = kept;
-}
-
-void StagedFastPass::TakeVelocities() {
+    // The removals are gone; the list now holds the bodies condemned in this pass.
+    removals.clear();
+    size_t kept = 0;
     for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
-        const Mass* b = bodies[i];
-        vx[i] = b->vel.fx;
-        vy[i] = b->vel.fy;
-        vz[i] = b->vel.fz;
+        Mass* o = bodies[i];
+        if (o->condemned) {
+            removals.push_back(o); // reserved by Gather: nothing is allocated
+            continue;
+        }
+        // Merges changed the absorbers' masses and velocities.
+        bodies[kept] = o;
+        px[kept] = o->pos.fx;
+        py[kept] = o->pos.fy;
+        pz[kept] = o->pos.fz;
+        mg[kept] = g * o->mass;
+        rad[kept] = o->radius;
+        vx[kept] = o->vel.fx;
+        vy[kept] = o->vel.fy;
+        vz[kept] = o->vel.fz;
+        ++kept;
     }
+    SetSurvivors(static_cast<int>(kept));
 }
 
 void StagedFastPass::RunRow(void* self, int row) {
@@ -226,15 +239,32 @@ void StagedFastPass::Rk4() {
     }
 }
 
-void StagedFastPass::WriteBack() {
-    for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
-        Mass* b = bodies[i];
-        b->vel.fx = vx[i];
-        b->vel.fy = vy[i];
-        b->vel.fz = vz[i];
-        b->nextPos.fx = sx[i];
-        b->nextPos.fy = sy[i];
-        b->nextPos.fz = sz[i];
+void StagedFastPass::RunSettle(void* self, int chunk) {
+    StagedFastPass& f = *static_cast<StagedFastPass*>(self);
+    const size_t first = static_cast<size_t>(chunk) * SETTLE_CHUNK;
+    const size_t last = std::min(first + SETTLE_CHUNK, static_cast<size_t>(f.n));
+    for (size_t i = first; i < last; ++i) {
+        Mass* b = f.bodies[i];
+        b->vel.fx = f.vx[i];
+        b->vel.fy = f.vy[i];
+        b->vel.fz = f.vz[i];
+        b->nextPos.fx = f.sx[i];
+        b->nextPos.fy = f.sy[i];
+        b->nextPos.fz = f.sz[i];
+        b->prevPos = b->pos;
+        b->pos = b->nextPos;
+    }
+}
+
+void StagedFastPass::Settle() {
+    pool->Run((n + SETTLE_CHUNK - 1) / SETTLE_CHUNK, &RunSettle, this);
+    // The bodies condemned in this pass stay where they are, as MassList::MoveAll
+    // leaves them; text lines never move.
+    if (mergedNow) {
+        for (Mass* b : removals) {
+            b->prevPos = b->pos;
+            b->pos = b->nextPos;
+        }
     }
 }
 
@@ -259,17 +289,16 @@ bool StagedFastPass::Run(MassList& list, int m) {
     const bool mayTouch =
         !removals.empty() || std::memchr(touched.data(), 1, static_cast<size_t>(n)) != nullptr;
     // The collision walk, deciding only where a body may touch another.
-    if (mayTouch && list.CollisionWalk(touched.data())) {
+    mergedNow = mayTouch && list.CollisionWalk(touched.data());
+    if (mergedNow) {
         DropCondemned();
         Evaluate(px.data(), py.data(), pz.data(), false);
     }
-    TakeVelocities();
     if (leapfrog)
         Leapfrog();
     else
         Rk4();
-    WriteBack();
-    list.MoveAll();
+    Settle();
     ++list.passes;
     if (leapfrog) {
         // The last evaluation's inputs and results, for the next pass.

@@ -52,10 +52,11 @@ class StagedFastPass {
     bool KeptStillHolds() const;
     // Flags the survivors that a body awaiting removal may touch.
     void FlagTouchingRemovals();
-    // After merges: the survivors that are left, with their new masses.
+    // n becomes count, and the last block is padded.
+    void SetSurvivors(int count);
+    // After merges: the survivors that are left, with their new masses and velocities;
+    // removals then holds the bodies condemned in this pass.
     void DropCondemned();
-    // The survivors' velocities, as the collision walk left them.
-    void TakeVelocities();
     // The accelerations of every survivor with the survivors at (x, y, z), on the
     // pool; with box, the touched flags too.
     void Evaluate(const double* x, const double* y, const double* z, bool box);
@@ -64,14 +65,17 @@ class StagedFastPass {
     static void RunRow(void* self, int row);
     void Leapfrog();
     void Rk4();
-    // Writes each survivor's velocity and next position (sx, sy, sz).
-    void WriteBack();
+    // Writes each survivor's velocity and next position (sx, sy, sz), and moves every
+    // body as MassList::MoveAll does, on the pool.
+    void Settle();
+    static void RunSettle(void* self, int chunk);
 
     using Doubles = std::vector<double, CacheLineAllocator<double>>;
     using Flags = std::vector<uint8_t, CacheLineAllocator<uint8_t>>;
 
     std::vector<Mass*> bodies;   // the survivors, in list order
     std::vector<Mass*> removals; // bodies condemned in the previous pass, still linked
+    bool mergedNow = false;      // the collision walk condemned a body in this pass
     double g = 0.0;              // G of this pass
     double kmPerUnit = 0.0;      // cnv of this pass
     int n = 0;                   // survivors
