@@ -138,16 +138,19 @@ void StagedFastPass::DropCondemned() {
 void StagedFastPass::RunRow(void* self, int row) {
     StagedFastPass& f = *static_cast<StagedFastPass*>(self);
     alignas(64) double scratch[STAGED_SCRATCH];
+    // How far the row above was seen to be: read again only when this row catches up,
+    // so that its counter's cache line is not pulled over at every tile.
+    int above = row > 0 ? row : f.tiles;
     for (int B = row; B < f.tiles; ++B) {
-        if (row > 0) {
-            // The rows are handed out in order, so the row above is under way.
-            for (int spins = 0; f.progress[row - 1].next.load(std::memory_order_acquire) <= B;
-                 ++spins) {
-                if (spins < 4096)
-                    ThreadPool::Relax();
-                else
-                    std::this_thread::yield();
-            }
+        // The rows are handed out in order, so the row above is under way.
+        for (int spins = 0; above <= B; ++spins) {
+            above = f.progress[row - 1].next.load(std::memory_order_acquire);
+            if (above > B)
+                break;
+            if (spins < 4096)
+                ThreadPool::Relax();
+            else
+                std::this_thread::yield();
         }
         f.kernel(f.arrays, row, B, scratch);
         f.progress[row].next.store(B + 1, std::memory_order_release);
