@@ -15,11 +15,9 @@
 #include <immintrin.h>
 #endif
 
-#include "build/presets.h"
 #include "core/fast_pass.h"
 #include "core/mass_list.h"
-#include "core/system_state.h"
-#include "core/units.h"
+#include "startup_cluster.h"
 
 namespace {
 
@@ -28,12 +26,7 @@ namespace {
 // cluster's own coordinates repeat (0, +-1000/k, +-2000/k), so many bodies would
 // coincide and the passes would be collision passes.
 void BuildCluster(MassList& list, int n) {
-    ResetUnitsToLoadValues();
-    ApplyStartupPlanetaryUnits();
-    method = METHOD_EULER;
-    StarCount = 0;
-    std::srand(1);
-    FillRandomSystem(list, n);
+    BuildStartupCluster(list, n);
     std::mt19937 gen(2);
     std::uniform_real_distribution<double> coord(-2000.0, 2000.0); // AU
     for (Mass* b = list.head; b; b = b->next) {

@@ -4,13 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdlib>
 
-#include "build/presets.h"
 #include "core/fast_pass.h"
 #include "core/mass_list.h"
-#include "core/system_state.h"
-#include "core/units.h"
+#include "startup_cluster.h"
 
 namespace {
 
@@ -23,12 +20,7 @@ constexpr int MEASURED = 200;
 // The program's start-up cluster (srand(1)) in planetary units, radii scaled,
 // advanced WARM_UP passes.
 void BuildMergingCluster(MassList& list, int n) {
-    ResetUnitsToLoadValues();
-    ApplyStartupPlanetaryUnits();
-    method = METHOD_EULER;
-    StarCount = 0;
-    std::srand(1);
-    FillRandomSystem(list, n);
+    BuildStartupCluster(list, n);
     for (Mass* b = list.head; b; b = b->next)
         b->radius *= RADIUS_SCALE;
     for (int k = 0; k < WARM_UP; ++k)

@@ -119,9 +119,9 @@ bool FastPass::Gather(MassList& list, int m) {
              {&px, &py, &pz, &qx, &qy, &qz, &mg, &rad, &crad, &vx, &vy, &vz, &ox, &oy, &oz})
             a->resize(padded);
         touched.resize(padded);
-        // Several blocks per thread for a large list; a small one stays on the caller.
+        // Two chunks per thread; a short list stays on fewer threads.
         const int perThread = (n + threads * 2 - 1) / (threads * 2);
-        chunk = perThread > 128 ? perThread : 128;
+        chunk = perThread > 32 ? perThread : 32;
         const int chunks = (n + chunk - 1) / chunk;
         chunkChecks.assign(static_cast<size_t>(chunks), 0);
         pool->Run(chunks, &RunGather, this);
@@ -208,9 +208,10 @@ void FastPass::RunGather(void* self, int block) {
 
 void FastPass::Compute(int first, int last) {
     blocks.clear();
-    // Several blocks per thread, so a thread that falls behind takes fewer.
+    // Many blocks per thread, so a thread that starts late or is interrupted
+    // takes fewer and the others do not wait long for its last one.
     const int groups = (last - first + width - 1) / width;
-    const int perBlock = groups / (threads * 4);
+    const int perBlock = groups / (threads * 16);
     const int blockSize = (perBlock > 1 ? perBlock : 1) * width;
     // Blocks never straddle a removal: the targets after it leave it out of their sums.
     size_t skipped = static_cast<size_t>(std::lower_bound(removals.begin(), removals.end(), first) -
