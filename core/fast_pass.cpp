@@ -1,6 +1,7 @@
 // FastPass: the checks that let a pass run in the fast form, the gathering of
-// the arrays, the kernel spread over the thread pool, and the literal pass's
-// moves applied to the results.
+// the arrays, the kernel's windows spread over the thread pool, the walk that
+// takes the steps in list order (merges and removals as the literal pass makes
+// them), and the moves.
 #include "core/fast_pass.h"
 
 #include <algorithm>
@@ -21,7 +22,8 @@
 
 namespace {
 
-// The arrays are padded to whole vectors of the widest kernel.
+// The arrays run on past the last object by the widest vector, so that a group
+// of targets may start at any object.
 constexpr int PAD = 8;
 
 int BestWidth() {
