@@ -126,7 +126,7 @@ bool FastPass::Gather(MassList& list, int m) {
         chunk = perThread > 32 ? perThread : 32;
         const int chunks = (n + chunk - 1) / chunk;
         chunkChecks.assign(static_cast<size_t>(chunks), 0);
-        pool->Run(chunks, &RunGather, this);
+        pool->RunAffine(chunks, &RunGather, this);
         uint8_t all = SCREENABLE | LINKED | KNOWN;
         for (uint8_t c : chunkChecks)
             all &= c;
@@ -351,7 +351,9 @@ void FastPass::Walk(MassList& list) {
 
 void FastPass::Settle() {
     const int n = static_cast<int>(objects.size());
-    pool->Run((n + chunk - 1) / chunk, &RunSettle, this);
+    // The same chunks as the gather, on the same threads: each core writes the
+    // bodies it read, and reads them again in the next pass's gather.
+    pool->RunAffine((n + chunk - 1) / chunk, &RunSettle, this);
 }
 
 void FastPass::RunSettle(void* self, int block) {

@@ -47,9 +47,10 @@ template <class Ready> bool SpinFor(Ready ready) {
 ThreadPool::ThreadPool(int threads) {
     if (threads > MAX_THREADS)
         threads = MAX_THREADS;
+    lanes = std::make_unique<Lane[]>(static_cast<size_t>(threads > 1 ? threads : 1));
     for (int i = 1; i < threads; ++i) {
         try {
-            workers.emplace_back([this] { WorkerLoop(); });
+            workers.emplace_back([this, i] { WorkerLoop(i); });
         } catch (const std::system_error&) {
             break; // work with the threads we have
         }
@@ -87,6 +88,14 @@ int ThreadPool::DefaultThreads() {
 }
 
 void ThreadPool::Run(int jobBlocks, Task jobTask, void* jobContext) {
+    Start(jobBlocks, jobTask, jobContext, 1);
+}
+
+void ThreadPool::RunAffine(int jobBlocks, Task jobTask, void* jobContext) {
+    Start(jobBlocks, jobTask, jobContext, Threads());
+}
+
+void ThreadPool::Start(int jobBlocks, Task jobTask, void* jobContext, int jobLanes) {
     if (jobBlocks <= 0)
         return;
     if (workers.empty() || jobBlocks == 1) {
@@ -96,33 +105,43 @@ void ThreadPool::Run(int jobBlocks, Task jobTask, void* jobContext) {
     }
     std::lock_guard<std::mutex> one(runMutex);
     const uint32_t gen = generation.load() + 1;
-    // The claim word moves to the new generation first: a late worker of the last
-    // job that reads any field of this one then fails every claim.
-    claim.store(static_cast<uint64_t>(gen) << 32);
+    // The lanes move to the new generation first: a late worker of the last job
+    // that reads any field of this one then fails every claim.
+    for (int l = 0; l < Threads(); ++l)
+        lanes[static_cast<size_t>(l)].claim.store(static_cast<uint64_t>(gen) << 32);
     done.store(0);
     task.store(jobTask);
     context.store(jobContext);
     blocks.store(jobBlocks);
+    laneCount.store(jobLanes);
     Announce(gen);
-    Work(gen, jobBlocks, jobTask, jobContext);
+    Work(gen, 0, jobBlocks, jobLanes, jobTask, jobContext);
     if (!SpinFor([&] { return done.load() >= jobBlocks; })) {
         std::unique_lock<std::mutex> lock(mutex);
         allDone.wait(lock, [&] { return done.load() >= jobBlocks; });
     }
 }
 
-void ThreadPool::Work(uint32_t gen, int jobBlocks, Task jobTask, void* jobContext) {
+void ThreadPool::Work(uint32_t gen, int index, int jobBlocks, int jobLanes, Task jobTask,
+                      void* jobContext) {
     int finished = 0; // counted once at the end: one shared write per thread, not per block
-    uint64_t v = claim.load();
-    for (;;) {
-        const uint32_t b = static_cast<uint32_t>(v);
-        if (static_cast<uint32_t>(v >> 32) != gen || b >= static_cast<uint32_t>(jobBlocks))
-            break;
-        if (!claim.compare_exchange_weak(v, v + 1))
-            continue; // v now holds the newer value
-        jobTask(jobContext, static_cast<int>(b));
-        ++finished;
-        v = claim.load();
+    for (int k = 0; k < jobLanes; ++k) {
+        const int l = (index + k) % jobLanes;
+        std::atomic<uint64_t>& claim = lanes[static_cast<size_t>(l)].claim;
+        uint64_t v = claim.load();
+        for (;;) {
+            if (static_cast<uint32_t>(v >> 32) != gen)
+                break;
+            const uint64_t b = static_cast<uint32_t>(v) * static_cast<uint64_t>(jobLanes) +
+                               static_cast<uint64_t>(l);
+            if (b >= static_cast<uint64_t>(jobBlocks))
+                break;
+            if (!claim.compare_exchange_weak(v, v + 1))
+                continue; // v now holds the newer value
+            jobTask(jobContext, static_cast<int>(b));
+            ++finished;
+            v = claim.load();
+        }
     }
     if (finished > 0 && done.fetch_add(finished) + finished == jobBlocks) {
         // Taking the lock orders this notification after the caller's check.
@@ -131,7 +150,7 @@ void ThreadPool::Work(uint32_t gen, int jobBlocks, Task jobTask, void* jobContex
     }
 }
 
-void ThreadPool::WorkerLoop() {
+void ThreadPool::WorkerLoop(int index) {
     uint32_t seen = 0;
     for (;;) {
         if (!SpinFor([&] { return generation.load(std::memory_order_relaxed) != seen; })) {
@@ -145,6 +164,6 @@ void ThreadPool::WorkerLoop() {
         seen = generation.load();
         if (stop.load())
             return;
-        Work(seen, blocks.load(), task.load(), context.load());
+        Work(seen, index, blocks.load(), laneCount.load(), task.load(), context.load());
     }
 }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -29,6 +30,10 @@ class ThreadPool {
     // out one by one to whichever thread is free (a slow core takes fewer), and
     // returns when all are done. Calls from several threads run one after another.
     void Run(int blocks, Task task, void* context);
+    // Like Run, but thread t (the caller is 0) takes the blocks t, t + Threads(),
+    // ... first, so that the same blocks of data stay with the same core from job
+    // to job; a thread done with its own takes those another has not begun.
+    void RunAffine(int blocks, Task task, void* context);
 
     // GRAVITY_THREADS when it holds a whole number from 1 to MAX_THREADS, else the
     // number of hardware threads (at least 1).
@@ -38,11 +43,24 @@ class ThreadPool {
     static constexpr int MAX_THREADS = 256;
 
   private:
-    void WorkerLoop();
+    // A sequence of blocks handed out in turn: generation in the high 32 bits,
+    // next place in the low 32, so that a worker that wakes after its job ended
+    // cannot claim a block of the next one. Every job moves every lane to its
+    // generation (a late worker may read another job's lane count); they lie
+    // side by side, so that this costs a line or two.
+    struct Lane {
+        std::atomic<uint64_t> claim{0};
+    };
+
+    // Publishes the job with its blocks dealt over `lanes` lanes (lane l: l, l +
+    // lanes, ...), works on it and returns when it is done.
+    void Start(int blocks, Task task, void* context, int lanes);
+    void WorkerLoop(int index);
     // Publishes generation gen and wakes the sleeping workers.
     void Announce(uint32_t gen);
-    // Claims and runs blocks of generation gen until none is left.
-    void Work(uint32_t gen, int blocks, Task task, void* context);
+    // Claims and runs blocks of generation gen until none is left, from the lane
+    // of thread `index` first.
+    void Work(uint32_t gen, int index, int blocks, int lanes, Task task, void* context);
 
     std::vector<std::thread> workers;
     std::mutex runMutex;             // one job at a time
@@ -54,13 +72,12 @@ class ThreadPool {
     std::atomic<Task> task{nullptr};
     std::atomic<void*> context{nullptr};
     std::atomic<int> blocks{0};
+    std::atomic<int> laneCount{1}; // lanes of the job: 1, or Threads() for RunAffine
     std::atomic<int> sleepers{0};  // workers waiting on wake
     std::atomic<bool> stop{false}; // the destructor asks the workers to leave
     // Job generation; a new value announces a job (or stop). Polled by idle
     // workers, so it has a cache line of its own, apart from the counters below.
     alignas(64) std::atomic<uint32_t> generation{0};
-    // Generation in the high 32 bits, next block in the low 32: a worker that
-    // wakes after its job ended cannot claim a block of the next one.
-    alignas(64) std::atomic<uint64_t> claim{0};
+    std::unique_ptr<Lane[]> lanes;        // one per thread
     alignas(64) std::atomic<int> done{0}; // blocks finished in the current job
 };

@@ -1,5 +1,5 @@
-// ThreadPool: every block of a job runs exactly once, job after job, and the
-// thread count follows GRAVITY_THREADS.
+// ThreadPool: every block of a job runs exactly once, job after job, shared out
+// or dealt in turns, and the thread count follows GRAVITY_THREADS.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -48,15 +48,21 @@ TEST(ThreadPool, EveryBlockRunsOnceInEveryJob) {
     for (int threads : {1, 2, 3, 8}) {
         ThreadPool pool(threads);
         EXPECT_EQ(pool.Threads(), threads);
-        // Many short jobs back to back: a worker that wakes late must not take
-        // blocks of the next job; the first sizes are fewer blocks than threads.
+        // Many short jobs back to back, shared out and dealt to the threads in
+        // turns: a worker that wakes late must not take blocks of the next job;
+        // the first sizes are fewer blocks than threads.
         for (int job = 0; job < 5000; ++job) {
             const int blocks = 1 + job % 37;
+            const bool affine = job % 3 == 1;
             Tally tally(blocks);
-            pool.Run(blocks, &Tally::Count, &tally);
+            if (affine)
+                pool.RunAffine(blocks, &Tally::Count, &tally);
+            else
+                pool.Run(blocks, &Tally::Count, &tally);
             for (int b = 0; b < blocks; ++b)
                 ASSERT_EQ(tally.runs[static_cast<size_t>(b)].load(), 1)
-                    << threads << " threads, job " << job << ", block " << b;
+                    << threads << " threads, job " << job << (affine ? " (affine)" : "")
+                    << ", block " << b;
         }
     }
 }
