@@ -194,6 +194,8 @@ int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool te
 
     ProgressBar bar(messages, terminal && !o.quiet, o.passes);
     EnergyWatch energy(list, o.passes);
+    const int liveBefore = LiveBodies(list);
+    const int64_t fastBefore = list.fastPasses;
     double seconds = 0.0;
     for (int64_t done = 0; done < o.passes;) {
         const auto start = std::chrono::steady_clock::now();
@@ -222,6 +224,10 @@ int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool te
         {"passes_per_s", Fixed(rate, 1)},
         {"method", NameOfCode(METHOD_NAMES, method) ? NameOfCode(METHOD_NAMES, method) : "euler"},
         {"threads", std::to_string(list.fastPath ? FastPassThreads() : 1)},
+        // Every merge absorbs one body that was in play.
+        {"merges", std::to_string(liveBefore - LiveBodies(list))},
+        {"fast_share",
+         Fixed(o.passes > 0 ? double(list.fastPasses - fastBefore) / double(o.passes) : 0.0, 3)},
     };
     if (o.energy) {
         summary.push_back({"energy_error", Scientific(energy.largest)});

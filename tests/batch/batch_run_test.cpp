@@ -208,7 +208,28 @@ TEST_F(BatchTest, TheSummaryLineCountsWhatRan) {
         EXPECT_GE(std::stod(p[key]), 0.0) << key;
     }
     EXPECT_GT(std::stod(p["passes_per_s"]), 0.0);
+    EXPECT_EQ(p["merges"], "0");
+    EXPECT_EQ(p["fast_share"], "1.000");
     EXPECT_EQ(r.messages, "") << "no progress bar off a terminal";
+}
+
+// The start-up cluster's coincident bodies merge in its first passes.
+TEST_F(BatchTest, TheSummaryLineCountsMergesAndFastPasses) {
+    struct Case {
+        bool literal;
+        const char* fastShare;
+    };
+    for (const Case& c : {Case{false, "1.000"}, Case{true, "0.000"}}) {
+        std::vector<std::string> words = {"--count", "336", "--passes", "20"};
+        if (c.literal)
+            words.push_back("--literal");
+        const Result r = Run(words);
+        ASSERT_EQ(r.code, EXIT_DONE) << r.messages;
+        std::map<std::string, std::string> p = Pairs(r.out);
+        EXPECT_GT(std::stoi(p["merges"]), 0) << r.out;
+        EXPECT_EQ(std::stoi(p["merges"]), 336 - std::stoi(p["bodies"])) << r.out;
+        EXPECT_EQ(p["fast_share"], c.fastShare) << r.out;
+    }
 }
 
 TEST_F(BatchTest, TheProgressBarIsDrawnOnATerminalOnlyAndClearedAtTheEnd) {
