@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# The program on a Wayland desktop: a headless Weston (with the close-request module) in a
+# runtime folder of its own; the program starts there natively, runs for a while, and ends
+# on the compositor's close request with exit code 0. Twice: with Qt's Wayland platform
+# chosen (QT_QPA_PLATFORM=wayland), and chosen by the program itself on a Wayland session
+# without an X display.
+# The screenshots stay in ARTEFACT_DIR.
+# Usage: wayland.sh PROGRAM CLOSE_REQUEST_MODULE ARTEFACT_DIR
+set -euo pipefail
+program=$1
+module=$2
+out=$3
+mkdir -p "$out"
+fail() { echo "wayland: $*" >&2; exit 1; }
+
+runtime=$(mktemp -d)
+chmod 700 "$runtime"
+weston_pid=
+app=
+cleanup() {
+  [ -n "$app" ] && kill "$app" 2>/dev/null || true
+  [ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$runtime"
+}
+trap cleanup EXIT
+
+export XDG_RUNTIME_DIR=$runtime
+unset DISPLAY WAYLAND_SOCKET QT_QPA_PLATFORM
+socket=gravity-e2e
+# The pixman renderer and the debug extension let weston-screenshooter take a picture.
+weston --backend=headless-backend.so --socket=$socket --no-config --idle-time=0 \
+  --use-pixman --debug --width=1366 --height=768 --modules="$module" --log="$out/weston.log" >/dev/null 2>&1 &
+weston_pid=$!
+loaded() { [ -S "$runtime/$socket" ] && grep -q "weston_close_request" "$out/weston.log" 2>/dev/null; }
+for _ in $(seq 100); do loaded && break; sleep 0.1; done
+loaded || fail "Weston did not start with the close-request module: $(cat "$out/weston.log")"
+
+# run NAME ENV...: starts the program with the environment given, lets it run, sends the
+# close request and checks that the program's window got it and that the program ended
+# with exit code 0 within 5 s.
+run() {
+  local name=$1
+  shift
+  local log=$out/$name.log
+  : >"$log"
+  local before
+  before=$(grep -c "close request: " "$out/weston.log" || true)
+  env WAYLAND_DISPLAY=$socket "$@" "$program" >"$log" 2>&1 &
+  app=$!
+  sleep 4
+  kill -0 "$app" 2>/dev/null || fail "$name: the program ended by itself: $(cat "$log")"
+  # What the compositor shows: the frame's star field and bodies have thousands of colours,
+  # the compositor's own background a few.
+  rm -f "$out"/wayland-screenshot-*.png
+  (cd "$out" && WAYLAND_DISPLAY=$socket weston-screenshooter) || fail "$name: no screenshot"
+  mv "$out"/wayland-screenshot-*.png "$out/$name.png"
+  local colours
+  colours=$(identify -format '%k' "$out/$name.png")
+  [ "$colours" -gt 2000 ] || fail "$name: the screen shows $colours colours, not the program's frame"
+  kill -USR1 "$weston_pid"
+  for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$app" 2>/dev/null; then fail "$name: the program did not end within 5 s of the close request"; fi
+  local code=0
+  wait "$app" || code=$?
+  app=
+  local closed
+  closed=$(grep "close request: " "$out/weston.log" | tail -n +$((before + 1)) || true)
+  case $closed in
+    *"close request: Jex_Gravity"*) ;;
+    *) fail "$name: no window 'Jex_Gravity' was on the compositor (closed: ${closed:-none})" ;;
+  esac
+  [ "$code" -eq 0 ] || fail "$name: exit code $code after the close request: $(cat "$log")"
+  echo "wayland: $name: ran on the compositor, exit code 0 after the close request"
+}
+
+run chosen QT_QPA_PLATFORM=wayland
+run session XDG_SESSION_TYPE=wayland
+echo "wayland: passed"
