@@ -93,6 +93,10 @@ HWND GetFocus();
 BOOL GetClientRect(HWND hwnd, RECT* rect);
 BOOL GetWindowRect(HWND hwnd, RECT* rect); // frame position and size, screen pixels
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
+// A top-level window's show state and its normal rectangle (in MoveWindow's terms, kept while
+// it is maximized or minimized). On Wayland the compositor places windows: the position read
+// back is then not the window's place on the screen.
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement);
 BOOL SetWindowTextA(HWND hwnd, LPCSTR text);
 int GetWindowTextA(HWND hwnd, LPSTR buffer, int size);
 HWND GetParent(HWND hwnd);
@@ -155,6 +159,10 @@ HMENU LoadMenuA(HINSTANCE instance, LPCSTR name);
 BOOL SetMenu(HWND hwnd, HMENU menu); // a menu bar above the client area; null removes it
 HMENU GetMenu(HWND hwnd);
 BOOL DestroyMenu(HMENU menu);
+// Puts a check mark on the item with command `id` (MF_BYCOMMAND | MF_CHECKED) or takes it off
+// (MF_UNCHECKED). The mark changes only through this call, never by choosing the item. Returns
+// the previous state (MF_CHECKED or MF_UNCHECKED), or (DWORD)-1 when no item has the command.
+DWORD CheckMenuItem(HMENU menu, UINT id, UINT check);
 HACCEL LoadAcceleratorsA(HINSTANCE instance, LPCSTR name);
 // A WM_KEYDOWN matching an entry (key and Shift/Ctrl/Alt state) is sent to hwnd as
 // WM_COMMAND with high word 1; returns nonzero when it did so.
@@ -170,6 +178,36 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 // on an error (its code from CommDlgExtendedError()).
 BOOL GetOpenFileNameA(OPENFILENAMEA* ofn);
 DWORD CommDlgExtendedError();
+
+// ---- Profile files and the last error ----------------------------------------------------
+
+// Settings files in the INI format ("[section]" lines, then "key=value" lines), read and
+// written through QSettings. `fileName` is a path; section and key names are case-sensitive
+// and may not hold "/" or "\\". Every call reads the file anew and every write is on disk
+// when it returns (written whole to a new file that replaces the old, under a lock file, so
+// two programs never leave a mixed file). GetLastError() tells how the last call went.
+
+// Copies the value (or `defaultValue` when the key, the section or the file is missing, or
+// the file cannot be read) into `buffer`, cut to size - 1 bytes and a NUL; returns the bytes
+// copied. Last error: ERROR_SUCCESS when the file was read (whether or not the key is in it),
+// ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED (not readable: permissions, a folder), or
+// ERROR_INVALID_DATA (not an INI file: a syntax error, a NUL byte, over 1 MiB).
+DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
+                               DWORD size, LPCSTR fileName);
+// The value as a decimal number (leading blanks, a sign, digits; what follows is ignored; a
+// value beyond 32 bits gives the nearest 32-bit one), 0 for a value that does not start with
+// a number, `defaultValue` when the key or the file is missing or unreadable. Last error as
+// GetPrivateProfileStringA.
+UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName);
+// Sets the key to `value`; a null value removes the key, a null key the whole section. The
+// file and its missing folders (mode 0700) are made as needed. FALSE when it cannot be
+// written (last error ERROR_ACCESS_DENIED), or when the file is there but is no INI file
+// (ERROR_INVALID_DATA: it is left as it is).
+BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName);
+// Renames a file; with MOVEFILE_REPLACE_EXISTING an existing `newName` is replaced. FALSE
+// (and the last error) when it cannot.
+BOOL MoveFileExA(LPCSTR existingName, LPCSTR newName, DWORD flags);
+DWORD GetLastError();
 
 // ---- Formatting --------------------------------------------------------------------------
 
@@ -245,6 +283,10 @@ BOOL DestroyIcon(HICON icon);
 BOOL SystemParametersInfoA(UINT action, UINT param, LPVOID out, UINT winIni);
 int GetDeviceCaps(HDC dc, int index);
 int GetSystemMetrics(int index);
+// The screen that `rect` overlaps most; when it overlaps none, null (MONITOR_DEFAULTTONULL),
+// the primary screen (MONITOR_DEFAULTTOPRIMARY) or the nearest one (MONITOR_DEFAULTTONEAREST).
+HMONITOR MonitorFromRect(const RECT* rect, DWORD flags);
+BOOL GetMonitorInfoA(HMONITOR monitor, MONITORINFO* info); // info->cbSize must be set
 // Version word: major in the lowest byte, minor in the second.
 DWORD GetVersion();
 HLOCAL LocalAlloc(UINT flags, size_t bytes); // LMEM_ZEROINIT zero-fills

@@ -186,8 +186,10 @@ enum : int {
 // Accelerator entry flags.
 enum : BYTE { FVIRTKEY = 0x01, FSHIFT = 0x04, FCONTROL = 0x08, FALT = 0x10 };
 
-// Menu item flags (resource data).
+// Menu item flags (resource data, CheckMenuItem).
 enum : UINT {
+    MF_BYCOMMAND = 0x0,
+    MF_UNCHECKED = 0x0,
     MF_STRING = 0x0,
     MF_GRAYED = 0x1,
     MF_CHECKED = 0x8,
@@ -314,4 +316,25 @@ enum : DWORD {
     FNERR_SUBCLASSFAILURE = 0x3001,
     FNERR_INVALIDFILENAME = 0x3002,
     FNERR_BUFFERTOOSMALL = 0x3003,
+};
+
+// MonitorFromRect.
+enum : DWORD {
+    MONITOR_DEFAULTTONULL = 0,
+    MONITOR_DEFAULTTOPRIMARY = 1,
+    MONITOR_DEFAULTTONEAREST = 2
+};
+enum : DWORD { MONITORINFOF_PRIMARY = 0x1 };
+
+// MoveFileExA.
+enum : DWORD { MOVEFILE_REPLACE_EXISTING = 0x1 };
+
+// GetLastError codes (set by the profile and file calls).
+enum : DWORD {
+    ERROR_SUCCESS = 0,
+    ERROR_FILE_NOT_FOUND = 2,
+    ERROR_ACCESS_DENIED = 5,
+    ERROR_INVALID_DATA = 13,
+    ERROR_INVALID_PARAMETER = 87,
+    ERROR_ALREADY_EXISTS = 183,
 };

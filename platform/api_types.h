@@ -38,6 +38,7 @@ struct PlatAccel;
 struct PlatInstance;
 struct PlatIcon;
 struct PlatCursor;
+struct PlatMonitor;
 
 typedef PlatWindow* HWND;
 typedef PlatDC* HDC;
@@ -51,8 +52,9 @@ typedef PlatAccel* HACCEL;
 typedef PlatInstance* HINSTANCE;
 typedef PlatIcon* HICON;
 typedef PlatCursor* HCURSOR;
-typedef void* HGDIOBJ; // any of HBITMAP, HPEN, HBRUSH, HFONT, HPALETTE
-typedef void* HANDLE;  // result of LoadImageA: an HBITMAP, HICON or HCURSOR
+typedef PlatMonitor* HMONITOR; // a screen
+typedef void* HGDIOBJ;         // any of HBITMAP, HPEN, HBRUSH, HFONT, HPALETTE
+typedef void* HANDLE;          // result of LoadImageA: an HBITMAP, HICON or HCURSOR
 typedef void* HLOCAL;
 
 // Callbacks.
@@ -226,3 +228,21 @@ struct OPENFILENAMEA {
     DWORD FlagsEx;
 };
 typedef OPENFILENAMEA OPENFILENAME;
+
+// GetWindowPlacement: how a top-level window is shown and where it is when shown normally.
+struct WINDOWPLACEMENT {
+    UINT length;           // sizeof(WINDOWPLACEMENT)
+    UINT flags;            // 0
+    UINT showCmd;          // SW_SHOWNORMAL, SW_SHOWMAXIMIZED or SW_SHOWMINIMIZED
+    POINT ptMinPosition;   // unused: (-1, -1)
+    POINT ptMaxPosition;   // unused: (-1, -1)
+    RECT rcNormalPosition; // screen pixels: the rectangle MoveWindow gives, also while maximized
+};
+
+// GetMonitorInfoA: a screen's whole area and its work area.
+struct MONITORINFO {
+    DWORD cbSize;   // sizeof(MONITORINFO)
+    RECT rcMonitor; // screen pixels
+    RECT rcWork;    // screen pixels: without the desktop's panels
+    DWORD dwFlags;  // MONITORINFOF_PRIMARY for the primary screen
+};

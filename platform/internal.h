@@ -18,6 +18,7 @@
 #include <QPen>
 #include <QPointer>
 #include <QRect>
+#include <QScreen>
 #include <QWidget>
 
 #include <map>
@@ -146,6 +147,11 @@ struct PlatInstance : PlatHandle {};
 
 struct PlatMenu : PlatHandle {
     MenuData data;
+};
+
+// A screen, for as long as Qt has it.
+struct PlatMonitor : PlatHandle {
+    QPointer<QScreen> screen;
 };
 
 struct PlatAccel : PlatHandle {

@@ -19,12 +19,23 @@ QString ItemText(const std::string& text) {
 
 void AddItems(QWidget* menuOrBar, HWND hwnd, const std::vector<MenuItemData>& items);
 
+// An item shows a check mark only while it is checked, as Win32 draws it (a checkable Qt
+// action would show an empty box when unchecked).
+void ShowCheck(QAction* action, bool checked) {
+    action->setProperty("platChecked", checked);
+    action->setCheckable(checked);
+    action->setChecked(checked);
+}
+
 QAction* AddCommand(QWidget* parent, HWND hwnd, const MenuItemData& item) {
     auto* action = new QAction(ItemText(item.text), parent);
     action->setData(QVariant::fromValue<uint>(item.command));
     action->setEnabled(!item.grayed);
+    ShowCheck(action, item.checked);
     UINT command = item.command;
-    QObject::connect(action, &QAction::triggered, action, [hwnd, command]() {
+    QObject::connect(action, &QAction::triggered, action, [action, hwnd, command]() {
+        // Choosing the item toggles a checkable action; only CheckMenuItem changes the mark.
+        ShowCheck(action, action->property("platChecked").toBool());
         PostMessageA(hwnd, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(command), 0), 0);
     });
     QObject::connect(action, &QAction::hovered, action, [hwnd, command]() {
@@ -56,6 +67,17 @@ void AddItems(QWidget* menuOrBar, HWND hwnd, const std::vector<MenuItemData>& it
         }
         AddCommand(menuOrBar, hwnd, item);
     }
+}
+
+// The item with `command` in `items` or their popups, or null.
+MenuItemData* FindItem(std::vector<MenuItemData>& items, UINT command) {
+    for (MenuItemData& item : items) {
+        if (!item.separator && item.children.empty() && item.command == command)
+            return &item;
+        if (MenuItemData* inner = FindItem(item.children, command))
+            return inner;
+    }
+    return nullptr;
 }
 
 QMenuBar* BarOf(PlatWindow* w) {
@@ -120,6 +142,24 @@ BOOL DestroyMenu(HMENU menu) {
             AttachMenuBar(w, nullptr);
     DeleteHandle(m);
     return TRUE;
+}
+
+DWORD CheckMenuItem(HMENU menu, UINT id, UINT check) {
+    PlatMenu* m = Lookup<PlatMenu>(menu);
+    MenuItemData* item = m ? FindItem(m->data.items, id) : nullptr;
+    if (!item)
+        return static_cast<DWORD>(-1);
+    const DWORD previous = item->checked ? MF_CHECKED : MF_UNCHECKED;
+    item->checked = (check & MF_CHECKED) != 0;
+    for (PlatWindow* w : TopLevelWindows()) {
+        QMenuBar* bar = w->menu == menu ? BarOf(w) : nullptr;
+        if (!bar)
+            continue;
+        for (QAction* action : bar->findChildren<QAction*>())
+            if (!action->menu() && !action->isSeparator() && action->data().toUInt() == id)
+                ShowCheck(action, item->checked);
+    }
+    return previous;
 }
 
 HWND OpenMenuOwner() {

@@ -31,6 +31,7 @@ struct MenuItemData {
     bool separator = false;
     bool grayed = false;
     std::vector<MenuItemData> children;
+    bool checked = false; // shows a check mark (CheckMenuItem)
 
     static MenuItemData Item(std::string text, UINT command) {
         return MenuItemData{std::move(text), command, false, false, {}};

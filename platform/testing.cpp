@@ -344,6 +344,17 @@ std::vector<std::string> TestMenuLines(HWND hwnd) {
     return out;
 }
 
+int TestMenuItemChecked(HWND hwnd, UINT command) {
+    PlatWindow* w = LiveWindow(hwnd);
+    auto* bar = w && w->widget ? w->widget->findChild<QMenuBar*>() : nullptr;
+    if (!bar)
+        return -1;
+    for (QAction* a : bar->findChildren<QAction*>())
+        if (!a->menu() && !a->isSeparator() && a->data().toUInt() == command)
+            return a->isCheckable() && a->isChecked() ? 1 : 0;
+    return -1;
+}
+
 bool TestClickDlgItem(HWND dialog, int id) {
     PlatWindow* c = DialogControl(dialog, id);
     auto* button = c ? qobject_cast<QAbstractButton*>(c->widget.data()) : nullptr;

@@ -82,6 +82,9 @@ bool TestMenuOpen();
 // The menu bar as text, one line per item, popups indented by two blanks, e.g.
 // "&File", "  &New [Ctrl+n]", "  ---", ...; the hint after "\b" shown in brackets.
 std::vector<std::string> TestMenuLines(HWND hwnd);
+// Whether the menu bar shows a check mark on the item with this command: 1 checked, 0 not,
+// -1 when the bar has no such item.
+int TestMenuItemChecked(HWND hwnd, UINT command);
 
 // Dialog controls, as a user would work them: a click on a button or radio button; typing
 // replaces the edit's text (EN_CHANGE follows); focusing moves the keyboard focus (the edit

@@ -201,6 +201,32 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL) {
     return TRUE;
 }
 
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
+    PlatWindow* w = LiveWindow(hwnd);
+    if (!w || !w->widget || w->kind != PlatWindow::Kind::TopLevel || !placement ||
+        placement->length != sizeof(WINDOWPLACEMENT))
+        return FALSE;
+    QWidget* widget = w->widget;
+    QRect normal = widget->geometry();
+    if (widget->isMaximized() || widget->isMinimized()) {
+        // ShowWindow keeps the place it left for a maximize; one the window manager made is
+        // Qt's to remember.
+        if (widget->isMaximized() && w->normalGeometry.isValid())
+            normal = w->normalGeometry;
+        else if (widget->normalGeometry().isValid())
+            normal = widget->normalGeometry();
+    }
+    placement->flags = 0;
+    placement->showCmd = widget->isMinimized()   ? SW_SHOWMINIMIZED
+                         : widget->isMaximized() ? SW_SHOWMAXIMIZED
+                                                 : SW_SHOWNORMAL;
+    placement->ptMinPosition = POINT{-1, -1};
+    placement->ptMaxPosition = POINT{-1, -1};
+    placement->rcNormalPosition = RECT{normal.left(), normal.top(), normal.left() + normal.width(),
+                                       normal.top() + normal.height()};
+    return TRUE;
+}
+
 BOOL SetWindowTextA(HWND hwnd, LPCSTR text) {
     PlatWindow* w = LiveWindow(hwnd);
     if (!w)

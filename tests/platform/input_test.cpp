@@ -118,6 +118,34 @@ TEST_F(MenuTest, ChoosingAnItemPostsItsCommand) {
     EXPECT_FALSE(TestChooseMenuItem(hwnd, 9999));
 }
 
+TEST_F(MenuTest, CheckMarksChangeOnlyThroughCheckMenuItem) {
+    HMENU menu = GetMenu(hwnd);
+    EXPECT_EQ(TestMenuItemChecked(hwnd, 426), 0);
+    EXPECT_EQ(CheckMenuItem(menu, 426, MF_BYCOMMAND | MF_CHECKED), DWORD{MF_UNCHECKED});
+    EXPECT_EQ(TestMenuItemChecked(hwnd, 426), 1);
+    EXPECT_EQ(TestMenuItemChecked(hwnd, 416), 0); // in a nested popup, never checked
+    // Choosing a checked item posts its command and leaves the mark to the program.
+    ASSERT_TRUE(TestChooseMenuItem(hwnd, 426));
+    RunLoop(hwnd, nullptr);
+    EXPECT_EQ(CommandWords(), (std::vector<WPARAM>{426}));
+    EXPECT_EQ(TestMenuItemChecked(hwnd, 426), 1);
+    EXPECT_EQ(CheckMenuItem(menu, 426, MF_BYCOMMAND | MF_UNCHECKED), DWORD{MF_CHECKED});
+    EXPECT_EQ(TestMenuItemChecked(hwnd, 426), 0);
+    ASSERT_TRUE(TestChooseMenuItem(hwnd, 426));
+    RunLoop(hwnd, nullptr);
+    EXPECT_EQ(TestMenuItemChecked(hwnd, 426), 0);
+    // The mark is kept by the menu: a bar built again from it shows it.
+    CheckMenuItem(menu, 416, MF_CHECKED);
+    SetMenu(hwnd, nullptr);
+    EXPECT_EQ(TestMenuItemChecked(hwnd, 416), -1);
+    SetMenu(hwnd, menu);
+    EXPECT_EQ(TestMenuItemChecked(hwnd, 416), 1);
+    // No such item, a popup's title, a dead menu.
+    EXPECT_EQ(CheckMenuItem(menu, 9999, MF_CHECKED), static_cast<DWORD>(-1));
+    EXPECT_EQ(CheckMenuItem(menu, 0, MF_CHECKED), static_cast<DWORD>(-1));
+    EXPECT_EQ(CheckMenuItem(nullptr, 426, MF_CHECKED), static_cast<DWORD>(-1));
+}
+
 TEST_F(MenuTest, AcceleratorsTurnMatchingKeysIntoCommandsWithHighWordOne) {
     HACCEL accel = LoadAcceleratorsA(nullptr, MAKEINTRESOURCEA(101));
     ASSERT_NE(accel, nullptr);

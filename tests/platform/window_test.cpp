@@ -235,6 +235,71 @@ TEST_F(WindowTest, TheSmallestClientAreaAskedForHoldsAgainstResizes) {
     }
 }
 
+TEST_F(WindowTest, PlacementKeepsTheNormalRectangleThroughAMaximize) {
+    HWND hwnd = MakeWindow();
+    RunLoop(hwnd, nullptr);
+    ASSERT_TRUE(MoveWindow(hwnd, 40, 30, 500, 320, TRUE));
+    RunLoop(hwnd, nullptr);
+    WINDOWPLACEMENT placement{};
+    EXPECT_FALSE(GetWindowPlacement(hwnd, &placement)); // the length must be set
+    placement.length = sizeof placement;
+    ASSERT_TRUE(GetWindowPlacement(hwnd, &placement));
+    EXPECT_EQ(placement.showCmd, UINT{SW_SHOWNORMAL});
+    const RECT normal{40, 30, 540, 350};
+    auto same = [](const RECT& a, const RECT& b) {
+        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    };
+    EXPECT_TRUE(same(placement.rcNormalPosition, normal));
+    ShowWindow(hwnd, SW_SHOWMAXIMIZED);
+    RunLoop(hwnd, nullptr);
+    ASSERT_TRUE(GetWindowPlacement(hwnd, &placement));
+    EXPECT_EQ(placement.showCmd, UINT{SW_SHOWMAXIMIZED});
+    EXPECT_TRUE(same(placement.rcNormalPosition, normal));
+    ShowWindow(hwnd, SW_RESTORE);
+    RunLoop(hwnd, nullptr);
+    ASSERT_TRUE(GetWindowPlacement(hwnd, &placement));
+    EXPECT_EQ(placement.showCmd, UINT{SW_SHOWNORMAL});
+    EXPECT_TRUE(same(placement.rcNormalPosition, normal));
+    EXPECT_FALSE(GetWindowPlacement(nullptr, &placement));
+    EXPECT_FALSE(GetWindowPlacement(hwnd, nullptr));
+}
+
+TEST_F(WindowTest, MonitorsAreTheScreensARectangleOverlaps) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        RECT rect;
+        DWORD flags;
+        bool found;
+    } cases[] = {
+        {{10, 10, 200, 100}, MONITOR_DEFAULTTONULL, true}, // inside
+        {{screen.right() - 5, 10, screen.right() + 500, 100}, MONITOR_DEFAULTTONULL, true}, // part
+        {{-5000, -5000, -4000, -4500}, MONITOR_DEFAULTTONULL, false}, // off every screen
+        {{-5000, -5000, -4000, -4500}, MONITOR_DEFAULTTOPRIMARY, true},
+        {{-5000, -5000, -4000, -4500}, MONITOR_DEFAULTTONEAREST, true},
+        {{50, 50, 50, 50}, MONITOR_DEFAULTTONULL, true}, // empty: still a point on the screen
+    };
+    for (const Case& c : cases) {
+        HMONITOR monitor = MonitorFromRect(&c.rect, c.flags);
+        EXPECT_EQ(monitor != nullptr, c.found) << c.rect.left << "," << c.rect.top;
+        if (!monitor)
+            continue;
+        MONITORINFO info{};
+        EXPECT_FALSE(GetMonitorInfoA(monitor, &info)); // cbSize must be set
+        info.cbSize = sizeof info;
+        ASSERT_TRUE(GetMonitorInfoA(monitor, &info));
+        EXPECT_EQ(info.rcMonitor.left, screen.left());
+        EXPECT_EQ(info.rcMonitor.right, screen.left() + screen.width());
+        EXPECT_EQ(info.rcWork.top, avail.top());
+        EXPECT_EQ(info.rcWork.bottom, avail.top() + avail.height());
+        EXPECT_EQ(info.dwFlags, DWORD{MONITORINFOF_PRIMARY});
+    }
+    EXPECT_EQ(MonitorFromRect(nullptr, MONITOR_DEFAULTTOPRIMARY), nullptr);
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    EXPECT_FALSE(GetMonitorInfoA(nullptr, &info));
+}
+
 TEST_F(WindowTest, DestroyedAndNullHandlesAreRefused) {
     HWND hwnd = MakeWindow();
     ASSERT_TRUE(DestroyWindow(hwnd));
