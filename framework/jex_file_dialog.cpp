@@ -1,6 +1,7 @@
 // Jex_WinObject's file-open dialog: the record, the filter list and the proposed name.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "framework/jex_winobject.h"
 
@@ -56,9 +57,14 @@ char* Jex_WinObject::JexFileDialog(const char* initialName) {
     ofn.lpstrFilter = filterBuf;
     ofn.lpstrFile = fileBuf;
     ofn.nMaxFile = sizeof fileBuf;
-    if (GetOpenFileNameA(&ofn)) {
+    const std::string kind = JexRecentFolders::KindOf(fileBuf);
+    ofn.lpstrInitialDir = recentFolders.Folder(kind);
+    const BOOL chosen = GetOpenFileNameA(&ofn);
+    ofn.lpstrInitialDir = nullptr; // it points into recentFolders, which may change
+    if (chosen) {
         fileBuf[sizeof fileBuf - 1] = '\0';
         std::memcpy(fileName, fileBuf, sizeof fileName);
+        recentFolders.Remember(kind, fileName);
         return fileName;
     }
     const DWORD error = CommDlgExtendedError();

@@ -2,6 +2,7 @@
 // tool-bar and status-bar strips, status texts, splash picture and file-open dialog.
 #pragma once
 
+#include "framework/jex_recent_folders.h"
 #include "platform/api.h"
 #include "resources/resource_ids.h"
 
@@ -50,8 +51,9 @@ class Jex_WinObject {
     virtual void MenuSelect(UINT msg, WPARAM w, LPARAM l);  // nothing
     virtual void MenuCommand(UINT msg, WPARAM w, LPARAM l); // nothing
     // Runs the file-open dialog proposing `initialName` (or "*" plus the last file's
-    // extension); returns fileName after a choice, null on cancel, error or a name that
-    // does not fit in fileBuf (a chosen name too long for it is reported in words).
+    // extension), in the folder the last file of that kind came from (recentFolders); returns
+    // fileName after a choice, null on cancel, error or a name that does not fit in fileBuf
+    // (a chosen name too long for it is reported in words).
     virtual char* JexFileDialog(const char* initialName);
     virtual LRESULT Close(UINT msg, WPARAM w, LPARAM l); // default handling: destroys
     virtual void Destroy(UINT msg, WPARAM w, LPARAM l);  // posts the quit message, code 0
@@ -124,6 +126,7 @@ class Jex_WinObject {
     char filterSpec[JEX_FILTER_BYTES] = {}; // the program's filter list
     char filterBuf[JEX_FILTER_BYTES] = {};  // filter list handed to the dialog
     char fileBuf[JEX_FILE_BYTES] = {};      // name buffer handed to the dialog
+    JexRecentFolders recentFolders;         // where each kind of file was last chosen
     char* sysInfoText = nullptr;            // JEX_SYSINFO_BYTES: operating-system version text
     char* msgText = nullptr;                // JEX_MSG_TEXT_BYTES: scratch text for messages
     char* strings[JEX_STRING_SLOTS] = {};   // JEX_STRING_BYTES each; slot 0 "default status"

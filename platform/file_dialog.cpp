@@ -107,7 +107,9 @@ BOOL GetOpenFileNameA(OPENFILENAMEA* ofn) {
     const ModalHooks& hooks = InstalledModalHooks();
     if (hooks.fileChooserOpening) {
         FileChooserRequest request{
-            ofn->hwndOwner, ToApiString(title), ofn->lpstrFile, {}, ofn->Flags};
+            ofn->hwndOwner, ToApiString(title),
+            ofn->lpstrFile, {},
+            ofn->Flags,     ofn->lpstrInitialDir ? ofn->lpstrInitialDir : ""};
         for (const QString& f : filters)
             request.filters.push_back(ToApiString(f));
         if (DWORD error = hooks.fileChooserOpening(request)) {

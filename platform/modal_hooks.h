@@ -24,13 +24,14 @@ struct MessageBoxRun {
 };
 
 // The file chooser about to open: its owner, title, the proposed name on entry, the filters
-// as shown ("All (*.*) (*)") and the record's flags.
+// as shown ("All (*.*) (*)"), the record's flags and the folder it opens in ("" when none).
 struct FileChooserRequest {
     HWND owner = nullptr;
     std::string title;
     std::string proposedName;
     std::vector<std::string> filters;
     DWORD flags = 0;
+    std::string initialDir;
 };
 
 // The file chooser shown, for the first time (round 0) or again after a refused choice.

@@ -195,7 +195,8 @@ void AnswerMessageBox(const MessageBoxRun& run) {
 }
 
 DWORD RecordFileChooser(const FileChooserRequest& r) {
-    FileLog().push_back(FileDialogRecord{r.owner, r.title, r.proposedName, r.filters, r.flags});
+    FileLog().push_back(
+        FileDialogRecord{r.owner, r.title, r.proposedName, r.filters, r.flags, r.initialDir});
     return NextAnswers().file == Answers::File::Fail ? NextAnswers().fileError : 0;
 }
 

@@ -47,6 +47,7 @@ struct FileDialogRecord {
     std::string proposedName;         // the record's lpstrFile on entry
     std::vector<std::string> filters; // the labels and patterns as shown, e.g. "All (*.*) (*)"
     DWORD flags = 0;
+    std::string initialDir; // the record's lpstrInitialDir ("" when null)
 };
 
 // Later choosers select `path` after `delayMs`. The chooser's checks apply: a file that does

@@ -82,6 +82,75 @@ TEST_F(FrameworkFileDialog, CancelLeavesTheFileNameAndShowsNothing) {
     EXPECT_TRUE(TestMessageBoxLog().empty());
 }
 
+TEST_F(FrameworkFileDialog, EachKindOfFileOpensWhereTheLastOfItsKindCameFrom) {
+    const std::string pics = (root / "pics").string();
+    TestCancelFileDialogs();
+    window.JexFileDialog("*.bmp");
+    EXPECT_EQ(TestFileDialogLog().back().initialDir, "") << "nothing chosen yet";
+    TestChooseFile((root / "pics" / "sky.bmp").string());
+    ASSERT_NE(window.JexFileDialog("*.bmp"), nullptr);
+    ASSERT_NE(window.recentFolders.Folder("bmp"), nullptr);
+    EXPECT_EQ(std::string(window.recentFolders.Folder("bmp")), pics);
+    TestCancelFileDialogs();
+    struct Case {
+        const char* proposed;
+        std::string folder;
+    } cases[] = {{"*.bmp", pics},
+                 {"*.BMP", pics},
+                 {nullptr, pics} /* proposes "*.bmp" */,
+                 {"*.gravity", ""},
+                 {"*.*", ""}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(window.JexFileDialog(c.proposed), nullptr); // cancelled
+        EXPECT_EQ(TestFileDialogLog().back().initialDir, c.folder)
+            << (c.proposed ? c.proposed : "null");
+    }
+    // A cancelled chooser leaves the folders as they were.
+    EXPECT_EQ(std::string(window.recentFolders.Folder("bmp")), pics);
+    EXPECT_EQ(window.recentFolders.Folder("gravity"), nullptr);
+    EXPECT_EQ(window.ofn.lpstrInitialDir, nullptr);
+}
+
+TEST(JexRecentFolders, KindsAreExtensionsInLowerCase) {
+    struct Case {
+        const char* proposed;
+        const char* kind;
+    } cases[] = {{"*.bmp", "bmp"},       {"C:/pics/Sky.BMP", "bmp"}, {"*.gravity", "gravity"},
+                 {"a.tar.gz", "gz"},     {"/my.dir/sky", "file"},    {"*.*", "file"},
+                 {"*", "file"},          {"notes", "file"},          {"name.", "file"},
+                 {"*.b/m", "file"},      {"*.\\x", "file"},          {nullptr, "file"},
+                 {"*.png;*.bmp", "file"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(JexRecentFolders::KindOf(c.proposed), c.kind) << (c.proposed ? c.proposed : "");
+}
+
+TEST(JexRecentFolders, OnlyAbsoluteFoldersAreKept) {
+    JexRecentFolders folders;
+    struct Case {
+        const char* chosen;
+        const char* folder; // null: not kept
+    } cases[] = {{"/home/u/pics/sky.bmp", "/home/u/pics"},
+                 {"/sky.bmp", "/"},
+                 {"relative/sky.bmp", nullptr},
+                 {"sky.bmp", nullptr},
+                 {nullptr, nullptr}};
+    for (const Case& c : cases) {
+        JexRecentFolders one;
+        one.Remember("bmp", c.chosen);
+        if (c.folder)
+            EXPECT_STREQ(one.Folder("bmp"), c.folder) << c.chosen;
+        else
+            EXPECT_EQ(one.Folder("bmp"), nullptr) << (c.chosen ? c.chosen : "null");
+    }
+    EXPECT_TRUE(folders.SetFolder("bmp", "/data"));
+    EXPECT_FALSE(folders.SetFolder("bmp", "data"));
+    EXPECT_FALSE(folders.SetFolder("bmp", ""));
+    EXPECT_FALSE(folders.SetFolder("", "/data"));
+    EXPECT_FALSE(folders.SetFolder("bmp", std::string("/da\0ta", 7)));
+    EXPECT_STREQ(folders.Folder("bmp"), "/data");
+    EXPECT_EQ(folders.Entries().size(), 1u);
+}
+
 TEST_F(FrameworkFileDialog, DialogErrorsAreShownInWordsOrWithTheirCode) {
     struct Case {
         DWORD error;
