@@ -191,7 +191,9 @@ DWORD CommDlgExtendedError();
 // the file cannot be read) into `buffer`, cut to size - 1 bytes and a NUL; returns the bytes
 // copied. Last error: ERROR_SUCCESS when the file was read (whether or not the key is in it),
 // ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED (not readable: permissions, a folder), or
-// ERROR_INVALID_DATA (not an INI file: a syntax error, a NUL byte, over 1 MiB).
+// ERROR_INVALID_DATA (not an INI file: a syntax error, a NUL byte, over 1 MiB). With a null
+// key: the names of the section's keys instead, each closed by a NUL, then one more NUL (cut
+// to the buffer with its last two bytes NUL); the count leaves out the last NUL.
 DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
                                DWORD size, LPCSTR fileName);
 // The value as a decimal number (leading blanks, a sign, digits; what follows is ignored; a

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "platform/api.h"
@@ -96,9 +97,9 @@ QString ValueText(const QVariant& value) {
     return value.toString();
 }
 
-// Reads the value of section/key (null: missing) and sets lastError.
-bool ReadValue(LPCSTR section, LPCSTR key, LPCSTR fileName, QByteArray* out) {
-    if (!fileName || !*fileName || !PlainName(section) || !PlainName(key)) {
+// Opens the file for reading and sets lastError; false when it cannot be read as a profile.
+bool OpenForReading(LPCSTR section, LPCSTR fileName, std::unique_ptr<QSettings>* out) {
+    if (!fileName || !*fileName || !PlainName(section)) {
         lastError = ERROR_INVALID_PARAMETER;
         return false;
     }
@@ -106,15 +107,52 @@ bool ReadValue(LPCSTR section, LPCSTR key, LPCSTR fileName, QByteArray* out) {
     lastError = CheckFile(path);
     if (lastError != ERROR_SUCCESS)
         return false;
-    QSettings settings(path, QSettings::IniFormat);
-    lastError = CheckSettings(path, settings);
-    if (lastError != ERROR_SUCCESS)
+    *out = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    lastError = CheckSettings(path, **out);
+    return lastError == ERROR_SUCCESS;
+}
+
+// Reads the value of section/key into `out`; false when it is missing or cannot be read.
+bool ReadValue(LPCSTR section, LPCSTR key, LPCSTR fileName, QByteArray* out) {
+    if (!PlainName(key)) {
+        lastError = ERROR_INVALID_PARAMETER;
+        return false;
+    }
+    std::unique_ptr<QSettings> settings;
+    if (!OpenForReading(section, fileName, &settings))
         return false;
     const QString name = QString::fromUtf8(section) + '/' + QString::fromUtf8(key);
-    if (!settings.contains(name))
+    if (!settings->contains(name))
         return false;
-    *out = ValueText(settings.value(name)).toUtf8();
+    *out = ValueText(settings->value(name)).toUtf8();
     return true;
+}
+
+// The names of the section's keys, each closed by a NUL, and one more NUL; cut to `size`
+// with the last two bytes NUL. Returns the bytes copied without the last NUL.
+DWORD KeyList(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR fileName) {
+    QByteArray list;
+    std::unique_ptr<QSettings> settings;
+    if (OpenForReading(section, fileName, &settings)) {
+        settings->beginGroup(QString::fromUtf8(section));
+        for (const QString& key : settings->childKeys())
+            list += key.toUtf8() + '\0';
+    }
+    if (!buffer || size < 2) {
+        if (buffer && size == 1)
+            buffer[0] = '\0';
+        return 0;
+    }
+    if (static_cast<DWORD>(list.size()) > size - 1) {
+        std::memcpy(buffer, list.constData(), size - 2);
+        buffer[size - 2] = buffer[size - 1] = '\0';
+        return size - 2;
+    }
+    std::memcpy(buffer, list.constData(), list.size());
+    buffer[list.size()] = '\0';
+    if (list.isEmpty() && size > 1)
+        buffer[1] = '\0';
+    return static_cast<DWORD>(list.size());
 }
 
 // Leading blanks, a sign and decimal digits; nearest 32-bit value beyond the range; 0 when
@@ -142,6 +180,8 @@ INT DecimalValue(const char* text) {
 
 DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
                                DWORD size, LPCSTR fileName) {
+    if (!key)
+        return KeyList(section, buffer, size, fileName);
     QByteArray value;
     if (!ReadValue(section, key, fileName, &value))
         value = QByteArray(defaultValue ? defaultValue : "");

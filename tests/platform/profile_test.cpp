@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -116,6 +117,23 @@ TEST_F(ProfileTest, NumbersAreReadFromTheStartOfTheValue) {
             << "'" << c.text << "'";
     }
     EXPECT_EQ(static_cast<INT>(GetPrivateProfileIntA("numbers", "missing", -9, file.c_str())), -9);
+}
+
+TEST_F(ProfileTest, ANullKeyListsTheKeysOfTheSection) {
+    WritePrivateProfileStringA("folders", "bmp", "/a", file.c_str());
+    WritePrivateProfileStringA("folders", "gravity", "/b", file.c_str());
+    WritePrivateProfileStringA("other", "x", "1", file.c_str());
+    char buffer[64];
+    std::memset(buffer, 'z', sizeof buffer);
+    EXPECT_EQ(GetPrivateProfileStringA("folders", nullptr, "", buffer, sizeof buffer, file.c_str()),
+              12u);
+    EXPECT_EQ(std::string(buffer, 13), std::string("bmp\0gravity\0\0", 13));
+    // Cut short: the last two bytes are NUL.
+    EXPECT_EQ(GetPrivateProfileStringA("folders", nullptr, "", buffer, 7, file.c_str()), 5u);
+    EXPECT_EQ(std::string(buffer, 7), std::string("bmp\0g\0\0", 7));
+    EXPECT_EQ(GetPrivateProfileStringA("missing", nullptr, "", buffer, sizeof buffer, file.c_str()),
+              0u);
+    EXPECT_EQ(std::string(buffer, 2), std::string("\0\0", 2));
 }
 
 TEST_F(ProfileTest, NullValuesRemoveKeysAndNullKeysWholeSections) {
