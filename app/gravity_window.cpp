@@ -177,6 +177,7 @@ void GravityWindow::InitSpecial() {
                    static_cast<long>(i2), static_cast<long>(i3), static_cast<long>(i4));
         MessageBoxA(nullptr, msgText, className, MB_ICONINFORMATION);
     }
+    RestoreSettings(); // nothing changes without a settings file: the designed start
 
     ShowWindow(hWnd, SW_RESTORE);
 
@@ -216,7 +217,7 @@ void GravityWindow::InitSpecial() {
     if (hConstDlg)
         ShowWindow(hConstDlg, SW_HIDE);
     SetFocus(hWnd);
-    ShowWindow(hWnd, SW_SHOWMAXIMIZED);
+    ShowAsLeft(); // maximized, unless "Start As I Left It" remembers otherwise
     shownAtStartup = true;
 }
 
@@ -249,6 +250,9 @@ LRESULT GravityWindow::MsgProc(HWND window, UINT message, WPARAM w, LPARAM l) {
         if (l)
             LimitClientSize(*reinterpret_cast<MINMAXINFO*>(l));
         return 0;
+    case WM_DESTROY:
+        SaveSettings(); // while the window still has its place
+        return Jex_WinObject::MsgProc(window, message, w, l);
     case WM_SETTINGCHANGE:
         if (Jex_WinObject::MsgProc(window, message, w, l) == 0)
             GetNewMemDC();

@@ -5,9 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "app/constants_dialog.h"
 #include "app/mass_maker_dialog.h"
+#include "app/remembered_settings.h"
 #include "framework/jex_memdc.h"
 #include "framework/jex_winobject.h"
 #include "platform/api.h"
@@ -123,6 +125,22 @@ class GravityWindow : public Jex_WinObject {
     // totalSteps); true when there was one.
     bool CancelTick();
 
+    // ---- Remembered settings (app/window_settings.cpp) -----------------------------------------
+    // Reads programSettings and applies what it holds, before the first frame: the folders,
+    // the switches and, with "Start As I Left It", the layout, background, method and timing.
+    void RestoreSettings();
+    // Shows the window as the design does (maximized) or, with "Start As I Left It", as it
+    // was left: its place (moved onto a screen when it lies off every one) and maximized state.
+    void ShowAsLeft();
+    void SaveSettings();         // writes the settings of this run; at WM_DESTROY
+    void ToggleStartAsILeftIt(); // CMD_START_AS_I_LEFT_IT
+    RememberedSettings CurrentSettings() const;
+    // The designed start's settings, the switches as constructed (before anything is restored).
+    RememberedSettings DesignedSettings() const;
+    // The background picture file for slot 9: loaded and selected as command 443 does after a
+    // choice; false (nothing changed) when it is no picture.
+    bool LoadBackgroundFile(const char* path);
+
     // ---- The dialogs' texts ---------------------------------------------------------------------
     // The dlgText entry that holds the last accepted text of a dialog control, and the one
     // its text is read back into. Entries 0 .. 6 are the constants dialog's edits 16 .. 19,
@@ -181,6 +199,13 @@ class GravityWindow : public Jex_WinObject {
     int64_t tickPassesDone = 0;
     int64_t tickPassesWanted = 0;
 
+    // ---- Remembered from one run to the next (app/window_settings.cpp) ---------------------
+    bool startAsILeftIt = false;       // View > "Start As I Left It" is checked
+    int layoutChoice = LAYOUT_STARTUP; // the layout chosen last: start-up, HiRes or LowRes
+    std::string backgroundFile;        // the picture file in backgrounds[FILE_BACKGROUND]
+    RememberedSettings designed;       // the designed start's: what a missing setting means
+    RememberedSettings restored;       // what RestoreSettings found, for ShowAsLeft
+
     // The first frame's "click the green light ..." hint is still on screen: repaints of
     // an unchanged scene keep it, the next frame drawn for any other reason replaces it.
     bool startHintShown = false;
@@ -231,6 +256,10 @@ extern HFONT hFixed;
 extern HPEN orgPen;
 extern HBRUSH orgBrush;
 extern HFONT oldFont;
+
+// The program's settings file, set by the entry point; null (tests, tools): nothing is read or
+// written and every start is the designed one.
+extern SettingsFile* programSettings;
 
 // Process entry: builds the window, runs it; 0 after a normal close, -1 on failure.
 int WinMain(HINSTANCE instance, HINSTANCE prevInstance, LPSTR cmdLine, int showCmd);

@@ -1,8 +1,9 @@
 // Process entry: hands the platform layer main's arguments, registers the program's
-// resources and runs the main window.
+// resources, names the settings file and runs the main window.
 #include <cstdio>
 
 #include "app/gravity_window.h"
+#include "app/settings_file.h"
 #include "resources/gravity_resources.h"
 
 int main(int argc, char** argv) {
@@ -16,6 +17,10 @@ int main(int argc, char** argv) {
         return -1;
     }
     RegisterGravityResources();
+    SettingsFile settings(SettingsFile::DefaultPath());
+    programSettings = &settings;
     // The command line is kept by the window object and not interpreted.
-    return WinMain(GetModuleHandleA(nullptr), nullptr, GetCommandLineA(), SW_SHOWDEFAULT);
+    const int code = WinMain(GetModuleHandleA(nullptr), nullptr, GetCommandLineA(), SW_SHOWDEFAULT);
+    programSettings = nullptr;
+    return code;
 }

@@ -79,9 +79,11 @@ void GravityWindow::MenuCommand(UINT, WPARAM w, LPARAM) {
         break;
     case CMD_LOWRES:
         LayoutLowRes(); // the next frame uses it
+        layoutChoice = LAYOUT_LOWRES;
         break;
     case CMD_HIRES:
         LayoutHiRes();
+        layoutChoice = LAYOUT_HIRES;
         break;
     case CMD_DEFAULT_BACKGROUND:
         SelectDefaultBackground();
@@ -114,6 +116,9 @@ void GravityWindow::MenuCommand(UINT, WPARAM w, LPARAM) {
         StopMotion();
         PromoMsg();
         break;
+    case CMD_START_AS_I_LEFT_IT:
+        ToggleStartAsILeftIt();
+        break;
     default:
         break;
     }
@@ -133,25 +138,13 @@ void GravityWindow::ChooseBackgroundFile() {
         StillRedraw();
         return;
     }
-    // Load first: a file that is no picture leaves the shown background and its slot
-    // as they were, and says so.
-    HBITMAP picture =
-        static_cast<HBITMAP>(LoadImageA(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
-    if (picture == nullptr) {
+    // A file that is no picture leaves the shown background and its slot as they were, and
+    // says so.
+    if (!LoadBackgroundFile(path)) {
         char text[JEX_FILE_BYTES + 64];
         FormatText(text, sizeof text, "Unable to load %s as a background picture.", path);
         MessageBoxA(hWnd, text, className, MB_ICONWARNING);
-        StillRedraw();
-        return;
     }
-    backgroundIndex = FILE_BACKGROUND;
-    HBITMAP previous = backgrounds[FILE_BACKGROUND];
-    backgrounds[FILE_BACKGROUND] = picture;
-    if (backDC != nullptr)
-        SelectObject(backDC->hDC, picture);
-    // Released after the new one is selected, so backDC never holds a freed picture.
-    if (previous != nullptr)
-        DeleteObject(previous);
     StillRedraw();
 }
 

@@ -1,8 +1,8 @@
 // Profile files (INI settings) on QSettings, MoveFileExA and GetLastError.
-#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QTemporaryDir>
 
 #include <sys/stat.h>
 
@@ -10,7 +10,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -28,9 +27,10 @@ bool PlainName(LPCSTR name) {
     return name && *name && !std::strchr(name, '/') && !std::strchr(name, '\\');
 }
 
-// Whether the file at `path` can be read as a profile, before Qt's INI reader sees it: Qt
-// would block on a pipe, read a device without end, and take any bytes for keys.
-DWORD CheckFile(const QString& path) {
+// Whether the file at `path` can be read as a profile, before Qt's INI reader sees it (Qt
+// would block on a pipe, read a device without end, and take any bytes for keys); its bytes
+// into `bytes`.
+DWORD CheckFile(const QString& path, QByteArray* bytes) {
     QFileInfo info(path);
     if (!info.exists())
         return info.isSymLink() ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND;
@@ -41,39 +41,39 @@ DWORD CheckFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return ERROR_ACCESS_DENIED;
-    const QByteArray bytes = file.read(MAX_PROFILE_BYTES + 1);
-    if (bytes.size() > MAX_PROFILE_BYTES || bytes.contains('\0'))
+    *bytes = file.read(MAX_PROFILE_BYTES + 1);
+    if (bytes->size() > MAX_PROFILE_BYTES || bytes->contains('\0'))
         return ERROR_INVALID_DATA;
     return ERROR_SUCCESS;
 }
 
-// The INI reader's verdict on the file once CheckFile has let it through. Qt parses a file
-// only when its size or time differs from the copy it keeps from the last QSettings on that
-// path, and says FormatError only at that parse: a malformed file is remembered here, by the
-// size and time Qt saw, so it stays refused until it changes.
-DWORD CheckSettings(const QString& path, const QSettings& settings) {
-    struct Seen {
-        qint64 size;
-        QDateTime modified;
-    };
-    static std::map<QString, Seen> malformed;
-    const QFileInfo info(path);
-    const QString key = info.absoluteFilePath();
-    switch (settings.status()) {
-    case QSettings::NoError: {
-        auto found = malformed.find(key);
-        if (found == malformed.end())
-            return ERROR_SUCCESS;
-        if (found->second.size == info.size() && found->second.modified == info.lastModified())
-            return ERROR_INVALID_DATA;
-        malformed.erase(found);
-        return ERROR_SUCCESS;
+// `bytes` read by Qt's INI reader from a private copy under a name of its own: Qt parses a
+// path again only when its size or time differ from the copy it keeps of the last parse, so
+// the file itself could give a changed file's old values, or a malformed file's verdict only
+// once. The copy is parsed exactly as checked. Sets `verdict`.
+std::unique_ptr<QSettings> ParsedCopy(const QByteArray& bytes, DWORD* verdict) {
+    static QTemporaryDir folder; // 0700, removed at exit
+    static quint64 copies = 0;
+    const QString name = folder.filePath(QString::number(++copies) + ".ini");
+    QFile copy(name);
+    if (!folder.isValid() || !copy.open(QIODevice::WriteOnly) ||
+        copy.write(bytes) != bytes.size()) {
+        *verdict = ERROR_ACCESS_DENIED;
+        return nullptr;
     }
+    copy.close();
+    auto settings = std::make_unique<QSettings>(name, QSettings::IniFormat);
+    QFile::remove(name); // read at construction
+    switch (settings->status()) {
+    case QSettings::NoError:
+        *verdict = ERROR_SUCCESS;
+        return settings;
     case QSettings::FormatError:
-        malformed[key] = Seen{info.size(), info.lastModified()};
-        return ERROR_INVALID_DATA;
+        *verdict = ERROR_INVALID_DATA;
+        return nullptr;
     default:
-        return ERROR_ACCESS_DENIED;
+        *verdict = ERROR_ACCESS_DENIED;
+        return nullptr;
     }
 }
 
@@ -103,12 +103,11 @@ bool OpenForReading(LPCSTR section, LPCSTR fileName, std::unique_ptr<QSettings>*
         lastError = ERROR_INVALID_PARAMETER;
         return false;
     }
-    const QString path = QFile::decodeName(fileName);
-    lastError = CheckFile(path);
+    QByteArray bytes;
+    lastError = CheckFile(QFile::decodeName(fileName), &bytes);
     if (lastError != ERROR_SUCCESS)
         return false;
-    *out = std::make_unique<QSettings>(path, QSettings::IniFormat);
-    lastError = CheckSettings(path, **out);
+    *out = ParsedCopy(bytes, &lastError);
     return lastError == ERROR_SUCCESS;
 }
 
@@ -206,7 +205,10 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
         return FALSE;
     }
     const QString path = QFile::decodeName(fileName);
-    const DWORD state = CheckFile(path);
+    QByteArray bytes;
+    DWORD state = CheckFile(path, &bytes);
+    if (state == ERROR_SUCCESS)
+        ParsedCopy(bytes, &state); // left as it is when it is no INI file: it would be guessed at
     if (state == ERROR_ACCESS_DENIED || state == ERROR_INVALID_DATA) {
         lastError = state;
         return FALSE;
@@ -217,25 +219,34 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
             return FALSE;
         }
     }
-    QSettings settings(path, QSettings::IniFormat);
-    if (CheckSettings(path, settings) == ERROR_INVALID_DATA) {
-        lastError = ERROR_INVALID_DATA; // left as it is: its contents would be guessed at
-        return FALSE;
-    }
     const QString group = QString::fromUtf8(section);
-    if (!key)
-        settings.remove(group);
-    else if (!value)
-        settings.remove(group + '/' + QString::fromUtf8(key));
-    else
-        settings.setValue(group + '/' + QString::fromUtf8(key), QString::fromUtf8(value));
-    settings.sync();
-    if (settings.status() != QSettings::NoError) {
-        lastError = ERROR_ACCESS_DENIED;
-        return FALSE;
+    const QString name = key ? group + '/' + QString::fromUtf8(key) : QString();
+    {
+        QSettings settings(path, QSettings::IniFormat);
+        if (!key)
+            settings.remove(group);
+        else if (!value)
+            settings.remove(name);
+        else
+            settings.setValue(name, QString::fromUtf8(value));
+        settings.sync();
+        if (settings.status() == QSettings::AccessError) {
+            lastError = ERROR_ACCESS_DENIED;
+            return FALSE;
+        }
     }
-    lastError = ERROR_SUCCESS;
-    return TRUE;
+    // Qt may also complain of lines it dropped while merging (a "#" line), and then says
+    // nothing of a failure: the file read back tells whether it holds the change.
+    QByteArray now;
+    DWORD verdict = CheckFile(path, &now);
+    std::unique_ptr<QSettings> written =
+        verdict == ERROR_SUCCESS ? ParsedCopy(now, &verdict) : nullptr;
+    const bool done =
+        written && (!key     ? !written->childGroups().contains(group)
+                    : !value ? !written->contains(name)
+                             : ValueText(written->value(name)) == QString::fromUtf8(value));
+    lastError = done ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+    return done ? TRUE : FALSE;
 }
 
 BOOL MoveFileExA(LPCSTR existingName, LPCSTR newName, DWORD flags) {

@@ -59,6 +59,11 @@ inline constexpr CommandRange RESERVED_COMMANDS[] = {
     {560, 569, "desktop settings"},
 };
 
+// ---- Commands of the features beyond the menus above, each from its range ------------------
+// View > "Start As I Left It": the window and the run settings of this run are restored at the
+// next start.
+inline constexpr int CMD_START_AS_I_LEFT_IT = 560;
+
 // ---- Controls of the constants dialog (template 104); OK is the platform's IDOK -----------------
 inline constexpr int IDC_CONST_G = 16;       // gravitational constant, system units
 inline constexpr int IDC_CONST_SECONDS = 17; // seconds per time unit (never enabled)

@@ -6,6 +6,8 @@
 # Xvfb takes the first free display number itself and says which once it accepts clients,
 # so tests started side by side never share a display ($1, a first number to try, is no
 # longer needed and is ignored).
+# The program's settings go to an empty folder beside the log, so that what a user's
+# settings remember never changes the start seen here.
 start_virtual_display() {
   local log=$2 number_file
   shift 2
@@ -25,6 +27,9 @@ start_virtual_display() {
   export DISPLAY=":$display"
   xdpyinfo >/dev/null 2>&1 || fail "Xvfb on $DISPLAY does not answer"
   unset QT_QPA_PLATFORM WAYLAND_DISPLAY WAYLAND_SOCKET
+  XDG_CONFIG_HOME="$(cd "$(dirname "$log")" && pwd)/config"
+  rm -rf "$XDG_CONFIG_HOME"
+  export XDG_CONFIG_HOME
 }
 
 # For the EXIT trap: ends the program started as $app, if it still runs, and the display.

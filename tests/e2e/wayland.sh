@@ -26,6 +26,7 @@ cleanup() {
 trap cleanup EXIT
 
 export XDG_RUNTIME_DIR=$runtime
+export XDG_CONFIG_HOME=$runtime/config # no remembered settings: the designed start
 unset DISPLAY WAYLAND_SOCKET QT_QPA_PLATFORM
 socket=gravity-e2e
 # The pixman renderer and the debug extension let weston-screenshooter take a picture.

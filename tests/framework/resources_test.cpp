@@ -41,6 +41,8 @@ TEST_F(GravityResources, MenuBarHoldsTheFivePopupsInOrder) {
         "  &Background",
         "    M95-M96 [default]",
         "    choose bmp file",
+        "  ---",
+        "  &Start As I Left It",
         "&Tools",
         "  &Gravitational",
         "  &ShowGConstDlg",
@@ -63,7 +65,7 @@ TEST_F(GravityResources, EveryMenuItemPostsItsCommand) {
     ASSERT_TRUE(window.Start());
     TestRunUntilIdle();
     const UINT commands[] = {416, 417, 418, 426, 427, 755, 434, 433, 441,
-                             443, 448, 449, 464, 465, 466, 467, 754};
+                             443, 448, 449, 464, 465, 466, 467, 754, CMD_START_AS_I_LEFT_IT};
     for (UINT command : commands) {
         window.commands.clear();
         ASSERT_TRUE(TestChooseMenuItem(window.hWnd, command)) << command;

@@ -1,0 +1,75 @@
+// The program's settings file, through the platform's profile calls, with the checks that keep
+// a bad file from changing the start: every value read is checked against its range and a bad
+// one gives the default; a file that cannot be read gives the defaults; what was wrong is told
+// in one line on stderr, and a file that cannot be written is reported once.
+#pragma once
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+class SettingsFile {
+  public:
+    static constexpr int VERSION = 1; // [gravity] version of the files this program writes
+
+    // `path`: the file (empty: none; nothing is read or written); `report`: where the lines
+    // about a bad file go.
+    explicit SettingsFile(std::string path, std::FILE* report = stderr);
+    // $XDG_CONFIG_HOME/gravity/gravity.ini, or $HOME/.config/gravity/gravity.ini when
+    // XDG_CONFIG_HOME is unset or not absolute; "" when neither gives an absolute folder.
+    static std::string DefaultPath();
+
+    const std::string& Path() const { return path; }
+
+    // Looks at the file before anything is read. Missing: all defaults, nothing said. Not
+    // readable: all defaults, noted. No settings file (malformed, or without a version): all
+    // defaults, noted, and set aside as <path>.bad so that the next write starts a new one.
+    // Written by a later version: all defaults, noted, and left alone (never written).
+    void Open();
+
+    // A whole number in [lowest, highest] from section/key; `fallback` when it is missing or
+    // bad (not a whole number, or out of range: noted).
+    int Int(const char* section, const char* key, int lowest, int highest, int fallback);
+    // 0 or 1.
+    bool Flag(const char* section, const char* key, bool fallback);
+    // One of `names` (its index); `fallback` when missing or none of them (noted).
+    int Choice(const char* section, const char* key, const std::vector<const char*>& names,
+               int fallback);
+    // A text of at most `longest` bytes; `fallback` when missing or longer (noted).
+    std::string Text(const char* section, const char* key, size_t longest,
+                     const std::string& fallback);
+    // The names of the section's keys.
+    std::vector<std::string> Keys(const char* section);
+    // Notes a value that was read but could not be used, with why ("cannot be loaded").
+    void Refuse(const char* section, const char* key, const std::string& why);
+
+    // The one line about what was wrong, when anything was; then forgets it.
+    void ReportProblems();
+
+    // Writes section/key = value unless the file already holds that value. A value that was
+    // missing is written only when it differs from `missingAs`, the default the reader used.
+    void Write(const char* section, const char* key, const std::string& value,
+               const std::string& missingAs);
+    // Removes the section (when the file has it).
+    void RemoveSection(const char* section);
+
+  private:
+    // What the file held for each key read (absent: missing or bad).
+    struct Held {
+        bool present = false;
+        std::string text;
+    };
+
+    std::string path;
+    std::FILE* report;
+    bool readable = false;       // Open found a settings file of this version
+    bool writable = true;        // false for a later version's file, and after a write failed
+    bool versionWritten = false; // this run wrote the version key (before its first value)
+    std::map<std::string, Held> held;
+    std::vector<std::string> problems;
+
+    bool Read(const char* section, const char* key, std::string* text); // false: missing
+    void Note(const char* section, const char* key, const std::string& what);
+    bool WriteRaw(const char* section, const char* key, const char* value);
+};

@@ -1,0 +1,324 @@
+// The main window with a settings file: the designed start when there is none (or the switch
+// is off), the window and run settings across a restart with "Start As I Left It", the file
+// choosers' folders always, and bad, unreadable or unwritable files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/gravity_window.h"
+#include "app/settings_file.h"
+#include "tests/app/app_window_fixture.h"
+#include "tests/app/picture_file.h"
+#include "tests/app/settings_fixture.h"
+#include "view/geometry.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The drawing-area layout in force.
+struct Layout {
+    unsigned hMargin, vMargin, hCenter, vCenter;
+    bool operator==(const Layout&) const = default;
+};
+Layout LayoutNow() {
+    return Layout{hMargin, vMargin, hCenter, vCenter};
+}
+
+class SettingsWindowTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(StartOffscreenApplication());
+        RegisterGravityResources();
+    }
+    void TearDown() override {
+        Quit();
+        TestResetPlatform();
+    }
+
+    // A run of the program up to its loop, with the settings file of the folder (or none).
+    void Start(bool withSettings = true) {
+        TestResetPlatform();
+        ResetProcessState();
+        report = std::make_unique<ReportStream>();
+        file = std::make_unique<SettingsFile>(folder.path, report->Stream());
+        programSettings = withSettings ? file.get() : nullptr;
+        window = MakeGravityWindow();
+        ASSERT_TRUE(StartLikeRun(*window));
+        TestRunUntilIdle();
+    }
+    // The end of the run, as Ctrl+Q ends it: the window destroyed, which writes the settings.
+    void Quit() {
+        if (window && IsWindow(window->hWnd))
+            DestroyWindow(window->hWnd);
+        TestRunUntilIdle();
+        window.reset();
+        programSettings = nullptr;
+    }
+    void Command(WORD id) {
+        PostMessageA(window->hWnd, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+        TestRunUntilIdle();
+    }
+    WINDOWPLACEMENT Placement() {
+        WINDOWPLACEMENT p{};
+        p.length = sizeof p;
+        EXPECT_TRUE(GetWindowPlacement(window->hWnd, &p));
+        return p;
+    }
+    // What the designed start gives on this screen, from a run without a settings file.
+    Layout DesignedLayout() {
+        Start(false);
+        const Layout designed = LayoutNow();
+        Quit();
+        return designed;
+    }
+
+    SettingsFolder folder;
+    std::unique_ptr<ReportStream> report;
+    std::unique_ptr<SettingsFile> file;
+    std::unique_ptr<GravityWindow> window;
+};
+
+// Every value the designed start fixes.
+void ExpectDesignedStart(GravityWindow& w, const Layout& designed) {
+    EXPECT_EQ(w.timerInterval, 50u);
+    EXPECT_EQ(w.loopsPerTick, 1);
+    EXPECT_EQ(method, METHOD_EULER);
+    EXPECT_EQ(w.backgroundIndex, DEFAULT_BACKGROUND);
+    EXPECT_EQ(w.massCount, 336);
+    EXPECT_EQ(w.timerRunning, 0);
+    EXPECT_EQ(sysUnits, 2);
+    EXPECT_TRUE(LayoutNow() == designed);
+    EXPECT_FALSE(w.startAsILeftIt);
+    EXPECT_EQ(TestMenuItemChecked(w.hWnd, CMD_START_AS_I_LEFT_IT), 0);
+    WINDOWPLACEMENT p{};
+    p.length = sizeof p;
+    ASSERT_TRUE(GetWindowPlacement(w.hWnd, &p));
+    EXPECT_EQ(p.showCmd, UINT{SW_SHOWMAXIMIZED});
+    EXPECT_STREQ(w.dlgText[4], "50");
+    EXPECT_STREQ(w.dlgText[5], "1");
+}
+
+TEST_F(SettingsWindowTest, WithoutAFileTheStartIsTheDesignedOneAndNothingIsWritten) {
+    const Layout designed = DesignedLayout();
+    Start();
+    ExpectDesignedStart(*window, designed);
+    Quit();
+    EXPECT_FALSE(fs::exists(folder.path)) << "a run that changes nothing stores nothing";
+    EXPECT_TRUE(report->Lines().empty());
+}
+
+TEST_F(SettingsWindowTest, StartAsILeftItKeepsTheWindowAndRunSettingsAcrossARestart) {
+    Start();
+    const Layout designed = LayoutNow();
+    Command(CMD_START_AS_I_LEFT_IT);
+    EXPECT_TRUE(window->startAsILeftIt);
+    EXPECT_EQ(TestMenuItemChecked(window->hWnd, CMD_START_AS_I_LEFT_IT), 1);
+    Command(CMD_LOWRES);
+    const Layout lowRes = LayoutNow();
+    ASSERT_FALSE(lowRes == designed);
+    Command(CMD_HEUN);
+    window->timerInterval = 120; // as the constants dialog's OK sets them
+    window->loopsPerTick = 3;
+    const std::string picture = WriteBmp("settings_sky.bmp", 10, 20, 30);
+    TestChooseFile(picture);
+    Command(CMD_BACKGROUND_FILE);
+    ASSERT_EQ(window->backgroundIndex, FILE_BACKGROUND);
+    ShowWindow(window->hWnd, SW_RESTORE);
+    MoveWindow(window->hWnd, 30, 40, 700, 500, TRUE);
+    TestRunUntilIdle();
+    Quit();
+    EXPECT_EQ(folder.Value("switches", "start_as_i_left_it"), "1");
+    EXPECT_EQ(folder.Value("start", "layout"), "lowres");
+    EXPECT_EQ(folder.Value("start", "background"), picture);
+
+    Start();
+    EXPECT_TRUE(report->Lines().empty());
+    EXPECT_TRUE(window->startAsILeftIt);
+    EXPECT_EQ(TestMenuItemChecked(window->hWnd, CMD_START_AS_I_LEFT_IT), 1);
+    EXPECT_TRUE(LayoutNow() == lowRes);
+    EXPECT_EQ(method, METHOD_HEUN);
+    EXPECT_EQ(window->timerInterval, 120u);
+    EXPECT_EQ(window->loopsPerTick, 3);
+    EXPECT_STREQ(window->dlgText[4], "120") << "the constants dialog shows them";
+    EXPECT_STREQ(window->dlgText[5], "3");
+    EXPECT_EQ(window->backgroundIndex, FILE_BACKGROUND);
+    EXPECT_EQ(window->backgroundFile, picture);
+    const WINDOWPLACEMENT p = Placement();
+    EXPECT_EQ(p.showCmd, UINT{SW_SHOWNORMAL});
+    EXPECT_EQ(p.rcNormalPosition.left, 30);
+    EXPECT_EQ(p.rcNormalPosition.top, 40);
+    EXPECT_EQ(p.rcNormalPosition.right - p.rcNormalPosition.left, 700);
+    EXPECT_EQ(p.rcNormalPosition.bottom - p.rcNormalPosition.top, 500);
+    // The system itself is the start-up cluster, paused.
+    EXPECT_EQ(window->massCount, 336);
+    EXPECT_EQ(window->timerRunning, 0);
+    fs::remove(picture);
+}
+
+TEST_F(SettingsWindowTest, AMaximizedWindowIsMaximizedAgainAndRestoresToItsPlace) {
+    folder.Write("[gravity]\nversion=1\n[switches]\nstart_as_i_left_it=1\n"
+                 "[start]\nmaximized=1\nx=50\ny=60\nwidth=640\nheight=480\n");
+    Start();
+    WINDOWPLACEMENT p = Placement();
+    EXPECT_EQ(p.showCmd, UINT{SW_SHOWMAXIMIZED});
+    ShowWindow(window->hWnd, SW_RESTORE);
+    TestRunUntilIdle();
+    p = Placement();
+    EXPECT_EQ(p.rcNormalPosition.left, 50);
+    EXPECT_EQ(p.rcNormalPosition.right, 690);
+}
+
+TEST_F(SettingsWindowTest, WithTheSwitchOffTheStartIsTheDesignedOneWhateverTheFileHolds) {
+    const Layout designed = DesignedLayout();
+    folder.Write("[gravity]\nversion=1\n[switches]\nstart_as_i_left_it=0\n"
+                 "[start]\nmaximized=0\nx=5\ny=5\nwidth=300\nheight=200\nlayout=hires\n"
+                 "method=1\nperiod=10\npasses=9\n");
+    Start();
+    ExpectDesignedStart(*window, designed);
+    EXPECT_TRUE(report->Lines().empty());
+    Quit();
+    EXPECT_EQ(folder.Value("start", "method"), "<none>") << "a switch that is off keeps none";
+}
+
+TEST_F(SettingsWindowTest, TurningTheSwitchOffGivesTheDesignedStartNextTime) {
+    const Layout designed = DesignedLayout();
+    Start();
+    Command(CMD_START_AS_I_LEFT_IT);
+    Command(CMD_HIRES);
+    Command(CMD_HEUN);
+    Quit();
+    Start();
+    EXPECT_EQ(method, METHOD_HEUN);
+    Command(CMD_START_AS_I_LEFT_IT); // off again
+    EXPECT_EQ(TestMenuItemChecked(window->hWnd, CMD_START_AS_I_LEFT_IT), 0);
+    Quit();
+    Start();
+    ExpectDesignedStart(*window, designed);
+}
+
+TEST_F(SettingsWindowTest, TheFileChoosersFoldersAreAlwaysRemembered) {
+    const std::string picture = WriteBmp("settings_folder.bmp", 1, 2, 3);
+    const std::string pictures = fs::path(picture).parent_path().string();
+    Start();
+    TestChooseFile(picture);
+    Command(CMD_BACKGROUND_FILE);
+    Quit();
+    EXPECT_EQ(folder.Value("folders", "bmp"), pictures);
+    EXPECT_EQ(folder.Value("switches", "start_as_i_left_it"), "<none>");
+
+    Start();
+    EXPECT_EQ(window->backgroundIndex, DEFAULT_BACKGROUND) << "the picture itself is not kept";
+    TestCancelFileDialogs();
+    Command(CMD_BACKGROUND_FILE);
+    EXPECT_EQ(TestFileDialogLog().back().initialDir, pictures);
+    fs::remove(picture);
+}
+
+TEST_F(SettingsWindowTest, BadValuesGiveTheDesignedOnesAndOneLine) {
+    folder.Write("[gravity]\nversion=1\n[switches]\nstart_as_i_left_it=1\n"
+                 "[start]\nlayout=hires\nmethod=99\nperiod=0\npasses=3\n"
+                 "background=/no/such/picture.bmp\n");
+    Start();
+    const auto said = report->Lines();
+    ASSERT_EQ(said.size(), 1u);
+    for (const char* key : {"start/method", "start/period", "start/background"})
+        EXPECT_NE(said[0].find(key), std::string::npos) << key << " in " << said[0];
+    EXPECT_EQ(method, METHOD_EULER);
+    EXPECT_EQ(window->timerInterval, 50u);
+    EXPECT_EQ(window->loopsPerTick, 3) << "the good ones stay";
+    EXPECT_EQ(window->backgroundIndex, DEFAULT_BACKGROUND);
+    Quit();
+    // What the run wrote back is good: the next start has nothing to say.
+    Start();
+    EXPECT_TRUE(report->Lines().empty()) << report->Lines()[0];
+}
+
+TEST_F(SettingsWindowTest, CorruptOrUnreadableFilesGiveTheDesignedStartAndOneLine) {
+    const Layout designed = DesignedLayout();
+    const std::string corrupt[] = {
+        std::string("[gravity]\nversion=1\n[start\0\0\0", 27),
+        "[switches\nstart_as_i_left_it=1\n",
+        "this is no settings file at all\n",
+    };
+    for (const std::string& bytes : corrupt) {
+        folder.Write(bytes);
+        Start();
+        ExpectDesignedStart(*window, designed);
+        ASSERT_EQ(report->Lines().size(), 1u);
+        EXPECT_NE(report->Lines()[0].find("set aside"), std::string::npos) << report->Lines()[0];
+        EXPECT_EQ(folder.Bytes(folder.path + ".bad"), bytes);
+        Quit();
+    }
+    fs::remove_all(folder.path);
+    fs::create_directories(folder.path); // a folder where the file should be
+    Start();
+    ExpectDesignedStart(*window, designed);
+    ASSERT_EQ(report->Lines().size(), 1u);
+    EXPECT_NE(report->Lines()[0].find("cannot be read"), std::string::npos);
+}
+
+TEST_F(SettingsWindowTest, AFileThatCannotBeWrittenIsReportedOnceAndTheProgramGoesOn) {
+    fs::create_directories(fs::path(folder.path).parent_path());
+    std::ofstream(folder.path + ".d") << "x";
+    // The file's folder is a plain file: nothing can be written there, not even by root.
+    file = nullptr;
+    TestResetPlatform();
+    ResetProcessState();
+    report = std::make_unique<ReportStream>();
+    SettingsFile blocked(folder.path + ".d/gravity.ini", report->Stream());
+    programSettings = &blocked;
+    window = MakeGravityWindow();
+    ASSERT_TRUE(StartLikeRun(*window));
+    TestRunUntilIdle();
+    Command(CMD_START_AS_I_LEFT_IT);
+    Command(CMD_HEUN);
+    window->SaveSettings(); // said once, however often the run writes
+    EXPECT_EQ(report->Lines().size(), 1u);
+    Command(CMD_RESUME);
+    EXPECT_EQ(window->timerRunning, 1) << "the program goes on";
+    Quit();
+    ASSERT_EQ(report->Lines().size(), 1u);
+    EXPECT_NE(report->Lines()[0].find("cannot write the settings"), std::string::npos);
+}
+
+TEST_F(SettingsWindowTest, AWindowPlaceOffEveryScreenIsMovedOntoOne) {
+    MONITORINFO screen{};
+    screen.cbSize = sizeof screen;
+    const RECT probe{0, 0, 10, 10};
+    ASSERT_TRUE(GetMonitorInfoA(MonitorFromRect(&probe, MONITOR_DEFAULTTOPRIMARY), &screen));
+    const RECT& work = screen.rcWork;
+    struct Case {
+        int x, y, width, height;
+        bool moved;
+    } cases[] = {
+        {-50000, -50000, 600, 400, true},        // far above and left
+        {work.right + 100, 20, 600, 400, true},  // just right of the screen
+        {40, 30, 600, 400, false},               // on it
+        {work.right - 100, 30, 600, 400, false}, // partly on it: left where it is
+    };
+    for (const Case& c : cases) {
+        folder.Write("[gravity]\nversion=1\n[switches]\nstart_as_i_left_it=1\n[start]\n"
+                     "maximized=0\nx=" +
+                     std::to_string(c.x) + "\ny=" + std::to_string(c.y) + "\nwidth=" +
+                     std::to_string(c.width) + "\nheight=" + std::to_string(c.height) + "\n");
+        Start();
+        const RECT r = Placement().rcNormalPosition;
+        if (c.moved) {
+            EXPECT_GE(r.left, work.left) << c.x;
+            EXPECT_GE(r.top, work.top) << c.x;
+            EXPECT_LE(r.right, work.right) << c.x;
+            EXPECT_LE(r.bottom, work.bottom) << c.x;
+        } else {
+            EXPECT_EQ(r.left, c.x);
+            EXPECT_EQ(r.top, c.y);
+        }
+        EXPECT_EQ(r.right - r.left, std::min<LONG>(c.width, work.right - work.left)) << c.x;
+        EXPECT_EQ(r.bottom - r.top, std::min<LONG>(c.height, work.bottom - work.top)) << c.x;
+        Quit();
+    }
+}
+
+} // namespace
