@@ -123,6 +123,7 @@ bool SettingsFile::Read(const char* section, const char* key, std::string* text)
 
 void SettingsFile::Note(const char* section, const char* key, const std::string& what) {
     problems.push_back(std::string(section) + "/" + key + " " + what);
+    bad[std::string(section) + "/" + key] = {section, key};
 }
 
 int SettingsFile::Int(const char* section, const char* key, int lowest, int highest, int fallback) {
@@ -221,21 +222,33 @@ void SettingsFile::Write(const char* section, const char* key, const std::string
         return;
     const std::string name = std::string(section) + "/" + key;
     const Held before = held.count(name) ? held[name] : Held{};
-    if (before.present ? before.text == value : value == missingAs)
+    if (!bad.count(name) && (before.present ? before.text == value : value == missingAs))
         return;
     if (!versionWritten) {
         if (!WriteRaw(GRAVITY_SECTION, VERSION_KEY, std::to_string(VERSION).c_str()))
             return;
         versionWritten = true;
     }
-    if (WriteRaw(section, key, value.c_str()))
+    if (WriteRaw(section, key, value.c_str())) {
         held[name] = Held{true, value};
+        bad.erase(name);
+    }
+}
+
+void SettingsFile::RemoveBadValues() {
+    for (const auto& [name, where] : bad)
+        if (held.count(name) && held[name].present && writable)
+            WriteRaw(where.first.c_str(), where.second.c_str(), nullptr);
+    bad.clear();
 }
 
 void SettingsFile::RemoveSection(const char* section) {
     if (!writable || path.empty() || Keys(section).empty())
         return;
+    const std::string prefix = std::string(section) + "/";
     for (auto it = held.begin(); it != held.end();)
-        it = it->first.rfind(std::string(section) + "/", 0) == 0 ? held.erase(it) : std::next(it);
+        it = it->first.rfind(prefix, 0) == 0 ? held.erase(it) : std::next(it);
+    for (auto it = bad.begin(); it != bad.end();)
+        it = it->first.rfind(prefix, 0) == 0 ? bad.erase(it) : std::next(it);
     WriteRaw(section, nullptr, nullptr);
 }

@@ -53,6 +53,8 @@ class SettingsFile {
                const std::string& missingAs);
     // Removes the section (when the file has it).
     void RemoveSection(const char* section);
+    // Removes the values found bad that no Write has replaced, so they are not reported again.
+    void RemoveBadValues();
 
   private:
     // What the file held for each key read (absent: missing or bad).
@@ -67,6 +69,7 @@ class SettingsFile {
     bool writable = true;        // false for a later version's file, and after a write failed
     bool versionWritten = false; // this run wrote the version key (before its first value)
     std::map<std::string, Held> held;
+    std::map<std::string, std::pair<std::string, std::string>> bad; // name -> section, key
     std::vector<std::string> problems;
 
     bool Read(const char* section, const char* key, std::string* text); // false: missing
