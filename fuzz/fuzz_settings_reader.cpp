@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -25,6 +26,11 @@ const std::string& SettingsPath() {
         const fs::path folder =
             fs::temp_directory_path() / ("fuzz_settings_" + std::to_string(::getpid()));
         fs::create_directories(folder);
+        static const fs::path removed = folder;
+        std::atexit([] {
+            std::error_code ignored;
+            fs::remove_all(removed, ignored);
+        });
         return (folder / "gravity.ini").string();
     }();
     return path;
