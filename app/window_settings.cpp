@@ -94,9 +94,18 @@ void GravityWindow::ShowAsLeft() {
         return;
     }
     if (restored.hasPlace) {
-        const RECT place = OntoAScreen(restored.place);
+        const RECT& place = restored.place;
         MoveWindow(hWnd, place.left, place.top, place.right - place.left, place.bottom - place.top,
                    TRUE);
+        // Onto a screen with the size the window took (never below its smallest).
+        WINDOWPLACEMENT now{};
+        now.length = sizeof now;
+        if (GetWindowPlacement(hWnd, &now)) {
+            const RECT& taken = now.rcNormalPosition;
+            const RECT on = OntoAScreen(taken);
+            if (on.left != taken.left || on.top != taken.top || on.right != taken.right)
+                MoveWindow(hWnd, on.left, on.top, on.right - on.left, on.bottom - on.top, TRUE);
+        }
     }
     ShowWindow(hWnd, restored.maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
 }

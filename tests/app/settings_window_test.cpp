@@ -67,9 +67,12 @@ class SettingsWindowTest : public ::testing::Test {
         EXPECT_TRUE(GetWindowPlacement(window->hWnd, &p));
         return p;
     }
-    // What the designed start gives on this screen, from a run without a settings file.
-    Layout DesignedLayout() {
+    // What the designed start gives on this screen, from a run without a settings file, and
+    // then the layout of a menu command.
+    Layout DesignedLayout(WORD layoutCommand = 0) {
         Start(false);
+        if (layoutCommand)
+            Command(layoutCommand);
         const Layout designed = LayoutNow();
         Quit();
         return designed;
@@ -129,6 +132,7 @@ TEST_F(SettingsWindowTest, StartAsILeftItKeepsTheWindowAndRunSettingsAcrossARest
     ShowWindow(window->hWnd, SW_RESTORE);
     MoveWindow(window->hWnd, 30, 40, 700, 500, TRUE);
     TestRunUntilIdle();
+    const Layout left = LayoutNow(); // a window that is not maximized lays out for its size
     Quit();
     EXPECT_EQ(folder.Value("switches", "start_as_i_left_it"), "1");
     EXPECT_EQ(folder.Value("start", "layout"), "lowres");
@@ -138,7 +142,8 @@ TEST_F(SettingsWindowTest, StartAsILeftItKeepsTheWindowAndRunSettingsAcrossARest
     EXPECT_TRUE(report->Lines().empty());
     EXPECT_TRUE(window->startAsILeftIt);
     EXPECT_EQ(TestMenuItemChecked(window->hWnd, CMD_START_AS_I_LEFT_IT), 1);
-    EXPECT_TRUE(LayoutNow() == lowRes);
+    EXPECT_EQ(window->layoutChoice, LAYOUT_LOWRES);
+    EXPECT_TRUE(LayoutNow() == left);
     EXPECT_EQ(method, METHOD_HEUN);
     EXPECT_EQ(window->timerInterval, 120u);
     EXPECT_EQ(window->loopsPerTick, 3);
@@ -159,16 +164,18 @@ TEST_F(SettingsWindowTest, StartAsILeftItKeepsTheWindowAndRunSettingsAcrossARest
 }
 
 TEST_F(SettingsWindowTest, AMaximizedWindowIsMaximizedAgainAndRestoresToItsPlace) {
+    const Layout lowRes = DesignedLayout(CMD_LOWRES);
     folder.Write("[gravity]\nversion=1\n[switches]\nstart_as_i_left_it=1\n"
-                 "[start]\nmaximized=1\nx=50\ny=60\nwidth=640\nheight=480\n");
+                 "[start]\nmaximized=1\nx=50\ny=60\nwidth=700\nheight=500\nlayout=lowres\n");
     Start();
     WINDOWPLACEMENT p = Placement();
     EXPECT_EQ(p.showCmd, UINT{SW_SHOWMAXIMIZED});
+    EXPECT_TRUE(LayoutNow() == lowRes) << "the layout of the View menu, over the work area";
     ShowWindow(window->hWnd, SW_RESTORE);
     TestRunUntilIdle();
     p = Placement();
     EXPECT_EQ(p.rcNormalPosition.left, 50);
-    EXPECT_EQ(p.rcNormalPosition.right, 690);
+    EXPECT_EQ(p.rcNormalPosition.right, 750);
 }
 
 TEST_F(SettingsWindowTest, WithTheSwitchOffTheStartIsTheDesignedOneWhateverTheFileHolds) {
@@ -294,10 +301,10 @@ TEST_F(SettingsWindowTest, AWindowPlaceOffEveryScreenIsMovedOntoOne) {
         int x, y, width, height;
         bool moved;
     } cases[] = {
-        {-50000, -50000, 600, 400, true},        // far above and left
-        {work.right + 100, 20, 600, 400, true},  // just right of the screen
-        {40, 30, 600, 400, false},               // on it
-        {work.right - 100, 30, 600, 400, false}, // partly on it: left where it is
+        {-50000, -50000, 700, 500, true},        // far above and left
+        {work.right + 100, 20, 700, 500, true},  // just right of the screen
+        {40, 30, 700, 500, false},               // on it
+        {work.right - 100, 30, 700, 500, false}, // partly on it: left where it is
     };
     for (const Case& c : cases) {
         folder.Write("[gravity]\nversion=1\n[switches]\nstart_as_i_left_it=1\n[start]\n"
