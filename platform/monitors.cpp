@@ -4,22 +4,25 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 
 #include "platform/internal.h"
 
 namespace {
 
-// One handle per screen, made when a screen is first asked for; a screen Qt no longer has
-// leaves a handle that GetMonitorInfoA refuses.
+// One handle per screen, made when a screen is first asked for and kept to the end of the
+// process; a screen Qt no longer has leaves a handle that GetMonitorInfoA refuses.
 HMONITOR MonitorOf(QScreen* screen) {
-    static std::map<QScreen*, PlatMonitor*> monitors;
-    auto found = monitors.find(screen);
-    if (found != monitors.end() && Lookup<PlatMonitor>(found->second) && found->second->screen)
-        return found->second;
-    PlatMonitor* monitor = NewHandle<PlatMonitor>();
-    monitor->screen = screen;
-    monitors[screen] = monitor;
-    return monitor;
+    static std::map<QScreen*, std::unique_ptr<PlatMonitor>> monitors;
+    std::unique_ptr<PlatMonitor>& slot = monitors[screen];
+    if (slot && slot->screen == screen)
+        return slot.get();
+    if (slot)
+        UnregisterHandle(slot.get()); // its screen went, and another came at the same address
+    slot = std::make_unique<PlatMonitor>();
+    slot->screen = screen;
+    RegisterHandle(slot.get(), slot.get());
+    return slot.get();
 }
 
 RECT RectOf(const QRect& r) {
