@@ -33,12 +33,9 @@ cleanup() {
   stop_program_and_display
 }
 trap cleanup EXIT
-start_virtual_display 180 "$out/xvfb.log"
+start_virtual_display 0 "$out/xvfb.log"
 ini=$XDG_CONFIG_HOME/gravity/gravity.ini
-openbox --sm-disable >"$out/openbox.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 50); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
-wmctrl -m >/dev/null 2>&1 || fail "openbox did not start"
+start_window_manager "$out/openbox.log"
 
 value() { # value SECTION KEY: from the settings file, "" when not there
   [ -f "$ini" ] || return 0
