@@ -124,20 +124,25 @@ void BM_DividerLimit(benchmark::State& state) {
 BENCHMARK(BM_DividerLimit)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The floor of Leapfrog's and RK4's pair on one core: 1 square root and 1 division
-// per pair, independent of each other, four pairs at a time (AVX2).
+// per pair (the literal form), or half a square root and 1 division (the fast form,
+// which finds a pair's distance once for both directions), independent of each
+// other, four pairs at a time (AVX2).
+template <bool Shared>
 __attribute__((target("avx2"), noinline)) double StagedDividerLimit(const double* x, long pairs) {
     __m256d sum = _mm256_setzero_pd();
-    for (long i = 0; i < pairs / 4; ++i) {
+    for (long i = 0; i < pairs / 4; i += Shared ? 2 : 1) {
         const __m256d v = _mm256_loadu_pd(x + (i & 63));
         const __m256d d = _mm256_sqrt_pd(v);
         sum = _mm256_add_pd(sum, _mm256_div_pd(v, d));
+        if (Shared)
+            sum = _mm256_add_pd(sum, _mm256_div_pd(d, v));
     }
     double out[4];
     _mm256_storeu_pd(out, sum);
     return out[0];
 }
 
-void BM_StagedDividerLimit(benchmark::State& state) {
+template <bool Shared> void BM_StagedDividerLimit(benchmark::State& state) {
     if (!__builtin_cpu_supports("avx2")) {
         state.SkipWithError("this processor lacks AVX2");
         return;
@@ -147,12 +152,19 @@ void BM_StagedDividerLimit(benchmark::State& state) {
         x[i] = 1.0 + 0.01 * static_cast<double>(i);
     const long pairs = 1440L * 1439L;
     for (auto _ : state)
-        benchmark::DoNotOptimize(StagedDividerLimit(x.data(), pairs));
+        benchmark::DoNotOptimize(StagedDividerLimit<Shared>(x.data(), pairs));
     state.counters["per pair"] =
         benchmark::Counter(static_cast<double>(pairs) * static_cast<double>(state.iterations()),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_StagedDividerLimit)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StagedDividerLimit<false>)
+    ->Name("BM_StagedDividerLimit")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StagedDividerLimit<true>)
+    ->Name("BM_StagedDividerLimitShared")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 #endif
 
 // Leapfrog and RK4 in each form.
@@ -250,7 +262,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   private:
     // Leapfrog and RK4 against Euler's fast pass, and the floor of their pair.
     void PrintStagedRatios() const {
-        const double limit = Median("BM_StagedDividerLimit", 0) / (1440.0 * 1439.0);
+        const double limit = Median("BM_StagedDividerLimitShared", 0) / (1440.0 * 1439.0);
         for (const char* m : {"leapfrog", "rk4"}) {
             const int evaluations = m[0] == 'l' ? 1 : 4;
             for (int n : {336, 1440}) {
@@ -274,7 +286,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
                     std::printf("; x Euler's fast pass %.2f (1 thread), %.2f (all)", eulerOne / one,
                                 eulerAll / all);
                 if (limit > 0)
-                    std::printf("; 1 thread at %.0f %% of the divider limit %.3f ns/pair",
+                    std::printf("; 1 thread at %.0f %% of the floor of half a square root and "
+                                "a division, %.3f ns/pair",
                                 limit / (one / pairs) * 100, limit * 1e9);
             }
         }

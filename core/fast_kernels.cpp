@@ -5,6 +5,7 @@
 #include "core/staged_kernels.h"
 
 #include <cmath>
+#include <limits>
 #include <type_traits>
 #if defined(__x86_64__)
 #include <immintrin.h>

@@ -9,6 +9,7 @@
 #include <new>
 #include <thread>
 
+#include "core/fast_kernels.h"
 #include "core/fast_pass.h"
 #include "core/kind_table.h"
 #include "core/mass.h"
@@ -82,10 +83,30 @@ bool StagedFastPass::Gather(MassList& list) {
 void StagedFastPass::SetSurvivors(int count) {
     n = count;
     tiles = (n + STAGED_TILE - 1) / STAGED_TILE;
+    finiteMasses = true;
+    screenableRadii = kmPerUnit >= SCREENED_MIN_CNV && kmPerUnit <= SCREENED_MAX_CNV;
+    for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
+        finiteMasses = finiteMasses && std::isfinite(mg[i]);
+        const double r = rad[i];
+        screenableRadii =
+            screenableRadii && (r == 0.0 || (r >= SCREENED_MIN_RADIUS && r <= SCREENED_MAX_RADIUS));
+    }
     // The padding of the last block: bodies at the origin, of no mass and no radius.
     const size_t padded = static_cast<size_t>(tiles) * STAGED_TILE;
     for (size_t i = static_cast<size_t>(n); i < padded; ++i)
         px[i] = py[i] = pz[i] = mg[i] = rad[i] = 0.0;
+}
+
+bool StagedFastPass::Screenable(const double* x, const double* y, const double* z) const {
+    if (!screenableRadii)
+        return false;
+    for (int i = 0; i < n; ++i) {
+        if (!(std::fabs(x[i]) <= SCREENED_MAX_COORDINATE &&
+              std::fabs(y[i]) <= SCREENED_MAX_COORDINATE &&
+              std::fabs(z[i]) <= SCREENED_MAX_COORDINATE))
+            return false;
+    }
+    return true;
 }
 
 bool StagedFastPass::KeptStillHolds() const {
@@ -168,9 +189,20 @@ void StagedFastPass::Evaluate(const double* x, const double* y, const double* z,
         std::fill_n(touched.data(), padded, uint8_t{0});
     for (int r = 0; r < tiles; ++r)
         progress[r].next.store(r, std::memory_order_relaxed);
-    arrays = StagedArrays{x,         y,         z,         mg.data(),      rad.data(),
-                          ax.data(), ay.data(), az.data(), touched.data(), n,
-                          kmPerUnit, box};
+    arrays = StagedArrays{x,
+                          y,
+                          z,
+                          mg.data(),
+                          rad.data(),
+                          ax.data(),
+                          ay.data(),
+                          az.data(),
+                          touched.data(),
+                          n,
+                          kmPerUnit,
+                          box,
+                          box && Screenable(x, y, z),
+                          finiteMasses};
     pool->Run(tiles, &RunRow, this);
 }
 

@@ -50,6 +50,9 @@ class StagedFastPass {
     bool Gather(MassList& list);
     // True when the kept accelerations hold for the survivors just gathered.
     bool KeptStillHolds() const;
+    // True when the box tests of an evaluation at (x, y, z) may be screened by distance
+    // (every survivor within the bounds of SCREENED_* of core/fast_kernels.h).
+    bool Screenable(const double* x, const double* y, const double* z) const;
     // Flags the survivors that a body awaiting removal may touch.
     void FlagTouchingRemovals();
     // n becomes count, and the last block is padded.
@@ -79,6 +82,8 @@ class StagedFastPass {
     double g = 0.0;              // G of this pass
     double kmPerUnit = 0.0;      // cnv of this pass
     int n = 0;                   // survivors
+    bool finiteMasses = true;    // every survivor's G * mass is finite
+    bool screenableRadii = true; // every survivor's radius, and cnv, within SCREENED_*
     // The survivors' arrays, padded past n: positions at the start of the pass (su),
     // G * mass, radius (km), velocity (su per time unit), the accelerations of the last
     // evaluation (su per time unit^2) and its touched flags.

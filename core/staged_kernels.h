@@ -5,7 +5,7 @@
 #include <cstdint>
 
 // Objects per block of a tile; the arrays are padded to whole blocks.
-inline constexpr int STAGED_TILE = 16;
+inline constexpr int STAGED_TILE = 32;
 inline constexpr int STAGED_SCRATCH = 2 * STAGED_TILE * STAGED_TILE; // doubles of a tile's scratch
 
 // Arrays of one evaluation: n sources, the survivors in list order; targets are read
@@ -24,6 +24,10 @@ struct StagedArrays {
     int n;            // sources
     double cnv;       // km per distance unit
     bool box;         // also find the targets that may touch a source
+    // Positions, radii and cnv within the bounds of SCREENED_* (core/fast_kernels.h):
+    // the box tests are screened by distance.
+    bool screened;
+    bool finite; // every G * mass is finite
 };
 
 // The tile of blocks A <= B: adds to every target of block A the pull of every
