@@ -17,32 +17,6 @@
 
 namespace {
 
-// The start-up cluster squeezed and stopped, so that it falls together and its bodies
-// keep merging for the whole run.
-struct Crowd {
-    int bodies;
-    double spread; // positions multiplied by this
-    double radius; // collision radii multiplied by this
-    double speed;  // velocities multiplied by this
-    unsigned seed;
-};
-constexpr Crowd CROWD{300, 0.1, 30.0, 0.0, 7};
-
-std::unique_ptr<MassList> BuildCrowd(const Crowd& c) {
-    ApplyStartupPlanetaryUnits();
-    auto list = std::make_unique<MassList>();
-    BuildStartupSystem(*list, c.bodies, c.seed, JexPoint(220, 960, 0));
-    for (Mass* b = list->head; b; b = b->next) {
-        if (b->IsTextLine())
-            continue;
-        b->pos = JexPoint(b->pos.fx * c.spread, b->pos.fy * c.spread, b->pos.fz * c.spread, true);
-        b->prevPos = b->nextPos = b->pos;
-        b->radius *= c.radius;
-        b->vel = JexPoint(b->vel.fx * c.speed, b->vel.fy * c.speed, b->vel.fz * c.speed, true);
-    }
-    return list;
-}
-
 // Three touching bodies that merge along a chain in the first pass: the list holds
 // B (mass 2), A (mass 3), C (mass 1); B goes into A, then C into B, which passes it on
 // to A. A fourth body far off pulls them all.

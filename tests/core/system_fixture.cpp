@@ -1,6 +1,7 @@
 // The system file tests' fixture and their small system.
 #include "system_fixture.h"
 
+#include "build/presets.h"
 #include "core/mass_view.h"
 #include "core/system_state.h"
 #include "core/units.h"
@@ -38,6 +39,21 @@ std::string SystemFileTest::WriteText(const std::string& name, const std::string
     std::string why;
     EXPECT_TRUE(ReplaceWholeFile(path, text, why)) << why;
     return path;
+}
+
+std::unique_ptr<MassList> BuildCrowd(const Crowd& c) {
+    ApplyStartupPlanetaryUnits();
+    auto list = std::make_unique<MassList>();
+    BuildStartupSystem(*list, c.bodies, c.seed, JexPoint(220, 960, 0));
+    for (Mass* b = list->head; b; b = b->next) {
+        if (b->IsTextLine())
+            continue;
+        b->pos = JexPoint(b->pos.fx * c.spread, b->pos.fy * c.spread, b->pos.fz * c.spread, true);
+        b->prevPos = b->nextPos = b->pos;
+        b->radius *= c.radius;
+        b->vel = JexPoint(b->vel.fx * c.speed, b->vel.fy * c.speed, b->vel.fz * c.speed, true);
+    }
+    return list;
 }
 
 std::string SmallSystemText() {

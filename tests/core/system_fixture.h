@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "core/mass_list.h"
@@ -24,6 +25,20 @@ class SystemFileTest : public ::testing::Test {
   private:
     ScratchFolder folder;
 };
+
+// The start-up cluster squeezed and stopped, so that it falls together and its bodies
+// keep merging for the whole run.
+struct Crowd {
+    int bodies;
+    double spread; // positions multiplied by this
+    double radius; // collision radii multiplied by this
+    double speed;  // velocities multiplied by this
+    unsigned seed;
+};
+inline constexpr Crowd CROWD{300, 0.1, 30.0, 0.0, 7};
+
+// The crowd in planetary units, with the two text lines.
+std::unique_ptr<MassList> BuildCrowd(const Crowd& c);
 
 // A system in planetary units with one body of each kind, a merge in flight (debris 4
 // condemned, absorbed by planet 2) and both text lines, in list order:

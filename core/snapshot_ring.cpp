@@ -1,0 +1,92 @@
+// The snapshot ring: recording, the byte limit, the steps back and forth, and putting a
+// snapshot back in force under the view the user has now.
+#include "core/snapshot_ring.h"
+
+#include <utility>
+
+#include "core/mass.h"
+#include "core/mass_list.h"
+#include "core/system_state.h"
+#include "core/units.h"
+
+size_t SnapshotRing::BytesOf(const SystemDescription& d) {
+    return sizeof(SystemDescription) + d.objects.capacity() * sizeof(SystemObject);
+}
+
+void SnapshotRing::DropNewest() {
+    bytes -= BytesOf(snapshots.back());
+    snapshots.pop_back();
+}
+
+void SnapshotRing::Record(const MassList& list, const RunSettings& run) {
+    if (shown) {
+        while (snapshots.size() > *shown + 1)
+            DropNewest();
+        shown.reset();
+    }
+    while (!snapshots.empty() && snapshots.back().header.passes >= list.passes)
+        DropNewest();
+    SystemDescription d = CaptureSystem(list, run);
+    const size_t size = BytesOf(d);
+    if (size > limit)
+        return;
+    while (!snapshots.empty() && bytes + size > limit) {
+        bytes -= BytesOf(snapshots.front());
+        snapshots.pop_front();
+    }
+    snapshots.push_back(std::move(d));
+    bytes += size;
+}
+
+void SnapshotRing::Clear() {
+    snapshots.clear();
+    bytes = 0;
+    shown.reset();
+}
+
+const SystemDescription* SnapshotRing::Back(const MassList& list) {
+    // Past the one shown lies a future the list may have left: only its own past counts.
+    size_t end = shown ? *shown + 1 : snapshots.size();
+    while (end > 0) {
+        --end;
+        if (snapshots[end].header.passes < list.passes) {
+            shown = end;
+            return &snapshots[end];
+        }
+    }
+    return nullptr;
+}
+
+const SystemDescription* SnapshotRing::Forward(const MassList& list) {
+    if (!shown || snapshots[*shown].header.passes != list.passes || *shown + 1 >= snapshots.size())
+        return nullptr;
+    ++*shown;
+    return &snapshots[*shown];
+}
+
+void RestoreSnapshot(const SystemDescription& snapshot, MassList& list) {
+    SystemDescription d = snapshot;
+    SystemHeader& h = d.header;
+    h.cv = cv;
+    h.scale = list.scale;
+    h.tilt = list.tilt;
+    h.turn = list.turn;
+    h.LRCount = LRCount;
+    h.UDCount = UDCount;
+    h.zCount = zCount;
+    h.pageBase = pageBase;
+    for (SystemObject& o : d.objects) {
+        const Message* now = o.line == LINE_STATUS ? msgDisplay
+                             : o.line == LINE_HINT ? msgStatus
+                                                   : nullptr;
+        if (o.kind != KIND_TEXT || !now)
+            continue;
+        o.x = now->pos.fx;
+        o.y = now->pos.fy;
+        o.z = now->pos.fz;
+        o.prevX = now->prevPos.fx;
+        o.prevY = now->prevPos.fy;
+        o.prevZ = now->prevPos.fz;
+    }
+    ApplySystem(d, list);
+}
