@@ -25,17 +25,11 @@ class SnapshotRingTest : public SystemFileTest {
         ring.Record(list, run);
     }
     std::string Text(const MassList& list) { return FormatSystemText(CaptureSystem(list, run)); }
-    // Steps back and puts the snapshot in force as the window does; false when there was none.
-    bool Back(SnapshotRing& ring, MassList& list) {
-        const SystemDescription* s = ring.Back(list);
-        if (!s)
-            return false;
-        RestoreSnapshot(*s, list);
-        run.totalSteps = s->run.totalSteps;
-        return true;
-    }
-    bool Forward(SnapshotRing& ring, MassList& list) {
-        const SystemDescription* s = ring.Forward(list);
+    // Steps back or forward and puts the snapshot in force as the window does; false when
+    // there was none.
+    bool Back(SnapshotRing& ring, MassList& list) { return Show(ring.Back(list), list); }
+    bool Forward(SnapshotRing& ring, MassList& list) { return Show(ring.Forward(list), list); }
+    bool Show(const SystemDescription* s, MassList& list) {
         if (!s)
             return false;
         RestoreSnapshot(*s, list);
