@@ -177,6 +177,11 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 // TRUE with the path in lpstrFile; FALSE when cancelled (CommDlgExtendedError() == 0) or
 // on an error (its code from CommDlgExtendedError()).
 BOOL GetOpenFileNameA(OPENFILENAMEA* ofn);
+// The same chooser for a name to save under, which need not exist: lpstrDefExt ("gravity")
+// is added as ".gravity" to a name that does not end in it; with OFN_OVERWRITEPROMPT an
+// existing file is taken only after a Yes to a warning box (No shows the chooser again); a
+// folder is refused. Nothing is written.
+BOOL GetSaveFileNameA(OPENFILENAMEA* ofn);
 DWORD CommDlgExtendedError();
 
 // ---- Profile files and the last error ----------------------------------------------------

@@ -1,4 +1,5 @@
-// GetOpenFileNameA on a real file chooser, run in our own nested loop; CommDlgExtendedError.
+// GetOpenFileNameA and GetSaveFileNameA on a real file chooser, run in our own nested loop;
+// CommDlgExtendedError.
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -69,13 +70,38 @@ bool StoreResult(OPENFILENAMEA* ofn, const QString& path) {
     return true;
 }
 
-} // namespace
-
-DWORD CommDlgExtendedError() {
-    return lastError;
+// The record's default extension as a suffix (".gravity" from "gravity" or "*.gravity"); empty
+// when it names none ("*.*", "", null).
+QString DefaultSuffix(LPCSTR defExt) {
+    QString ext = defExt ? FromApiText(defExt).trimmed() : QString();
+    if (ext.startsWith(QStringLiteral("*")))
+        ext.remove(0, 1);
+    if (ext.startsWith('.'))
+        ext.remove(0, 1);
+    if (ext.isEmpty() || ext.contains('*') || ext.contains('?') || ext.contains('/'))
+        return {};
+    return '.' + ext;
 }
 
-BOOL GetOpenFileNameA(OPENFILENAMEA* ofn) {
+// A name to save under gets the default suffix unless it already ends in it.
+QString WithSuffix(const QString& path, const QString& suffix) {
+    if (suffix.isEmpty() || path.endsWith(suffix, Qt::CaseInsensitive))
+        return path;
+    return path + suffix;
+}
+
+// Why a chosen name cannot be taken; null when it can.
+const char* Refusal(const QFileInfo& info, DWORD flags, bool save) {
+    if ((flags & OFN_PATHMUSTEXIST) && !info.dir().exists())
+        return "Path does not exist.\nCheck the path and try again.";
+    if (save && info.isDir())
+        return "This is a folder.\nChoose a file name.";
+    if (!save && (flags & OFN_FILEMUSTEXIST) && !info.isFile())
+        return "File not found.\nCheck the file name and try again.";
+    return nullptr;
+}
+
+BOOL RunFileChooser(OPENFILENAMEA* ofn, bool save) {
     lastError = 0;
     if (!qApp || !ofn || !ofn->lpstrFile || ofn->nMaxFile == 0) {
         lastError = CDERR_INITIALIZATION;
@@ -102,7 +128,10 @@ BOOL GetOpenFileNameA(OPENFILENAMEA* ofn) {
     if (filters.isEmpty())
         filters << QStringLiteral("All files (*)");
     firstFilter = std::clamp(firstFilter, 0, static_cast<int>(filters.size()) - 1);
-    QString title = ofn->lpstrTitle ? FromApiText(ofn->lpstrTitle) : QStringLiteral("Open");
+    QString title = ofn->lpstrTitle ? FromApiText(ofn->lpstrTitle)
+                    : save          ? QStringLiteral("Save As")
+                                    : QStringLiteral("Open");
+    const QString suffix = save ? DefaultSuffix(ofn->lpstrDefExt) : QString();
 
     const ModalHooks& hooks = InstalledModalHooks();
     if (hooks.fileChooserOpening) {
@@ -120,23 +149,23 @@ BOOL GetOpenFileNameA(OPENFILENAMEA* ofn) {
 
     auto* dialog = new QFileDialog(TopWidgetOf(ofn->hwndOwner), title);
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    // The chooser's own "not found" warning would run a loop of Qt's, where ticks stop:
-    // we check existence ourselves and warn through MessageBoxA instead.
+    dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    // The chooser's own "not found" and "replace?" questions would run a loop of Qt's, where
+    // ticks stop: we check the name ourselves and ask through MessageBoxA instead.
     dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
     dialog->setNameFilters(filters);
     dialog->selectNameFilter(filters[firstFilter]);
     if (ofn->lpstrInitialDir && *ofn->lpstrInitialDir)
         dialog->setDirectory(QFile::decodeName(ofn->lpstrInitialDir));
     if (!proposed.isEmpty() && !proposed.contains('*') && !proposed.contains('?')) {
         QFileInfo info(proposed);
-        if (info.dir().exists())
+        // A bare name stays in the initial folder; a name with a folder goes there.
+        if (proposed.contains('/') && info.dir().exists())
             dialog->setDirectory(info.absolutePath());
         dialog->selectFile(info.fileName());
     }
     dialog->setWindowModality(Qt::ApplicationModal);
-    bool mustExist = (ofn->Flags & OFN_FILEMUSTEXIST) != 0;
-    bool pathMustExist = (ofn->Flags & OFN_PATHMUSTEXIST) != 0;
 
     bool done = false;
     bool accepted = false;
@@ -180,23 +209,27 @@ BOOL GetOpenFileNameA(OPENFILENAMEA* ofn) {
         QStringList chosen = answered.isEmpty() ? dialog->selectedFiles() : QStringList{answered};
         if (!accepted || chosen.isEmpty())
             break;
-        info = QFileInfo(chosen.first());
+        info = QFileInfo(save ? WithSuffix(chosen.first(), suffix) : chosen.first());
         // A name longer than the buffer cannot be handed back, whether it exists or not (the
         // system could not even look a path beyond its limit up).
         if (!Fits(ofn, PathBytes(info.absoluteFilePath())))
             break;
-        const char* problem = nullptr;
-        if (pathMustExist && !info.dir().exists())
-            problem = "Path does not exist.\nCheck the path and try again.";
-        else if (mustExist && !info.isFile())
-            problem = "File not found.\nCheck the file name and try again.";
-        if (!problem)
+        const std::string name = QFile::encodeName(info.absoluteFilePath()).toStdString();
+        const std::string caption = ToApiString(title);
+        if (const char* problem = Refusal(info, ofn->Flags, save)) {
+            // As the desktop's chooser does: say why, then let the person choose again.
+            MessageBoxA(ofn->hwndOwner, (name + "\n" + problem).c_str(), caption.c_str(),
+                        MB_OK | MB_ICONWARNING);
+        } else if (save && (ofn->Flags & OFN_OVERWRITEPROMPT) && info.exists()) {
+            // An existing file is replaced only when the person says so; otherwise the
+            // chooser comes back.
+            const std::string question = name + " already exists.\nDo you want to replace it?";
+            if (MessageBoxA(ofn->hwndOwner, question.c_str(), caption.c_str(),
+                            MB_YESNO | MB_ICONWARNING) == IDYES)
+                break;
+        } else {
             break;
-        // As the desktop's chooser does: say why, then let the person choose again.
-        std::string text =
-            QFile::encodeName(info.absoluteFilePath()).toStdString() + "\n" + problem;
-        MessageBoxA(ofn->hwndOwner, text.c_str(), ToApiString(title).c_str(),
-                    MB_OK | MB_ICONWARNING);
+        }
         accepted = false;
         if (!LiveWindow(ofn->hwndOwner) && ofn->hwndOwner)
             break; // the owner went away meanwhile
@@ -209,4 +242,18 @@ BOOL GetOpenFileNameA(OPENFILENAMEA* ofn) {
     if (!accepted)
         return FALSE;
     return StoreResult(ofn, info.absoluteFilePath()) ? TRUE : FALSE;
+}
+
+} // namespace
+
+DWORD CommDlgExtendedError() {
+    return lastError;
+}
+
+BOOL GetOpenFileNameA(OPENFILENAMEA* ofn) {
+    return RunFileChooser(ofn, false);
+}
+
+BOOL GetSaveFileNameA(OPENFILENAMEA* ofn) {
+    return RunFileChooser(ofn, true);
 }
