@@ -24,7 +24,14 @@ void SnapshotRing::Record(const MassList& list, const RunSettings& run) {
             DropNewest();
         shown.reset();
     }
-    while (!snapshots.empty() && snapshots.back().header.passes >= list.passes)
+    if (!snapshots.empty() && snapshots.back().header.passes == list.passes) {
+        // The bodies only change in passes (another system empties the ring first): what a
+        // command changed in between (the method, G, the units) is all there is to take.
+        snapshots.back().header = CaptureHeader(list);
+        snapshots.back().run = run;
+        return;
+    }
+    while (!snapshots.empty() && snapshots.back().header.passes > list.passes)
         DropNewest();
     SystemDescription d = CaptureSystem(list, run);
     const size_t size = BytesOf(d);

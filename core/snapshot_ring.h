@@ -23,9 +23,11 @@ class SnapshotRing {
     explicit SnapshotRing(size_t byteLimit = SNAPSHOT_RING_BYTES) : limit(byteLimit) {}
 
     // Makes the state of `list` (with the window's values in `run`) the newest snapshot.
-    // Snapshots after the one shown are dropped first (the run now goes on from it), and so
-    // is a newest one of the same pass count or later (it is replaced); the oldest go while
-    // the new one would not fit. A snapshot larger than the whole limit is not kept.
+    // Snapshots after the one shown are dropped first (the run now goes on from it). A newest
+    // one of the same pass count holds the same bodies: it only takes the values in force
+    // now (method, G, units, `run`); one of a later pass count is dropped. The oldest go
+    // while the new one would not fit; one larger than the whole limit is not kept. Called
+    // before and after every tick, it costs one capture per tick.
     void Record(const MassList& list, const RunSettings& run);
     // Forgets every snapshot: the list holds another system.
     void Clear();

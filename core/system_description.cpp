@@ -258,9 +258,8 @@ SystemDescription DefaultSystem(int units) {
     return d;
 }
 
-SystemDescription CaptureSystem(const MassList& list, const RunSettings& run) {
-    SystemDescription d;
-    SystemHeader& h = d.header;
+SystemHeader CaptureHeader(const MassList& list) {
+    SystemHeader h;
     h.units = sysUnits;
     h.G = G;
     h.cnv = cnv;
@@ -278,6 +277,12 @@ SystemDescription CaptureSystem(const MassList& list, const RunSettings& run) {
     h.passes = list.passes;
     h.StarCount = StarCount;
     h.pageBase = pageBase;
+    return h;
+}
+
+SystemDescription CaptureSystem(const MassList& list, const RunSettings& run) {
+    SystemDescription d;
+    d.header = CaptureHeader(list);
     d.run = run;
     d.objects.reserve(static_cast<size_t>(list.count > 0 ? list.count : 0));
     for (const Mass* m = list.head; m; m = m->next) {

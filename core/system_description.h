@@ -88,6 +88,9 @@ std::optional<SystemProblem> CheckSystem(const SystemDescription& d);
 // start-up camera, counters at 0, the start-up run settings.
 SystemDescription DefaultSystem(int units);
 
+// The header of the running system: the process-wide values and list's camera and counters.
+SystemHeader CaptureHeader(const MassList& list);
+
 // The running system: the process-wide values, list's camera and counters and every
 // object of list in order, with the window's values in run.
 SystemDescription CaptureSystem(const MassList& list, const RunSettings& run);
