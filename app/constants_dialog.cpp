@@ -20,7 +20,19 @@ constexpr int kEdits[7] = {IDC_CONST_G,      IDC_CONST_SECONDS, IDC_CONST_METERS
                            IDC_CONST_PERIOD, IDC_CONST_LOOPS,   IDC_CONST_MCNT};
 // The edits that show G and the chosen system's per-unit values.
 constexpr int kUnitEdits[4] = {IDC_CONST_G, IDC_CONST_SECONDS, IDC_CONST_METERS, IDC_CONST_KG};
-constexpr int kResolutionOptions[3] = {IDC_CONST_RES_10000, IDC_CONST_RES_1000, IDC_CONST_RES_100};
+// The "system" options and the unit systems they choose.
+constexpr struct {
+    int option, units;
+} kUnitOptions[] = {{IDC_CONST_STELLAR, UNITS_STAR_CLUSTER},
+                    {IDC_CONST_PLANETARY, UNITS_PLANETARY},
+                    {IDC_CONST_SATELLITE, UNITS_LUNAR},
+                    {IDC_CONST_USER, UNITS_USER}};
+// The "resolution" options and their pixels per distance unit.
+constexpr struct {
+    int option;
+    double cv;
+} kResolutionOptions[] = {
+    {IDC_CONST_RES_10000, 10000.0}, {IDC_CONST_RES_1000, 1000.0}, {IDC_CONST_RES_100, 100.0}};
 
 // A text that may stay in a number field while it is typed: it looks like a
 // number and reads as a finite one (an overflowing or "nan" text does not).
@@ -35,18 +47,18 @@ FieldVerdict ScreenTyped(const char* text) {
 
 // The unit system code (UNITS_*) chosen by a "system" option, or -1 for any other id.
 int UnitCodeForOption(int optionId) {
-    switch (optionId) {
-    case IDC_CONST_STELLAR:
-        return UNITS_STAR_CLUSTER;
-    case IDC_CONST_PLANETARY:
-        return UNITS_PLANETARY;
-    case IDC_CONST_SATELLITE:
-        return UNITS_LUNAR;
-    case IDC_CONST_USER:
-        return UNITS_USER;
-    default:
-        return -1;
-    }
+    for (const auto& u : kUnitOptions)
+        if (u.option == optionId)
+            return u.units;
+    return -1;
+}
+
+// The "system" option of a unit system; 0 (none) for a code without one.
+int OptionForUnits(int units) {
+    for (const auto& u : kUnitOptions)
+        if (u.units == units)
+            return u.option;
+    return 0;
 }
 
 void Enable(HWND dialog, int id, bool enable) {
@@ -57,10 +69,11 @@ bool IsEnabled(HWND dialog, int id) {
     return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE;
 }
 
-// The resolution options are not numbered in one run, so each is set on its own.
-void SelectResolution(HWND dialog, int chosen) {
-    for (int id : kResolutionOptions)
-        CheckDlgButton(dialog, id, id == chosen ? BST_CHECKED : BST_UNCHECKED);
+// The resolution options are not numbered in one run, so each is set on its own; a pixel
+// scale none of them names leaves all three unchecked.
+void SelectResolution(HWND dialog, double scale) {
+    for (const auto& r : kResolutionOptions)
+        CheckDlgButton(dialog, r.option, r.cv == scale ? BST_CHECKED : BST_UNCHECKED);
 }
 
 } // namespace
@@ -164,12 +177,10 @@ int ConstantsDialog::Handle(HWND dialog, UINT message, WPARAM w, LPARAM) {
     }
 }
 
+// At start the values in force are the planetary system at 100 pixels per unit (or those of a
+// system file named on the command line).
 void ConstantsDialog::Init(HWND dialog) {
-    win.dlgInitPending = 1;
-    for (int k = 6; k >= 0; --k)
-        SetDlgItemTextA(dialog, kEdits[k], win.AcceptedText(kEdits[k]));
-    CheckRadioButton(dialog, IDC_CONST_STELLAR, IDC_CONST_USER, IDC_CONST_PLANETARY);
-    SelectResolution(dialog, IDC_CONST_RES_100);
+    ShowValuesInForce(dialog);
     for (int id : kUnitEdits)
         Enable(dialog, id, false);
     win.dlgInitPending = 0;
@@ -189,6 +200,20 @@ void ConstantsDialog::TakeSystem(const UnitSystem& row) {
     FormatSlot(win.AcceptedText(IDC_CONST_KG), "%-5.3e", win.kgPerUnit);
 }
 
+void ConstantsDialog::ShowValuesInForce(HWND dialog) {
+    const int pending = win.dlgInitPending;
+    win.dlgInitPending = 1; // the texts set here are not typing
+    for (int k = 6; k >= 0; --k)
+        SetDlgItemTextA(dialog, kEdits[k], win.AcceptedText(kEdits[k]));
+    if (const int option = OptionForUnits(sysUnits))
+        CheckRadioButton(dialog, IDC_CONST_STELLAR, IDC_CONST_USER, option);
+    SelectResolution(dialog, cv);
+    Enable(dialog, IDC_CONST_G, sysUnits == UNITS_USER && IsEnabled(dialog, IDC_CONST_MCNT));
+    win.dlgInitPending = pending;
+}
+
+// A "system" option: G, sysUnits and massClass at once; the per-unit values shown
+// wait for OK to reach cnv, cnvs and cnvmass.
 void ConstantsDialog::ChooseSystem(HWND dialog, int id) {
     if (IsDlgButtonChecked(dialog, id) != BST_CHECKED)
         return;
@@ -211,10 +236,7 @@ void ConstantsDialog::ApplyUnitSystem(HWND dialog, int code) {
     const UnitSystem* row = FindUnitSystem(code);
     if (row == nullptr)
         return;
-    int option = 0;
-    for (int id : {IDC_CONST_STELLAR, IDC_CONST_PLANETARY, IDC_CONST_SATELLITE, IDC_CONST_USER})
-        if (UnitCodeForOption(id) == code)
-            option = id;
+    const int option = OptionForUnits(code);
     if (dialog != nullptr && option != 0) {
         CheckRadioButton(dialog, IDC_CONST_STELLAR, IDC_CONST_USER, option);
         ChooseSystem(dialog, option);
@@ -227,8 +249,10 @@ void ConstantsDialog::ApplyUnitSystem(HWND dialog, int code) {
 void ConstantsDialog::ChooseResolution(HWND dialog, int id) {
     if (IsDlgButtonChecked(dialog, id) != BST_CHECKED)
         return;
-    SelectResolution(dialog, id);
-    cv = id == IDC_CONST_RES_10000 ? 10000.0 : id == IDC_CONST_RES_1000 ? 1000.0 : 100.0;
+    for (const auto& r : kResolutionOptions)
+        if (r.option == id)
+            cv = r.cv;
+    SelectResolution(dialog, cv);
 }
 
 // Leaving the G field: a G within bounds applies at once, anything else brings the

@@ -22,6 +22,10 @@ class ConstantsDialog {
     // Every message of the dialog (GravityWindow::GConstsDlg forwards them): 1 for the
     // initialisation and for the commands it handles, 0 otherwise.
     int Handle(HWND dialog, UINT message, WPARAM w, LPARAM l);
+    // Shows the values in force (the window's dlgText entries, the unit system, the pixel
+    // scale), as the initialisation does and after a system file or a snapshot replaced
+    // them; G stays editable only for user units in the new-system mode.
+    void ShowValuesInForce(HWND dialog);
 
     // Screens a text of one of the dialog's edits as the dialog does on `event`:
     //  16 .. 19 Changed:  refused when it fails ValidEDigits or is not a finite number;

@@ -167,6 +167,8 @@ void GravityWindow::InitInstance() {
 }
 
 void GravityWindow::InitSpecial() {
+    // A system file named at start that was refused: said before the cluster shows.
+    systemFiles.ReportStartFailure();
     if (accelResId != 0)
         hGravAccel = LoadAcceleratorsA(hInstance, MAKEINTRESOURCEA(accelResId));
     if (hGravAccel) {
@@ -187,12 +189,35 @@ void GravityWindow::InitSpecial() {
     ReleaseDC(hWnd, dc);
 
     lpfnTimerProc = EvTimer;
-    cv = 100.0;
+    // A system file opened at start brings its own pixel scale and unit values.
+    const bool fromFile = systemFiles.OpenedAtStart();
+    if (!fromFile) {
+        cv = 100.0;
+        secondsPerUnit = 86400.0;
+        metersPerUnit = 1.496e11;
+        kgPerUnit = 5.976e24;
+    }
+    FormatDialogTexts();
+    dlgInitPending = 1;
 
+    constDlgProc = GConstsDlgProc;
+    hConstDlg =
+        CreateDialogParamA(hInstance, MAKEINTRESOURCEA(CONSTANTS_DIALOG), hWnd, GConstsDlgProc, 0);
+    if (!hConstDlg)
+        MessageBoxA(hWnd, NO_CONSTANTS_DIALOG, className, MB_ICONWARNING);
+    else if (!fromFile)
+        ApplyStartupPlanetaryUnits(); // the planetary system that the dialog now shows
+    masserDlgProc = MasserDlgProc;
+
+    if (hConstDlg)
+        ShowWindow(hConstDlg, SW_HIDE);
+    SetFocus(hWnd);
+    ShowAsLeft(); // maximized, unless "Start As I Left It" remembers otherwise
+    shownAtStartup = true;
+}
+
+void GravityWindow::FormatDialogTexts() {
     gValue = G;
-    secondsPerUnit = 86400.0;
-    metersPerUnit = 1.496e11;
-    kgPerUnit = 5.976e24;
     dlgTimerInterval = static_cast<int>(timerInterval);
     dlgLoopsPerTick = loopsPerTick;
     dlgMassCount = massCount;
@@ -203,22 +228,39 @@ void GravityWindow::InitSpecial() {
     FormatSlot(AcceptedText(IDC_CONST_PERIOD), "%d", dlgTimerInterval);
     FormatSlot(AcceptedText(IDC_CONST_LOOPS), "%d", dlgLoopsPerTick);
     FormatSlot(AcceptedText(IDC_CONST_MCNT), "%d", dlgMassCount);
-    dlgInitPending = 1;
+}
 
-    constDlgProc = GConstsDlgProc;
-    hConstDlg =
-        CreateDialogParamA(hInstance, MAKEINTRESOURCEA(CONSTANTS_DIALOG), hWnd, GConstsDlgProc, 0);
-    if (!hConstDlg)
-        MessageBoxA(hWnd, NO_CONSTANTS_DIALOG, className, MB_ICONWARNING);
-    else
-        ApplyStartupPlanetaryUnits(); // the planetary system that the dialog now shows
-    masserDlgProc = MasserDlgProc;
-
+void GravityWindow::ShowValuesInDialog() {
+    FormatDialogTexts();
     if (hConstDlg)
-        ShowWindow(hConstDlg, SW_HIDE);
-    SetFocus(hWnd);
-    ShowAsLeft(); // maximized, unless "Start As I Left It" remembers otherwise
-    shownAtStartup = true;
+        constantsDialog.ShowValuesInForce(hConstDlg);
+}
+
+RunSettings GravityWindow::CurrentRunSettings() const {
+    RunSettings run;
+    run.timerInterval = timerInterval;
+    run.loopsPerTick = loopsPerTick;
+    run.totalSteps = totalSteps;
+    run.secondsPerUnit = secondsPerUnit;
+    run.metresPerUnit = metersPerUnit;
+    run.kgPerUnit = kgPerUnit;
+    return run;
+}
+
+void GravityWindow::TakeRunSettings(const RunSettings& run) {
+    // A checked description holds a period and a pass count within int.
+    timerInterval = static_cast<unsigned>(run.timerInterval);
+    loopsPerTick = static_cast<int>(run.loopsPerTick);
+    totalSteps = run.totalSteps;
+    secondsPerUnit = run.secondsPerUnit;
+    metersPerUnit = run.metresPerUnit;
+    kgPerUnit = run.kgPerUnit;
+    massCount = StarCount;
+    ShowValuesInDialog();
+}
+
+JexPoint GravityWindow::StartHintPosition() const {
+    return JexPoint(statusTextX - 100, static_cast<int>(height) - 5 * barHeight, 0);
 }
 
 void GravityWindow::DrawStartHint(HDC dc) {

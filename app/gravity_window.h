@@ -10,6 +10,10 @@
 #include "app/constants_dialog.h"
 #include "app/mass_maker_dialog.h"
 #include "app/remembered_settings.h"
+#include "app/rewind_control.h"
+#include "app/system_files.h"
+#include "core/system_description.h"
+#include "core/vectors.h"
 #include "framework/jex_memdc.h"
 #include "framework/jex_winobject.h"
 #include "platform/api.h"
@@ -141,7 +145,20 @@ class GravityWindow : public Jex_WinObject {
     // choice; false (nothing changed) when it is no picture.
     bool LoadBackgroundFile(const char* path);
 
+    // ---- Systems kept: files and snapshots (app/system_files.cpp, app/rewind_control.cpp) -----
+    RunSettings CurrentRunSettings() const; // the window's values a system file holds
+    // The window's values from a system file: period, passes per tick, steps, the dialog's
+    // per-unit values, the body count; shown in the constants dialog.
+    void TakeRunSettings(const RunSettings& run);
+    JexPoint StartHintPosition() const; // px: where the start-up puts the hint line
+
     // ---- The dialogs' texts ---------------------------------------------------------------------
+    // The values shown in the constants dialog (gValue from G, the three integers from the
+    // window's) and their dlgText entries.
+    void FormatDialogTexts();
+    // FormatDialogTexts, and the constants dialog (when it exists) shows them.
+    void ShowValuesInDialog();
+
     // The dlgText entry that holds the last accepted text of a dialog control, and the one
     // its text is read back into. Entries 0 .. 6 are the constants dialog's edits 16 .. 19,
     // 29 .. 31 (read back into 16 .. 22); entries 7 .. 14 the mass maker's value fields
@@ -234,6 +251,9 @@ class GravityWindow : public Jex_WinObject {
     bool layoutFollowsClient = false; // the layout was made for the client area, not the desktop
     int fittedWidth = 0;              // px, client size of the last FitLayoutToClient
     int fittedHeight = 0;
+
+    SystemFiles systemFiles{*this};
+    RewindControl rewind{*this};
 };
 
 // The one main window, for the timer procedure and the dialog procedures. The window

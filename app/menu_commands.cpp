@@ -119,6 +119,18 @@ void GravityWindow::MenuCommand(UINT, WPARAM w, LPARAM) {
     case CMD_START_AS_I_LEFT_IT:
         ToggleStartAsILeftIt();
         break;
+    case CMD_OPEN_SYSTEM:
+        systemFiles.Open();
+        break;
+    case CMD_SAVE_SYSTEM:
+        systemFiles.SaveAs();
+        break;
+    case CMD_REWIND:
+        rewind.Back();
+        break;
+    case CMD_FORWARD:
+        rewind.Forward();
+        break;
     default:
         break;
     }

@@ -67,6 +67,7 @@ void GravityWindow::BeginBuild() {
     // Set even without an old list: repaints, steps and resumes stay out until the new
     // system and its text lines are complete.
     building = true;
+    rewind.Clear();
     if (massList != nullptr) {
         massList->DeleteAll();
         delete massList;

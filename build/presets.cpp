@@ -61,6 +61,9 @@ constexpr PresetBody SOLAR_SYSTEM[] = {
     {KIND_PLANET, -39.5294, 0, 0, 0, -0.002614317, -0.0008066671, 0.002125, 1140.0},
 };
 
+// Where the status line stands, px in the frame.
+const JexPoint STATUS_LINE_AT(5, 5, 0);
+
 } // namespace
 
 void FillRandomSystem(MassList& list, int massCount) {
@@ -91,12 +94,29 @@ void AddSolarSystem(MassList& list) {
 }
 
 void AddTextLines(MassList& list, const JexPoint& hint) {
-    auto status = std::make_unique<Message>(JexPoint(5, 5, 0), MESSAGE_TEXT_BYTES);
+    auto status = std::make_unique<Message>(STATUS_LINE_AT, MESSAGE_TEXT_BYTES);
     auto line = std::make_unique<Message>(hint, MESSAGE_TEXT_BYTES);
     msgDisplay = status.get();
     list.Add(status.release());
     msgStatus = line.get();
     list.Add(line.release());
+}
+
+void PlaceTextLines(MassList& list, const JexPoint& hint) {
+    // Both are made before either is added, so a failed allocation adds nothing.
+    auto status =
+        msgDisplay ? nullptr : std::make_unique<Message>(STATUS_LINE_AT, MESSAGE_TEXT_BYTES);
+    auto line = msgStatus ? nullptr : std::make_unique<Message>(hint, MESSAGE_TEXT_BYTES);
+    if (status) {
+        msgDisplay = status.get();
+        list.Add(status.release());
+    }
+    if (line) {
+        msgStatus = line.get();
+        list.Add(line.release());
+    }
+    msgDisplay->pos = STATUS_LINE_AT;
+    msgStatus->pos = hint;
 }
 
 void BuildStartupSystem(MassList& list, int bodies, unsigned seed, const JexPoint& hint) {

@@ -22,6 +22,10 @@ void AddSolarSystem(MassList& list);
 // `hint`), each with a MESSAGE_TEXT_BYTES buffer, so that both lead the list.
 void AddTextLines(MassList& list, const JexPoint& hint);
 
+// Puts the status line at pixel (5, 5) and the hint line at `hint`, adding (as in
+// AddTextLines) each of the two that the list lacks.
+void PlaceTextLines(MassList& list, const JexPoint& hint);
+
 // The system the program starts with, into an empty list: pageBase 1, rand() seeded with
 // `seed`, StarCount 0, the random cluster of `bodies` bodies in the units in force, then
 // the two text lines with the hint line at `hint`. The caller takes StarCount as its mass

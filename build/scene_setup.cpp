@@ -1,5 +1,6 @@
-// The main window's one-time set-up: run settings, the start-up cluster, the two text lines
-// and every drawing object kept for the whole run.
+// The main window's one-time set-up: run settings, the start-up cluster (or the system file
+// named on the command line), the two text lines and every drawing object kept for the whole
+// run.
 #include <ctime>
 
 #include "app/gravity_window.h"
@@ -35,7 +36,7 @@ void GravityWindow::SetUpJexWindow() {
     InstallMassPainters();
     massList = new MassList();
     BuildStartupSystem(*massList, massCount, static_cast<unsigned>(std::time(nullptr)),
-                       JexPoint(statusTextX - 100, static_cast<int>(height) - 5 * barHeight, 0));
+                       StartHintPosition());
     massCount = StarCount;
 
     // The run-time colours, copied into the palette and animated.
@@ -93,4 +94,7 @@ void GravityWindow::SetUpJexWindow() {
 
     totalSteps = 0;
     ReleaseDC(hWnd, dc);
+
+    // A system file named on the command line takes the cluster's place, whole or not at all.
+    systemFiles.OpenAtStart(cmdLine);
 }

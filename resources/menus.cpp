@@ -14,7 +14,11 @@ void RegisterGravityMenus() {
                                      M::Item("&Small Dense Stars", CMD_DENSE_STARS),
                                      M::Item("Solar System (J2000)", CMD_SOLAR_SYSTEM_J2000)}),
                            M::Item("&Pause", CMD_PAUSE), M::Item("&Resume", CMD_RESUME),
-                           M::Separator(), M::Item("E&xit", CMD_EXIT)}),
+                           M::Separator(), M::Item("E&xit", CMD_EXIT), M::Separator(),
+                           M::Item("&Open System...\bCtrl+O", CMD_OPEN_SYSTEM),
+                           M::Item("Save System &As...\bCtrl+S", CMD_SAVE_SYSTEM), M::Separator(),
+                           M::Item("Re&wind\bBackspace", CMD_REWIND),
+                           M::Item("&Forward\bShift+Backspace", CMD_FORWARD)}),
         M::Popup("&View",
                  {M::Item("&LowRes: 1024x768", CMD_LOWRES), M::Item("&HiRes: 1366x768", CMD_HIRES),
                   M::Popup("&Background", {M::Item("M95-M96 [default]", CMD_DEFAULT_BACKGROUND),
@@ -32,6 +36,10 @@ void RegisterGravityMenus() {
     RegisterMenuResource(ResourceKey::Number(GRAVITY_MENU), std::move(menu));
 
     AccelData accel;
-    accel.entries = {AccelEntry{FVIRTKEY, VK_PAUSE, CMD_PAUSE}};
+    accel.entries = {AccelEntry{FVIRTKEY, VK_PAUSE, CMD_PAUSE},
+                     AccelEntry{FVIRTKEY | FCONTROL, 'O', CMD_OPEN_SYSTEM},
+                     AccelEntry{FVIRTKEY | FCONTROL, 'S', CMD_SAVE_SYSTEM},
+                     AccelEntry{FVIRTKEY, VK_BACK, CMD_REWIND},
+                     AccelEntry{FVIRTKEY | FSHIFT, VK_BACK, CMD_FORWARD}};
     RegisterAcceleratorResource(ResourceKey::Number(GRAVITY_ACCELERATORS), std::move(accel));
 }

@@ -5,7 +5,8 @@
 
 // ---- Resources ----------------------------------------------------------------------------------
 inline constexpr int GRAVITY_MENU = 100;         // the main window's menu bar
-inline constexpr int GRAVITY_ACCELERATORS = 101; // Pause key -> CMD_PAUSE
+inline constexpr int GRAVITY_ACCELERATORS = 101; // Pause key -> CMD_PAUSE, and the keys of
+                                                 // the system-file and rewind commands
 inline constexpr int MASS_MAKER_DIALOG = 103;    // template: one body at a time
 inline constexpr int CONSTANTS_DIALOG = 104;     // template: units, G, scale and timing
 inline constexpr int STATUS_STRIP_BITMAP = 190;  // 720 x 30, 8 bits per pixel
@@ -63,6 +64,12 @@ inline constexpr CommandRange RESERVED_COMMANDS[] = {
 // View > "Start As I Left It": the window and the run settings of this run are restored at the
 // next start.
 inline constexpr int CMD_START_AS_I_LEFT_IT = 560;
+
+// System files and rewind (File menu, after the design's items; accelerators in table 101).
+inline constexpr int CMD_OPEN_SYSTEM = 500; // Ctrl+O: a system file in place of the system
+inline constexpr int CMD_SAVE_SYSTEM = 501; // Ctrl+S: the system as it is now, to a file
+inline constexpr int CMD_REWIND = 502;      // Backspace: one snapshot back, paused
+inline constexpr int CMD_FORWARD = 503;     // Shift+Backspace: one snapshot forward again
 
 // ---- Controls of the constants dialog (template 104); OK is the platform's IDOK -----------------
 inline constexpr int IDC_CONST_G = 16;       // gravitational constant, system units

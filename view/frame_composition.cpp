@@ -84,15 +84,18 @@ static void ComposeFrame(GravityWindow& w, HDC target) {
 void GravityWindow::DrawAlleMemDcCopy(HDC target) {
     if (!massList)
         return;
+    rewind.Record(); // the state the tick starts from, when the ring lacks it
     // The first slice of a new tick, or one more of the tick still under way (a tick that
     // falls due meanwhile merges into it): either way the frame shows the state reached.
     BeginTick();
     RunTickSlice();
     ComposeFrame(*this, target);
+    rewind.Record();
 }
 
 void GravityWindow::ComposeTickFrame(HDC target) {
     ComposeFrame(*this, target);
+    rewind.Record();
 }
 
 void GravityWindow::DrawAllWithoutGravityUpdate(HDC target) {

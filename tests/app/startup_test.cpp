@@ -160,7 +160,7 @@ TEST(AppRun, CtrlQExitAndTheCloseBoxEndTheLoopWithExitCodeZero) {
             QuitAtOnceWindow w(quit);
             code = w.Run();
             EXPECT_FALSE(IsWindow(w.hWnd)) << name;
-            EXPECT_STREQ(w.cmdLine, "-x --y"); // stored, not interpreted
+            EXPECT_STREQ(w.cmdLine, "-x --y"); // kept as it came (no file of that name)
         }
         EXPECT_EQ(code, 0) << name;
         EXPECT_EQ(GPtr, nullptr);

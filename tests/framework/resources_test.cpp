@@ -35,6 +35,12 @@ TEST_F(GravityResources, MenuBarHoldsTheFivePopupsInOrder) {
         "  &Resume",
         "  ---",
         "  E&xit",
+        "  ---",
+        "  &Open System... [Ctrl+O]",
+        "  Save System &As... [Ctrl+S]",
+        "  ---",
+        "  Re&wind [Backspace]",
+        "  &Forward [Shift+Backspace]",
         "&View",
         "  &LowRes: 1024x768",
         "  &HiRes: 1366x768",
@@ -65,7 +71,8 @@ TEST_F(GravityResources, EveryMenuItemPostsItsCommand) {
     ASSERT_TRUE(window.Start());
     TestRunUntilIdle();
     const UINT commands[] = {416, 417, 418, 426, 427, 755, 434, 433, 441,
-                             443, 448, 449, 464, 465, 466, 467, 754, CMD_START_AS_I_LEFT_IT};
+                             443, 448, 449, 464, 465, 466, 467, 754, CMD_START_AS_I_LEFT_IT,
+                             500, 501, 502, 503};
     for (UINT command : commands) {
         window.commands.clear();
         ASSERT_TRUE(TestChooseMenuItem(window.hWnd, command)) << command;
@@ -133,6 +140,48 @@ TEST_F(GravityResources, PauseKeyIsCommand426ThroughTable101) {
     EXPECT_EQ(TranslateAcceleratorA(window.hWnd, table, &other), 0);
     ASSERT_EQ(window.commands.size(), 1u);
     EXPECT_EQ(window.commands[0], MAKEWPARAM(426, 1));
+    DestroyAcceleratorTable(table);
+}
+
+// The keys of the system-file and rewind commands are entries of the same table; the same
+// keys with other modifiers stay ordinary keys.
+TEST_F(GravityResources, SystemFileAndRewindKeysAreCommandsOfTable101) {
+    MenuWindow window;
+    ASSERT_TRUE(window.Start());
+    HACCEL table = LoadAcceleratorsA(window.hInstance, MAKEINTRESOURCEA(GRAVITY_ACCELERATORS));
+    ASSERT_NE(table, nullptr);
+    struct Case {
+        int key;
+        unsigned modifiers;
+        int command; // 0: no command
+    } cases[] = {{'O', TEST_CTRL, CMD_OPEN_SYSTEM},
+                 {'S', TEST_CTRL, CMD_SAVE_SYSTEM},
+                 {VK_BACK, 0, CMD_REWIND},
+                 {VK_BACK, TEST_SHIFT, CMD_FORWARD},
+                 {'O', 0, 0},
+                 {'S', TEST_SHIFT, 0},
+                 {'S', TEST_CTRL | TEST_SHIFT, 0},
+                 {VK_BACK, TEST_CTRL, 0},
+                 {VK_PAUSE, 0, CMD_PAUSE}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.key) + " with modifiers " + std::to_string(c.modifiers));
+        window.commands.clear();
+        TestKeyPress(window.hWnd, c.key, c.modifiers);
+        // The loop of Run: the table first, then the window.
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+            if (!TranslateAcceleratorA(window.hWnd, table, &m)) {
+                TranslateMessage(&m);
+                DispatchMessageA(&m);
+            }
+        }
+        if (c.command == 0) {
+            EXPECT_TRUE(window.commands.empty());
+        } else {
+            ASSERT_EQ(window.commands.size(), 1u);
+            EXPECT_EQ(window.commands[0], MAKEWPARAM(c.command, 1));
+        }
+    }
     DestroyAcceleratorTable(table);
 }
 

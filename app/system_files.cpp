@@ -1,0 +1,127 @@
+// Saving and opening system files in the window, and the file named at start.
+#include "app/system_files.h"
+
+#include <filesystem>
+#include <new>
+
+#include "app/gravity_window.h"
+#include "build/presets.h"
+#include "core/mass_list.h"
+#include "core/system_file.h"
+#include "core/system_state.h"
+
+namespace {
+
+constexpr const char* SAVE_TITLE = "Save System As";
+constexpr const char* OPEN_TITLE = "Open System";
+constexpr const char* DEFAULT_NAME = "system.gravity";
+
+} // namespace
+
+std::string SystemFiles::Describe(const SystemFileError& e) {
+    std::string text = e.file + "\n";
+    if (e.line > 0)
+        text += "line " + std::to_string(e.line) + ": ";
+    return text + e.what;
+}
+
+void SystemFiles::SaveAs() {
+    if (win.building || !win.massList)
+        return;
+    try {
+        // Taken now, between two ticks: the motion goes on while the chooser is open, and
+        // the file holds what was shown when the command came.
+        const SystemDescription d = CaptureSystem(*win.massList, win.CurrentRunSettings());
+        const char* path = chooser.ChooseToSave(win.hWnd, SAVE_TITLE, DEFAULT_NAME);
+        if (!path)
+            return;
+        SystemFileError error;
+        if (!WriteSystemFile(path, d, error)) {
+            const std::string text = "The system was not saved:\n" + Describe(error) +
+                                     "\n\nA file that was there keeps what it held.";
+            MessageBoxA(win.hWnd, text.c_str(), SAVE_TITLE, MB_OK | MB_ICONWARNING);
+        }
+    } catch (const std::bad_alloc&) {
+        MessageBoxA(win.hWnd, "There is not enough memory to save the system.", SAVE_TITLE,
+                    MB_OK | MB_ICONWARNING);
+    }
+}
+
+void SystemFiles::Open() {
+    if (win.building || !win.massList)
+        return;
+    const char* path = chooser.ChooseToOpen(win.hWnd, OPEN_TITLE);
+    // Ticks and posted commands ran while the chooser was open.
+    if (!path || win.building || !win.massList)
+        return;
+    SystemDescription d;
+    SystemFileError error;
+    bool read = false;
+    try {
+        read = ReadSystemFile(path, MAX_WINDOW_BODIES, d, error);
+    } catch (const std::bad_alloc&) {
+        error = SystemFileError{path, 0, "there is not enough memory to read it"};
+    }
+    if (!read) {
+        const std::string text = "The system file was not opened:\n" + Describe(error) +
+                                 "\n\nThe running system goes on as it was.";
+        MessageBoxA(win.hWnd, text.c_str(), OPEN_TITLE, MB_OK | MB_ICONWARNING);
+        return;
+    }
+    if (PutInForce(d))
+        win.StillRedraw();
+}
+
+bool SystemFiles::OpenAtStart(const char* commandLine) {
+    openedAtStart = false;
+    if (!commandLine || !*commandLine || !win.massList)
+        return false;
+    SystemDescription d;
+    SystemFileError error;
+    bool read = false;
+    try {
+        read = ReadSystemFile(commandLine, MAX_WINDOW_BODIES, d, error);
+    } catch (const std::bad_alloc&) {
+        error = SystemFileError{commandLine, 0, "there is not enough memory to read it"};
+    }
+    if (!read) {
+        startFailure = "The system file named at start was not opened:\n" + Describe(error) +
+                       "\n\nThe program starts with the random cluster instead.";
+        return false;
+    }
+    if (!PutInForce(d)) {
+        startFailure = "There is not enough memory to open " + std::string(commandLine) +
+                       ".\n\nThe program starts with the random cluster instead.";
+        return false;
+    }
+    std::error_code ignored;
+    chooser.Remember(std::filesystem::absolute(commandLine, ignored).c_str());
+    openedAtStart = true;
+    return true;
+}
+
+void SystemFiles::ReportStartFailure() {
+    if (startFailure.empty())
+        return;
+    const std::string text = std::move(startFailure);
+    startFailure.clear();
+    MessageBoxA(nullptr, text.c_str(), win.className, MB_OK | MB_ICONWARNING);
+}
+
+bool SystemFiles::PutInForce(const SystemDescription& d) {
+    win.StopMotion();
+    try {
+        ApplySystem(d, *win.massList);
+    } catch (const std::bad_alloc&) {
+        return false; // nothing has changed
+    }
+    try {
+        PlaceTextLines(*win.massList, win.StartHintPosition());
+    } catch (const std::bad_alloc&) {
+        // As after a build: without memory for a text line the file lacks, the system runs
+        // without it.
+    }
+    win.rewind.Clear();
+    win.TakeRunSettings(d.run);
+    return true;
+}

@@ -1,0 +1,52 @@
+// Keeping a system in a file: File > "Save System As..." (Ctrl+S) writes the system as it is
+// now, "Open System..." (Ctrl+O) puts a file's system in place of the running one, and a file
+// named on the command line opens at start instead of the random cluster.
+#pragma once
+
+#include <string>
+
+#include "framework/jex_file_chooser.h"
+
+class GravityWindow;
+struct SystemDescription;
+struct SystemFileError;
+
+// The most bodies the window opens (text lines not counted): as many as it builds.
+inline constexpr size_t MAX_WINDOW_BODIES = 1440;
+
+class SystemFiles {
+  public:
+    explicit SystemFiles(GravityWindow& window) : win(window) {}
+    SystemFiles(const SystemFiles&) = delete;
+    SystemFiles& operator=(const SystemFiles&) = delete;
+
+    // CMD_SAVE_SYSTEM: the state at this moment, between two ticks, to the file chosen; the
+    // motion goes on behind the chooser. A file that cannot be written keeps what it held.
+    void SaveAs();
+    // CMD_OPEN_SYSTEM: the chosen file, read and checked whole, in place of the running
+    // system, paused; a refused file changes nothing and is named with its line and fault.
+    void Open();
+
+    // End of the set-up: the file the command line names (the whole line is its name, as a
+    // launcher hands one file over) replaces the start-up system. False when there is none or
+    // it is refused; ReportStartFailure then says why.
+    bool OpenAtStart(const char* commandLine);
+    bool OpenedAtStart() const { return openedAtStart; }
+    // The warning box for a refused start file, once; nothing when there was none.
+    void ReportStartFailure();
+
+    const JexFileChooser& Chooser() const { return chooser; }
+
+  private:
+    // Puts a checked description in force: paused, the ring emptied, the text lines where
+    // the window's layout puts them, the window's values and the constants dialog taken
+    // from it. False (and nothing changed) when memory runs out.
+    bool PutInForce(const SystemDescription& d);
+    // "<file>\nline N: what is wrong" for a warning box.
+    static std::string Describe(const SystemFileError& e);
+
+    GravityWindow& win;
+    JexFileChooser chooser{"System files", "gravity"};
+    bool openedAtStart = false;
+    std::string startFailure; // the warning for a refused start file, until shown
+};
