@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "core/kinds.h"
@@ -234,6 +235,49 @@ TEST_F(Presets, SolarSystemContinuesIdsFromStarCount) {
     EXPECT_EQ(StarCount, 14);
     EXPECT_EQ(list.head->id, 14);
     EXPECT_EQ(CreationOrder(list).front()->id, 4);
+}
+
+} // namespace
+
+namespace {
+
+// Text lines go where the window's layout puts them; a system without one of them gets it.
+TEST_F(Presets, PlacingTheTextLinesMovesThemAndAddsTheOnesMissing) {
+    struct Case {
+        bool status, hint; // the lines the list holds before
+    } cases[] = {{true, true}, {false, true}, {true, false}, {false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.status ? "status " : "") + (c.hint ? "hint" : ""));
+        MassList l;
+        msgDisplay = msgStatus = nullptr;
+        AddSolarSystem(l);
+        if (c.status) {
+            msgDisplay = new Message(JexPoint(40, 41, 0), MESSAGE_TEXT_BYTES);
+            l.Add(msgDisplay);
+        }
+        if (c.hint) {
+            msgStatus = new Message(JexPoint(50, 51, 0), MESSAGE_TEXT_BYTES);
+            l.Add(msgStatus);
+        }
+        Message* status = msgDisplay;
+        Message* hint = msgStatus;
+        PlaceTextLines(l, JexPoint(220, 960, 0));
+        EXPECT_EQ(l.count, 13);
+        ASSERT_NE(msgDisplay, nullptr);
+        ASSERT_NE(msgStatus, nullptr);
+        if (c.status)
+            EXPECT_EQ(msgDisplay, status) << "a line the list holds is kept";
+        if (c.hint)
+            EXPECT_EQ(msgStatus, hint);
+        EXPECT_EQ(msgDisplay->pos.x, 5);
+        EXPECT_EQ(msgDisplay->pos.y, 5);
+        EXPECT_EQ(msgStatus->pos.x, 220);
+        EXPECT_EQ(msgStatus->pos.y, 960);
+        l.DeleteAll();
+        EXPECT_EQ(msgDisplay, nullptr);
+        EXPECT_EQ(msgStatus, nullptr);
+        StarCount = 0;
+    }
 }
 
 } // namespace
