@@ -84,13 +84,17 @@ static void ComposeFrame(GravityWindow& w, HDC target) {
 void GravityWindow::DrawAlleMemDcCopy(HDC target) {
     if (!massList)
         return;
-    rewind.Record(); // the state the tick starts from, when the ring lacks it
+    // Snapshots are taken where ticks begin and end: the state a new tick starts from (when
+    // the ring lacks it) and the state a whole tick reached.
+    if (!TickUnderway())
+        rewind.Record();
     // The first slice of a new tick, or one more of the tick still under way (a tick that
     // falls due meanwhile merges into it): either way the frame shows the state reached.
     BeginTick();
-    RunTickSlice();
+    const bool whole = RunTickSlice();
     ComposeFrame(*this, target);
-    rewind.Record();
+    if (whole)
+        rewind.Record();
 }
 
 void GravityWindow::ComposeTickFrame(HDC target) {

@@ -25,6 +25,11 @@ class KeptSystemTest : public AppWindowTest {
         }
         TestRunUntilIdle();
     }
+    // Space while paused: one tick, whole (one that outlasts a slice goes on in later slices).
+    void SpaceStep() {
+        KeyThroughRun(VK_SPACE);
+        FinishTick();
+    }
     // Everything the next pass reads, the view and the window's values, to the last bit.
     std::string State() {
         return FormatSystemText(CaptureSystem(*window->massList, window->CurrentRunSettings()));

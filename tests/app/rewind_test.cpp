@@ -32,7 +32,7 @@ TEST_F(RewindTest, BackspaceStepsBackPausedAndShiftBackspaceForwardAgain) {
     window->loopsPerTick = 2;
     std::vector<std::string> states{State()}; // states[i]: after i ticks
     for (int i = 0; i < 5; ++i) {
-        KeyThroughRun(VK_SPACE);
+        SpaceStep();
         states.push_back(State());
     }
     ASSERT_EQ(Steps(), 10);
@@ -76,7 +76,7 @@ TEST_F(RewindTest, AfterTwoStarsMergedBackspaceShowsThemApartAndEnterReplaysTheM
     std::vector<std::string> states{State()};
     int mergedAt = -1;
     for (int tick = 1; tick <= 60; ++tick) {
-        KeyThroughRun(VK_SPACE);
+        SpaceStep();
         states.push_back(State());
         if (mergedAt < 0 && LiveBodies() == 1)
             mergedAt = tick;
@@ -98,13 +98,13 @@ TEST_F(RewindTest, AfterTwoStarsMergedBackspaceShowsThemApartAndEnterReplaysTheM
     EXPECT_EQ(State(), states[static_cast<size_t>(Steps())]);
     EXPECT_EQ(LiveBodies(), 1);
     for (int64_t tick = Steps(); tick < 60; ++tick)
-        KeyThroughRun(VK_SPACE);
+        SpaceStep();
     EXPECT_EQ(State(), merged);
 }
 
 TEST_F(RewindTest, ANewSystemOrAnOpenedFileEmptiesTheRing) {
-    KeyThroughRun(VK_SPACE);
-    KeyThroughRun(VK_SPACE);
+    SpaceStep();
+    SpaceStep();
     ASSERT_EQ(window->rewind.Ring().Count(), 3u) << "the start and two ticks";
     const std::string path = Path("kept.gravity");
     TestChooseFile(path);
@@ -116,7 +116,7 @@ TEST_F(RewindTest, ANewSystemOrAnOpenedFileEmptiesTheRing) {
     KeyThroughRun(VK_BACK);
     EXPECT_EQ(State(), opened) << "nothing before the file";
 
-    KeyThroughRun(VK_SPACE);
+    SpaceStep();
     ASSERT_EQ(window->rewind.Ring().Count(), 2u);
     window->massCount = 0;
     window->BuildSystem();

@@ -15,18 +15,26 @@
 
 namespace {
 
-using SystemFilesTest = KeptSystemTest;
-
 std::string ItemText(HWND dialog, int id) {
     char text[64] = {};
     GetDlgItemTextA(dialog, id, text, sizeof text);
     return text;
 }
 
-// A system run for a while with settings of its own, so that a round trip has something to
-// keep: Heun, three passes a tick, a 70 ms period, lunar units, 1000 px per unit, a turned
-// and panned view and the second data page.
-void GiveItSettingsOfItsOwn(GravityWindow& w) {
+class SystemFilesTest : public KeptSystemTest {
+  protected:
+    // A system run for a while with settings of its own, so that a round trip has something
+    // to keep: Heun, three passes a tick, a 70 ms period, lunar units, 1000 px per unit, a
+    // turned and panned view and the second data page.
+    void GiveItSettingsOfItsOwn();
+    void Steps(int ticks) {
+        for (int i = 0; i < ticks; ++i)
+            SpaceStep();
+    }
+};
+
+void SystemFilesTest::GiveItSettingsOfItsOwn() {
+    GravityWindow& w = *window;
     SelectUnitSystem(UNITS_LUNAR);
     ApplyDerivedUnits(3.844e8, 864.0, 7.349e22);
     w.secondsPerUnit = 864.0;
@@ -40,12 +48,11 @@ void GiveItSettingsOfItsOwn(GravityWindow& w) {
     w.massList->scale = 0.5f;
     LRCount = 64.0f;
     pageBase = 49;
-    for (int i = 0; i < 4; ++i)
-        w.SingleStep();
+    Steps(4);
 }
 
 TEST_F(SystemFilesTest, SavedAndOpenedTheSystemIsTheSameAndGoesOnTheSame) {
-    GiveItSettingsOfItsOwn(*window);
+    GiveItSettingsOfItsOwn();
     const std::string saved = State();
     const std::string path = Path("kept.gravity");
     TestChooseFile(Path("kept")); // the extension is added
@@ -55,8 +62,7 @@ TEST_F(SystemFilesTest, SavedAndOpenedTheSystemIsTheSameAndGoesOnTheSame) {
     EXPECT_EQ(TestFileDialogLog()[0].proposedName, "system.gravity");
     EXPECT_TRUE(TestMessageBoxLog().empty());
     ASSERT_EQ(ReadFile(path), saved);
-    for (int i = 0; i < 5; ++i)
-        window->SingleStep();
+    Steps(5);
     const std::string goneOn = State();
 
     // Another system and other settings in between; the file brings all of it back.
@@ -93,8 +99,7 @@ TEST_F(SystemFilesTest, SavedAndOpenedTheSystemIsTheSameAndGoesOnTheSame) {
     EXPECT_EQ(std::string(window->strings[SLOT_STATUS]).rfind("T >> 12, T=864s", 0), 0u)
         << window->strings[SLOT_STATUS];
     // And it goes on bit for bit as the system that was never saved.
-    for (int i = 0; i < 5; ++i)
-        window->SingleStep();
+    Steps(5);
     EXPECT_EQ(State(), goneOn);
 }
 
@@ -145,7 +150,7 @@ TEST_F(SystemFilesTest, ARefusedFileLeavesTheRunningSystemAsItWas) {
             SCOPED_TRACE(std::string(c.name) + (running ? ", running" : ", paused"));
             const std::string path = WriteFile(std::string(c.name) + ".gravity", c.text);
             window->StopMotion();
-            window->SingleStep();
+            SpaceStep();
             if (running)
                 window->StartMotion();
             const std::string before = State();
@@ -192,7 +197,7 @@ TEST_F(SystemFilesTest, ASystemTheReaderWouldRefuseIsNotSavedAndTheOldFileStays)
     EXPECT_EQ(ReadWholeFile(path, 1024, kept, why) ? kept : why, "what was there\n");
 }
 
-class CommandLineStart : public KeptSystemTest {
+class CommandLineStart : public SystemFilesTest {
   protected:
     // A second window, started as Run starts it with `commandLine`.
     std::unique_ptr<GravityWindow> Start(const std::string& commandLine) {
@@ -209,7 +214,7 @@ class CommandLineStart : public KeptSystemTest {
 };
 
 TEST_F(CommandLineStart, AFileNamedOnTheCommandLineOpensInsteadOfTheCluster) {
-    GiveItSettingsOfItsOwn(*window);
+    GiveItSettingsOfItsOwn();
     const std::string path = Path("start here.gravity"); // a blank in the name
     SystemFileError error;
     ASSERT_TRUE(WriteSystemFile(
