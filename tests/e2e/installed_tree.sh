@@ -47,6 +47,33 @@ check_installed_tree() {
     echo "installed tree: appstreamcli not installed, metainfo not validated"
   fi
   grep -q '<project_license>MIT</project_license>' "$metainfo" || fail "the metainfo names no MIT licence"
+
+  # System files: the launcher opens one (Exec takes %f) and lists their type, whose definition
+  # is installed and, built into a database, knows them by their extension and their first line.
+  local mime=$prefix/share/mime/packages/gravity.xml types
+  [ -f "$mime" ] || fail "no MIME type definition in share/mime/packages"
+  case $(sed -n 's/^Exec=//p' "$desktop") in
+    *' %f') ;;
+    *) fail "the launcher's Exec does not take a file (%f)" ;;
+  esac
+  grep -q '^MimeType=\(.*;\)\?application/x-gravity-system;' "$desktop" ||
+    fail "the launcher does not list application/x-gravity-system"
+  grep -q '<mediatype>application/x-gravity-system</mediatype>' "$metainfo" ||
+    fail "the metainfo does not name the system files' type"
+  if command -v update-mime-database >/dev/null; then
+    types=$(mktemp -d)
+    mkdir -p "$types/packages"
+    cp "$mime" "$types/packages/"
+    update-mime-database "$types" >"$log" 2>&1 || fail "update-mime-database refuses $mime: $(cat "$log")"
+    grep -q ':application/x-gravity-system:\*\.gravity$' "$types/globs2" ||
+      fail "the MIME database does not know *.gravity as application/x-gravity-system"
+    [ -f "$types/application/x-gravity-system.xml" ] || fail "the MIME database holds no application/x-gravity-system"
+    grep -q '^application/x-gravity-system text/plain$' "$types/subclasses" ||
+      fail "application/x-gravity-system is not text/plain"
+    rm -rf "$types"
+  else
+    echo "installed tree: update-mime-database not installed, the MIME type not built"
+  fi
   grep -q '<metadata_license>CC0-1.0</metadata_license>' "$metainfo" ||
     fail "the metainfo's own licence is not CC0-1.0"
 
