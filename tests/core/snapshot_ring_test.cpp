@@ -70,10 +70,10 @@ TEST_F(SnapshotRingTest, StepsBackAndForthThroughThePassesInOrder) {
 }
 
 // Rewinding to any pass, with merges in flight or not, and running on gives the run that
-// never rewound, with Euler and Heun; the snapshots of the abandoned future are replaced.
+// never rewound, with every method; the snapshots of the abandoned future are replaced.
 TEST_F(SnapshotRingTest, GoingOnFromASnapshotIsBitForBitTheRunThatLeftIt) {
-    for (int m : {METHOD_EULER, METHOD_HEUN}) {
-        SCOPED_TRACE(m == METHOD_EULER ? "Euler" : "Heun");
+    for (int m : {METHOD_EULER, METHOD_HEUN, METHOD_LEAPFROG, METHOD_RK4}) {
+        SCOPED_TRACE("method " + std::to_string(m));
         method = m;
         run = DefaultSystem(UNITS_PLANETARY).run;
         auto list = BuildCrowd(CROWD);
@@ -86,7 +86,7 @@ TEST_F(SnapshotRingTest, GoingOnFromASnapshotIsBitForBitTheRunThatLeftIt) {
         ASSERT_LT(list->count, bodiesAtStart) << "nothing merged: the crowd is too thin";
         for (int back : {1, 7, 40, 120}) {
             SCOPED_TRACE("back " + std::to_string(back));
-            method = 3 - m; // the snapshot brings its method back
+            method = m == METHOD_EULER ? METHOD_HEUN : METHOD_EULER; // the snapshot brings its own
             for (int i = 0; i < back; ++i)
                 ASSERT_TRUE(Back(ring, *list));
             EXPECT_EQ(list->passes, 120 - back);
