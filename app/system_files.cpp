@@ -18,6 +18,9 @@ constexpr const char* DEFAULT_NAME = "system.gravity";
 
 } // namespace
 
+SystemFiles::SystemFiles(GravityWindow& window)
+    : win(window), chooser("System files", "gravity", window.recentFolders) {}
+
 std::string SystemFiles::Describe(const SystemFileError& e) {
     std::string text = e.file + "\n";
     if (e.line > 0)

@@ -16,7 +16,7 @@ inline constexpr size_t MAX_WINDOW_BODIES = 1440;
 
 class SystemFiles {
   public:
-    explicit SystemFiles(GravityWindow& window) : win(window) {}
+    explicit SystemFiles(GravityWindow& window);
     SystemFiles(const SystemFiles&) = delete;
     SystemFiles& operator=(const SystemFiles&) = delete;
 
@@ -46,7 +46,7 @@ class SystemFiles {
     static std::string Describe(const SystemFileError& e);
 
     GravityWindow& win;
-    JexFileChooser chooser{"System files", "gravity"};
+    JexFileChooser chooser; // its folder kept with the window's other choosers
     bool openedAtStart = false;
     std::string startFailure; // the warning for a refused start file, until shown
 };

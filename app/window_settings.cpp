@@ -81,9 +81,12 @@ void GravityWindow::RestoreSettings() {
             LayoutLowRes();
         if (!restored.background.empty() && !LoadBackgroundFile(restored.background.c_str()))
             programSettings->Refuse("start", "background", "cannot be loaded as a picture");
-        method = restored.method;
-        timerInterval = static_cast<unsigned>(restored.timerPeriod);
-        loopsPerTick = restored.passesPerTick;
+        // A system file named at start brings its own method and timing.
+        if (!systemFiles.OpenedAtStart()) {
+            method = restored.method;
+            timerInterval = static_cast<unsigned>(restored.timerPeriod);
+            loopsPerTick = restored.passesPerTick;
+        }
     }
     programSettings->ReportProblems();
 }

@@ -5,7 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-JexFileChooser::JexFileChooser(const char* label, const char* ext) : extension(ext) {
+JexFileChooser::JexFileChooser(const char* label, const char* ext, JexRecentFolders& recent)
+    : extension(ext), folders(recent) {
     const std::string pattern = "*." + extension;
     filter = label;
     filter += '\0';
@@ -20,9 +21,13 @@ JexFileChooser::JexFileChooser(const char* label, const char* ext) : extension(e
 void JexFileChooser::Remember(const char* chosen) {
     if (!chosen || chosen[0] != '/')
         return;
-    const char* slash = std::strrchr(chosen, '/');
-    folder = slash == chosen ? std::string("/") : std::string(chosen, slash);
-    name = slash + 1;
+    folders.Remember(extension, chosen);
+    name = std::strrchr(chosen, '/') + 1;
+}
+
+std::string JexFileChooser::LastFolder() const {
+    const char* folder = folders.Folder(extension);
+    return folder ? folder : "";
 }
 
 const char* JexFileChooser::ChooseToOpen(HWND owner, const char* title) {
@@ -43,12 +48,12 @@ const char* JexFileChooser::Run(HWND owner, const char* title, bool save) {
     ofn.nFilterIndex = 1;
     ofn.lpstrFile = path;
     ofn.nMaxFile = sizeof path;
-    ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+    ofn.lpstrInitialDir = folders.Folder(extension);
     ofn.lpstrTitle = title;
     ofn.Flags = OFN_PATHMUSTEXIST | (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
     ofn.lpstrDefExt = extension.c_str();
     const BOOL chosen = save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
-    ofn.lpstrInitialDir = nullptr; // it points into folder, which changes now
+    ofn.lpstrInitialDir = nullptr; // it points into folders, which may change now
     if (chosen) {
         path[sizeof path - 1] = '\0';
         Remember(path);

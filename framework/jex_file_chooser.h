@@ -1,18 +1,20 @@
 // A file chooser for one kind of file, beside the window object's file-open dialog: its own
-// record, filter and extension, and the folder and name of the last file of its kind, kept
-// for the run, so that each chooser opens where the last one left off.
+// record, filter and extension; it opens in the folder the last file of its kind came from (the
+// window object's JexRecentFolders, which the settings keep from one run to the next) and
+// proposes the name of the last one chosen in this run.
 #pragma once
 
 #include <string>
 
+#include "framework/jex_recent_folders.h"
 #include "framework/jex_winobject.h"
 #include "platform/api.h"
 
 class JexFileChooser {
   public:
     // `label` names the files in the filter list ("System files"), `extension` is their
-    // extension without the point ("gravity").
-    JexFileChooser(const char* label, const char* extension);
+    // extension without the point ("gravity") and the kind `folders` keeps their folder by.
+    JexFileChooser(const char* label, const char* extension, JexRecentFolders& folders);
     JexFileChooser(const JexFileChooser&) = delete;
     JexFileChooser& operator=(const JexFileChooser&) = delete;
 
@@ -27,16 +29,16 @@ class JexFileChooser {
     // Keeps the folder and name of `path` for the next chooser (a file opened without one).
     // A relative path is not kept.
     void Remember(const char* path);
-    const std::string& LastFolder() const { return folder; } // "" before the first file
-    const std::string& LastName() const { return name; }     // "" before the first file
+    std::string LastFolder() const;                      // "" before the first file
+    const std::string& LastName() const { return name; } // "" before the first file
 
   private:
     const char* Run(HWND owner, const char* title, bool save);
 
     std::string filter;             // pairs of label and patterns, closed by an empty one
-    std::string extension;          // without the point
-    std::string folder;             // absolute folder of the last file
-    std::string name;               // its name within that folder
+    std::string extension;          // without the point; also the kind of file in `folders`
+    JexRecentFolders& folders;      // the window object's, not owned
+    std::string name;               // the last file's name within its folder
     char path[JEX_FILE_BYTES] = {}; // the chooser's name buffer
     OPENFILENAME ofn{};
 };

@@ -32,9 +32,10 @@ inline bool StartLikeRun(GravityWindow& w) {
     return true;
 }
 
-inline std::unique_ptr<GravityWindow> MakeGravityWindow() {
-    return std::make_unique<GravityWindow>("Jex_Gravity", GetModuleHandleA(nullptr), nullptr, "",
-                                           "Jex_GravityObj", SW_SHOWDEFAULT, 100, 101);
+// The main window as WinMain makes it, with the command line `commandLine`.
+inline std::unique_ptr<GravityWindow> MakeGravityWindow(const char* commandLine = "") {
+    return std::make_unique<GravityWindow>("Jex_Gravity", GetModuleHandleA(nullptr), nullptr,
+                                           commandLine, "Jex_GravityObj", SW_SHOWDEFAULT, 100, 101);
 }
 
 // Puts the process-wide values back to their state at program load, so every test

@@ -38,14 +38,15 @@ class SettingsWindowTest : public ::testing::Test {
         TestResetPlatform();
     }
 
-    // A run of the program up to its loop, with the settings file of the folder (or none).
-    void Start(bool withSettings = true) {
+    // A run of the program up to its loop, with the settings file of the folder (or none) and
+    // the command line `commandLine`.
+    void Start(bool withSettings = true, const std::string& commandLine = "") {
         TestResetPlatform();
         ResetProcessState();
         report = std::make_unique<ReportStream>();
         file = std::make_unique<SettingsFile>(folder.path, report->Stream());
         programSettings = withSettings ? file.get() : nullptr;
-        window = MakeGravityWindow();
+        window = MakeGravityWindow(commandLine.c_str());
         ASSERT_TRUE(StartLikeRun(*window));
         TestRunUntilIdle();
     }
@@ -326,6 +327,48 @@ TEST_F(SettingsWindowTest, AWindowPlaceOffEveryScreenIsMovedOntoOne) {
         EXPECT_EQ(r.bottom - r.top, std::min<LONG>(c.height, work.bottom - work.top)) << c.x;
         Quit();
     }
+}
+
+// A system file named at start brings its own method and timing, whatever "Start As I Left
+// It" remembers; and the folder of system files is remembered like the other choosers'.
+TEST_F(SettingsWindowTest, ASystemFileAtStartKeepsItsMethodAndTimingAndItsFolderIsRemembered) {
+    Start();
+    Command(CMD_START_AS_I_LEFT_IT);
+    Command(CMD_RK4);
+    window->timerInterval = 200;
+    window->loopsPerTick = 4;
+    window->SingleStep();
+    ASSERT_TRUE(TestRunUntil([&] { return !window->TickUnderway(); }, 10000));
+    // A system saved with other values.
+    method = METHOD_HEUN;
+    window->timerInterval = 70;
+    window->loopsPerTick = 3;
+    const std::string path =
+        fs::path(folder.path).parent_path().parent_path().string() + "/kept.gravity";
+    TestChooseFile(path);
+    Command(CMD_SAVE_SYSTEM);
+    ASSERT_TRUE(fs::exists(path));
+    method = METHOD_RK4;
+    window->timerInterval = 200;
+    window->loopsPerTick = 4;
+    Quit();
+    EXPECT_EQ(folder.Value("folders", "gravity"), fs::path(path).parent_path().string());
+
+    Start(true, path);
+    EXPECT_TRUE(TestMessageBoxLog().empty());
+    EXPECT_TRUE(window->systemFiles.OpenedAtStart());
+    EXPECT_EQ(method, METHOD_HEUN);
+    EXPECT_EQ(window->timerInterval, 70u);
+    EXPECT_EQ(window->loopsPerTick, 3);
+    EXPECT_EQ(window->totalSteps, 4);
+    EXPECT_STREQ(window->dlgText[4], "70");
+    Quit();
+
+    Start(true);
+    EXPECT_EQ(method, METHOD_HEUN) << "the run before ended with the file's method";
+    TestCancelFileDialogs();
+    Command(CMD_OPEN_SYSTEM);
+    EXPECT_EQ(TestFileDialogLog().back().initialDir, fs::path(path).parent_path().string());
 }
 
 } // namespace

@@ -33,7 +33,7 @@ class FrameworkFileChooser : public FrameworkTest {
     const FileDialogRecord& Last() const { return TestFileDialogLog().back(); }
 
     TestWindow window;
-    JexFileChooser chooser{"System files", "gravity"};
+    JexFileChooser chooser{"System files", "gravity", window.recentFolders};
     fs::path root;
 };
 
@@ -80,6 +80,10 @@ TEST_F(FrameworkFileChooser, EachChooserOpensWhereTheLastFileWasChosen) {
     }
     EXPECT_EQ(chooser.LastFolder(), a);
     EXPECT_EQ(chooser.LastName(), "one.gravity");
+    // The folder is the window object's for this kind of file, which the settings keep.
+    ASSERT_NE(window.recentFolders.Folder("gravity"), nullptr);
+    EXPECT_EQ(std::string(window.recentFolders.Folder("gravity")), a);
+    EXPECT_EQ(window.recentFolders.Folder("bmp"), nullptr);
     EXPECT_TRUE(TestMessageBoxLog().empty());
 }
 
