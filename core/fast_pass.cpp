@@ -63,12 +63,23 @@ bool KnownType(const Mass& o) {
            t == typeid(Satellite) || t == typeid(Debris) || t == typeid(Message);
 }
 
-// The integrator a body's step calls for method m, as every new body holds it.
+// How this fast form runs each method of the design's step: the integrator a
+// body's step calls for it (as every new body holds it) and the kernel's rule for
+// the pair (fast_kernels.h). Leapfrog and RK4 have a fast form of their own
+// (core/staged_fast.h).
+struct FastMethod {
+    Mass::PollFn poll;
+    PairRule rule;
+};
+const FastMethod FAST_METHODS[] = {
+    {&MassList::GravityPollEuler, PairRule::EULER},
+    {&MassList::GravityPollHeun, PairRule::HEUN},
+    {&MassList::GravityPollRungeKutta, PairRule::EULER}, // computes as Euler
+    {&MassList::GravityPollRelativistic, PairRule::EULER},
+};
+
 bool DefaultPoll(const Mass& o, int m) {
-    static const Mass::PollFn defaults[4] = {
-        &MassList::GravityPollEuler, &MassList::GravityPollHeun, &MassList::GravityPollRungeKutta,
-        &MassList::GravityPollRelativistic};
-    return o.pollFns[m] == defaults[m];
+    return o.pollFns[m] == FAST_METHODS[m].poll;
 }
 
 // A body within the bounds that let the kernel screen its box tests by distance.
@@ -165,7 +176,7 @@ bool FastPass::Gather(MassList& list, int m) {
                             touched.data(),
                             n,
                             cnv,
-                            m == METHOD_HEUN ? PairRule::HEUN : PairRule::EULER,
+                            FAST_METHODS[m].rule,
                             screened};
         return true;
     }
