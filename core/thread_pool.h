@@ -27,8 +27,9 @@ class ThreadPool {
     int Threads() const { return static_cast<int>(workers.size()) + 1; }
 
     // Calls task(context, b) once for every b in [0, blocks), handing the blocks
-    // out one by one to whichever thread is free (a slow core takes fewer), and
-    // returns when all are done. Calls from several threads run one after another.
+    // out one by one, in order, to whichever thread is free (a slow core takes
+    // fewer), and returns when all are done: a block may wait for blocks before it,
+    // which are under way. Calls from several threads run one after another.
     void Run(int blocks, Task task, void* context);
     // Like Run, but thread t (the caller is 0) takes the blocks t, t + Threads(),
     // ... first, so that the same blocks of data stay with the same core from job
