@@ -77,7 +77,28 @@ void MassList::Forget(Mass* o) {
         msgStatus = nullptr;
 }
 
+template <class Pass> int MassList::Guarded(Pass pass) {
+    guard.Save(*this);
+    guarding = true;
+    const int sum = pass();
+    guarding = false;
+    const Mass* bad = guard.FirstNonFinite();
+    passRefused = bad != nullptr;
+    refusedBody = bad ? bad->id : 0;
+    if (bad) {
+        guard.Undo(*this);
+        ++changes; // the fast forms' arrays describe the undone pass
+        return 0;
+    }
+    guard.Commit();
+    return sum;
+}
+
 int MassList::UpdateAll() {
+    return Guarded([this] { return AnyPass(); });
+}
+
+int MassList::AnyPass() {
     if (IsStagedMethod(method)) {
         if (fastPath) {
             if (!staged)
@@ -98,7 +119,7 @@ int MassList::UpdateAll() {
             return 0; // every Update returns 0
         }
     }
-    return UpdateAllLiteral();
+    return LiteralPass();
 }
 
 template <class Step> void MassList::WalkRemoving(Step step) {
@@ -118,6 +139,10 @@ template <class Step> void MassList::WalkRemoving(Step step) {
 }
 
 int MassList::UpdateAllLiteral() {
+    return Guarded([this] { return LiteralPass(); });
+}
+
+int MassList::LiteralPass() {
     if (IsStagedMethod(method)) {
         StagedPassLiteral(*this, method);
         return 0; // no Update is called
@@ -169,7 +194,11 @@ Mass* MassList::RemoveCondemned(Mass* prev, Mass* o) {
             p->absorber = (o->absorber == p) ? nullptr : o->absorber;
     }
     Forget(o);
-    delete o;
+    // Destroyed once the pass stands; linked again if it is undone.
+    if (guarding)
+        guard.Keep(o);
+    else
+        delete o;
     --count;
     ++changes;
     return after;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/mass.h"
+#include "core/pass_guard.h"
 #include "core/system_state.h"
 #include "core/vectors.h"
 
@@ -58,9 +59,12 @@ class MassList {
     // other object, then moves all bodies to their next positions at once.
     // Returns the sum of the Update results (0). With fastPath set, the pass runs
     // in the fast form where it can (FastPass::Run), bit for bit like UpdateAllLiteral.
+    // A pass that would leave a value that is not a finite number is undone (see
+    // passRefused), whatever its form and method.
     int UpdateAll();
     // The literal sequential pass that UpdateAll runs; the reference for any
-    // faster pass. Leapfrog and RK4 take StagedPassLiteral.
+    // faster pass. Leapfrog and RK4 take StagedPassLiteral. Undone like UpdateAll's when it
+    // would leave a value not finite.
     int UpdateAllLiteral();
 
     // The collision part of a pass without any integrator, for Leapfrog and RK4:
@@ -127,12 +131,24 @@ class MassList {
     bool resetView = false;
     bool fastPath = true;   // UpdateAll may take the fast form; false: always the literal pass
     int64_t fastPasses = 0; // passes that ran in the fast form
+    // The last pass would have left a value of body refusedBody (its id) infinite or not a
+    // number, so it was undone: the list stands exactly as before it, the pass not counted.
+    // Set or cleared by every pass.
+    bool passRefused = false;
+    int32_t refusedBody = 0;
 
   private:
-    friend class FastPass; // takes the literal pass's removals in its own walk
+    friend class FastPass;  // takes the literal pass's removals in its own walk
+    friend class PassGuard; // keeps the order of the last pass, as the fast form does
 
     std::unique_ptr<FastPass> fast;         // arrays of the fast form, made by its first pass
     std::unique_ptr<StagedFastPass> staged; // the same for Leapfrog and RK4
+    PassGuard guard;                        // the state before the pass under way
+    bool guarding = false; // a pass is under way: the bodies it removes go to guard
+    // Runs `pass` between the guard's save and its verdict.
+    template <class Pass> int Guarded(Pass pass);
+    int AnyPass();        // the pass in its fast or literal form, for every method
+    int LiteralPass();    // the literal pass itself
     uint64_t changes = 0; // objects added or destroyed: the fast form's order is stale
     // Walks the list from the head: an object condemned in an earlier pass is removed
     // when the walk reaches it (the objects before it still see it), every other one

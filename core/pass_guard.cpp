@@ -1,0 +1,147 @@
+// PassGuard: the saved state of a pass, its check and its undo.
+#include "core/pass_guard.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/fast_pass.h"
+#include "core/mass.h"
+#include "core/mass_list.h"
+#include "core/thread_pool.h"
+
+namespace {
+
+// Below this many objects a copy on the pool costs more than it saves.
+constexpr int POOL_OBJECTS = 512;
+constexpr int MIN_CHUNK = 128;
+
+bool Finite(const JexPoint& p) {
+    return std::isfinite(p.fx) && std::isfinite(p.fy) && std::isfinite(p.fz);
+}
+
+bool FiniteObject(const Mass& o) {
+    return o.IsTextLine() || (Finite(o.pos) && Finite(o.prevPos) && Finite(o.nextPos) &&
+                              Finite(o.vel) && std::isfinite(o.mass) && std::isfinite(o.size));
+}
+
+struct Job {
+    PassGuard* self;
+    void (*task)(PassGuard& self, int first, int last, int chunk);
+    int n;
+    int chunk;
+};
+
+} // namespace
+
+PassGuard::~PassGuard() {
+    Commit();
+}
+
+void PassGuard::ForChunks(void (*task)(PassGuard& self, int first, int last, int chunk)) {
+    const int n = static_cast<int>(objects.size());
+    const int chunks = (n + chunkSize - 1) / chunkSize;
+    chunkFirst.assign(static_cast<size_t>(chunks), 0);
+    Job job{this, task, n, chunkSize};
+    auto run = [](void* context, int c) {
+        const Job& j = *static_cast<Job*>(context);
+        j.task(*j.self, c * j.chunk, std::min(j.n, (c + 1) * j.chunk), c);
+    };
+    if (pool && chunks > 1) {
+        pool->Run(chunks, run, &job);
+    } else {
+        for (int c = 0; c < chunks; ++c)
+            run(&job, c);
+    }
+}
+
+void PassGuard::SaveChunk(PassGuard& self, int first, int last, int chunk) {
+    const int n = static_cast<int>(self.objects.size());
+    bool linked = true;
+    for (int i = first; i < last; ++i) {
+        const Mass& o = *self.objects[static_cast<size_t>(i)];
+        self.saved[static_cast<size_t>(i)] = Saved{
+            o.next, o.absorber, o.pos, o.prevPos, o.nextPos, o.vel, o.mass, o.size, o.condemned};
+        linked &= o.next == (i + 1 < n ? self.objects[static_cast<size_t>(i) + 1] : nullptr);
+    }
+    self.chunkFirst[static_cast<size_t>(chunk)] = linked ? 1 : 0;
+}
+
+void PassGuard::CheckChunk(PassGuard& self, int first, int last, int chunk) {
+    int bad = last;
+    for (int i = first; i < last && bad == last; ++i)
+        if (!FiniteObject(*self.objects[static_cast<size_t>(i)]))
+            bad = i;
+    self.chunkFirst[static_cast<size_t>(chunk)] = bad;
+}
+
+void PassGuard::Save(const MassList& list) {
+    head = list.head;
+    count = list.count;
+    passes = list.passes;
+    fastPasses = list.fastPasses;
+    // The order of the last pass holds while nothing was added or destroyed since; every
+    // link is checked as it is copied, and a list relinked otherwise is walked again.
+    bool reuse = list.changes == seenChanges && !objects.empty() && objects[0] == list.head &&
+                 static_cast<size_t>(list.count) == objects.size();
+    for (;;) {
+        if (!reuse) {
+            objects.clear();
+            for (Mass* o = list.head; o; o = o->next)
+                objects.push_back(o);
+            seenChanges = list.changes;
+        }
+        const int n = static_cast<int>(objects.size());
+        saved.resize(objects.size());
+        pool = list.fastPath && n >= POOL_OBJECTS ? &FastPassPool() : nullptr;
+        const int threads = pool ? pool->Threads() : 1;
+        chunkSize = std::max(MIN_CHUNK, (n + 2 * threads - 1) / (2 * threads));
+        ForChunks(&SaveChunk);
+        if (std::all_of(chunkFirst.begin(), chunkFirst.end(), [](int ok) { return ok == 1; }))
+            return;
+        reuse = false;
+    }
+}
+
+void PassGuard::Keep(Mass* o) {
+    removed.push_back(o);
+}
+
+const Mass* PassGuard::FirstNonFinite() {
+    // The objects a pass unlinked are still alive and unchanged; the others are in the
+    // same order as before it.
+    ForChunks(&CheckChunk);
+    for (size_t c = 0; c < chunkFirst.size(); ++c) {
+        const int last =
+            std::min(static_cast<int>(objects.size()), static_cast<int>(c + 1) * chunkSize);
+        if (chunkFirst[c] < last)
+            return objects[static_cast<size_t>(chunkFirst[c])];
+    }
+    return nullptr;
+}
+
+void PassGuard::Commit() {
+    for (Mass* o : removed)
+        delete o;
+    removed.clear();
+}
+
+void PassGuard::Undo(MassList& list) {
+    for (size_t i = 0; i < objects.size(); ++i) {
+        Mass& o = *objects[i];
+        const Saved& s = saved[i];
+        o.next = s.next;
+        o.absorber = s.absorber;
+        o.pos = s.pos;
+        o.prevPos = s.prevPos;
+        o.nextPos = s.nextPos;
+        o.vel = s.vel;
+        o.mass = s.mass;
+        o.size = s.size;
+        o.condemned = s.condemned;
+    }
+    removed.clear(); // linked again above
+    list.head = head;
+    list.count = count;
+    list.passes = passes;
+    list.fastPasses = fastPasses;
+}

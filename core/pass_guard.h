@@ -1,0 +1,62 @@
+// The undo of one pass: what a pass may change, kept before it runs, so that a pass that
+// would leave a value outside the range of numbers (infinite or not a number) is not
+// committed and the system stands as it was. Every form of the pass (fast or literal, any
+// method) runs inside MassList::UpdateAll, which keeps it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/vectors.h"
+
+class Mass;
+class MassList;
+class ThreadPool;
+
+class PassGuard {
+  public:
+    PassGuard() = default;
+    PassGuard(const PassGuard&) = delete;
+    PassGuard& operator=(const PassGuard&) = delete;
+    ~PassGuard(); // destroys bodies still kept
+
+    // Keeps the state of every object (positions, velocity, mass, size, condemnation,
+    // absorber, link) and of the list (head, count, pass counters) before a pass. A large
+    // list of the fast form is copied on the fast pass's threads.
+    void Save(const MassList& list);
+    // A body the pass unlinked: kept alive until Commit destroys it or Undo links it again.
+    void Keep(Mass* removed);
+    // After the pass: the first object saved, in list order, with a value that is not
+    // finite (text lines hold none); null when every value is finite.
+    const Mass* FirstNonFinite();
+    // The pass stands: the bodies it unlinked are destroyed.
+    void Commit();
+    // The list as Save found it, bit for bit, the bodies the pass unlinked included.
+    void Undo(MassList& list);
+
+  private:
+    struct Saved {
+        Mass* next;
+        Mass* absorber;
+        JexPoint pos, prevPos, nextPos, vel;
+        double mass;
+        double size;
+        bool condemned;
+    };
+    // Runs task over chunks of the saved objects, on the pool when there is one.
+    void ForChunks(void (*task)(PassGuard& self, int first, int last, int chunk));
+    static void SaveChunk(PassGuard& self, int first, int last, int chunk);
+    static void CheckChunk(PassGuard& self, int first, int last, int chunk);
+
+    std::vector<Mass*> objects;  // the list in order at Save (its order is kept between passes)
+    std::vector<Saved> saved;    // the state of objects[i]
+    std::vector<int> chunkFirst; // per chunk: linked as objects says (Save), first non-finite
+    std::vector<Mass*> removed;  // unlinked by the pass under way
+    ThreadPool* pool = nullptr;  // of the pass under way, or null: the caller's thread alone
+    int chunkSize = 1;
+    uint64_t seenChanges = ~uint64_t{0}; // MassList::changes when objects was last right
+    Mass* head = nullptr;
+    int count = 0;
+    int64_t passes = 0;
+    int64_t fastPasses = 0;
+};
