@@ -128,6 +128,9 @@ class GravityWindow : public Jex_WinObject {
     // Drops what is left of the tick under way (the passes made stay made and counted in
     // totalSteps); true when there was one.
     bool CancelTick();
+    // A pass was refused (it would have left a value not finite; the list stands as before
+    // it): the motion pauses, the frame shows that state, and a message names step and body.
+    void StopOutOfRange();
 
     // ---- Remembered settings (app/window_settings.cpp) -----------------------------------------
     // Reads programSettings and applies what it holds, before the first frame: the folders,

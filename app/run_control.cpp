@@ -2,6 +2,7 @@
 // redraw that follows every change while the motion is paused; ticks run in slices.
 #include <algorithm>
 #include <chrono>
+#include <string>
 
 #include "app/gravity_window.h"
 #include "core/mass_list.h"
@@ -112,6 +113,10 @@ bool GravityWindow::RunTickSlice() {
         const int64_t n = std::min(batch, left);
         for (int64_t i = 0; i < n; ++i) {
             massList->UpdateAll();
+            if (massList->passRefused) {
+                StopOutOfRange();
+                return true;
+            }
             ++totalSteps;
             ++tickPassesDone;
         }
@@ -145,6 +150,15 @@ void GravityWindow::ContinueTick() {
         if (LoopHasWork())
             return;
     }
+}
+
+void GravityWindow::StopOutOfRange() {
+    // The list stands as before the refused pass: pause, show that state, say why.
+    const std::string text = OutOfRangeMessage(totalSteps + 1, massList->refusedBody);
+    CancelTick();
+    StopMotion();
+    StillRedraw();
+    MessageBoxA(hWnd, text.c_str(), className, MB_ICONWARNING);
 }
 
 bool GravityWindow::CancelTick() {

@@ -201,6 +201,15 @@ int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool te
         const auto start = std::chrono::steady_clock::now();
         list.UpdateAll();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (list.passRefused) {
+            // The list stands as before the refused pass: that is the state written.
+            bar.Finish();
+            std::fprintf(messages, "gravity-batch: %s\n",
+                         OutOfRangeMessage(run.totalSteps + 1, list.refusedBody).c_str());
+            if (!o.out.empty() && !Write(o.out, list, run, messages))
+                return EXIT_RUN_FAILED;
+            return EXIT_NOT_FINITE;
+        }
         ++run.totalSteps;
         ++done;
         if (o.energy)

@@ -33,6 +33,11 @@ struct Job {
 
 } // namespace
 
+std::string OutOfRangeMessage(int64_t step, int32_t body) {
+    return "step " + std::to_string(step) + ": body " + std::to_string(body) +
+           " would leave the range of numbers; the motion is paused";
+}
+
 PassGuard::~PassGuard() {
     Commit();
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/vectors.h"
@@ -12,6 +13,10 @@
 class Mass;
 class MassList;
 class ThreadPool;
+
+// What the window and gravity-batch say when pass `step` (counted from the system's build)
+// is undone: "step 1234: body 17 would leave the range of numbers; the motion is paused".
+std::string OutOfRangeMessage(int64_t step, int32_t body);
 
 class PassGuard {
   public:

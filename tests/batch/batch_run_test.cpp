@@ -278,6 +278,44 @@ TEST_F(BatchTest, ABadInputFileExitsWithThreeAndNamesItsLine) {
     EXPECT_NE(missing.messages.find("missing.gravity: cannot open the file"), std::string::npos);
 }
 
+// A body at 1.7e308 units per pass leaves the range of numbers in pass 2: the run stops
+// there with exit code 4, names the step and the body, and writes the state after pass 1,
+// in the fast and the literal form alike.
+TEST_F(BatchTest, APassLeavingTheRangeOfNumbersStopsWithFourAndWritesTheLastFiniteState) {
+    const std::string start = Path("start.gravity");
+    ASSERT_EQ(Run({"--count", "20", "--passes", "0", "--out", start}).code, EXIT_DONE);
+    SystemDescription d = Read(start);
+    SystemObject* fast = nullptr;
+    for (SystemObject& o : d.objects)
+        if (o.kind == KIND_DEBRIS && !fast)
+            fast = &o;
+    ASSERT_NE(fast, nullptr);
+    fast->vx = 1.7e308;
+    const std::string runaway = Path("runaway.gravity");
+    std::string why;
+    ASSERT_TRUE(ReplaceWholeFile(runaway, FormatSystemText(d), why)) << why;
+    const std::string onePass = Path("one-pass.gravity");
+    ASSERT_EQ(Run({runaway, "--passes", "1", "--out", onePass}).code, EXIT_DONE);
+    const std::string expected = "gravity-batch: step 2: body " + std::to_string(fast->id) +
+                                 " would leave the range of numbers; the motion is paused\n";
+    for (const bool literal : {false, true}) {
+        SCOPED_TRACE(literal ? "literal" : "fast");
+        const std::string out = Path(literal ? "literal.gravity" : "fast.gravity");
+        const std::string dir = Path(literal ? "literal-snapshots" : "fast-snapshots");
+        std::vector<std::string> words = {runaway,   "--passes", "10",        "--out", out,
+                                          "--every", "1",        "--out-dir", dir};
+        if (literal)
+            words.push_back("--literal");
+        const Result r = Run(words);
+        EXPECT_EQ(r.code, EXIT_NOT_FINITE);
+        EXPECT_EQ(r.messages, expected);
+        EXPECT_EQ(r.out, "") << "no summary line for a run that stopped";
+        EXPECT_EQ(Slurp(out), Slurp(onePass)) << "the last finite state";
+        EXPECT_EQ(Read(out).run.totalSteps, 1);
+        EXPECT_EQ(Names(dir), std::vector<std::string>{"pass-000001.gravity"});
+    }
+}
+
 TEST_F(BatchTest, AnOutputThatCannotBeWrittenExitsWithOneAndLeavesNothing) {
     const Result r = Run({"--passes", "5", "--count", "20", "--out", Path("none/x.gravity")});
     EXPECT_EQ(r.code, EXIT_RUN_FAILED);

@@ -1,0 +1,80 @@
+// A pass that would leave a value infinite or not a number pauses the motion with the system
+// as it was before that pass, and a message names the step and the body, whether the pass
+// runs in the fast or the literal form, from the timer or a single step.
+#include <cmath>
+#include <string>
+
+#include "app_window_fixture.h"
+#include "core/kinds.h"
+
+namespace {
+
+class OutOfRangeTest : public AppWindowTest {
+  protected:
+    // A planet at (1, 0, 0) moving at 1.7e308 units per pass: past the largest double in
+    // the second pass.
+    int32_t AddRunaway() {
+        const int32_t id = ++StarCount;
+        window->massList->Add(new Planet(JexPoint(1.0, 0.0, 0.0, true),
+                                         JexSize(1.7e308, 0.0, 0.0, true), 1.0, id, 1.0));
+        return id;
+    }
+    bool AllFinite() const {
+        for (const Mass* o = window->massList->head; o; o = o->next)
+            for (double v :
+                 {o->pos.fx, o->pos.fy, o->pos.fz, o->vel.fx, o->vel.fy, o->vel.fz, o->mass})
+                if (!std::isfinite(v))
+                    return false;
+        return true;
+    }
+    std::string Expected(int32_t id) const {
+        return "step 2: body " + std::to_string(id) +
+               " would leave the range of numbers; the motion is paused";
+    }
+};
+
+TEST_F(OutOfRangeTest, TheRunningMotionPausesBeforeThePassAndSaysWhich) {
+    for (const bool fast : {true, false}) {
+        SCOPED_TRACE(fast ? "fast" : "literal");
+        SetUp(); // a fresh window for each form
+        window->massList->fastPath = fast;
+        const int32_t id = AddRunaway();
+        const int64_t passes = window->massList->passes;
+        Key(VK_RETURN);
+        ASSERT_TRUE(TestRunUntil([&] { return !TestMessageBoxLog().empty(); }, 10000));
+        EXPECT_EQ(window->timerRunning, 0);
+        EXPECT_FALSE(window->TickUnderway());
+        EXPECT_EQ(window->totalSteps, 1);
+        EXPECT_EQ(window->massList->passes, passes + 1);
+        EXPECT_EQ(window->massList->fastPasses, fast ? 1 : 0);
+        EXPECT_TRUE(AllFinite());
+        ASSERT_EQ(TestMessageBoxLog().size(), 1u);
+        const MessageBoxRecord& box = TestMessageBoxLog()[0];
+        EXPECT_EQ(box.text, Expected(id));
+        EXPECT_EQ(box.caption, window->className);
+        EXPECT_EQ(box.Icon(), UINT{MB_ICONWARNING});
+        EXPECT_EQ(box.owner, window->hWnd);
+        // The frame shows the state the list stands in: one pass made.
+        EXPECT_EQ(std::string(msgDisplay->text).rfind("T >> 1,", 0), 0u) << msgDisplay->text;
+        TestRunFor(60);
+        EXPECT_EQ(window->massList->passes, passes + 1) << "nothing ran on";
+        TearDown();
+    }
+}
+
+TEST_F(OutOfRangeTest, ASingleStepIsRefusedTheSameWay) {
+    const int32_t id = AddRunaway();
+    Key(VK_SPACE);
+    FinishTick();
+    EXPECT_TRUE(TestMessageBoxLog().empty());
+    EXPECT_EQ(window->totalSteps, 1);
+    Key(VK_SPACE);
+    FinishTick();
+    ASSERT_EQ(TestMessageBoxLog().size(), 1u);
+    EXPECT_EQ(TestMessageBoxLog()[0].text, Expected(id));
+    EXPECT_EQ(window->totalSteps, 1);
+    EXPECT_EQ(window->timerRunning, 0);
+    EXPECT_TRUE(AllFinite());
+}
+
+} // namespace
