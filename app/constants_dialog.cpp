@@ -8,12 +8,12 @@
 #include "app/gravity_window.h"
 #include "app/number_text.h"
 #include "core/units.h"
+#include "core/value_bounds.h"
 #include "platform/api.h"
 
 namespace {
 
-constexpr double kMinG = 1e-22;    // smallest G accepted, system units
-constexpr double kMaxTypedG = 0.2; // largest G accepted when leaving the field
+constexpr double kMinG = 1e-22; // smallest G accepted, system units
 
 // The seven edits, in the order of their dlgText entries.
 constexpr int kEdits[7] = {IDC_CONST_G,      IDC_CONST_SECONDS, IDC_CONST_METERS, IDC_CONST_KG,
@@ -94,11 +94,10 @@ FieldVerdict ConstantsDialog::Screen(int id, FieldEvent event, const char* text)
         return std::nullopt;
     switch (id) {
     case IDC_CONST_G:
-        if (event == FieldEvent::LostFocus)
-            return ScreenDouble(text, kMinG, kMaxTypedG, "%.3e");
-        // Confirming has no upper bound: a large G typed and confirmed with Enter stands.
-        if (event == FieldEvent::Confirmed)
-            return ScreenDouble(text, kMinG, HUGE_VAL, "%.3e");
+        // Leaving the field and confirming share the bounds: a G beyond them would make the
+        // attractions overflow.
+        if (event == FieldEvent::LostFocus || event == FieldEvent::Confirmed)
+            return ScreenDouble(text, kMinG, MAX_G, "%.3e");
         return ScreenTyped(text);
     case IDC_CONST_SECONDS:
     case IDC_CONST_METERS:

@@ -29,8 +29,7 @@ class ConstantsDialog {
 
     // Screens a text of one of the dialog's edits as the dialog does on `event`:
     //  16 .. 19 Changed:  refused when it fails ValidEDigits or is not a finite number;
-    //  16 LostFocus:      accepted within [1e-22, 0.2] (slot text "%.3e");
-    //  16 Confirmed:      accepted from 1e-22 up (slot text "%.3e");
+    //  16 LostFocus, Confirmed: accepted within [1e-22, MAX_G = 0.2] (slot text "%.3e");
     //  29, 30 Confirmed:  an integer from 1 to INT_MAX (slot text "%3d");
     //  31 Confirmed:      an integer from 0 to 1440 (slot text "%4d");
     //  17 .. 19 otherwise: as Changed (they only show the chosen system's values).

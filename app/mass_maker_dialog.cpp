@@ -8,6 +8,7 @@
 #include "app/number_text.h"
 #include "core/kind_table.h"
 #include "core/units.h"
+#include "core/value_bounds.h"
 #include "platform/api.h"
 
 namespace {
@@ -49,12 +50,12 @@ FieldVerdict MassMakerDialog::Screen(int id, FieldEvent event, const char* text)
     switch (id) {
     case IDC_MASSER_MASS:
         if (event == FieldEvent::LostFocus)
-            return ScreenDouble(text, kMinLeftMass, HUGE_VAL, "%.3e");
+            return ScreenDouble(text, kMinLeftMass, MAX_BODY_MASS, "%.3e");
         if (event == FieldEvent::Confirmed)
-            return ScreenDouble(text, kMinTypedMass, HUGE_VAL, "%.3e");
+            return ScreenDouble(text, kMinTypedMass, MAX_BODY_MASS, "%.3e");
         {
             // While typing the slot is not touched: the text itself may stay.
-            FieldVerdict v = ScreenDouble(text, kMinTypedMass, HUGE_VAL, "%.3e");
+            FieldVerdict v = ScreenDouble(text, kMinTypedMass, MAX_BODY_MASS, "%.3e");
             if (v)
                 FormatSlot(v->slotText, "%s", text);
             return v;
@@ -72,8 +73,11 @@ FieldVerdict MassMakerDialog::Screen(int id, FieldEvent event, const char* text)
             FormatSlot(a.slotText, "%s", text);
             return a;
         }
-        const char* format = id == IDC_MASSER_RADIUS ? "%-5.3e" : "%.3e";
-        return ScreenDouble(text, -HUGE_VAL, HUGE_VAL, format);
+        if (id == IDC_MASSER_RADIUS)
+            return ScreenDouble(text, -HUGE_VAL, HUGE_VAL, "%-5.3e");
+        const bool velocity = id >= IDC_MASSER_VX && id <= IDC_MASSER_VZ;
+        const double most = velocity ? MaxSpeedComponent() : MAX_COORDINATE;
+        return ScreenDouble(text, -most, most, "%.3e");
     }
     default:
         return std::nullopt;

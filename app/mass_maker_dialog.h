@@ -24,10 +24,13 @@ class MassMakerDialog {
     int Handle(HWND dialog, UINT message, WPARAM w, LPARAM l);
 
     // Screens a text of one of the value fields as the dialog does on `event`:
-    //  32 Changed:           refused below 1e-40 (so 0 and "-" snap back);
-    //  32 LostFocus:         accepted from 1e-31 up;
-    //  32 Confirmed:         accepted from 1e-40 up;
-    //  33 .. 38, 46 LostFocus or Confirmed: any finite number;
+    //  32 Changed:           refused below 1e-40 (so 0 and "-" snap back) and above
+    //                        MAX_BODY_MASS (1e60);
+    //  32 LostFocus:         accepted from 1e-31 to MAX_BODY_MASS;
+    //  32 Confirmed:         accepted from 1e-40 to MAX_BODY_MASS;
+    //  33 .. 35 LostFocus or Confirmed: within +-MAX_COORDINATE (1e30);
+    //  36 .. 38 LostFocus or Confirmed: within +-MaxSpeedComponent() (c in system units);
+    //  46 LostFocus or Confirmed: any finite number;
     // slot text "%.3e" ("%-5.3e" for the radius). Position, velocity and radius
     // texts are not screened while typed: Changed lets any of them stay. Otherwise a
     // value that is not finite (nan, +-infinity, an overflowing text) is never

@@ -16,6 +16,7 @@
 #include "app/constants_dialog.h"
 #include "app/mass_maker_dialog.h"
 #include "app/number_text.h"
+#include "core/units.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {
@@ -33,10 +34,8 @@ constexpr double kHuge = 1.7976931348623157e308;
 Rule RuleFor(int id, FieldEvent e) {
     switch (id) {
     case IDC_CONST_G:
-        if (e == FieldEvent::LostFocus)
+        if (e == FieldEvent::LostFocus || e == FieldEvent::Confirmed)
             return {Kind::Real, 1e-22, 0.2};
-        if (e == FieldEvent::Confirmed)
-            return {Kind::Real, 1e-22, kHuge};
         return {Kind::Typed, -kHuge, kHuge};
     case IDC_CONST_SECONDS:
     case IDC_CONST_METERS:
@@ -53,18 +52,23 @@ Rule RuleFor(int id, FieldEvent e) {
         return {Kind::Never, 0, 0};
     case IDC_MASSER_MASS:
         if (e == FieldEvent::LostFocus)
-            return {Kind::Real, 1e-31, kHuge};
-        return {Kind::Real, 1e-40, kHuge};
+            return {Kind::Real, 1e-31, 1e60};
+        return {Kind::Real, 1e-40, 1e60};
     case IDC_MASSER_X:
     case IDC_MASSER_Y:
     case IDC_MASSER_Z:
     case IDC_MASSER_VX:
     case IDC_MASSER_VY:
     case IDC_MASSER_VZ:
-    case IDC_MASSER_RADIUS:
+    case IDC_MASSER_RADIUS: {
         if (e == FieldEvent::Changed)
             return {Kind::KeptWhileTyping, 0, 0};
-        return {Kind::Real, -kHuge, kHuge};
+        // Positions within 1e30 units, speeds up to c (km/s) over cnvs, radii any.
+        const double most = id == IDC_MASSER_RADIUS ? kHuge
+                            : id >= IDC_MASSER_VX   ? 299792.458 / cnvs
+                                                    : 1e30;
+        return {Kind::Real, -most, most};
+    }
     default:
         return {Kind::Never, 0, 0};
     }

@@ -82,7 +82,12 @@ TEST(ConstantsDialogScreen, GBoundsAndNonFiniteValues) {
         {IDC_CONST_G, FieldEvent::LostFocus, "nan", false, ""},
         {IDC_CONST_G, FieldEvent::LostFocus, "-nan", false, ""},
         {IDC_CONST_G, FieldEvent::LostFocus, "inf", false, ""},
-        {IDC_CONST_G, FieldEvent::Confirmed, "5", true, "5.000e+00"},
+        {IDC_CONST_G, FieldEvent::Confirmed, "0.2", true, "2.000e-01"},
+        {IDC_CONST_G, FieldEvent::Confirmed, "1e-5", true, "1.000e-05"},
+        // Beyond 0.2 the attractions of heavy bodies overflow: refused at OK too.
+        {IDC_CONST_G, FieldEvent::Confirmed, "5", false, ""},
+        {IDC_CONST_G, FieldEvent::Confirmed, "1.7e308", false, ""},
+        {IDC_CONST_G, FieldEvent::Confirmed, "1e300", false, ""},
         {IDC_CONST_G, FieldEvent::Confirmed, "1e999", false, ""},
         {IDC_CONST_G, FieldEvent::Confirmed, "nan", false, ""},
         {IDC_CONST_G, FieldEvent::Confirmed, "1e-23", false, ""},
@@ -205,6 +210,23 @@ TEST_F(ConstantsDialogTest, UserOpensTheGFieldAndScreensWhatIsTyped) {
     EXPECT_DOUBLE_EQ(cnv, 0.001);
     EXPECT_DOUBLE_EQ(cnvs, 0.001);
     EXPECT_DOUBLE_EQ(cnvmass, 1.0);
+}
+
+// A G typed and confirmed with Enter, without leaving the field, has the same upper bound:
+// 1.7e308 would make the first pass infinite; OK restores the field, builds nothing.
+TEST_F(ConstantsDialogTest, OkRefusesAGBeyondItsBoundAsLeavingTheFieldDoes) {
+    window->NewGravity();
+    Click(23);
+    MassList* list = window->massList;
+    for (const char* text : {"1.7e308", "1e300", "0.25"}) {
+        TestFocusDlgItem(Dlg(), 16);
+        Type(16, text);
+        Click(IDOK);
+        EXPECT_EQ(ItemText(Dlg(), 16), "6.674e-11") << text;
+        EXPECT_EQ(G, 6.67384e-11) << text;
+        EXPECT_TRUE(IsWindowVisible(Dlg())) << text;
+        EXPECT_EQ(window->massList, list) << text;
+    }
 }
 
 // "satellite" and "planetary" take their rows like "stellar": G, the unit system and the

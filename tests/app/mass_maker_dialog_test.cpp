@@ -78,6 +78,7 @@ struct ScreenCase {
 };
 
 TEST(MassMakerDialogScreen, MassBoundsNonFiniteValuesAndFormats) {
+    ApplyStartupPlanetaryUnits(); // the speed of light is 173.1 units
     const ScreenCase cases[] = {
         {IDC_MASSER_MASS, FieldEvent::Changed, "0", false, ""},
         {IDC_MASSER_MASS, FieldEvent::Changed, "-", false, ""},
@@ -98,6 +99,23 @@ TEST(MassMakerDialogScreen, MassBoundsNonFiniteValuesAndFormats) {
         {IDC_MASSER_Z, FieldEvent::LostFocus, "12.5", true, "1.250e+01"},
         {IDC_MASSER_VX, FieldEvent::Confirmed, "-0.00125", true, "-1.250e-03"},
         {IDC_MASSER_RADIUS, FieldEvent::LostFocus, "6500", true, "6.500e+03"},
+        // Beyond any physical system, and beyond what a pass can square and multiply.
+        {IDC_MASSER_MASS, FieldEvent::Changed, "1.7e308", false, ""},
+        {IDC_MASSER_MASS, FieldEvent::Changed, "1e60", true, "1e60"},
+        {IDC_MASSER_MASS, FieldEvent::Changed, "1.1e60", false, ""},
+        {IDC_MASSER_MASS, FieldEvent::LostFocus, "1.1e60", false, ""},
+        {IDC_MASSER_MASS, FieldEvent::LostFocus, "1e60", true, "1.000e+60"},
+        {IDC_MASSER_MASS, FieldEvent::Confirmed, "1.7e308", false, ""},
+        {IDC_MASSER_X, FieldEvent::LostFocus, "1e30", true, "1.000e+30"},
+        {IDC_MASSER_Y, FieldEvent::Confirmed, "-1e30", true, "-1.000e+30"},
+        {IDC_MASSER_Z, FieldEvent::LostFocus, "1.1e30", false, ""},
+        {IDC_MASSER_X, FieldEvent::Confirmed, "-1.7e308", false, ""},
+        // Speeds: at most c, 299792.458 km/s; planetary units hold 1731.5 km/s per unit.
+        {IDC_MASSER_VX, FieldEvent::LostFocus, "173", true, "1.730e+02"},
+        {IDC_MASSER_VY, FieldEvent::Confirmed, "-173", true, "-1.730e+02"},
+        {IDC_MASSER_VZ, FieldEvent::LostFocus, "174", false, ""},
+        {IDC_MASSER_VX, FieldEvent::Confirmed, "1.7e308", false, ""},
+        {IDC_MASSER_RADIUS, FieldEvent::Confirmed, "1e300", true, "1.000e+300"},
         {IDC_MASSER_RADIUS, FieldEvent::LostFocus, "nan", false, ""},
         {IDC_MASSER_X, FieldEvent::Changed, "abc", true, "abc"},
         {IDC_MASSER_X, FieldEvent::LostFocus, "", false, ""},
@@ -111,6 +129,7 @@ TEST(MassMakerDialogScreen, MassBoundsNonFiniteValuesAndFormats) {
             EXPECT_STREQ(v->slotText, c.slotText);
         }
     }
+    ResetUnitsToLoadValues();
 }
 
 class MassMakerTest : public DialogsTest {
