@@ -10,7 +10,9 @@
 // Promises after every action: G is finite and at least 1e-22, the resolution is one of
 // the three offered, the conversion factors are finite and positive, the timing values
 // at least 1; every edit shows either what was typed (and then reads as a finite
-// number) or its last accepted text; every text slot is terminated.
+// number) or its last accepted text; every text slot is terminated. A system OK builds
+// holds finite values and keeps them through a few passes (a pass that would not is
+// refused and leaves the system as it was).
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -257,6 +259,8 @@ void RunOk(const std::vector<std::string>& lines) {
                                                  " bodies, its count says " +
                                                  std::to_string(win->massCount));
         FUZZ_CHECK(win->massCount <= MAX_NEW_MASS_COUNT, "more bodies than the dialog allows");
+        // And it runs: a few passes keep every value finite.
+        FuzzRunPasses(*win->massList, 3, "the new system");
     }
     for (int k : {0, 4, 5})
         CheckEdit(k, typed[k], false, "OK");

@@ -5,7 +5,9 @@
 // position, velocity, radius) is finite, the mass at least 1e-40, and each reads back
 // from its field's last accepted text; the mass field shows what was typed only when
 // that reads as a usable mass, else its last accepted text; a field left shows its
-// last accepted text; the class stays one of the four.
+// last accepted text; the class stays one of the four. The bodies NEXT hands to the builder
+// make a system whose values stay finite through a few passes (a pass that would not is
+// refused and leaves the system as it was).
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -14,6 +16,8 @@
 
 #include "app/gravity_window.h"
 #include "app/mass_maker_dialog.h"
+#include "core/kinds.h"
+#include "core/mass_list.h"
 #include "core/units.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/api.h"
@@ -27,6 +31,7 @@ constexpr size_t kMaxText = 48; // longer than the 18 characters the dialog read
 
 GravityWindow* win = nullptr;
 HWND dialog = nullptr;
+int32_t builtCount = 0; // bodies made of this input's NEXTs
 
 struct Snapshot {
     char dlgText[DLG_TEXT_SLOTS][DLG_TEXT_BYTES]; // the window's dialog texts, whole
@@ -96,6 +101,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Reset();
+    MassList built;
+    builtCount = 0;
     int n = 0;
     for (const std::string& line : FuzzLines(data, size, 64)) {
         if (line.size() < 2)
@@ -132,15 +139,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FUZZ_CHECK(massClass == id - IDC_MASSER_STAR, step + ": class not taken");
             break;
         }
-        case 3:
+        case 3: {
+            // The builder makes a body of what NEXT accepted (when every field held a text).
+            const bool filled = [] {
+                for (int id : kFields)
+                    if (FuzzItemText(dialog, id).empty())
+                        return false;
+                return true;
+            }();
             Command(IDC_MASSER_NEXT, BN_CLICKED);
+            if (filled)
+                built.Add(MakeBody(massClass, JexPoint(win->newX, win->newY, win->newZ, true),
+                                   JexSize(win->newVx, win->newVy, win->newVz, true), win->newMass,
+                                   ++builtCount, win->newRadius)
+                              .release());
             break;
+        }
         default:
             Command(IDC_MASSER_FINISH, BN_CLICKED);
             break;
         }
         CheckValues(step);
     }
+    FuzzRunPasses(built, 3, "the bodies made");
     // What the loop would do before the next user action: deliver what the actions queued.
     TestRunUntilIdle();
     return 0;

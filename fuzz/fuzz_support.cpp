@@ -1,11 +1,15 @@
 // The offscreen platform, the main window and the input helpers of the fuzz targets.
 #include "fuzz/fuzz_support.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <locale.h>
 
 #include "app/gravity_window.h"
+#include "core/mass_list.h"
+#include "core/system_description.h"
+#include "core/system_file.h"
 #include "platform/api.h"
 #include "platform/testing.h"
 #include "resources/gravity_resources.h"
@@ -85,6 +89,42 @@ double FuzzReadDouble(const char* text) {
     // be caught; the reference reading is always the "C" one.
     static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
     return c ? strtod_l(text, nullptr, c) : std::strtod(text, nullptr);
+}
+
+namespace {
+
+// The first body holding a value that is not finite, or null.
+const Mass* NotFinite(const MassList& list) {
+    for (const Mass* b = list.head; b; b = b->next) {
+        if (b->IsTextLine())
+            continue;
+        for (double v : {b->pos.fx, b->pos.fy, b->pos.fz, b->prevPos.fx, b->prevPos.fy,
+                         b->prevPos.fz, b->nextPos.fx, b->nextPos.fy, b->nextPos.fz, b->vel.fx,
+                         b->vel.fy, b->vel.fz, b->mass, b->size, b->radius})
+            if (!std::isfinite(v))
+                return b;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void FuzzRunPasses(MassList& list, int passes, const std::string& what) {
+    for (int pass = 1; pass <= passes; ++pass) {
+        const std::string step = what + ", pass " + std::to_string(pass);
+        const std::string before = FormatSystemText(CaptureSystem(list, RunSettings{}));
+        list.UpdateAll();
+        const Mass* bad = NotFinite(list);
+        FUZZ_CHECK(bad == nullptr, step + ": body " + std::to_string(bad ? bad->id : 0) +
+                                       " holds a value that is not finite");
+        if (!list.passRefused)
+            continue;
+        FUZZ_CHECK(FormatSystemText(CaptureSystem(list, RunSettings{})) == before,
+                   step + ": a refused pass changed the system");
+        list.UpdateAll();
+        FUZZ_CHECK(list.passRefused, step + ": a refused pass ran when asked again");
+        return;
+    }
 }
 
 void FuzzFail(const char* what, const std::string& detail) {

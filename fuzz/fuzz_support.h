@@ -10,6 +10,7 @@
 #include "platform/api_types.h"
 
 class GravityWindow;
+class MassList;
 
 // Starts Qt's offscreen platform once per process (whatever QT_QPA_PLATFORM says, so a
 // fuzz run never opens windows on a desktop) and answers message boxes at once.
@@ -32,6 +33,11 @@ std::string FuzzItemText(HWND dialog, int id);
 // Reads a double as the dialogs promise to: strtod in the "C" locale (whatever the
 // process locale is).
 double FuzzReadDouble(const char* text);
+
+// Runs `passes` passes of list, checking after each that every value of every body is
+// finite and that a pass refused for leaving the range of numbers left the list exactly as
+// it was (and stays refused). `what` names the system in a report.
+void FuzzRunPasses(MassList& list, int passes, const std::string& what);
 
 // Reports a broken promise with the input's context and aborts, so that libFuzzer keeps
 // the input as a crash.

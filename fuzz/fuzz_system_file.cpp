@@ -2,7 +2,8 @@
 // Promises: no crash, no leak, no undefined behaviour; a refused text names a line of the
 // input (or none) and says what is wrong in valid UTF-8; an accepted text is a system the
 // check finds nothing wrong with, whose own text reads back to the same text, and which
-// goes into a body list and comes out of it unchanged and takes a pass.
+// goes into a body list and comes out of it unchanged and runs a few passes with every value
+// finite (a pass that would leave the range of numbers is refused and changes nothing).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -17,7 +18,7 @@
 namespace {
 
 constexpr size_t kMostBodies = 1440; // the window's limit
-constexpr size_t kPassBodies = 64;   // a pass is taken only on systems this small
+constexpr size_t kPassBodies = 64;   // passes are taken only on systems this small
 
 long Lines(std::string_view text) {
     long n = 0;
@@ -51,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(FormatSystemText(CaptureSystem(list, d.run)) == written,
                "the list does not hold what was applied");
     if (d.objects.size() <= kPassBodies)
-        list.UpdateAll();
+        FuzzRunPasses(list, 3, "the system read");
     list.DeleteAll();
     ResetUnitsToLoadValues();
     method = METHOD_EULER;
