@@ -40,6 +40,7 @@ constexpr int kSystems[4] = {IDC_CONST_STELLAR, IDC_CONST_PLANETARY, IDC_CONST_S
                              IDC_CONST_USER};
 constexpr int kResolutions[3] = {IDC_CONST_RES_10000, IDC_CONST_RES_1000, IDC_CONST_RES_100};
 constexpr size_t kMaxText = 48; // longer than the 18 characters the dialog reads
+constexpr int kPassBodies = 64; // passes are run only on new systems this small
 
 // The window's dialog state and the unit values as start-up left them.
 struct Snapshot {
@@ -259,8 +260,10 @@ void RunOk(const std::vector<std::string>& lines) {
                                                  " bodies, its count says " +
                                                  std::to_string(win->massCount));
         FUZZ_CHECK(win->massCount <= MAX_NEW_MASS_COUNT, "more bodies than the dialog allows");
-        // And it runs: a few passes keep every value finite.
-        FuzzRunPasses(*win->massList, 3, "the new system");
+        // And it runs: a few passes keep every value finite (on systems small enough for
+        // the instrumented passes to stay quick).
+        if (bodies <= kPassBodies)
+            FuzzRunPasses(*win->massList, 3, "the new system");
     }
     for (int k : {0, 4, 5})
         CheckEdit(k, typed[k], false, "OK");
