@@ -169,9 +169,9 @@ void RunActions(const std::vector<std::string>& lines) {
         switch (static_cast<unsigned char>(line[0]) % 4) {
         case 0: { // type into one of the four number edits (the change is screened)
             const int k = which % 4;
-            const std::string text = FuzzFieldText(line, 2, kMaxText);
-            SetDlgItemTextA(dialog, kEdits[k], text.c_str());
-            CheckEdit(k, text, true, step);
+            const std::string bytes = FuzzFieldText(line, 2, kMaxText);
+            SetDlgItemTextA(dialog, kEdits[k], bytes.c_str());
+            CheckEdit(k, TestTextAsShown(bytes), true, step);
             break;
         }
         case 1: // leave the G edit

@@ -112,8 +112,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         switch (static_cast<unsigned char>(line[0]) % 5) {
         case 0: { // type into a field (the mass is screened at once)
             const int k = which % 8;
-            const std::string text = FuzzFieldText(line, 2, kMaxText);
-            SetDlgItemTextA(dialog, kFields[k], text.c_str());
+            const std::string bytes = FuzzFieldText(line, 2, kMaxText);
+            SetDlgItemTextA(dialog, kFields[k], bytes.c_str());
+            const std::string text = TestTextAsShown(bytes); // what the field holds
             const std::string shown = FuzzItemText(dialog, kFields[k]);
             if (k == 0 && shown != win->AcceptedText(IDC_MASSER_MASS)) {
                 FUZZ_CHECK(shown == text, step + ": mass field shows \"" + shown + "\"");

@@ -244,6 +244,10 @@ void TestResetPlatform() {
     NextAnswers() = Answers{};
 }
 
+std::string TestTextAsShown(const std::string& bytes) {
+    return ToApiString(FromApiText(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
 void TestAnswerMessageBoxes(int result, int delayMs) {
     NextAnswers().boxResult = result;
     NextAnswers().boxDelayMs = delayMs;

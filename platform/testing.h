@@ -59,6 +59,13 @@ void TestCancelFileDialogs(int delayMs = 0);
 void TestFailFileDialogs(DWORD errorCode);
 const std::vector<FileDialogRecord>& TestFileDialogLog();
 
+// ---- Texts ---------------------------------------------------------------------------------
+
+// What a window or control shows, read back as the program reads it, for the bytes a
+// program passes: the API's narrow strings are UTF-8, and bytes that are not part of a
+// character show as U+FFFD.
+std::string TestTextAsShown(const std::string& bytes);
+
 // ---- Input ---------------------------------------------------------------------------------
 
 enum : unsigned { TEST_SHIFT = 1, TEST_CTRL = 2, TEST_ALT = 4 };

@@ -56,6 +56,30 @@ TEST_F(NarrowText, WindowTitlesAreShownAndReadBackAsUtf8) {
     EXPECT_EQ(std::string(back), kWide);
 }
 
+// Bytes that are not part of a UTF-8 character are never passed on as they are: each shows
+// as U+FFFD, and that is what is read back.
+TEST_F(NarrowText, BytesThatAreNoCharacterShowAsTheReplacementCharacter) {
+    HWND hwnd = MakeWindow();
+    const std::string replacement = "\xEF\xBF\xBD";
+    struct Case {
+        std::string bytes;
+        std::string shown;
+    };
+    const Case cases[] = {{"a\xC0"
+                           "b",
+                           "a" + replacement + "b"},
+                          {"\xFF\xFE", replacement + replacement},
+                          {kName, kName}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(SetWindowTextA(hwnd, c.bytes.c_str()));
+        EXPECT_EQ(ShownTitle(hwnd), c.shown);
+        char back[32] = {};
+        GetWindowTextA(hwnd, back, sizeof back);
+        EXPECT_EQ(std::string(back), c.shown);
+        EXPECT_EQ(TestTextAsShown(c.bytes), c.shown);
+    }
+}
+
 TEST_F(NarrowText, TextsReadBackAreCutBetweenCharactersNeverInsideOne) {
     HWND hwnd = MakeWindow();
     ASSERT_TRUE(SetWindowTextA(hwnd, kWide.c_str())); // 3 + 1 + 4 bytes
