@@ -78,7 +78,9 @@ void MassList::Forget(Mass* o) {
 }
 
 template <class Pass> int MassList::Guarded(Pass pass) {
-    guard.Save(*this);
+    // Without memory for the copy the pass still runs, as it did before it was guarded.
+    if (!guard.Save(*this))
+        return pass();
     guarding = true;
     const int sum = pass();
     guarding = false;

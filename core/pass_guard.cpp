@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "core/fast_pass.h"
 #include "core/mass.h"
@@ -79,7 +80,18 @@ void PassGuard::CheckChunk(PassGuard& self, int first, int last, int chunk) {
     self.chunkFirst[static_cast<size_t>(chunk)] = bad;
 }
 
-void PassGuard::Save(const MassList& list) {
+bool PassGuard::Save(const MassList& list) {
+    try {
+        // Room for every object and for every removal a pass can make, so that nothing
+        // is allocated once the pass has begun.
+        objects.reserve(static_cast<size_t>(list.count));
+        saved.reserve(static_cast<size_t>(list.count));
+        removed.reserve(static_cast<size_t>(list.count));
+        chunkFirst.reserve(static_cast<size_t>(list.count / MIN_CHUNK + 1));
+    } catch (const std::bad_alloc&) {
+        objects.clear(); // the order is walked again when memory is back
+        return false;
+    }
     head = list.head;
     count = list.count;
     passes = list.passes;
@@ -102,7 +114,7 @@ void PassGuard::Save(const MassList& list) {
         chunkSize = std::max(MIN_CHUNK, (n + 2 * threads - 1) / (2 * threads));
         ForChunks(&SaveChunk);
         if (std::all_of(chunkFirst.begin(), chunkFirst.end(), [](int ok) { return ok == 1; }))
-            return;
+            return true;
         reuse = false;
     }
 }

@@ -27,8 +27,9 @@ class PassGuard {
 
     // Keeps the state of every object (positions, velocity, mass, size, condemnation,
     // absorber, link) and of the list (head, count, pass counters) before a pass. A large
-    // list of the fast form is copied on the fast pass's threads.
-    void Save(const MassList& list);
+    // list of the fast form is copied on the fast pass's threads. False, with nothing kept,
+    // when there is no memory for the copy (only a list that grew needs more).
+    bool Save(const MassList& list);
     // A body the pass unlinked: kept alive until Commit destroys it or Undo links it again.
     void Keep(Mass* removed);
     // After the pass: the first object saved, in list order, with a value that is not
