@@ -78,16 +78,17 @@ void MassList::Forget(Mass* o) {
 }
 
 template <class Pass> int MassList::Guarded(Pass pass) {
+    passRefused = false;
+    refusedBody = 0;
     // Without memory for the copy the pass still runs, as it did before it was guarded.
     if (!guard.Save(*this))
         return pass();
     guarding = true;
     const int sum = pass();
     guarding = false;
-    const Mass* bad = guard.FirstNonFinite();
-    passRefused = bad != nullptr;
-    refusedBody = bad ? bad->id : 0;
-    if (bad) {
+    if (const Mass* bad = guard.FirstNonFinite()) {
+        passRefused = true;
+        refusedBody = bad->id;
         guard.Undo(*this);
         ++changes; // the fast forms' arrays describe the undone pass
         return 0;

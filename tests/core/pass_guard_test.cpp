@@ -43,6 +43,9 @@ struct Case {
     std::function<void(MassList&)> build; // the bodies
     int64_t refusedPass;                  // the first pass that is undone
     int32_t body;                         // and the body it names
+    // The body Leapfrog and RK4 name: they move every body from the accelerations taken
+    // after the collision walk, so a merge's infinite mass reaches the others first.
+    int32_t stagedBody;
 };
 
 const Case kCases[] = {
@@ -53,28 +56,29 @@ const Case kCases[] = {
          l.Add(MakePlanet(10, 0, 0, kHuge, 4e7, -9.9, 0, 0, 2));
          l.Add(MakePlanet(500, 500, 0, 1.0, 1.0, 0, 0, 0, 3));
      },
-     2, 1},
-    {"a speed of 1.7e308 carries a body past the largest double", 8.88712e-10,
+     2, 1, 3},
+    {"a speed of 2.5e307 carries a body past the largest double", 8.88712e-10,
      [](MassList& l) {
+         // 1.3e308, 1.55e308, then 1.8e308: past the largest double, 1.797e308.
          l.Add(MakePlanet(0, 0, 0, 1.0, 1.0, 0, 0, 0, 1));
-         l.Add(MakePlanet(1, 0, 0, 1.0, 1.0, kHuge, 0, 0, 2));
+         l.Add(MakePlanet(1.3e308, 0, 0, 1.0, 1.0, 0.25e308, 0, 0, 2));
      },
-     2, 2},
+     2, 2, 2},
     {"a G of 1.7e308 makes an infinite attraction", kHuge,
      [](MassList& l) {
          l.Add(MakePlanet(0, 0, 0, 2.0, 1.0, 0, 0, 0, 1));
          l.Add(MakePlanet(1, 0, 0, 2.0, 1.0, 0, 0, 0, 2));
      },
-     1, 2},
+     1, 2, 2},
     {"a merge in flight and a removal are undone with the pass", 0.0,
      [](MassList& l) {
          // Body 2 is absorbed by 1 in pass 1 and removed at the start of pass 2, the pass
          // in which body 3 runs past the largest double.
          l.Add(MakePlanet(0, 0, 0, 3.0, 1e7, 0, 0, 0, 1));
          l.Add(MakePlanet(0.01, 0, 0, 1.0, 1e7, 1, 0, 0, 2));
-         l.Add(MakePlanet(1e308, 0, 0, 1.0, 1.0, 0.5e308, 0, 0, 3));
+         l.Add(MakePlanet(1.3e308, 0, 0, 1.0, 1.0, 0.25e308, 0, 0, 3));
      },
-     2, 3},
+     2, 3, 3},
 };
 
 class PassGuardTest : public CoreTest, public ::testing::WithParamInterface<int> {};
@@ -98,8 +102,9 @@ TEST_P(PassGuardTest, APassLeavingTheRangeOfNumbersIsUndoneFastAndLiteral) {
                 else
                     ASSERT_TRUE(AllFinite(list)) << "pass " << pass << " kept a value not finite";
             }
+            const int32_t body = IsStagedMethod(method) ? c.stagedBody : c.body;
             ASSERT_EQ(refusedAt, c.refusedPass);
-            EXPECT_EQ(list.refusedBody, c.body);
+            EXPECT_EQ(list.refusedBody, body);
             EXPECT_EQ(StateText(list), before) << "the system changed with the undone pass";
             EXPECT_EQ(list.passes, c.refusedPass - 1);
             EXPECT_EQ(list.fastPasses, fast ? c.refusedPass - 1 : 0)
@@ -108,7 +113,7 @@ TEST_P(PassGuardTest, APassLeavingTheRangeOfNumbersIsUndoneFastAndLiteral) {
             // The same pass again is refused again, the same way.
             list.UpdateAll();
             EXPECT_TRUE(list.passRefused);
-            EXPECT_EQ(list.refusedBody, c.body);
+            EXPECT_EQ(list.refusedBody, body);
             EXPECT_EQ(StateText(list), before);
             // A list the pass can run with again runs on: the guard's verdict is per pass.
             G = 0.0;
@@ -125,7 +130,7 @@ TEST_P(PassGuardTest, APassLeavingTheRangeOfNumbersIsUndoneFastAndLiteral) {
 
 INSTANTIATE_TEST_SUITE_P(EveryMethod, PassGuardTest,
                          ::testing::Values(METHOD_EULER, METHOD_HEUN, METHOD_RUNGE_KUTTA,
-                                           METHOD_RELATIVISTIC));
+                                           METHOD_RELATIVISTIC, METHOD_LEAPFROG, METHOD_RK4));
 
 TEST_F(CoreTest, TheReferencePassIsGuardedToo) {
     MassList list;
