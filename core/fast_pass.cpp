@@ -108,15 +108,9 @@ bool FastPass::Gather(MassList& list, int m) {
     // The order of the last pass holds while the list has not been relinked
     // since (every pointer in it is then still a body of the list); the gather
     // checks every link anyway.
-    bool reuse = list.changes == seenChanges && !objects.empty() && objects[0] == list.head &&
-                 static_cast<size_t>(list.count) == objects.size();
+    bool reuse = true;
     for (;;) {
-        if (!reuse) {
-            objects.clear();
-            for (Mass* o = list.head; o; o = o->next)
-                objects.push_back(o);
-            seenChanges = list.changes;
-        }
+        const bool kept = list.ListOrder(objects, seenChanges, reuse);
         const int n = static_cast<int>(objects.size());
         if (n == 0)
             return false;
@@ -141,7 +135,7 @@ bool FastPass::Gather(MassList& list, int m) {
         uint8_t all = SCREENABLE | LINKED | KNOWN;
         for (uint8_t c : chunkChecks)
             all &= c;
-        if (!(all & LINKED) && reuse) {
+        if (!(all & LINKED) && kept) {
             reuse = false; // relinked behind the list's back: walk it afresh
             continue;
         }

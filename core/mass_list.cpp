@@ -158,6 +158,17 @@ int MassList::LiteralPass() {
     return sum;
 }
 
+bool MassList::ListOrder(std::vector<Mass*>& order, uint64_t& seen, bool keep) const {
+    if (keep && changes == seen && !order.empty() && order[0] == head &&
+        static_cast<size_t>(count) == order.size())
+        return true;
+    order.clear();
+    for (Mass* o = head; o; o = o->next)
+        order.push_back(o);
+    seen = changes;
+    return false;
+}
+
 bool MassList::CollisionWalk(const uint8_t* mayTouch) {
     bool condemnedAny = false;
     size_t k = 0; // bodies met so far

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/mass.h"
 #include "core/pass_guard.h"
@@ -66,6 +67,12 @@ class MassList {
     // faster pass. Leapfrog and RK4 take StagedPassLiteral. Undone like UpdateAll's when it
     // would leave a value not finite.
     int UpdateAllLiteral();
+
+    // The objects from the head into `order`, unless the order already there may stay:
+    // `keep` is set, nothing was added or destroyed since it was taken (`seen` holds the
+    // count of changes then; it is updated here) and it still starts at head with count
+    // objects. True when the order was kept: its caller checks its links as it uses it.
+    bool ListOrder(std::vector<Mass*>& order, uint64_t& seen, bool keep) const;
 
     // The collision part of a pass without any integrator, for Leapfrog and RK4:
     // walks the list as UpdateAllLiteral does, removing the bodies condemned in the

@@ -98,22 +98,18 @@ bool PassGuard::Save(const MassList& list) {
     fastPasses = list.fastPasses;
     // The order of the last pass holds while nothing was added or destroyed since; every
     // link is checked as it is copied, and a list relinked otherwise is walked again.
-    bool reuse = list.changes == seenChanges && !objects.empty() && objects[0] == list.head &&
-                 static_cast<size_t>(list.count) == objects.size();
+    bool reuse = true;
     for (;;) {
-        if (!reuse) {
-            objects.clear();
-            for (Mass* o = list.head; o; o = o->next)
-                objects.push_back(o);
-            seenChanges = list.changes;
-        }
+        const bool kept = list.ListOrder(objects, seenChanges, reuse);
         const int n = static_cast<int>(objects.size());
         saved.resize(objects.size());
         pool = list.fastPath && n >= POOL_OBJECTS ? &FastPassPool() : nullptr;
         const int threads = pool ? pool->Threads() : 1;
         chunkSize = std::max(MIN_CHUNK, (n + 2 * threads - 1) / (2 * threads));
         ForChunks(&SaveChunk);
-        if (std::all_of(chunkFirst.begin(), chunkFirst.end(), [](int ok) { return ok == 1; }))
+        const bool linked =
+            std::all_of(chunkFirst.begin(), chunkFirst.end(), [](int ok) { return ok == 1; });
+        if (linked || !kept)
             return true;
         reuse = false;
     }
