@@ -123,7 +123,7 @@ void SetFastPassThreads(int threads);
 int FastPassThreads();
 
 // The pool of the fast passes (made with the count above on first use), for the
-// fast forms of the other methods.
+// fast forms of the other methods and other work over a whole list between passes.
 ThreadPool& FastPassPool();
 // True when o is of a class whose step the fast forms reproduce: Mass, the four
 // kinds and the text line.

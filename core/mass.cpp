@@ -67,7 +67,11 @@ void Mass::MergeIntoAbsorber() {
     // A condemned absorber has passed its own mass on already (or is about to
     // vanish): merge into the first live body along the chain so nothing is lost.
     Mass* target = MassList::MergeTarget(this);
-    if (target && !target->IsTextLine())
+    if (!target || target->IsTextLine())
+        return;
+    if (owner)
+        owner->Merge(*this, *target); // logged with the energy it changes
+    else
         target->Hit(mass, vel.fx, vel.fy, vel.fz);
 }
 

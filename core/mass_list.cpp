@@ -67,6 +67,7 @@ void MassList::DeleteAll() {
         --count;
         ++changes;
     }
+    merges.clear();
 }
 
 void MassList::Forget(Mass* o) {

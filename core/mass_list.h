@@ -9,6 +9,7 @@
 
 #include "core/mass.h"
 #include "core/pass_guard.h"
+#include "core/merge_log.h"
 #include "core/system_state.h"
 #include "core/vectors.h"
 
@@ -52,8 +53,8 @@ class MassList {
 
     // Takes ownership of body and makes it the new head (nullptr is ignored).
     void Add(Mass* body);
-    // Destroys every object from the head on; the list is then empty.
-    // msgDisplay and msgStatus become null when their line is destroyed.
+    // Destroys every object from the head on; the list is then empty, and so is its merge
+    // log. msgDisplay and msgStatus become null when their line is destroyed.
     void DeleteAll();
 
     // One pass: removes the bodies condemned in the previous pass, steps every
@@ -104,6 +105,9 @@ class MassList {
     // when that one is condemned too, the first body along the absorber chain
     // that is not (nullptr when the chain has no such body).
     static Mass* MergeTarget(Mass* b);
+    // The merge of a condemned body into target (live, not a text line): target->Hit with
+    // the absorbed body's mass and velocity, recorded in merges with the energy it changed.
+    void Merge(Mass& absorbed, Mass& target);
 
     // Scene drawing, defined by the view (view/scene.cpp): SortByZ fills
     // order[0 .. count] with bodies back to front, then the text lines, then nullptr.
@@ -143,6 +147,9 @@ class MassList {
     // Set or cleared by every pass.
     bool passRefused = false;
     int32_t refusedBody = 0;
+    // Every merge of the system in this list, oldest first; DeleteAll empties it. At most one
+    // record per body ever added, since each merge takes one body out.
+    std::vector<MergeRecord> merges;
 
   private:
     friend class FastPass;  // takes the literal pass's removals in its own walk

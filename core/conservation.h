@@ -1,0 +1,94 @@
+// The conserved quantities of a body list (total energy, momentum and angular momentum
+// about the centre of mass) in the system units the pass uses, and their drift since a
+// reference state, with the share of the energy change that merges took apart from the
+// integration error.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class Mass;
+class MassList;
+
+// Energy of one pair as the pass sees it: -G m_a m_b / d, with d no smaller than the
+// distance at which the two touch ((radius_a + radius_b) km / cnv), where the pass stops
+// exerting any force. So the exact motion under the pass's forces keeps the total constant.
+// 0 for a pair that the pass skips altogether (coincident, radii summing to 0 or less).
+double PairPotential(const Mass& a, const Mass& b);
+
+// What counts: bodies, not text lines, and not the bodies condemned in the last pass (their
+// mass has gone to their absorber already; they leave at the start of the next pass).
+bool CountsInTotals(const Mass& o);
+
+struct ConservedTotals {
+    int bodies = 0;         // bodies counted
+    double mass = 0.0;      // system mass units
+    double kinetic = 0.0;   // sum of m v^2 / 2, mass * (distance / time unit)^2
+    double potential = 0.0; // sum of PairPotential over the pairs, same unit
+    double energy = 0.0;    // kinetic + potential
+    double px = 0.0;        // momentum, mass * distance / time unit
+    double py = 0.0;
+    double pz = 0.0;
+    double momentumSum = 0.0; // sum of m |v|, the scale of the momentum drift
+    double lx = 0.0;          // angular momentum about the centre of mass,
+    double ly = 0.0;          // mass * distance^2 / time unit
+    double lz = 0.0;
+};
+
+// Sums over a list, the pair sum spread over the fast pass's thread pool. The result does not
+// depend on the number of threads (each body's row is summed alone, the rows in list order).
+// Keeps its arrays from one call to the next, so a measurement allocates nothing once they fit.
+class ConservationMeter {
+  public:
+    ConservedTotals Measure(const MassList& list);
+
+  private:
+    static void SumRows(void* self, int block);
+
+    // Positions, masses and touching radii (radius / cnv) of the counted bodies, system units;
+    // each body's row of the pair sum.
+    std::vector<double> x, y, z, m, t, rowSum;
+    int n = 0;      // bodies counted
+    int blocks = 1; // of the pair sum on the pool
+};
+
+// Drift since the reference: relative values, NaN where the reference gives no scale.
+struct ConservationDrift {
+    // (E - E0 - merges) / |E0|: the integration error, without what merges took.
+    double energy = 0.0;
+    // Sum of the merges' energy changes since the reference / |E0|.
+    double mergeShare = 0.0;
+    double momentum = 0.0;        // |P - P0| / sum of m |v| now
+    double angularMomentum = 0.0; // |L - L0| / |L0|
+    int64_t merges = 0;           // merges since the reference
+    int64_t passes = 0;           // passes since the reference
+};
+
+// The readout of the window's conservation line, its energy plot and gravity-batch's
+// summary: one reference, one measurement per call.
+class ConservationReadout {
+  public:
+    // The reference is now: the system was built, opened or rewound.
+    void Reset(const MassList& list);
+    // Measures the list and its drift since the reference. A list that has been replaced or
+    // emptied (fewer passes or merges than the reference) is taken as the new reference.
+    const ConservationDrift& Update(const MassList& list);
+
+    bool HasReference() const { return referenced; }
+    const ConservedTotals& Reference() const { return start; }
+    const ConservedTotals& Now() const { return now; }
+    const ConservationDrift& Drift() const { return drift; }
+
+  private:
+    ConservationMeter meter;
+    bool referenced = false;
+    const MassList* list = nullptr; // the list of the reference, never dereferenced
+    ConservedTotals start;
+    ConservedTotals now;
+    ConservationDrift drift;
+    int64_t startPass = 0;    // list.passes at the reference
+    size_t startMerge = 0;    // merges already logged at the reference
+    size_t summedMerges = 0;  // merges whose energy is in mergeEnergy
+    double mergeEnergy = 0.0; // sum of their energy changes
+};
