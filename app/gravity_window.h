@@ -8,7 +8,9 @@
 #include <string>
 
 #include "app/constants_dialog.h"
+#include "app/energy_plot_window.h"
 #include "app/mass_maker_dialog.h"
+#include "app/merge_log_window.h"
 #include "app/remembered_settings.h"
 #include "app/rewind_control.h"
 #include "app/system_files.h"
@@ -17,6 +19,7 @@
 #include "framework/jex_memdc.h"
 #include "framework/jex_winobject.h"
 #include "platform/api.h"
+#include "view/physics_overlay.h"
 
 class MassList;
 
@@ -131,6 +134,22 @@ class GravityWindow : public Jex_WinObject {
     // A pass was refused (it would have left a value not finite; the list stands as before
     // it): the motion pauses, the frame shows that state, and a message names step and body.
     void StopOutOfRange();
+    // ---- The physics views ----------------------------------------------------------------------
+    // The two switches, shown as check marks in the View menu (plain values behind them, in
+    // `physics`, for whoever remembers settings).
+    bool ConservationShown() const { return physics.ConservationShown(); }
+    void SetConservationShown(bool on); // CMD_CONSERVATION, E
+    bool TrailsShown() const { return physics.TrailsShown(); }
+    void SetTrailsShown(bool on); // CMD_TRAILS, T
+    // The system in massList was replaced (built or opened): the readout's reference, the
+    // trails, the selection, the merge log window and the plot's run start again.
+    void SystemReplaced();
+    // The system went back to an earlier moment (rewound): the readout's reference, the
+    // trails and the plot's run start again; the selection stays when its body is there.
+    void SystemRewound();
+    // A left click at client (x, y) below the tool bar: selects the body under it in the
+    // scene, or ends the selection on empty space of the scene. False outside the scene.
+    bool ClickScene(int x, int y);
 
     // ---- Remembered settings (app/window_settings.cpp) -----------------------------------------
     // Reads programSettings and applies what it holds, before the first frame: the folders,
@@ -257,7 +276,15 @@ class GravityWindow : public Jex_WinObject {
 
     SystemFiles systemFiles{*this};
     RewindControl rewind{*this};
+
+    // The conservation line, trails and selection laid into every frame.
+    PhysicsOverlay physics;
+    MergeLogWindow mergeLogWindow{*this};
+    EnergyPlotWindow energyPlotWindow{*this};
 };
+
+// The name of an integrator as the status line shows it ("Euler", "Heun", ...).
+const char* IntegratorName(int method);
 
 // The one main window, for the timer procedure and the dialog procedures. The window
 // procedure reaches the same object through the framework's ModlPtr.

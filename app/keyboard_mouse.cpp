@@ -102,6 +102,22 @@ void GravityWindow::VKeyDown(UINT, WPARAM w, LPARAM) {
         if (ctrl)
             DestroyWindow(hWnd);
         break;
+    // The physics views' keys, without Ctrl (Ctrl with a letter is left to commands).
+    case 'E':
+        if (!ctrl)
+            SetConservationShown(!ConservationShown());
+        break;
+    case 'T':
+        if (!ctrl)
+            SetTrailsShown(!TrailsShown());
+        break;
+    case 'F':
+        if (!ctrl && physics.Selected())
+            physics.SetFollowing(!physics.Following());
+        break;
+    case VK_ESCAPE:
+        physics.Select(nullptr);
+        break;
     default:
         break;
     }
@@ -167,6 +183,8 @@ void GravityWindow::lButtonDown(UINT, WPARAM, LPARAM l) {
         PostMessageA(hWnd, WM_COMMAND, CMD_PAUSE, 0);
     else if (hit.resume)
         PostMessageA(hWnd, WM_COMMAND, CMD_RESUME, 0);
+    else if (GET_Y_LPARAM(l) >= barHeight)
+        ClickScene(GET_X_LPARAM(l), GET_Y_LPARAM(l)); // below the tool bar: pick a body
     if (pauseHot || resumeHot) {
         buttonPressed = 1;
         DrawToolBar();

@@ -131,6 +131,18 @@ void GravityWindow::MenuCommand(UINT, WPARAM w, LPARAM) {
     case CMD_FORWARD:
         rewind.Forward();
         break;
+    case CMD_CONSERVATION:
+        SetConservationShown(!ConservationShown());
+        break;
+    case CMD_ENERGY_PLOT:
+        energyPlotWindow.Show();
+        break;
+    case CMD_TRAILS:
+        SetTrailsShown(!TrailsShown());
+        break;
+    case CMD_MERGE_LOG:
+        mergeLogWindow.Show();
+        break;
     default:
         break;
     }

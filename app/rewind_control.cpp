@@ -40,6 +40,7 @@ void RewindControl::Show(const SystemDescription* snapshot) {
         try {
             RestoreSnapshot(*snapshot, *win.massList);
             win.totalSteps = snapshot->run.totalSteps;
+            win.SystemRewound(); // the drifts count from the moment shown
             // The snapshot brings back the G and units it ran with; the dialog shows them.
             win.ShowValuesInDialog();
         } catch (const std::bad_alloc&) {

@@ -126,5 +126,6 @@ bool SystemFiles::PutInForce(const SystemDescription& d) {
     }
     win.rewind.Clear();
     win.TakeRunSettings(d.run);
+    win.SystemReplaced();
     return true;
 }

@@ -97,6 +97,7 @@ void GravityWindow::FinishBuild() {
         MessageBoxA(nullptr, "BuildSystem() text lines", "Exception", MB_OK);
     }
     building = false;
+    SystemReplaced();
 
     if (!timerRunning && HasBodies())
         DrawCurrentFrame();

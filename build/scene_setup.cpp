@@ -97,4 +97,5 @@ void GravityWindow::SetUpJexWindow() {
 
     // A system file named on the command line takes the cluster's place, whole or not at all.
     systemFiles.OpenAtStart(cmdLine);
+    SystemReplaced();
 }

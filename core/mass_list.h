@@ -16,6 +16,7 @@
 class JexMemDC;
 class FastPass;
 class StagedFastPass;
+class SceneLayers;
 
 // Integrator index: 0 Euler, 1 Heun, 2 Runge-Kutta, 3 Relativistic (2 and 3
 // compute exactly what Euler computes), 4 Leapfrog, 5 RK4. 0 at load; any other
@@ -113,6 +114,9 @@ class MassList {
     // order[0 .. count] with bodies back to front, then the text lines, then nullptr.
     void SortByZ(Mass** order);
     void DrawAll(JexMemDC& frame);
+    // The same frame with `layers` (view/scene.h) drawn into it: what a frame lays beside
+    // the bodies (null: nothing).
+    void DrawAll(JexMemDC& frame, SceneLayers* layers);
 
     Mass* head = nullptr;     // most recently added object
     bool errorFlag = false;   // a kind test failed in the collision search or the sort

@@ -10,7 +10,8 @@
 #include "core/units.h"
 
 size_t SnapshotRing::BytesOf(const SystemDescription& d) {
-    return sizeof(SystemDescription) + d.objects.capacity() * sizeof(SystemObject);
+    return sizeof(SystemDescription) + d.objects.capacity() * sizeof(SystemObject) +
+           d.merges.capacity() * sizeof(MergeRecord);
 }
 
 void SnapshotRing::DropNewest() {

@@ -152,6 +152,11 @@ UINT GetDlgItemTextA(HWND dialog, int id, LPSTR buffer, int size);
 BOOL CheckRadioButton(HWND dialog, int firstId, int lastId, int checkId);
 BOOL CheckDlgButton(HWND dialog, int id, UINT check);
 UINT IsDlgButtonChecked(HWND dialog, int id); // BST_CHECKED or BST_UNCHECKED
+// SendMessageA to the dialog's control `id` (0 when there is none).
+LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT msg, WPARAM wParam, LPARAM lParam);
+// A list box's line `index`: at most size - 1 characters and a NUL; returns the number
+// copied, or LB_ERR (with an empty buffer) for a bad index or control.
+int ListBoxItemText(HWND listBox, int index, LPSTR buffer, int size);
 
 // ---- Menus and accelerators --------------------------------------------------------------
 
@@ -265,6 +270,34 @@ COLORREF GetPixel(HDC dc, int x, int y); // CLR_INVALID outside the bitmap
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop);
 BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int sw,
                 int sh, DWORD rop);
+
+// Beyond the Win32 subset, for the trails: the polyline points[0] .. points[count - 1] in
+// `color`, laid over what is drawn with an opacity that goes linearly from firstAlpha at the
+// first point to lastAlpha at the last (0 transparent .. 255 opaque), one pixel wide; each
+// segment leaves out its end point, so a joint is drawn once. Clipped to the bitmap; the DC's
+// pen, brush and current position are neither used nor changed.
+BOOL PolylineFaded(HDC dc, const POINT* points, int count, COLORREF color, BYTE firstAlpha,
+                   BYTE lastAlpha);
+
+// ---- Beyond the Win32 subset: the chart control ("CHART" in a dialog template) ----------
+
+// A line chart: series of (x, y) points against two value axes that follow the data, and a
+// legend of the series' names. A series keeps at most CHART_POINT_LIMIT points: when it is
+// full, every second point goes and from then on every second point given is kept (and so
+// on), so a long run keeps its whole curve at an even, coarser spacing.
+inline constexpr int CHART_POINT_LIMIT = 4096;
+int ChartAddSeries(HWND chart, LPCSTR name, COLORREF color);    // its index, or -1
+BOOL ChartAddPoint(HWND chart, int series, double x, double y); // refuses non-finite values
+BOOL ChartClear(HWND chart);                                    // removes every series
+// The chart's title and its axes' titles (null leaves one as it is).
+BOOL ChartSetTitles(HWND chart, LPCSTR title, LPCSTR xAxis, LPCSTR yAxis);
+int ChartSeriesCount(HWND chart);            // -1 for a bad control
+int ChartPointCount(HWND chart, int series); // points kept, -1 for a bad control or series
+// The points of every series as CSV: a header row "series,<x title>,<y title>", then one row
+// per point, series by series. Written whole or not at all.
+BOOL ChartSaveCsv(HWND chart, LPCSTR path);
+// The chart as it is shown, as a PNG picture. Written whole or not at all.
+BOOL ChartSavePng(HWND chart, LPCSTR path);
 
 // Palettes are kept as data: drawing always uses the COLORREF values (true colour).
 HPALETTE CreatePalette(const LOGPALETTE* logPalette);

@@ -52,6 +52,21 @@ enum : WORD {
     EN_CHANGE = 0x0300,    // 768: also when the program sets the text
 };
 
+// List box messages and notification (LB_GETTEXT, which writes into a buffer of unstated
+// size, is left out: ListBoxItemText takes the buffer's size).
+enum : UINT {
+    LB_ADDSTRING = 0x0180, // lParam: the text; returns its index
+    LB_RESETCONTENT = 0x0184,
+    LB_SETCURSEL = 0x0186,  // wParam: index (-1: none)
+    LB_GETCURSEL = 0x0188,  // the selected index or LB_ERR
+    LB_GETTEXTLEN = 0x018A, // wParam: index; the text's length or LB_ERR
+    LB_GETCOUNT = 0x018B,
+    LB_GETTOPINDEX = 0x018E, // the first index shown
+    LB_SETTOPINDEX = 0x0197, // wParam: index to scroll to the top
+};
+enum : int { LB_ERR = -1 };
+enum : WORD { LBN_SELCHANGE = 1 };
+
 // Dialog results and standard control ids.
 enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
 enum : int { IDC_STATIC = -1 };
@@ -194,6 +209,7 @@ enum : UINT {
     MF_GRAYED = 0x1,
     MF_CHECKED = 0x8,
     MF_POPUP = 0x10,
+    MF_BYPOSITION = 0x400,
     MF_SEPARATOR = 0x800
 };
 

@@ -30,6 +30,10 @@ ControlKind KindOf(const DialogControlData& c) {
         return ControlKind::Edit;
     if (cls == "STATIC")
         return ControlKind::Static;
+    if (cls == "LISTBOX")
+        return ControlKind::ListBox;
+    if (cls == "CHART")
+        return ControlKind::Chart;
     switch (c.style & BS_TYPEMASK) {
     case BS_DEFPUSHBUTTON:
         return ControlKind::DefPushButton;
@@ -105,6 +109,10 @@ QWidget* MakeControl(HWND dialog, PlatWindow* dw, const DialogControlData& data,
     }
     case ControlKind::GroupBox:
         return new GroupFrame(text, parent);
+    case ControlKind::ListBox:
+        return MakeListBox(dialog, id, parent);
+    case ControlKind::Chart:
+        return MakeChart(parent);
     case ControlKind::Static: {
         auto* label = new QLabel(text, parent);
         label->setTextFormat(Qt::PlainText);
@@ -214,7 +222,10 @@ HWND CreateDialogFromTemplate(LPCSTR templateName, HWND owner, DLGPROC proc, LPA
     const DialogLayout layout = LayOutDialog(*templ, font, widgets);
     for (size_t i = 0; i < widgets.size(); ++i)
         widgets[i]->setGeometry(layout.boxes[i]);
-    widget->setFixedSize(layout.size);
+    if (templ->style & WS_THICKFRAME)
+        widget->MakeResizable(layout.size, layout.boxes, widgets);
+    else
+        widget->setFixedSize(layout.size);
 
     // Positions are relative to the owner's client area (the screen's work area without one).
     QPoint origin;

@@ -1,6 +1,8 @@
 // Qt events of template dialogs become WM_COMMAND notifications in our queue.
 #include "platform/dialog_widgets.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -38,6 +40,43 @@ void DialogWidget::keyPressEvent(QKeyEvent* event) {
         break;
     }
     QDialog::keyPressEvent(event);
+}
+
+void DialogWidget::MakeResizable(const QSize& size, const std::vector<QRect>& boxes,
+                                 const std::vector<QWidget*>& controls) {
+    resizable_ = true;
+    baseSize_ = size;
+    baseBoxes_ = boxes;
+    controls_ = controls;
+    grows_.assign(controls.size(), false);
+    growBottom_ = 0;
+    for (size_t i = 0; i < controls.size() && i < boxes.size(); ++i) {
+        const HWND c = HwndOfWidget(controls[i]);
+        const PlatWindow* cw = LiveWindow(c);
+        const ControlKind kind = cw ? ControlKindOf(cw) : ControlKind::Static;
+        grows_[i] = kind == ControlKind::ListBox || kind == ControlKind::Chart;
+        if (grows_[i])
+            growBottom_ = std::max(growBottom_, boxes[i].bottom());
+    }
+    setMinimumSize(size);
+    resize(size);
+}
+
+void DialogWidget::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    if (!resizable_)
+        return;
+    const int dw = std::max(0, width() - baseSize_.width());
+    const int dh = std::max(0, height() - baseSize_.height());
+    for (size_t i = 0; i < controls_.size() && i < baseBoxes_.size(); ++i) {
+        QRect box = baseBoxes_[i];
+        if (grows_[i])
+            box.adjust(0, 0, dw, dh);
+        else if (box.top() > growBottom_)
+            box.translate(0, dh);
+        if (controls_[i])
+            controls_[i]->setGeometry(box);
+    }
 }
 
 void DialogWidget::closeEvent(QCloseEvent* event) {

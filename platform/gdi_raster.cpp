@@ -138,15 +138,19 @@ void DrawRectangle(const Surface& s, int left, int top, int right, int bottom, c
         box(innerL, innerT, innerR, innerB, paint.brush);
 }
 
-void DrawLine(const Surface& s, int x0, int y0, int x1, int y1, uint32_t pixel, int width) {
+namespace {
+
+// Walks the line from (x0, y0) towards (x1, y1) along its major axis, end point excluded,
+// calling step(major, minor, xMajor) for the steps whose major coordinate lies on the surface
+// (bounded work whatever the coordinates). The minor coordinate is the nearest pixel to the
+// exact line, ties rounded away from the start.
+template <class Step> void WalkLine(const Surface& s, int x0, int y0, int x1, int y1, Step step) {
     const int64_t dx = static_cast<int64_t>(x1) - x0;
     const int64_t dy = static_cast<int64_t>(y1) - y0;
     const int64_t adx = dx < 0 ? -dx : dx;
     const int64_t ady = dy < 0 ? -dy : dy;
     if (adx == 0 && ady == 0)
         return;
-    // Step k along the major axis (0 <= k < major: the end point is excluded); the minor
-    // coordinate is the nearest pixel to the exact line, ties rounded away from the start.
     const bool xMajor = adx >= ady;
     const int64_t major = xMajor ? adx : ady;
     const int64_t minor = xMajor ? ady : adx;
@@ -155,12 +159,6 @@ void DrawLine(const Surface& s, int x0, int y0, int x1, int y1, uint32_t pixel, 
     const int64_t majorSign = (xMajor ? dx : dy) < 0 ? -1 : 1;
     const int64_t minorSign = (xMajor ? dy : dx) < 0 ? -1 : 1;
     const int64_t limit = xMajor ? s.width : s.height;
-    // A thick line is a run of spans across the major axis; a pen wider than the surface
-    // already covers it, so the width is bounded by the surface size.
-    const int64_t thick =
-        std::clamp<int64_t>(width, 1, 2 * (static_cast<int64_t>(s.width) + s.height) + 1);
-    const int64_t before = (thick - 1) / 2, after = thick - 1 - before;
-    // Only the steps whose major coordinate lies on the surface: bounded work.
     int64_t kFirst, kLast;
     if (majorSign > 0) {
         kFirst = std::max<int64_t>(0, -majorStart);
@@ -173,6 +171,19 @@ void DrawLine(const Surface& s, int x0, int y0, int x1, int y1, uint32_t pixel, 
         const int64_t m = majorStart + majorSign * k;
         const __int128 num = static_cast<__int128>(2 * k) * minor + major;
         const int64_t n = minorStart + minorSign * static_cast<int64_t>(num / (2 * major));
+        step(m, n, xMajor);
+    }
+}
+
+} // namespace
+
+void DrawLine(const Surface& s, int x0, int y0, int x1, int y1, uint32_t pixel, int width) {
+    // A thick line is a run of spans across the major axis; a pen wider than the surface
+    // already covers it, so the width is bounded by the surface size.
+    const int64_t thick =
+        std::clamp<int64_t>(width, 1, 2 * (static_cast<int64_t>(s.width) + s.height) + 1);
+    const int64_t before = (thick - 1) / 2, after = thick - 1 - before;
+    WalkLine(s, x0, y0, x1, y1, [&](int64_t m, int64_t n, bool xMajor) {
         if (thick == 1) {
             if (xMajor)
                 Plot(s, m, n, pixel);
@@ -186,7 +197,29 @@ void DrawLine(const Surface& s, int x0, int y0, int x1, int y1, uint32_t pixel, 
         } else {
             Span(s, static_cast<int>(m), n - before, n + after, pixel);
         }
-    }
+    });
+}
+
+void BlendLine(const Surface& s, int x0, int y0, int x1, int y1, uint32_t pixel, int alpha) {
+    alpha = std::clamp(alpha, 0, 256);
+    if (alpha == 0)
+        return;
+    // Both ends beyond the same edge: nothing of the line is on the surface.
+    if ((x0 < 0 && x1 < 0) || (y0 < 0 && y1 < 0) || (x0 >= s.width && x1 >= s.width) ||
+        (y0 >= s.height && y1 >= s.height))
+        return;
+    const uint32_t rb = pixel & 0x00FF00FFu, g = pixel & 0x0000FF00u;
+    const uint32_t a = static_cast<uint32_t>(alpha), keep = 256u - a;
+    WalkLine(s, x0, y0, x1, y1, [&](int64_t m, int64_t n, bool xMajor) {
+        const int64_t x = xMajor ? m : n, y = xMajor ? n : m;
+        if (x < 0 || y < 0 || x >= s.width || y >= s.height)
+            return;
+        uint32_t& p = s.bits[y * s.stride + x];
+        // Red and blue in one word, green in another: each channel a / 256 of the colour.
+        const uint32_t prb = ((rb * a + (p & 0x00FF00FFu) * keep) >> 8) & 0x00FF00FFu;
+        const uint32_t pg = ((g * a + (p & 0x0000FF00u) * keep) >> 8) & 0x0000FF00u;
+        p = 0xFF000000u | prb | pg;
+    });
 }
 
 void Blit(const Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx, int sy) {

@@ -47,6 +47,10 @@ void DrawRectangle(const Surface& s, int left, int top, int right, int bottom, c
 // drawn. Work is bounded by the surface size whatever the coordinates.
 void DrawLine(const Surface& s, int x0, int y0, int x1, int y1, uint32_t pixel, int width = 1);
 
+// The same line, one pixel wide, with the colour of `pixel` laid over what is there with
+// opacity alpha / 256 (0 .. 256).
+void BlendLine(const Surface& s, int x0, int y0, int x1, int y1, uint32_t pixel, int alpha);
+
 // Copies w x h pixels from src (sx, sy) to dst (dx, dy), clipped to both surfaces.
 // Overlapping copies within one surface are handled.
 void Blit(const Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx, int sy);

@@ -10,6 +10,7 @@
 #include <map>
 
 #include "platform/api_text.h"
+#include "platform/dialog_widgets.h"
 #include "platform/window_widgets.h"
 
 namespace {
@@ -156,7 +157,7 @@ LRESULT CallWindow(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return DefaultDialogHandling(hwnd, msg, wParam, lParam);
     }
     case PlatWindow::Kind::Control:
-        return 0;
+        return ControlMessage(w, msg, wParam, lParam);
     }
     return 0;
 }

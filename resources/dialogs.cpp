@@ -1,4 +1,5 @@
-// Dialog templates 103 (mass maker) and 104 (constants); positions in dialog units.
+// Dialog templates 103 (mass maker), 104 (constants), 130 (merge log) and 131 (energy plot);
+// positions in dialog units.
 #include "platform/api.h"
 #include "platform/resources.h"
 #include "resources/gravity_resources.h"
@@ -113,9 +114,42 @@ DialogTemplateData MassMakerTemplate() {
     return d;
 }
 
+// The two physics windows: modeless, resizable (the list or chart grows with the window, the
+// buttons below it keep to its bottom edge), made hidden and shown by their View items.
+constexpr DWORD VIEW_WINDOW_STYLE = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT;
+
+DialogTemplateData MergeLogTemplate() {
+    DialogTemplateData d;
+    d.style = VIEW_WINDOW_STYLE;
+    d.x = 40, d.y = 40, d.cx = 330, d.cy = 200;
+    d.caption = "Merge log";
+    d.controls = {
+        {"LISTBOX", IDC_MERGE_LIST, "", WS_BORDER | WS_VSCROLL | WS_TABSTOP, 6, 6, 318, 168},
+        Button(IDCANCEL, "Close", 274, 180, 50, 14),
+    };
+    return d;
+}
+
+DialogTemplateData EnergyPlotTemplate() {
+    DialogTemplateData d;
+    d.style = VIEW_WINDOW_STYLE;
+    d.x = 60, d.y = 30, d.cx = 400, d.cy = 260;
+    d.caption = "Energy plot";
+    d.controls = {
+        {"CHART", IDC_PLOT_CHART, "", WS_BORDER, 6, 6, 388, 228},
+        Button(IDC_PLOT_SAVE_CSV, "Save as CSV", 6, 240, 60, 14),
+        Button(IDC_PLOT_SAVE_PNG, "Save as PNG", 72, 240, 60, 14),
+        Button(IDC_PLOT_CLEAR, "Clear", 138, 240, 50, 14),
+        Button(IDCANCEL, "Close", 344, 240, 50, 14),
+    };
+    return d;
+}
+
 } // namespace
 
 void RegisterGravityDialogs() {
     RegisterDialogResource(ResourceKey::Number(CONSTANTS_DIALOG), ConstantsTemplate());
     RegisterDialogResource(ResourceKey::Number(MASS_MAKER_DIALOG), MassMakerTemplate());
+    RegisterDialogResource(ResourceKey::Number(MERGE_LOG_DIALOG), MergeLogTemplate());
+    RegisterDialogResource(ResourceKey::Number(ENERGY_PLOT_DIALOG), EnergyPlotTemplate());
 }

@@ -10,5 +10,5 @@ void RegisterGravityResources();
 
 // The parts, for tests that want one kind only.
 void RegisterGravityMenus();    // menu 100 and accelerator table 101
-void RegisterGravityDialogs();  // templates 103 and 104
+void RegisterGravityDialogs();  // templates 103, 104, 130 and 131
 void RegisterGravityPictures(); // bitmaps and icons

@@ -14,6 +14,8 @@ inline constexpr int TOOLBAR_STRIP_BITMAP = 192; // 64 x 30, 4 bits per pixel, 5
 inline constexpr int CLASS_ICON = 197;           // 32 x 32
 inline constexpr int SMALL_ICON = 198;           // 16 x 16
 inline constexpr int SPLASH_BITMAP = 199;        // 703 x 534, 8 bits per pixel
+inline constexpr int MERGE_LOG_DIALOG = 130;     // template: the list of the system's merges
+inline constexpr int ENERGY_PLOT_DIALOG = 131;   // template: the energy and momentum drift chart
 
 // Pictures loaded by name: the tool-bar buttons, normal and pressed (26 x 18, 16 colours),
 // and the built-in background (1138 x 640, 24 bits per pixel).
@@ -70,6 +72,20 @@ inline constexpr int CMD_OPEN_SYSTEM = 500; // Ctrl+O: a system file in place of
 inline constexpr int CMD_SAVE_SYSTEM = 501; // Ctrl+S: the system as it is now, to a file
 inline constexpr int CMD_REWIND = 502;      // Backspace: one snapshot back, paused
 inline constexpr int CMD_FORWARD = 503;     // Shift+Backspace: one snapshot forward again
+
+// Commands of the physics views (range 520 .. 539), items of the View menu after its own.
+inline constexpr int CMD_CONSERVATION = 520; // the conservation line on and off; also E
+inline constexpr int CMD_ENERGY_PLOT = 521;  // shows the energy plot window
+inline constexpr int CMD_TRAILS = 522;       // trails on and off; also T
+inline constexpr int CMD_MERGE_LOG = 523;    // shows the merge log window
+
+// ---- Controls of the merge log (template 130) and the energy plot (template 131); Close is
+// the platform's IDCANCEL, so Escape closes them too -------------------------------------------
+inline constexpr int IDC_MERGE_LIST = 101; // list box: one line per merge, oldest first
+inline constexpr int IDC_PLOT_CHART = 101; // chart: log10 of the drifts against the step count
+inline constexpr int IDC_PLOT_SAVE_CSV = 102;
+inline constexpr int IDC_PLOT_SAVE_PNG = 103;
+inline constexpr int IDC_PLOT_CLEAR = 104; // forgets every curve: the next sample starts anew
 
 // ---- Controls of the constants dialog (template 104); OK is the platform's IDOK -----------------
 inline constexpr int IDC_CONST_G = 16;       // gravitational constant, system units

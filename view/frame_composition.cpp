@@ -9,10 +9,9 @@
 #include "core/units.h"
 #include "view/colours.h"
 #include "view/geometry.h"
+#include "view/scene.h" // PANEL_COLOUR: the panels' and the hint line's colour
 
 namespace {
-
-constexpr int PANEL_COLOUR = 33; // shade entry of the panels and the hint line
 
 const char* MethodName(int m) {
     switch (m) {
@@ -32,6 +31,10 @@ const char* MethodName(int m) {
 }
 
 } // namespace
+
+const char* IntegratorName(int m) {
+    return MethodName(m);
+}
 
 // The status text prints the step count with "%ld", so long must hold all of totalSteps.
 static_assert(sizeof(long) >= sizeof(GravityWindow::totalSteps), "long cannot hold the step count");
@@ -77,8 +80,17 @@ static void ComposeFrame(GravityWindow& w, HDC target) {
     const int rows = r.bottom - w.barHeight;
     if (w.backDC)
         BitBlt(frame, r.left, r.top + w.barHeight, r.right, rows, w.backDC->hDC, 0, 0, SRCCOPY);
-    w.massList->DrawAll(*w.frameDC);
+    w.massList->DrawAll(*w.frameDC, &w.physics);
     BitBlt(target, r.left, r.top + w.barHeight, r.right, rows, frame, 0, 0, SRCCOPY);
+}
+
+// A frame after passes: the readout measures the state reached, the frame shows it, and the
+// energy plot and the merge log take it up.
+static void ComposeAdvancedFrame(GravityWindow& w, HDC target) {
+    w.physics.AfterPasses(*w.massList);
+    ComposeFrame(w, target);
+    w.energyPlotWindow.Sample(w.totalSteps, w.physics.Readout().Drift(), method);
+    w.mergeLogWindow.Refresh();
 }
 
 void GravityWindow::DrawAlleMemDcCopy(HDC target) {
@@ -92,13 +104,13 @@ void GravityWindow::DrawAlleMemDcCopy(HDC target) {
     // falls due meanwhile merges into it): either way the frame shows the state reached.
     BeginTick();
     const bool whole = RunTickSlice();
-    ComposeFrame(*this, target);
+    ComposeAdvancedFrame(*this, target);
     if (whole)
         rewind.Record();
 }
 
 void GravityWindow::ComposeTickFrame(HDC target) {
-    ComposeFrame(*this, target);
+    ComposeAdvancedFrame(*this, target);
     rewind.Record();
 }
 

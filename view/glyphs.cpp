@@ -47,18 +47,19 @@ void RestoreObjects(HDC dc, const KeptObjects& kept) {
     SetTextColor(dc, forecolor);
 }
 
-void DrawGlyph(const GlyphShape& rule, Mass& body, JexMemDC& frame) {
+GlyphPlace PlaceWithRule(const GlyphShape& rule, Mass& body) {
+    GlyphPlace place;
     const double scale = body.owner ? body.owner->scale : 1.0;
     body.Perspective(&body);
 
     int r = TruncInt32(body.drawSize) / rule.radiusDivisor;
     if (body.minDrawSize > static_cast<double>(r)) {
         if (!rule.raisedToMinimum)
-            return;
+            return place;
         r = TruncInt32(body.minDrawSize);
     }
     if (static_cast<double>(r) > body.maxDrawSize)
-        return;
+        return place;
 
     const int64_t px = ScreenX(body.viewPos.fx);
     const int64_t py = ScreenY(body.viewPos.fy);
@@ -66,21 +67,29 @@ void DrawGlyph(const GlyphShape& rule, Mass& body, JexMemDC& frame) {
 
     // A centre a little left of or above the scene area still shows, cut by the bitmap edge.
     if (px < -static_cast<int64_t>(hMargin / 9) || px > static_cast<int64_t>(hMargin) + r)
-        return;
+        return place;
     if (py < -static_cast<int64_t>(vMargin / 6) || py > static_cast<int64_t>(vMargin) + r)
-        return;
+        return place;
     if (static_cast<double>(pz) > zMargin / (4.0 * scale) + zCount)
-        return;
+        return place;
+    place.drawn = true;
+    place.x = static_cast<int>(px);
+    place.y = static_cast<int>(py);
+    place.half = rule.halfNum * r / rule.halfDen;
+    return place;
+}
 
+void DrawGlyph(const GlyphShape& rule, Mass& body, JexMemDC& frame) {
+    const GlyphPlace place = PlaceWithRule(rule, body);
+    if (!place.drawn)
+        return;
     const HDC dc = frame.hDC;
     const int colour = ColourIndex(body.id);
     const KeptObjects kept = SelectBodyObjects(dc, colour);
     SetBkColor(dc, shade[colour]);
     SetTextColor(dc, forecolor);
-    const int h = rule.halfNum * r / rule.halfDen;
-    const int x = static_cast<int>(px);
-    const int y = static_cast<int>(py);
-    Ellipse(dc, x - h, y - h, x + h, y + h);
+    const int h = place.half;
+    Ellipse(dc, place.x - h, place.y - h, place.x + h, place.y + h);
     RestoreObjects(dc, kept);
 }
 
@@ -117,6 +126,11 @@ template <int Kind> void KindDataLine(Mass& body, JexMemDC& frame) {
 }
 
 } // namespace
+
+GlyphPlace PlaceGlyph(Mass& body) {
+    const BodyKind* kind = FindKind(body.kind);
+    return kind ? PlaceWithRule(kind->glyph, body) : GlyphPlace{};
+}
 
 void DrawBodyGlyph(Mass& body, JexMemDC& frame) {
     if (const BodyKind* kind = FindKind(body.kind))

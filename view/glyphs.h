@@ -15,6 +15,15 @@ inline constexpr int DATA_LABEL_MARK = 8;      // px, labelMark while a data lin
 // frame (idempotent).
 void InstallMassPainters();
 
+// Where a body's glyph lands in this frame's camera: projects the body and applies its kind's
+// size rule and the window and far limits, as the drawing does. Not drawn: drawn is false.
+struct GlyphPlace {
+    bool drawn = false;
+    int x = 0, y = 0; // px, centre in the frame
+    int half = 0;     // px, half-size: the ellipse spans [x - half, x + half)
+};
+GlyphPlace PlaceGlyph(Mass& body);
+
 // Glyph of a body of any of the four kinds (by body.kind), drawn on frame.hDC: projects
 // the body, applies its kind's size rule, the window and far limits, and draws a filled
 // ellipse in the body's colour. A body failing a test is not drawn this frame.

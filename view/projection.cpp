@@ -61,18 +61,11 @@ int32_t ScreenDepth(double fz) {
     return TruncInt32(fz * cv);
 }
 
-void Mass::Perspective(Mass* subject) {
-    // A body outside any list is projected with the start view (scale 1, no angles).
-    const double scale = owner ? owner->scale : 1.0;
-    const double turn = owner ? owner->turn : 0.0;
-    const double tilt = owner ? owner->tilt : 0.0;
-
-    const double X = subject->pos.fx;
-    const double Y = subject->pos.fy;
-    const double Z = subject->pos.fz;
-    viewPos.fx = X;
-    viewPos.fy = Y;
-    viewPos.fz = Z;
+CameraPoint CameraCoordinates(const MassList* list, double X, double Y, double Z) {
+    const double scale = list ? list->scale : 1.0;
+    const double turn = list ? list->turn : 0.0;
+    const double tilt = list ? list->tilt : 0.0;
+    CameraPoint v{X, Y, Z};
 
     // Directions are quantised to whole degrees: the angle is truncated before the
     // table lookup. A NaN angle counts as non-zero and truncates to 0 degrees.
@@ -80,36 +73,54 @@ void Mass::Perspective(Mass* subject) {
         const double r = std::sqrt(X * X + Y * Y);
         const double theta = std::atan2(Y, X) * 180.0 / PI_SHORT + turn;
         const int d = TruncInt32(theta);
-        viewPos.fx = cosd(d) * r;
-        viewPos.fy = sind(d) * r;
+        v.x = cosd(d) * r;
+        v.y = sind(d) * r;
     }
     // The tilt works from the body's own Y and Z, not from the turned values.
     if (tilt != 0.0) {
         const double r = std::sqrt(Z * Z + Y * Y);
         const double phi = std::atan2(Y, Z) * 180.0 / PI_SHORT + tilt;
         const int e = TruncInt32(phi);
-        viewPos.fz = -r * cosd(e);
-        viewPos.fy = r * sind(e);
+        v.z = -r * cosd(e);
+        v.y = r * sind(e);
     }
 
-    viewPos.fx /= scale;
-    viewPos.fy /= scale;
-    viewPos.fz /= scale;
+    v.x /= scale;
+    v.y /= scale;
+    v.z /= scale;
+    return v;
+}
 
-    viewPos.fx += LRCount / cv;
-    viewPos.fy += UDCount / cv;
-    viewPos.fz += zCount / cv;
+ViewPoint ProjectPoint(const MassList* list, int kind, double size, double X, double Y, double Z) {
+    const double scale = list ? list->scale : 1.0;
+    const CameraPoint c = CameraCoordinates(list, X, Y, Z);
+    ViewPoint v{c.x, c.y, c.z, 0.0, 0.0};
 
-    // Perspective factor: below 1 for bodies farther away (every k is negative).
-    const PerspectiveConstants kg = PerspectiveConstantsOf(subject->kind);
-    const double m = 1.0 + viewPos.fz * kg.depthCoefficient / static_cast<double>(zMargin);
-    drawSize = size + m * kg.sizeGain / scale;
+    v.fx += LRCount / cv;
+    v.fy += UDCount / cv;
+    v.fz += zCount / cv;
 
-    viewPos.fx *= m;
-    viewPos.fy *= m;
+    // Perspective factor: below 1 for points farther away (every k is negative).
+    const PerspectiveConstants kg = PerspectiveConstantsOf(kind);
+    v.m = 1.0 + v.fz * kg.depthCoefficient / static_cast<double>(zMargin);
+    v.drawSize = size + v.m * kg.sizeGain / scale;
+
+    v.fx *= v.m;
+    v.fy *= v.m;
 
     // The depth offset acts only through m: it is taken back out of the depth.
-    viewPos.fx += hCenter / cv;
-    viewPos.fy -= vCenter / cv;
-    viewPos.fz -= zCount / cv;
+    v.fx += hCenter / cv;
+    v.fy -= vCenter / cv;
+    v.fz -= zCount / cv;
+    return v;
+}
+
+void Mass::Perspective(Mass* subject) {
+    // A body outside any list is projected with the start view (scale 1, no angles).
+    const ViewPoint v =
+        ProjectPoint(owner, subject->kind, size, subject->pos.fx, subject->pos.fy, subject->pos.fz);
+    viewPos.fx = v.fx;
+    viewPos.fy = v.fy;
+    viewPos.fz = v.fz;
+    drawSize = v.drawSize;
 }

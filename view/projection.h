@@ -31,6 +31,26 @@ struct PerspectiveConstants {
 };
 PerspectiveConstants PerspectiveConstantsOf(int kind);
 
+// A model point (system units) turned, tilted and divided by the scale as the camera of
+// `list` does it (null: the start view), before the pan and the perspective factor.
+struct CameraPoint {
+    double x, y, z; // system units
+};
+class MassList;
+CameraPoint CameraCoordinates(const MassList* list, double X, double Y, double Z);
+
+// The projection of one model point (system units) as Mass::Perspective makes it for a body
+// of `kind` with glyph size `size` (px) in `list` (null: the start view, scale 1 and no
+// angles): the view position (system units; times cv gives pixels) and the glyph radius
+// before the kind's own reduction (px). m is the perspective factor; a point with m <= 0 lies
+// beyond the viewer's horizon and is flipped through the centre.
+struct ViewPoint {
+    double fx, fy, fz; // system units
+    double drawSize;   // px
+    double m;          // perspective factor
+};
+ViewPoint ProjectPoint(const MassList* list, int kind, double size, double X, double Y, double Z);
+
 // Screen mapping of a projected view position (system units) to pixels:
 // x = trunc(fx * cv), y = trunc(-(fy * cv)), depth = trunc(fz * cv), truncated toward zero.
 // Values beyond the int32 range saturate at its bounds and NaN gives 0 (TruncInt32

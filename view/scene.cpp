@@ -108,13 +108,6 @@ void SelectPanelObjects(HDC dc) {
     SetTextColor(dc, shade[PANEL_COLOUR]);
 }
 
-// Outside the pixel range the view handles, whatever the scale and pan.
-bool TooFarOut(const Mass& m) {
-    const double x = m.pos.fx * cv, y = m.pos.fy * cv, z = m.pos.fz * cv;
-    return x > MAX_SHIFT || x < MIN_SHIFT || y > MAX_SHIFT || y < MIN_SHIFT || z > MAX_SHIFT ||
-           z < MIN_SHIFT;
-}
-
 void Line(HDC dc, int x0, int y0, int x1, int y1) {
     MoveToEx(dc, x0, y0, nullptr);
     LineTo(dc, x1, y1);
@@ -221,6 +214,12 @@ void ShowErrorReport(const char* text) {
 
 } // namespace
 
+bool TooFarOut(const Mass& m) {
+    const double x = m.pos.fx * cv, y = m.pos.fy * cv, z = m.pos.fz * cv;
+    return x > MAX_SHIFT || x < MIN_SHIFT || y > MAX_SHIFT || y < MIN_SHIFT || z > MAX_SHIFT ||
+           z < MIN_SHIFT;
+}
+
 int ZoomRatioText(float scale, char (&text)[SCENE_LABEL_CHARS]) {
     // The scale stays a power of two in 1/64 .. 64, so both numbers are whole.
     const int magnified = scale < 1.0f ? TruncInt32(1.0f / scale) : 1;
@@ -270,6 +269,10 @@ void MassList::SortByZ(Mass** order) {
 }
 
 void MassList::DrawAll(JexMemDC& frame) {
+    DrawAll(frame, nullptr);
+}
+
+void MassList::DrawAll(JexMemDC& frame, SceneLayers* layers) {
     const HDC dc = frame.hDC;
     TakeScaleRequest(*this);
     TakeCameraRequest(*this);
@@ -290,11 +293,15 @@ void MassList::DrawAll(JexMemDC& frame) {
     if (errorFlag) {
         ShowErrorReport(errorText);
     } else {
+        if (layers)
+            layers->BehindGlyphs(*this, frame);
         for (int i = 0; i < entries; ++i) {
             Mass* m = order[i];
             if (m && !TooFarOut(*m))
                 m->Draw(frame);
         }
+        if (layers)
+            layers->OverGlyphs(*this, frame);
 
         const HFONT labelFont = MakeLabelFont();
         const HGDIOBJ previousFont = labelFont ? SelectObject(dc, labelFont) : nullptr;
@@ -310,6 +317,8 @@ void MassList::DrawAll(JexMemDC& frame) {
             if (Mass* m = order[i])
                 m->DrawTextA(frame);
         }
+        if (layers)
+            layers->OverDataLines(*this, frame);
 
         if (labelFont) {
             if (previousFont)

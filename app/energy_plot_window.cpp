@@ -1,0 +1,168 @@
+// The energy plot window: curves per run and integrator, the samples, and saving the chart.
+#include "app/energy_plot_window.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/gravity_window.h"
+#include "core/conservation.h"
+
+namespace {
+
+constexpr int PATH_BYTES = 4096; // bytes of a chosen file's path
+
+// Colours of the curves by integrator (COLORREF): energy, then momentum.
+COLORREF CurveColour(int integrator, bool momentum) {
+    static const COLORREF energy[] = {RGB(220, 50, 40),  RGB(30, 90, 220), RGB(30, 150, 60),
+                                      RGB(150, 60, 190), RGB(200, 130, 0), RGB(0, 150, 160)};
+    static const COLORREF drift[] = {RGB(250, 160, 150), RGB(140, 180, 250), RGB(140, 210, 150),
+                                     RGB(210, 160, 230), RGB(240, 200, 110), RGB(120, 210, 215)};
+    const int i = integrator >= 0 ? integrator % 6 : 0;
+    return momentum ? drift[i] : energy[i];
+}
+
+double LogDrift(double relative) {
+    const double a = std::fabs(relative);
+    return std::log10(a > EnergyPlotWindow::FLOOR ? a : EnergyPlotWindow::FLOOR);
+}
+
+} // namespace
+
+EnergyPlotWindow::~EnergyPlotWindow() {
+    if (dialog && IsWindow(dialog))
+        DestroyWindow(dialog);
+}
+
+INT_PTR EnergyPlotDlgProc(HWND dialog, UINT message, WPARAM w, LPARAM l) {
+    return GPtr ? GPtr->energyPlotWindow.Handle(dialog, message, w, l) : 0;
+}
+
+HWND EnergyPlotWindow::Chart() const {
+    return dialog ? GetDlgItem(dialog, IDC_PLOT_CHART) : nullptr;
+}
+
+bool EnergyPlotWindow::Make() {
+    if (dialog && IsWindow(dialog))
+        return true;
+    dialog = CreateDialogParamA(win.hInstance, MAKEINTRESOURCEA(ENERGY_PLOT_DIALOG), win.hWnd,
+                                EnergyPlotDlgProc, 0);
+    if (!dialog)
+        return false;
+    char axis[96];
+    std::snprintf(axis, sizeof axis, "step count (passes of one time unit, %g s)",
+                  win.secondsPerUnit);
+    ChartSetTitles(Chart(), "Energy and momentum drift", axis,
+                   "log10 of the relative drift (dimensionless)");
+    run = 0;
+    runPending = true;
+    curvesMethod = energyCurve = momentumCurve = -1;
+    return true;
+}
+
+void EnergyPlotWindow::Show() {
+    if (!Make()) {
+        MessageBoxA(win.hWnd, "Unable to open the energy plot window.", win.className,
+                    MB_ICONWARNING);
+        return;
+    }
+    ShowWindow(dialog, SW_SHOW);
+}
+
+void EnergyPlotWindow::StartCurves(int integrator) {
+    const HWND chart = Chart();
+    if (ChartSeriesCount(chart) + 2 > MAX_SERIES) {
+        ChartClear(chart);
+        run = runPending ? 0 : 1;
+    }
+    if (runPending) {
+        ++run;
+        runPending = false;
+    }
+    char energy[96], momentum[96];
+    const char* name = IntegratorName(integrator);
+    std::snprintf(energy, sizeof energy, "run %d, %s: log10 |dE/E0|", run, name);
+    std::snprintf(momentum, sizeof momentum, "run %d, %s: log10 |dP| / sum m|v|", run, name);
+    energyCurve = ChartAddSeries(chart, energy, CurveColour(integrator, false));
+    momentumCurve = ChartAddSeries(chart, momentum, CurveColour(integrator, true));
+    curvesMethod = integrator;
+}
+
+void EnergyPlotWindow::Sample(int64_t step, const ConservationDrift& drift, int integrator) {
+    if (!Make())
+        return;
+    if (runPending || integrator != curvesMethod || energyCurve < 0)
+        StartCurves(integrator);
+    else if (step == lastStep)
+        return; // a frame that made no pass
+    lastStep = step;
+    const double x = static_cast<double>(step);
+    if (!std::isnan(drift.energy))
+        ChartAddPoint(Chart(), energyCurve, x, LogDrift(drift.energy));
+    if (!std::isnan(drift.momentum))
+        ChartAddPoint(Chart(), momentumCurve, x, LogDrift(drift.momentum));
+}
+
+void EnergyPlotWindow::Save(bool png) {
+    static char folder[PATH_BYTES] = {}; // the last folder saved into, for the run
+    char path[PATH_BYTES] = {};
+    std::snprintf(path, sizeof path, png ? "energy-plot.png" : "energy-plot.csv");
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = dialog;
+    ofn.lpstrFilter =
+        png ? "PNG pictures\0*.png\0All files\0*.*\0" : "CSV files\0*.csv\0All files\0*.*\0";
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = path;
+    ofn.nMaxFile = sizeof path;
+    ofn.lpstrInitialDir = folder[0] ? folder : nullptr;
+    ofn.lpstrTitle = png ? "Save the energy plot as PNG" : "Save the energy plot as CSV";
+    ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;
+    ofn.lpstrDefExt = png ? "png" : "csv";
+    if (!GetSaveFileNameA(&ofn)) {
+        if (const DWORD error = CommDlgExtendedError()) {
+            char text[64];
+            std::snprintf(text, sizeof text, "The file chooser failed (error %lu).",
+                          static_cast<unsigned long>(error));
+            MessageBoxA(dialog, text, win.className, MB_ICONWARNING);
+        }
+        return;
+    }
+    std::snprintf(folder, sizeof folder, "%.*s", static_cast<int>(ofn.nFileOffset), path);
+    const BOOL saved = png ? ChartSavePng(Chart(), path) : ChartSaveCsv(Chart(), path);
+    if (!saved) {
+        const std::string text = std::string("Unable to write ") + path + ".";
+        MessageBoxA(dialog, text.c_str(), win.className, MB_ICONWARNING);
+    }
+}
+
+int EnergyPlotWindow::Handle(HWND d, UINT message, WPARAM w, LPARAM) {
+    switch (message) {
+    case WM_INITDIALOG:
+        return 1;
+    case WM_COMMAND:
+        switch (LOWORD(w)) {
+        case IDC_PLOT_SAVE_CSV:
+            Save(false);
+            return 1;
+        case IDC_PLOT_SAVE_PNG:
+            Save(true);
+            return 1;
+        case IDC_PLOT_CLEAR:
+            ChartClear(Chart());
+            run = 0;
+            runPending = true;
+            energyCurve = momentumCurve = -1;
+            return 1;
+        case IDCANCEL:
+            ShowWindow(d, SW_HIDE);
+            SetFocus(win.hWnd);
+            return 1;
+        default:
+            return 0;
+        }
+    default:
+        return 0;
+    }
+}

@@ -1,0 +1,57 @@
+// The energy plot window (template 131): log10 |dE/E0| (the integration error, without the
+// merges' share) and log10 of the momentum drift against the step count, one pair of curves
+// per run and integrator, named in the legend; saved as CSV or PNG through a file chooser.
+// It takes a sample after every advancing frame from the system's start, so it is made
+// (hidden) at the first sample and keeps what it has drawn when it is closed.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/api_types.h"
+
+class GravityWindow;
+struct ConservationDrift;
+
+class EnergyPlotWindow {
+  public:
+    // Curves kept at most: six runs of two; a run beyond them starts the chart afresh.
+    static constexpr int MAX_SERIES = 12;
+    // Relative drifts below this are drawn at it (log10 -16): an exact zero has no logarithm.
+    static constexpr double FLOOR = 1e-16;
+
+    explicit EnergyPlotWindow(GravityWindow& window) : win(window) {}
+    ~EnergyPlotWindow();
+    EnergyPlotWindow(const EnergyPlotWindow&) = delete;
+    EnergyPlotWindow& operator=(const EnergyPlotWindow&) = delete;
+
+    // Makes the window when there is none and shows it.
+    void Show();
+    // One point of each curve: the drift of the readout at step `step`, integrated by method
+    // `integrator`. A change of integrator starts a new pair of curves.
+    void Sample(int64_t step, const ConservationDrift& drift, int integrator);
+    // The system was built, opened or rewound: the next sample starts a new run's curves.
+    void NewRun() { runPending = true; }
+
+    HWND Dialog() const { return dialog; }
+    HWND Chart() const;
+
+    // Every message of the dialog (EnergyPlotDlgProc forwards them).
+    int Handle(HWND dialog, UINT message, WPARAM w, LPARAM l);
+
+  private:
+    bool Make();
+    void StartCurves(int integrator);
+    void Save(bool png);
+
+    GravityWindow& win;
+    HWND dialog = nullptr;
+    int run = 0;            // runs drawn so far
+    bool runPending = true; // the next sample begins a run
+    int curvesMethod = -1;  // integrator of the current curves
+    int energyCurve = -1;   // series of the current curves in the chart
+    int momentumCurve = -1;
+    int64_t lastStep = -1; // step of the last sample of the current curves
+};
+
+// Dialog procedure of template 131: forwards every message to the main window's energy plot.
+INT_PTR EnergyPlotDlgProc(HWND dialog, UINT message, WPARAM w, LPARAM l);

@@ -1,0 +1,40 @@
+// The merge log window (template 130): one line per merge of the current system, oldest
+// first, kept up with the list's log while the motion runs. Made on first use; Close and
+// Escape hide it.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/api_types.h"
+
+class GravityWindow;
+
+class MergeLogWindow {
+  public:
+    explicit MergeLogWindow(GravityWindow& window) : win(window) {}
+    ~MergeLogWindow();
+    MergeLogWindow(const MergeLogWindow&) = delete;
+    MergeLogWindow& operator=(const MergeLogWindow&) = delete;
+
+    // Makes the window when there is none, fills it and shows it.
+    void Show();
+    // Adds the lines of the merges logged since the last call; a log shorter than what is
+    // shown (another system, a rewind) is shown again from its start.
+    void Refresh();
+    // The system was replaced: the list is shown again from its start at the next Refresh.
+    void Restart() { shown = 0, restart = true; }
+
+    HWND Dialog() const { return dialog; }
+
+    // Every message of the dialog (MergeLogDlgProc forwards them).
+    int Handle(HWND dialog, UINT message, WPARAM w, LPARAM l);
+
+  private:
+    GravityWindow& win;
+    HWND dialog = nullptr;
+    size_t shown = 0;     // merges listed
+    bool restart = false; // the list must be emptied before the next lines
+};
+
+// Dialog procedure of template 130: forwards every message to the main window's merge log.
+INT_PTR MergeLogDlgProc(HWND dialog, UINT message, WPARAM w, LPARAM l);
