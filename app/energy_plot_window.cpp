@@ -51,7 +51,7 @@ bool EnergyPlotWindow::Make() {
     if (!dialog)
         return false;
     char axis[96];
-    std::snprintf(axis, sizeof axis, "step count (passes of one time unit, %g s)",
+    std::snprintf(axis, sizeof axis, "step count (passes of one time unit = %g s)",
                   win.secondsPerUnit);
     ChartSetTitles(Chart(), "Energy and momentum drift", axis,
                    "log10 of the relative drift (dimensionless)");
@@ -82,8 +82,8 @@ void EnergyPlotWindow::StartCurves(int integrator) {
     }
     char energy[96], momentum[96];
     const char* name = IntegratorName(integrator);
-    std::snprintf(energy, sizeof energy, "run %d, %s: log10 |dE/E0|", run, name);
-    std::snprintf(momentum, sizeof momentum, "run %d, %s: log10 |dP| / sum m|v|", run, name);
+    std::snprintf(energy, sizeof energy, "%s (run %d): log10 |dE/E0|", name, run);
+    std::snprintf(momentum, sizeof momentum, "%s (run %d): log10 |dP| / sum m|v|", name, run);
     energyCurve = ChartAddSeries(chart, energy, CurveColour(integrator, false));
     momentumCurve = ChartAddSeries(chart, momentum, CurveColour(integrator, true));
     curvesMethod = integrator;

@@ -11,12 +11,14 @@
 
 #include "app/gravity_window.h"
 #include "build/presets.h"
+#include "core/fast_pass.h"
 #include "core/mass.h"
 #include "core/mass_list.h"
 #include "core/system_state.h"
 #include "platform/testing.h"
 #include "resources/gravity_resources.h"
 #include "view/geometry.h"
+#include "view/trails.h"
 
 // Every operator new of the process is counted, so a frame's allocations can be read off;
 // all of them are served by malloc, so GCC's new/delete pairing check does not apply.
@@ -119,6 +121,69 @@ void BM_Frame(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_Frame)->Arg(336)->Arg(1440)->Unit(benchmark::kMillisecond);
+
+// The same frame with the trails on, each body's trail full (TrailStore::LENGTH positions from
+// as many real passes), and the conservation line and a selected body's ring; and the trails'
+// drawing alone.
+void FillTrails(GravityWindow& w, int bodies) {
+    FillCluster(w, bodies);
+    w.SystemReplaced();
+    w.SetTrailsShown(true);
+    w.SetConservationShown(true);
+    for (int i = 0; i < TrailStore::LENGTH; ++i) {
+        w.massList->UpdateAll();
+        w.physics.AfterPass(*w.massList);
+    }
+    w.physics.AfterPasses(*w.massList);
+    for (Mass* o = w.massList->head; o; o = o->next)
+        if (!o->IsTextLine() && !o->condemned) {
+            w.physics.Select(o);
+            break;
+        }
+}
+
+void TrailCounters(benchmark::State& state, GravityWindow& w) {
+    long positions = 0;
+    for (int i = 0; i < w.physics.Trails().Count(); ++i)
+        positions += w.physics.Trails().At(i).count;
+    state.counters["bodies"] = static_cast<double>(w.massList->count - 2);
+    state.counters["positions"] = static_cast<double>(positions);
+    state.counters["trail MiB"] = w.physics.Trails().BytesHeld() / 1048576.0;
+    w.SetTrailsShown(false);
+    w.SetConservationShown(false);
+    w.physics.Select(nullptr);
+}
+
+void BM_FrameWithTrails(benchmark::State& state) {
+    GravityWindow* w = BenchWindow();
+    FillTrails(*w, static_cast<int>(state.range(0)));
+    HDC dc = GetDC(w->hWnd);
+    w->DrawAllWithoutGravityUpdate(dc);
+    long allocations = 0;
+    for (auto _ : state) {
+        const long before = allocationCount.load(std::memory_order_relaxed);
+        w->DrawAllWithoutGravityUpdate(dc);
+        allocations += allocationCount.load(std::memory_order_relaxed) - before;
+    }
+    ReleaseDC(w->hWnd, dc);
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+    TrailCounters(state, *w);
+}
+BENCHMARK(BM_FrameWithTrails)->Arg(336)->Arg(1440)->Unit(benchmark::kMillisecond);
+
+void BM_TrailsAlone(benchmark::State& state) {
+    GravityWindow* w = BenchWindow();
+    FillTrails(*w, static_cast<int>(state.range(0)));
+    SetFastPassThreads(static_cast<int>(state.range(1)));
+    DrawTrails(w->physics.Trails(), *w->massList, *w->frameDC);
+    for (auto _ : state)
+        DrawTrails(w->physics.Trails(), *w->massList, *w->frameDC);
+    state.counters["threads"] = FastPassThreads();
+    SetFastPassThreads(0);
+    TrailCounters(state, *w);
+}
+BENCHMARK(BM_TrailsAlone)->Args({1440, 1})->Args({1440, 0})->Unit(benchmark::kMillisecond);
 
 // The timer's frame without its integration passes (loopsPerTick 0): the composition alone,
 // with no tool bar, whose scratch contexts the full redraw above makes and deletes.

@@ -272,12 +272,11 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int s
                 int sh, DWORD rop);
 
 // Beyond the Win32 subset, for the trails: the polyline points[0] .. points[count - 1] in
-// `color`, laid over what is drawn with an opacity that goes linearly from firstAlpha at the
-// first point to lastAlpha at the last (0 transparent .. 255 opaque), one pixel wide; each
-// segment leaves out its end point, so a joint is drawn once. Clipped to the bitmap; the DC's
-// pen, brush and current position are neither used nor changed.
-BOOL PolylineFaded(HDC dc, const POINT* points, int count, COLORREF color, BYTE firstAlpha,
-                   BYTE lastAlpha);
+// `color`, one pixel wide, each segment i (from point i to point i + 1) laid over what is
+// drawn with opacity alphas[i] (0 transparent .. 255 opaque); each segment leaves out its end
+// point, so a joint is drawn once. Clipped to the bitmap; the DC's pen, brush and current
+// position are neither used nor changed.
+BOOL PolylineFaded(HDC dc, const POINT* points, const BYTE* alphas, int count, COLORREF color);
 
 // ---- Beyond the Win32 subset: the chart control ("CHART" in a dialog template) ----------
 

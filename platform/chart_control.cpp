@@ -7,6 +7,7 @@
 #include <QLegend>
 #include <QLineSeries>
 #include <QSaveFile>
+#include <QTimer>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -18,8 +19,12 @@
 
 namespace {
 
+// The points live in the control; the chart's series take them over at most every
+// REDRAW_MS, since Qt Charts lays a whole series out again for each point it is given.
 class ChartControl : public QChartView {
   public:
+    static constexpr int REDRAW_MS = 200;
+
     explicit ChartControl(QWidget* parent) : QChartView(parent) {
         auto* chart = new QChart();
         chart->legend()->setAlignment(Qt::AlignBottom);
@@ -29,13 +34,18 @@ class ChartControl : public QChartView {
         yAxis->setLabelFormat("%.0f");
         setChart(chart);
         setRenderHint(QPainter::Antialiasing, true);
+        redraw.setSingleShot(true);
+        redraw.setInterval(REDRAW_MS);
+        QObject::connect(&redraw, &QTimer::timeout, &redraw, [this]() { Show(); });
         Fit();
     }
 
     struct Series {
         QLineSeries* line = nullptr;
-        int stride = 1; // keep one point of every `stride` given
-        long given = 0; // points given so far
+        QList<QPointF> points; // kept, oldest first
+        int stride = 1;        // keep one point of every `stride` given
+        long given = 0;        // points given so far
+        bool shown = true;     // the chart's series shows `points` as they are
     };
     std::vector<Series> series;
     QValueAxis* xAxis = new QValueAxis();
@@ -48,39 +58,52 @@ class ChartControl : public QChartView {
         chart()->addSeries(line);
         line->attachAxis(xAxis);
         line->attachAxis(yAxis);
-        series.push_back(Series{line, 1, 0});
+        series.push_back(Series{line, {}, 1, 0, true});
         return static_cast<int>(series.size()) - 1;
     }
 
     void AddPoint(Series& s, double x, double y) {
         if (s.given++ % s.stride != 0)
             return;
-        if (s.line->count() >= CHART_POINT_LIMIT) {
+        if (s.points.size() >= CHART_POINT_LIMIT) {
             QList<QPointF> kept;
-            const QList<QPointF> all = s.line->points();
-            for (qsizetype i = 0; i < all.size(); i += 2)
-                kept.append(all[i]);
-            s.line->replace(kept);
+            for (qsizetype i = 0; i < s.points.size(); i += 2)
+                kept.append(s.points[i]);
+            s.points = std::move(kept);
             s.stride *= 2;
         }
-        s.line->append(x, y);
+        s.points.append(QPointF(x, y));
+        s.shown = false;
+        low = QPointF(std::min(low.x(), x), std::min(low.y(), y));
+        high = QPointF(std::max(high.x(), x), std::max(high.y(), y));
+        if (!redraw.isActive())
+            redraw.start();
+    }
+
+    // The chart shows every point kept, now.
+    void Show() {
+        redraw.stop();
+        for (Series& s : series)
+            if (!s.shown) {
+                s.line->replace(s.points);
+                s.shown = true;
+            }
         Fit();
     }
 
     void Clear() {
         chart()->removeAllSeries();
         series.clear();
-        Fit();
+        low = QPointF(NONE, NONE);
+        high = QPointF(-NONE, -NONE);
+        Show();
     }
 
-    // Axes over every point, widened to whole numbers (the y values are powers of ten).
+  private:
+    // Axes over every point given (a thinned point keeps its place in them), widened to whole
+    // numbers (the y values are powers of ten).
     void Fit() {
-        double x0 = std::numeric_limits<double>::infinity(), x1 = -x0, y0 = x0, y1 = -x0;
-        for (const Series& s : series)
-            for (const QPointF& p : s.line->points()) {
-                x0 = std::min(x0, p.x()), x1 = std::max(x1, p.x());
-                y0 = std::min(y0, p.y()), y1 = std::max(y1, p.y());
-            }
+        double x0 = low.x(), x1 = high.x(), y0 = low.y(), y1 = high.y();
         if (!(x0 <= x1))
             x0 = 0, x1 = 1, y0 = -16, y1 = 0;
         if (x1 - x0 < 1)
@@ -93,6 +116,10 @@ class ChartControl : public QChartView {
         yAxis->setRange(y0, y1);
         yAxis->setTickCount(static_cast<int>(std::min(11.0, y1 - y0 + 1)));
     }
+
+    static constexpr double NONE = std::numeric_limits<double>::infinity();
+    QPointF low{NONE, NONE}, high{-NONE, -NONE}; // corners of the points given
+    QTimer redraw;
 };
 
 ChartControl* ChartOf(HWND chart) {
@@ -161,7 +188,7 @@ int ChartPointCount(HWND chart, int series) {
     ChartControl* c = ChartOf(chart);
     if (!c || series < 0 || series >= static_cast<int>(c->series.size()))
         return -1;
-    return static_cast<int>(c->series[static_cast<size_t>(series)].line->count());
+    return static_cast<int>(c->series[static_cast<size_t>(series)].points.size());
 }
 
 BOOL ChartSaveCsv(HWND chart, LPCSTR path) {
@@ -175,7 +202,7 @@ BOOL ChartSaveCsv(HWND chart, LPCSTR path) {
         "series," + Field(c->xAxis->titleText()) + "," + Field(c->yAxis->titleText()) + "\n";
     for (const ChartControl::Series& s : c->series) {
         const QByteArray name = Field(s.line->name());
-        for (const QPointF& p : s.line->points())
+        for (const QPointF& p : s.points)
             text += name + "," + QByteArray::number(p.x(), 'g', 17) + "," +
                     QByteArray::number(p.y(), 'g', 17) + "\n";
     }
@@ -188,6 +215,7 @@ BOOL ChartSavePng(HWND chart, LPCSTR path) {
     ChartControl* c = ChartOf(chart);
     if (!c || !path || !*path)
         return FALSE;
+    c->Show();
     const QImage picture = c->grab().toImage();
     if (picture.isNull())
         return FALSE;

@@ -81,23 +81,14 @@ BOOL LineTo(HDC dc, int x, int y) {
     return TRUE;
 }
 
-BOOL PolylineFaded(HDC dc, const POINT* points, int count, COLORREF color, BYTE firstAlpha,
-                   BYTE lastAlpha) {
+BOOL PolylineFaded(HDC dc, const POINT* points, const BYTE* alphas, int count, COLORREF color) {
     PlatDC* d = DcOf(dc);
-    if (!d || !points || count < 0)
+    if (!d || !points || !alphas || count < 0)
         return FALSE;
     const Surface s = SurfaceOf(d);
     if (!s.bits)
         return FALSE;
-    const uint32_t pixel = PixelOf(color);
-    const int segments = count - 1;
-    for (int i = 0; i < segments; ++i) {
-        // Opacity at the segment's start, scaled to 0 .. 256.
-        const int alpha =
-            firstAlpha + (lastAlpha - firstAlpha) * i / (segments > 1 ? segments - 1 : 1);
-        BlendLine(s, points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, pixel,
-                  alpha + (alpha >> 7));
-    }
+    BlendPolyline(s, points, alphas, count, PixelOf(color));
     return TRUE;
 }
 

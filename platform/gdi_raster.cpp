@@ -167,11 +167,25 @@ template <class Step> void WalkLine(const Surface& s, int x0, int y0, int x1, in
         kFirst = std::max<int64_t>(0, majorStart - (limit - 1));
         kLast = std::min<int64_t>(major - 1, majorStart);
     }
+    if (kFirst > kLast)
+        return;
+    // The minor offset at step k is (2 k minor + major) / (2 major), rounded down: divided
+    // once for the first step, then carried from step to step (minor <= major, so each step
+    // adds at most one).
+    const int64_t twiceMajor = 2 * major, twiceMinor = 2 * minor;
+    int64_t q = 0, r = major; // step 0
+    if (kFirst > 0) {
+        const __int128 first = static_cast<__int128>(2 * kFirst) * minor + major;
+        q = static_cast<int64_t>(first / twiceMajor);
+        r = static_cast<int64_t>(first % twiceMajor);
+    }
     for (int64_t k = kFirst; k <= kLast; ++k) {
-        const int64_t m = majorStart + majorSign * k;
-        const __int128 num = static_cast<__int128>(2 * k) * minor + major;
-        const int64_t n = minorStart + minorSign * static_cast<int64_t>(num / (2 * major));
-        step(m, n, xMajor);
+        step(majorStart + majorSign * k, minorStart + minorSign * q, xMajor);
+        r += twiceMinor;
+        if (r >= twiceMajor) {
+            r -= twiceMajor;
+            ++q;
+        }
     }
 }
 
@@ -200,26 +214,53 @@ void DrawLine(const Surface& s, int x0, int y0, int x1, int y1, uint32_t pixel, 
     });
 }
 
-void BlendLine(const Surface& s, int x0, int y0, int x1, int y1, uint32_t pixel, int alpha) {
-    alpha = std::clamp(alpha, 0, 256);
-    if (alpha == 0)
+namespace {
+
+// Lays the colour of `pixel` over surface pixel p with opacity a / 256 (keep = 256 - a): red
+// and blue in one word, green in another.
+inline void Blend(uint32_t& p, uint32_t pixel, uint32_t a, uint32_t keep) {
+    const uint32_t prb =
+        (((pixel & 0x00FF00FFu) * a + (p & 0x00FF00FFu) * keep) >> 8) & 0x00FF00FFu;
+    const uint32_t pg = (((pixel & 0x0000FF00u) * a + (p & 0x0000FF00u) * keep) >> 8) & 0x0000FF00u;
+    p = 0xFF000000u | prb | pg;
+}
+
+inline void BlendSegment(const Surface& s, int x0, int y0, int x1, int y1, uint32_t pixel,
+                         int alpha) {
+    if (alpha <= 0)
         return;
+    if (alpha > 256)
+        alpha = 256;
     // Both ends beyond the same edge: nothing of the line is on the surface.
     if ((x0 < 0 && x1 < 0) || (y0 < 0 && y1 < 0) || (x0 >= s.width && x1 >= s.width) ||
         (y0 >= s.height && y1 >= s.height))
         return;
-    const uint32_t rb = pixel & 0x00FF00FFu, g = pixel & 0x0000FF00u;
     const uint32_t a = static_cast<uint32_t>(alpha), keep = 256u - a;
+    // A step to a neighbouring pixel, the trails' usual segment: only its start is drawn.
+    const int64_t dx = int64_t{x1} - x0, dy = int64_t{y1} - y0;
+    if (dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1) {
+        if ((dx || dy) && x0 >= 0 && y0 >= 0 && x0 < s.width && y0 < s.height)
+            Blend(s.bits[static_cast<int64_t>(y0) * s.stride + x0], pixel, a, keep);
+        return;
+    }
     WalkLine(s, x0, y0, x1, y1, [&](int64_t m, int64_t n, bool xMajor) {
         const int64_t x = xMajor ? m : n, y = xMajor ? n : m;
-        if (x < 0 || y < 0 || x >= s.width || y >= s.height)
-            return;
-        uint32_t& p = s.bits[y * s.stride + x];
-        // Red and blue in one word, green in another: each channel a / 256 of the colour.
-        const uint32_t prb = ((rb * a + (p & 0x00FF00FFu) * keep) >> 8) & 0x00FF00FFu;
-        const uint32_t pg = ((g * a + (p & 0x0000FF00u) * keep) >> 8) & 0x0000FF00u;
-        p = 0xFF000000u | prb | pg;
+        if (x >= 0 && y >= 0 && x < s.width && y < s.height)
+            Blend(s.bits[y * s.stride + x], pixel, a, keep);
     });
+}
+
+} // namespace
+
+void BlendLine(const Surface& s, int x0, int y0, int x1, int y1, uint32_t pixel, int alpha) {
+    BlendSegment(s, x0, y0, x1, y1, pixel, std::clamp(alpha, 0, 256));
+}
+
+void BlendPolyline(const Surface& s, const POINT* points, const uint8_t* alphas, int count,
+                   uint32_t pixel) {
+    for (int i = 0; i + 1 < count; ++i) // opacity 0 .. 255 scaled to 0 .. 256
+        BlendSegment(s, points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, pixel,
+                     alphas[i] + (alphas[i] >> 7));
 }
 
 void Blit(const Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx, int sy) {

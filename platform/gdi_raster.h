@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "platform/api_types.h"
+
 namespace gdi {
 
 // A view of 0xAARRGGBB pixels; stride counts pixels, not bytes.
@@ -50,6 +52,9 @@ void DrawLine(const Surface& s, int x0, int y0, int x1, int y1, uint32_t pixel, 
 // The same line, one pixel wide, with the colour of `pixel` laid over what is there with
 // opacity alpha / 256 (0 .. 256).
 void BlendLine(const Surface& s, int x0, int y0, int x1, int y1, uint32_t pixel, int alpha);
+// BlendLine along points[0] .. points[count - 1], segment i with opacity alphas[i] / 255.
+void BlendPolyline(const Surface& s, const POINT* points, const uint8_t* alphas, int count,
+                   uint32_t pixel);
 
 // Copies w x h pixels from src (sx, sy) to dst (dx, dy), clipped to both surfaces.
 // Overlapping copies within one surface are handled.

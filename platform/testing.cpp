@@ -149,6 +149,8 @@ void DescribeMenu(QWidget* in, int depth, std::vector<std::string>& out) {
         std::string line = indent + text.left(tab < 0 ? text.size() : tab).toStdString();
         if (tab >= 0)
             line += " [" + text.mid(tab + 1).toStdString() + "]";
+        if (a->isChecked())
+            line += " (checked)";
         out.push_back(line);
         if (a->menu())
             DescribeMenu(a->menu(), depth + 1, out);

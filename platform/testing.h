@@ -88,7 +88,8 @@ bool TestChooseMenuItem(HWND hwnd, UINT command);
 bool TestOpenMenu(HWND hwnd, int index);
 bool TestMenuOpen();
 // The menu bar as text, one line per item, popups indented by two blanks, e.g.
-// "&File", "  &New [Ctrl+n]", "  ---", ...; the hint after "\b" shown in brackets.
+// "&File", "  &New [Ctrl+n]", "  ---", ...; the hint after "\b" shown in brackets, and
+// " (checked)" after an item with a check mark.
 std::vector<std::string> TestMenuLines(HWND hwnd);
 // Whether the menu bar shows a check mark on the item with this command: 1 checked, 0 not,
 // -1 when the bar has no such item.

@@ -168,8 +168,12 @@ void PhysicsOverlay::OverGlyphs(MassList& list, JexMemDC& frame) {
     if (!g.drawn)
         return;
     KeptState kept(frame.hDC);
-    const int r = g.half + RING_GAP;
-    Ellipse(frame.hDC, g.x - r, g.y - r, g.x + r + 1, g.y + r + 1);
+    // A dark ring inside a white one: it shows on light glyphs and on the dark sky alike.
+    for (const int pen : {BLACK_PEN, WHITE_PEN}) {
+        const int r = g.half + RING_GAP + (pen == WHITE_PEN ? 1 : 0);
+        SelectObject(frame.hDC, GetStockObject(pen));
+        Ellipse(frame.hDC, g.x - r, g.y - r, g.x + r + 1, g.y + r + 1);
+    }
 }
 
 void PhysicsOverlay::OverDataLines(MassList& list, JexMemDC& frame) {

@@ -91,28 +91,65 @@ CameraPoint CameraCoordinates(const MassList* list, double X, double Y, double Z
     return v;
 }
 
-ViewPoint ProjectPoint(const MassList* list, int kind, double size, double X, double Y, double Z) {
-    const double scale = list ? list->scale : 1.0;
-    const CameraPoint c = CameraCoordinates(list, X, Y, Z);
-    ViewPoint v{c.x, c.y, c.z, 0.0, 0.0};
+Camera::Camera(const MassList* l) : list(l) {
+    scale = list ? list->scale : 1.0;
+    const double turn = list ? list->turn : 0.0;
+    const double tilt = list ? list->tilt : 0.0;
+    angled = turn != 0.0 || tilt != 0.0; // a NaN angle counts as one
+    panX = LRCount / cv;
+    panY = UDCount / cv;
+    panZ = zCount / cv;
+    centreX = hCenter / cv;
+    centreY = vCenter / cv;
+    zDepth = static_cast<double>(zMargin);
+    inverseScale = 1.0 / scale;
+    pixels = cv;
+    for (int k = 0; k < 4; ++k) {
+        kinds[k] = PerspectiveConstantsOf(k);
+        depthGain[k] = kinds[k].depthCoefficient / zDepth;
+    }
+}
 
-    v.fx += LRCount / cv;
-    v.fy += UDCount / cv;
-    v.fz += zCount / cv;
+bool Camera::ScreenPointAngled(int kind, double X, double Y, double Z, int32_t& x,
+                               int32_t& y) const {
+    const ViewPoint v = Project(kind, 0.0, X, Y, Z);
+    x = ScreenX(v.fx);
+    y = ScreenY(v.fy);
+    return v.m > 0.0;
+}
+
+ViewPoint Camera::Project(int kind, double size, double X, double Y, double Z) const {
+    ViewPoint v{X, Y, Z, 0.0, 0.0};
+    if (angled) {
+        const CameraPoint c = CameraCoordinates(list, X, Y, Z);
+        v.fx = c.x, v.fy = c.y, v.fz = c.z;
+    } else {
+        v.fx /= scale;
+        v.fy /= scale;
+        v.fz /= scale;
+    }
+    v.fx += panX;
+    v.fy += panY;
+    v.fz += panZ;
 
     // Perspective factor: below 1 for points farther away (every k is negative).
-    const PerspectiveConstants kg = PerspectiveConstantsOf(kind);
-    v.m = 1.0 + v.fz * kg.depthCoefficient / static_cast<double>(zMargin);
+    const PerspectiveConstants kg =
+        kind >= 0 && kind < 4 ? kinds[kind] : PerspectiveConstantsOf(kind);
+    v.m = 1.0 + v.fz * kg.depthCoefficient / zDepth;
     v.drawSize = size + v.m * kg.sizeGain / scale;
 
     v.fx *= v.m;
     v.fy *= v.m;
 
     // The depth offset acts only through m: it is taken back out of the depth.
-    v.fx += hCenter / cv;
-    v.fy -= vCenter / cv;
-    v.fz -= zCount / cv;
+    v.fx += centreX;
+    v.fy -= centreY;
+    v.fz -= panZ;
     return v;
+}
+
+ViewPoint ProjectPoint(const MassList* list, int kind, double size, double X, double Y, double Z) {
+    return Camera(list).Project(kind, size, X, Y, Z);
 }
 
 void Mass::Perspective(Mass* subject) {

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "core/vectors.h"
+
 // Whole-degree tables, filled once by InitSinCosTables and read-only afterwards.
 extern double sinTable[360]; // entry i = sin(i degrees)
 extern double cosTable[360]; // entry i = cos(i degrees)
@@ -40,15 +42,51 @@ class MassList;
 CameraPoint CameraCoordinates(const MassList* list, double X, double Y, double Z);
 
 // The projection of one model point (system units) as Mass::Perspective makes it for a body
-// of `kind` with glyph size `size` (px) in `list` (null: the start view, scale 1 and no
-// angles): the view position (system units; times cv gives pixels) and the glyph radius
-// before the kind's own reduction (px). m is the perspective factor; a point with m <= 0 lies
-// beyond the viewer's horizon and is flipped through the centre.
+// of `kind` with glyph size `size` (px): the view position (system units; times cv gives
+// pixels) and the glyph radius before the kind's own reduction (px). m is the perspective
+// factor; a point with m <= 0 lies beyond the viewer's horizon and is flipped through the
+// centre.
 struct ViewPoint {
     double fx, fy, fz; // system units
     double drawSize;   // px
     double m;          // perspective factor
 };
+
+// The camera of one frame: the list's scale and angles (null list: the start view), the pan
+// offsets, cv and the scene's geometry, read once, for projecting many points.
+class Camera {
+  public:
+    explicit Camera(const MassList* list);
+    ViewPoint Project(int kind, double size, double X, double Y, double Z) const;
+    // The screen pixel of a model point for many points a frame (the trails): the same
+    // projection with the divisions taken as products of reciprocals, so it may land one
+    // pixel off Project's now and then. False for a point beyond the viewer's horizon
+    // (m <= 0), which has no place on the screen.
+    bool ScreenPoint(int kind, double X, double Y, double Z, int32_t& x, int32_t& y) const {
+        if (angled || kind < 0 || kind >= 4)
+            return ScreenPointAngled(kind, X, Y, Z, x, y);
+        const double m = 1.0 + (Z * inverseScale + panZ) * depthGain[kind];
+        x = TruncInt32(((X * inverseScale + panX) * m + centreX) * pixels);
+        y = TruncInt32(-(((Y * inverseScale + panY) * m - centreY) * pixels));
+        return m > 0.0;
+    }
+
+  private:
+    bool ScreenPointAngled(int kind, double X, double Y, double Z, int32_t& x, int32_t& y) const;
+
+    const MassList* list;
+    double scale;
+    bool angled;                   // a turn or a tilt to apply
+    double panX, panY, panZ;       // the pan offsets over cv, system units
+    double centreX, centreY;       // hCenter and vCenter over cv, system units
+    double zDepth;                 // zMargin as a number
+    PerspectiveConstants kinds[4]; // of KIND_STAR .. KIND_DEBRIS
+    double inverseScale;           // 1 / scale
+    double pixels;                 // cv
+    double depthGain[4];           // k / zMargin of each kind
+};
+
+// Camera(list).Project(kind, size, X, Y, Z).
 ViewPoint ProjectPoint(const MassList* list, int kind, double size, double X, double Y, double Z);
 
 // Screen mapping of a projected view position (system units) to pixels:

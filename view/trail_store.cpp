@@ -1,6 +1,8 @@
 // The trail ring of each body: recording after a pass, shortening the trails of bodies gone.
 #include "view/trail_store.h"
 
+#include <algorithm>
+
 #include "core/conservation.h"
 #include "core/mass.h"
 #include "core/mass_list.h"
@@ -28,7 +30,12 @@ int TrailStore::SlotFor(int32_t id) {
         slot = static_cast<int>(trails.size());
         trails.emplace_back();
         seen.push_back(0);
-        xyz.resize(trails.size() * LENGTH * 3);
+        // Grown by doubling, but never past the room of MAX_TRAILS trails.
+        const size_t needed = trails.size() * LENGTH * 3;
+        if (xyz.capacity() < needed)
+            xyz.reserve(
+                std::min(std::max(needed, 2 * xyz.capacity()), size_t{MAX_TRAILS} * LENGTH * 3));
+        xyz.resize(needed);
     }
     trails[static_cast<size_t>(slot)] = Trail{};
     trails[static_cast<size_t>(slot)].id = id;

@@ -39,6 +39,9 @@ class TrailStore {
     bool InUse(int slot) const { return At(slot).count > 0; }
     // Position k (0 = the oldest) of a trail, system units.
     void Position(int slot, int k, double& x, double& y, double& z) const;
+    // The ring of a trail: LENGTH positions of three floats (x, y, z, system units), the
+    // oldest at index `first`, the count after it wrapping round.
+    const float* Ring(int slot) const { return &xyz[static_cast<size_t>(slot) * LENGTH * 3]; }
     long BytesHeld() const { return static_cast<long>(xyz.capacity() * sizeof(float)); }
 
   private:

@@ -1,0 +1,274 @@
+// The physics views of the real main window: the switches and their keys and check marks,
+// picking and following a body, the merge log window and the energy plot window.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "core/kinds.h"
+#include "core/merge_log.h"
+#include "tests/app/app_window_fixture.h"
+#include "view/geometry.h"
+#include "view/glyphs.h"
+#include "view/picking.h"
+
+namespace {
+
+class PhysicsViews : public AppWindowTest {
+  protected:
+    // The menu line of a command's item, as TestMenuLines shows it.
+    std::string MenuLine(const std::string& start) {
+        for (const std::string& line : TestMenuLines(window->hWnd))
+            if (line.find(start) != std::string::npos)
+                return line;
+        return "";
+    }
+    // A body of the list whose glyph is drawn and is the one a click on its centre picks.
+    Mass* ClickableBody() {
+        for (Mass* o = window->massList->head; o; o = o->next) {
+            if (o->IsTextLine())
+                continue;
+            const GlyphPlace g = PlaceGlyph(*o);
+            if (g.drawn && g.x > 10 && g.y > 10 && g.x < static_cast<int>(hMargin) - 10 &&
+                g.y < static_cast<int>(vMargin) - 10 && PickBody(*window->massList, g.x, g.y) == o)
+                return o;
+        }
+        return nullptr;
+    }
+    void Click(int frameX, int frameY) {
+        TestMouseDown(window->hWnd, frameX, frameY + window->barHeight);
+        TestMouseUp(window->hWnd, frameX, frameY + window->barHeight);
+        TestRunUntilIdle();
+    }
+    // Replaces the system with n bodies packed so close that they merge at once and go on
+    // merging: a dense cluster that collapses.
+    void DenseCluster(int n) {
+        window->massList->DeleteAll();
+        StarCount = 0;
+        for (int i = 0; i < n; ++i) {
+            const double a = i * 2.399963; // golden angle: an even spread
+            const double r = 0.006 * std::sqrt(static_cast<double>(i)); // AU: neighbours touch
+            window->massList->Add(new Star(JexPoint(r * std::cos(a), r * std::sin(a), 0.0, true),
+                                           JexSize(), 1.0 + 0.01 * i, ++StarCount, 750000.0));
+        }
+        window->massCount = StarCount;
+        window->SystemReplaced();
+    }
+    static std::string Read(const std::filesystem::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+TEST_F(PhysicsViews, KeysAndMenuItemsSwitchTheLineAndTheTrails) {
+    EXPECT_FALSE(window->ConservationShown());
+    EXPECT_FALSE(window->TrailsShown());
+    EXPECT_EQ(MenuLine("&Conservation"), "  &Conservation [E]");
+    struct Step {
+        int key;          // 0: the menu command instead
+        unsigned command; // of the item
+        unsigned modifiers;
+        bool conservation, trails;
+    };
+    const Step steps[] = {
+        {'E', 0, 0, true, false},
+        {'T', 0, 0, true, true},
+        {'E', 0, TEST_CTRL, true, true}, // Ctrl with a letter is not the switch
+        {0, CMD_CONSERVATION, 0, false, true},
+        {0, CMD_TRAILS, 0, false, false},
+        {'T', 0, TEST_SHIFT, false, true},
+    };
+    for (const Step& s : steps) {
+        if (s.key)
+            Key(s.key, s.modifiers);
+        else
+            ASSERT_TRUE(TestChooseMenuItem(window->hWnd, s.command));
+        TestRunUntilIdle();
+        EXPECT_EQ(window->ConservationShown(), s.conservation);
+        EXPECT_EQ(window->TrailsShown(), s.trails);
+        EXPECT_EQ(MenuLine("&Conservation").find("(checked)") != std::string::npos, s.conservation);
+        EXPECT_EQ(MenuLine("&Trails").find("(checked)") != std::string::npos, s.trails);
+    }
+    // Trails are recorded from the passes after they are switched on.
+    window->SingleStep();
+    window->SingleStep();
+    const TrailStore& trails = window->physics.Trails();
+    int longest = 0;
+    for (int i = 0; i < trails.Count(); ++i)
+        longest = std::max(longest, trails.At(i).count);
+    EXPECT_EQ(longest, 2);
+}
+
+TEST_F(PhysicsViews, AClickSelectsABodyAndEscapeOrEmptySpaceEndsTheSelection) {
+    Mass* body = ClickableBody();
+    ASSERT_NE(body, nullptr);
+    const GlyphPlace g = PlaceGlyph(*body);
+    Click(g.x, g.y);
+    EXPECT_EQ(window->physics.Selected(), body->id);
+    EXPECT_EQ(pageBase, (body->id - 1) / 48 * 48 + 1);
+
+    Key(VK_ESCAPE);
+    EXPECT_EQ(window->physics.Selected(), 0);
+
+    Click(g.x, g.y);
+    ASSERT_EQ(window->physics.Selected(), body->id);
+    // The tool bar's strip (outside the buttons) changes nothing, as before.
+    TestMouseDown(window->hWnd, 200, 5);
+    TestMouseUp(window->hWnd, 200, 5);
+    TestRunUntilIdle();
+    EXPECT_EQ(window->physics.Selected(), body->id);
+    EXPECT_FALSE(window->timerRunning);
+    // The data panel is not the scene.
+    Click(static_cast<int>(hMargin) + 100, 300);
+    EXPECT_EQ(window->physics.Selected(), body->id);
+    // Empty space of the scene ends it.
+    int ex = -1, ey = -1;
+    for (int y = 20; y < static_cast<int>(vMargin) && ex < 0; y += 7)
+        for (int x = 20; x < static_cast<int>(hMargin) && ex < 0; x += 7)
+            if (!PickBody(*window->massList, x, y))
+                ex = x, ey = y;
+    ASSERT_GE(ex, 0);
+    Click(ex, ey);
+    EXPECT_EQ(window->physics.Selected(), 0);
+}
+
+TEST_F(PhysicsViews, FollowKeepsTheSelectedBodyAtTheCentreOver100Passes) {
+    Mass* body = ClickableBody();
+    ASSERT_NE(body, nullptr);
+    const GlyphPlace start = PlaceGlyph(*body);
+    Click(start.x, start.y);
+    ASSERT_EQ(window->physics.Selected(), body->id);
+    Key('F');
+    ASSERT_TRUE(window->physics.Following());
+    int moved = 0;
+    double x0 = body->pos.fx, y0 = body->pos.fy;
+    for (int pass = 0; pass < 100; ++pass) {
+        window->SingleStep();
+        Mass* followed = FindBody(*window->massList, window->physics.Selected());
+        ASSERT_NE(followed, nullptr) << "pass " << pass;
+        const GlyphPlace g = PlaceGlyph(*followed);
+        ASSERT_TRUE(g.drawn);
+        EXPECT_NEAR(g.x, static_cast<int>(hCenter), 1) << "pass " << pass;
+        EXPECT_NEAR(g.y, static_cast<int>(vCenter), 1) << "pass " << pass;
+        moved += followed->pos.fx != x0 || followed->pos.fy != y0;
+        x0 = followed->pos.fx, y0 = followed->pos.fy;
+    }
+    EXPECT_GT(moved, 90); // the body moved through the model all along
+    // F again lets go; the pan stays where it was.
+    Key('F');
+    EXPECT_FALSE(window->physics.Following());
+    const float pan = LRCount;
+    window->SingleStep();
+    EXPECT_EQ(LRCount, pan);
+}
+
+TEST_F(PhysicsViews, MergeLogWindowListsTheMergesOfADenseClusterAsTheyHappen) {
+    DenseCluster(60);
+    window->SingleStep();
+    ASSERT_FALSE(window->massList->merges.empty());
+    ASSERT_TRUE(TestChooseMenuItem(window->hWnd, CMD_MERGE_LOG));
+    TestRunUntilIdle();
+    const HWND dialog = window->mergeLogWindow.Dialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(IsWindowVisible(dialog));
+    auto expectLines = [&]() {
+        const std::vector<MergeRecord>& log = window->massList->merges;
+        ASSERT_EQ(SendDlgItemMessageA(dialog, IDC_MERGE_LIST, LB_GETCOUNT, 0, 0),
+                  static_cast<LRESULT>(log.size()));
+        for (size_t i = 0; i < log.size(); ++i) {
+            char want[MERGE_LINE_CHARS], got[MERGE_LINE_CHARS];
+            FormatMergeRecord(log[i], want, sizeof want);
+            ListBoxItemText(GetDlgItem(dialog, IDC_MERGE_LIST), static_cast<int>(i), got,
+                            sizeof got);
+            EXPECT_STREQ(got, want);
+        }
+    };
+    expectLines();
+    const size_t before = window->massList->merges.size();
+    for (int i = 0; i < 60; ++i)
+        window->SingleStep();
+    EXPECT_GT(window->massList->merges.size(), before); // it went on collapsing
+    expectLines();
+    // Close hides it; a new system empties it.
+    TestClickDlgItem(dialog, IDCANCEL);
+    TestRunUntilIdle();
+    EXPECT_FALSE(IsWindowVisible(dialog));
+    DenseCluster(3);
+    EXPECT_EQ(SendDlgItemMessageA(dialog, IDC_MERGE_LIST, LB_GETCOUNT, 0, 0), 0);
+}
+
+TEST_F(PhysicsViews, EnergyPlotDrawsCurvesPerRunAndIntegratorAndSavesThem) {
+    for (int i = 0; i < 5; ++i)
+        window->SingleStep();
+    HWND chart = window->energyPlotWindow.Chart();
+    ASSERT_NE(chart, nullptr); // made, hidden, at the first sample
+    EXPECT_FALSE(IsWindowVisible(window->energyPlotWindow.Dialog()));
+    ASSERT_EQ(ChartSeriesCount(chart), 2);
+    EXPECT_EQ(ChartPointCount(chart, 0), 5);
+    EXPECT_EQ(ChartPointCount(chart, 1), 5);
+
+    window->SelectMethod(METHOD_HEUN); // a new pair of curves, same run
+    for (int i = 0; i < 3; ++i)
+        window->SingleStep();
+    EXPECT_EQ(ChartSeriesCount(chart), 4);
+    EXPECT_EQ(ChartPointCount(chart, 2), 3);
+    window->SystemReplaced(); // a new run
+    window->SingleStep();
+    EXPECT_EQ(ChartSeriesCount(chart), 6);
+
+    ASSERT_TRUE(TestChooseMenuItem(window->hWnd, CMD_ENERGY_PLOT));
+    TestRunUntilIdle();
+    const HWND dialog = window->energyPlotWindow.Dialog();
+    EXPECT_TRUE(IsWindowVisible(dialog));
+
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("energy_plot_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    TestChooseFile((dir / "drift").string());
+    ASSERT_TRUE(TestClickDlgItem(dialog, IDC_PLOT_SAVE_CSV));
+    TestRunUntilIdle();
+    const std::string csv = Read(dir / "drift.csv"); // the extension added
+    std::istringstream rows(csv);
+    std::string line;
+    std::getline(rows, line);
+    EXPECT_EQ(line, "series,step count (passes of one time unit = 86400 s),log10 of the relative "
+                    "drift (dimensionless)");
+    std::getline(rows, line);
+    EXPECT_EQ(line.rfind("Euler (run 1): log10 |dE/E0|,1,", 0), 0u) << line;
+    EXPECT_NE(csv.find("Heun (run 1): log10 |dP| / sum m|v|,6,"), std::string::npos);
+    EXPECT_NE(csv.find("Heun (run 2): log10 |dE/E0|,9,"), std::string::npos);
+    TestChooseFile((dir / "drift.png").string());
+    ASSERT_TRUE(TestClickDlgItem(dialog, IDC_PLOT_SAVE_PNG));
+    TestRunUntilIdle();
+    EXPECT_EQ(Read(dir / "drift.png").substr(0, 4), "\x89PNG");
+    EXPECT_TRUE(TestMessageBoxLog().empty());
+
+    ASSERT_TRUE(TestClickDlgItem(dialog, IDC_PLOT_CLEAR));
+    TestRunUntilIdle();
+    EXPECT_EQ(ChartSeriesCount(chart), 0);
+    window->SingleStep();
+    EXPECT_EQ(ChartSeriesCount(chart), 2);
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(PhysicsViews, RewindStartsTheReadoutAndTrailsAgainAndKeepsTheSelection) {
+    window->SetTrailsShown(true);
+    Mass* body = ClickableBody();
+    ASSERT_NE(body, nullptr);
+    window->physics.Select(body);
+    for (int i = 0; i < 10; ++i)
+        window->SingleStep();
+    EXPECT_NE(window->physics.Readout().Drift().passes, 0);
+    window->SystemRewound();
+    EXPECT_EQ(window->physics.Readout().Drift().passes, 0);
+    EXPECT_EQ(window->physics.Readout().Drift().energy, 0.0);
+    EXPECT_EQ(window->physics.Selected(), body->id);
+    for (int i = 0; i < window->physics.Trails().Count(); ++i)
+        EXPECT_FALSE(window->physics.Trails().InUse(i));
+}
+
+} // namespace

@@ -1,0 +1,252 @@
+// The list box and chart controls of template dialogs, resizable dialogs, and menu check marks.
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <sstream>
+#include <string>
+
+#include "platform_fixture.h"
+
+namespace {
+
+constexpr int LIST = 101, CHART = 102, CLOSE = IDCANCEL;
+
+class ViewControls : public PlatformTest {
+  protected:
+    void SetUp() override {
+        PlatformTest::SetUp();
+        DialogTemplateData d;
+        d.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT;
+        d.cx = 200, d.cy = 150;
+        d.caption = "views";
+        d.controls = {
+            {"LISTBOX", LIST, "", WS_BORDER, 5, 5, 90, 120},
+            {"CHART", CHART, "", WS_BORDER, 100, 5, 95, 120},
+            {"BUTTON", CLOSE, "Close", BS_PUSHBUTTON, 145, 130, 50, 14},
+        };
+        RegisterDialogResource(ResourceKey::Number(130), d);
+        owner = MakeWindow();
+        dialog = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(130), owner, RecordingDlgProc, 0);
+        ASSERT_NE(dialog, nullptr);
+        dir = std::filesystem::temp_directory_path() /
+              ("view_controls_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(dir);
+        PlatformTest::TearDown();
+    }
+    LRESULT List(UINT msg, WPARAM w = 0, LPARAM l = 0) {
+        return SendDlgItemMessageA(dialog, LIST, msg, w, l);
+    }
+    HWND Chart() { return GetDlgItem(dialog, CHART); }
+    static std::string Read(const std::filesystem::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    HWND owner = nullptr;
+    HWND dialog = nullptr;
+    std::filesystem::path dir;
+};
+
+TEST_F(ViewControls, ListBoxHoldsItsLinesAndReadsThemIntoSizedBuffers) {
+    EXPECT_EQ(List(LB_GETCOUNT), 0);
+    const char* lines[] = {"pass 1: first", "pass 2: second", "pass 3: third"};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(List(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(lines[i])), i);
+    EXPECT_EQ(List(LB_GETCOUNT), 3);
+
+    const HWND list = GetDlgItem(dialog, LIST);
+    char text[64];
+    EXPECT_EQ(ListBoxItemText(list, 1, text, sizeof text), 14);
+    EXPECT_STREQ(text, "pass 2: second");
+    EXPECT_EQ(List(LB_GETTEXTLEN, 2), 13);
+    char small[5];
+    EXPECT_EQ(ListBoxItemText(list, 0, small, sizeof small), 4); // cut, always terminated
+    EXPECT_STREQ(small, "pass");
+
+    struct Bad {
+        HWND control;
+        int index;
+    };
+    for (const Bad b :
+         {Bad{list, 3}, Bad{list, -1}, Bad{GetDlgItem(dialog, CLOSE), 0}, Bad{nullptr, 0}}) {
+        std::strcpy(text, "untouched");
+        EXPECT_EQ(ListBoxItemText(b.control, b.index, text, sizeof text), LB_ERR);
+        EXPECT_STREQ(text, "");
+    }
+    EXPECT_EQ(List(LB_GETTEXTLEN, 7), LB_ERR);
+    EXPECT_EQ(ListBoxItemText(list, 0, text, 0), LB_ERR);
+
+    // The program's selection does not notify the dialog; a bad index is refused.
+    SeenMessages().clear();
+    EXPECT_EQ(List(LB_SETCURSEL, 2), 2);
+    EXPECT_EQ(List(LB_GETCURSEL), 2);
+    EXPECT_EQ(List(LB_SETCURSEL, 9), LB_ERR);
+    EXPECT_EQ(List(LB_SETCURSEL, static_cast<WPARAM>(-1)), 0);
+    EXPECT_EQ(List(LB_GETCURSEL), LB_ERR);
+    TestRunUntilIdle();
+    EXPECT_TRUE(Of(WM_COMMAND).empty());
+
+    List(LB_RESETCONTENT);
+    EXPECT_EQ(List(LB_GETCOUNT), 0);
+    // A null text is an empty line, not a crash.
+    EXPECT_EQ(List(LB_ADDSTRING, 0, 0), 0);
+    EXPECT_EQ(List(LB_GETTEXTLEN, 0), 0);
+}
+
+TEST_F(ViewControls, ResizableDialogGrowsItsListsAndKeepsButtonsToItsBottom) {
+    ShowWindow(dialog, SW_SHOW);
+    TestRunUntilIdle();
+    RECT list0{}, chart0{}, close0{}, client0{};
+    ASSERT_TRUE(TestDlgItemRect(dialog, LIST, &list0));
+    ASSERT_TRUE(TestDlgItemRect(dialog, CHART, &chart0));
+    ASSERT_TRUE(TestDlgItemRect(dialog, CLOSE, &close0));
+    GetClientRect(dialog, &client0);
+    RECT frame{};
+    GetWindowRect(dialog, &frame);
+    MoveWindow(dialog, frame.left, frame.top, frame.right - frame.left + 120,
+               frame.bottom - frame.top + 80, TRUE);
+    TestRunUntilIdle();
+    RECT list1{}, chart1{}, close1{}, client1{};
+    TestDlgItemRect(dialog, LIST, &list1);
+    TestDlgItemRect(dialog, CHART, &chart1);
+    TestDlgItemRect(dialog, CLOSE, &close1);
+    GetClientRect(dialog, &client1);
+    const int dw = client1.right - client0.right, dh = client1.bottom - client0.bottom;
+    ASSERT_GT(dw, 0);
+    ASSERT_GT(dh, 0);
+    EXPECT_EQ(list1.bottom - list0.bottom, dh);
+    EXPECT_EQ(list1.right - list0.right, dw);
+    EXPECT_EQ(chart1.bottom - chart0.bottom, dh);
+    EXPECT_EQ(close1.top - close0.top, dh); // moved down, not grown
+    EXPECT_EQ(close1.bottom - close1.top, close0.bottom - close0.top);
+    EXPECT_EQ(close1.left, close0.left);
+}
+
+TEST_F(ViewControls, ChartKeepsFinitePointsOfItsSeriesAndThinsPastTheLimit) {
+    const HWND chart = Chart();
+    EXPECT_EQ(ChartSeriesCount(chart), 0);
+    EXPECT_EQ(ChartAddSeries(chart, "energy", RGB(200, 0, 0)), 0);
+    EXPECT_EQ(ChartAddSeries(chart, "momentum", RGB(0, 0, 200)), 1);
+    EXPECT_EQ(ChartSeriesCount(chart), 2);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_TRUE(ChartAddPoint(chart, 0, 1.0, -3.0));
+    EXPECT_FALSE(ChartAddPoint(chart, 0, 2.0, nan));
+    EXPECT_FALSE(ChartAddPoint(chart, 0, inf, 1.0));
+    EXPECT_FALSE(ChartAddPoint(chart, 2, 1.0, 1.0));
+    EXPECT_FALSE(ChartAddPoint(chart, -1, 1.0, 1.0));
+    EXPECT_EQ(ChartPointCount(chart, 0), 1);
+    EXPECT_EQ(ChartPointCount(chart, 1), 0);
+    EXPECT_EQ(ChartPointCount(chart, 5), -1);
+
+    // Not charts: the list box, a dead handle.
+    const HWND list = GetDlgItem(dialog, LIST);
+    EXPECT_EQ(ChartAddSeries(list, "x", 0), -1);
+    EXPECT_FALSE(ChartAddPoint(list, 0, 1, 1));
+    EXPECT_EQ(ChartSeriesCount(nullptr), -1);
+    EXPECT_FALSE(ChartSaveCsv(list, (dir / "x.csv").string().c_str()));
+
+    // 3 * CHART_POINT_LIMIT points: the series never holds more than the limit, keeps an
+    // even spacing and reaches to the newest points.
+    const int given = 3 * CHART_POINT_LIMIT;
+    for (int i = 0; i < given; ++i)
+        ASSERT_TRUE(ChartAddPoint(chart, 1, i, std::sin(i * 0.01)));
+    const int kept = ChartPointCount(chart, 1);
+    EXPECT_LE(kept, CHART_POINT_LIMIT);
+    EXPECT_GE(kept, CHART_POINT_LIMIT / 2);
+    ASSERT_TRUE(ChartSetTitles(chart, "drift", "step", "log10 |dE/E0|, integration"));
+    ASSERT_TRUE(ChartSaveCsv(chart, (dir / "points.csv").string().c_str()));
+    std::istringstream csv(Read(dir / "points.csv"));
+    std::string line;
+    std::getline(csv, line);
+    EXPECT_EQ(line, "series,step,\"log10 |dE/E0|, integration\"");
+    std::getline(csv, line);
+    EXPECT_EQ(line, "energy,1,-3");
+    double previous = -1, step = 0;
+    int rows = 0;
+    while (std::getline(csv, line)) {
+        ASSERT_EQ(line.rfind("momentum,", 0), 0u) << line;
+        const double x = std::stod(line.substr(9));
+        if (rows == 1)
+            step = x - previous;
+        else if (rows > 1)
+            EXPECT_EQ(x - previous, step) << "row " << rows;
+        previous = x;
+        ++rows;
+    }
+    EXPECT_EQ(rows, kept);
+    EXPECT_GT(previous, given - 1 - 4 * step);
+
+    ASSERT_TRUE(ChartClear(chart));
+    EXPECT_EQ(ChartSeriesCount(chart), 0);
+}
+
+TEST_F(ViewControls, ChartSavesWholeFilesOrNone) {
+    const HWND chart = Chart();
+    const int s = ChartAddSeries(chart, "a", RGB(0, 128, 0));
+    for (int i = 0; i < 50; ++i)
+        ChartAddPoint(chart, s, i, -i * 0.1);
+    ShowWindow(dialog, SW_SHOW);
+    TestRunUntilIdle();
+
+    const std::string png = (dir / "chart.png").string();
+    ASSERT_TRUE(ChartSavePng(chart, png.c_str()));
+    EXPECT_EQ(Read(png).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    HBITMAP picture =
+        static_cast<HBITMAP>(LoadImageA(nullptr, png.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+    ASSERT_NE(picture, nullptr);
+    int w = 0, h = 0;
+    EXPECT_TRUE(TestGetBitmapSize(picture, &w, &h));
+    EXPECT_GT(w, 100);
+    EXPECT_GT(h, 100);
+    DeleteObject(picture);
+
+    // A folder that does not exist, no path, an empty path: refused, nothing left behind.
+    const std::string nowhere = (dir / "missing" / "chart.csv").string();
+    EXPECT_FALSE(ChartSaveCsv(chart, nowhere.c_str()));
+    EXPECT_FALSE(ChartSavePng(chart, nowhere.c_str()));
+    EXPECT_FALSE(ChartSaveCsv(chart, nullptr));
+    EXPECT_FALSE(ChartSavePng(chart, ""));
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+    size_t files = 0;
+    for (auto& entry : std::filesystem::directory_iterator(dir))
+        files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 1u); // only chart.png, no temporary left
+}
+
+TEST_F(ViewControls, CheckMarksFollowCheckMenuItem) {
+    MenuData data;
+    data.items = {MenuItemData::Popup(
+        "&View", {MenuItemData::Item("&Trails\bT", 522), MenuItemData::Item("&Other", 600)})};
+    RegisterMenuResource(ResourceKey::Number(100), data);
+    HMENU menu = LoadMenuA(nullptr, MAKEINTRESOURCEA(100));
+    ASSERT_NE(menu, nullptr);
+    HWND window = MakeWindow(menu);
+    EXPECT_EQ(TestMenuLines(window),
+              (std::vector<std::string>{"&View", "  &Trails [T]", "  &Other"}));
+    EXPECT_EQ(CheckMenuItem(menu, 522, MF_BYCOMMAND | MF_CHECKED), DWORD{MF_UNCHECKED});
+    EXPECT_EQ(TestMenuLines(window),
+              (std::vector<std::string>{"&View", "  &Trails [T] (checked)", "  &Other"}));
+    EXPECT_EQ(CheckMenuItem(menu, 522, MF_BYCOMMAND | MF_UNCHECKED), DWORD{MF_CHECKED});
+    EXPECT_EQ(TestMenuLines(window),
+              (std::vector<std::string>{"&View", "  &Trails [T]", "  &Other"}));
+    // No such item, by position, a bad menu.
+    EXPECT_EQ(CheckMenuItem(menu, 999, MF_CHECKED), static_cast<DWORD>(-1));
+    EXPECT_EQ(CheckMenuItem(menu, 0, MF_BYPOSITION | MF_CHECKED), static_cast<DWORD>(-1));
+    EXPECT_EQ(CheckMenuItem(nullptr, 522, MF_CHECKED), static_cast<DWORD>(-1));
+    // A bar made after the change shows it too.
+    CheckMenuItem(menu, 600, MF_CHECKED);
+    HWND second = MakeWindow(menu);
+    EXPECT_EQ(TestMenuLines(second),
+              (std::vector<std::string>{"&View", "  &Trails [T]", "  &Other (checked)"}));
+}
+
+} // namespace
