@@ -15,6 +15,7 @@
 #include <limits>
 #include <vector>
 
+#include "platform/api_text.h"
 #include "platform/dialog_widgets.h"
 
 namespace {
@@ -146,7 +147,7 @@ QWidget* MakeChart(QWidget* parent) {
 
 int ChartAddSeries(HWND chart, LPCSTR name, COLORREF color) {
     ChartControl* c = ChartOf(chart);
-    return c ? c->Add(QString::fromLatin1(name ? name : ""), ToQColor(color)) : -1;
+    return c ? c->Add(FromApiText(name), ToQColor(color)) : -1;
 }
 
 BOOL ChartAddPoint(HWND chart, int series, double x, double y) {
@@ -171,11 +172,11 @@ BOOL ChartSetTitles(HWND chart, LPCSTR title, LPCSTR xAxis, LPCSTR yAxis) {
     if (!c)
         return FALSE;
     if (title)
-        c->chart()->setTitle(QString::fromLatin1(title));
+        c->chart()->setTitle(FromApiText(title));
     if (xAxis)
-        c->xAxis->setTitleText(QString::fromLatin1(xAxis));
+        c->xAxis->setTitleText(FromApiText(xAxis));
     if (yAxis)
-        c->yAxis->setTitleText(QString::fromLatin1(yAxis));
+        c->yAxis->setTitleText(FromApiText(yAxis));
     return TRUE;
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/api_text.h"
 #include "platform/dialog_widgets.h"
 
 namespace {
@@ -42,7 +43,7 @@ LRESULT ControlMessage(PlatWindow* control, UINT msg, WPARAM wParam, LPARAM lPar
         // A list scrolled to its end stays there, so new lines come into view.
         QScrollBar* bar = list->verticalScrollBar();
         const bool atEnd = !bar || bar->value() >= bar->maximum();
-        list->addItem(QString::fromLatin1(text ? text : ""));
+        list->addItem(FromApiText(text));
         if (atEnd)
             list->scrollToBottom();
         return list->count() - 1;
@@ -69,7 +70,8 @@ LRESULT ControlMessage(PlatWindow* control, UINT msg, WPARAM wParam, LPARAM lPar
     case LB_GETTEXTLEN:
         if (!ValidRow(list, wParam))
             return LB_ERR;
-        return list->item(static_cast<int>(wParam))->text().toLatin1().size();
+        return static_cast<LRESULT>(
+            ToApiString(list->item(static_cast<int>(wParam))->text()).size());
     case LB_GETTOPINDEX: {
         QListWidgetItem* top = list->itemAt(QPoint(1, 1));
         return top ? list->row(top) : 0;
@@ -91,11 +93,7 @@ int ListBoxItemText(HWND listBox, int index, LPSTR buffer, int size) {
     QListWidget* list = ListOf(LiveWindow(listBox));
     if (!list || index < 0 || index >= list->count())
         return LB_ERR;
-    const QByteArray bytes = list->item(index)->text().toLatin1();
-    const int n = std::min<int>(static_cast<int>(bytes.size()), size - 1);
-    std::copy_n(bytes.constData(), n, buffer);
-    buffer[n] = '\0';
-    return n;
+    return CopyApiText(list->item(index)->text(), buffer, size);
 }
 
 LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT msg, WPARAM wParam, LPARAM lParam) {
