@@ -51,10 +51,11 @@ bool EnergyPlotWindow::Make() {
     if (!dialog)
         return false;
     char axis[96];
-    std::snprintf(axis, sizeof axis, "step count (passes of one time unit = %g s)",
-                  win.secondsPerUnit);
-    ChartSetTitles(Chart(), "Energy and momentum drift", axis,
-                   "log10 of the relative drift (dimensionless)");
+    std::snprintf(axis, sizeof axis, "step count (1 step = %g s)", win.secondsPerUnit);
+    ChartSetTitles(Chart(),
+                   "Energy and momentum drift: log10 |dE/E0| (integration) and "
+                   "log10 |dP| / sum m|v|",
+                   axis, "log10 |relative drift|");
     run = 0;
     runPending = true;
     curvesMethod = energyCurve = momentumCurve = -1;
@@ -82,8 +83,8 @@ void EnergyPlotWindow::StartCurves(int integrator) {
     }
     char energy[96], momentum[96];
     const char* name = IntegratorName(integrator);
-    std::snprintf(energy, sizeof energy, "%s (run %d): log10 |dE/E0|", name, run);
-    std::snprintf(momentum, sizeof momentum, "%s (run %d): log10 |dP| / sum m|v|", name, run);
+    std::snprintf(energy, sizeof energy, "%s %d: dE/E0", name, run);
+    std::snprintf(momentum, sizeof momentum, "%s %d: dP", name, run);
     energyCurve = ChartAddSeries(chart, energy, CurveColour(integrator, false));
     momentumCurve = ChartAddSeries(chart, momentum, CurveColour(integrator, true));
     curvesMethod = integrator;

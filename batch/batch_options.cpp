@@ -111,6 +111,11 @@ const BatchOption OPTIONS[] = {
          o.outDir = v;
          return std::string(v.empty() ? "--out-dir takes a folder name" : "");
      }},
+    {"--merges", nullptr,
+     "Before the summary line, print the system's merge log, one line a merge, oldest first "
+     "(those of an opened FILE included): the pass, the absorbed body's kind, id and mass, the "
+     "absorber's kind, id and mass after the merge, and where the absorbed body was.",
+     Set<&BatchOptions::merges>},
     {"--quiet", nullptr, "No progress bar.", Set<&BatchOptions::quiet>},
     {"--energy", nullptr,
      "Watch the energy: after every pass the relative error |E - E0| / |E0| of the total "
@@ -249,9 +254,16 @@ std::string BatchManual() {
                    "goes to standard error when that is a terminal (never with --quiet). At the "
                    "end one line of key=value pairs separated by spaces goes to standard output: "
                    "passes (passes run), bodies (bodies left, absorbed ones not counted), "
-                   "seconds (time of the passes), passes_per_s, method, threads, merges (bodies "
-                   "absorbed during the run), fast_share (share of the passes that ran in the "
-                   "fast form); with --energy "
+                   "seconds (time of the passes), passes_per_s, method, threads, merges (the "
+                   "merges of the run, each absorbing a body: the window's count), fast_share "
+                   "(share of the passes that ran in the fast form), and the conservation "
+                   "readout of the window over the passes run: energy_drift (the change of the "
+                   "total energy over its start, without what merges took: the integration "
+                   "error), merge_energy_share (what the merges changed, over the same start), "
+                   "momentum_drift (the change of the momentum over the sum of m |v|), "
+                   "angular_momentum_drift (the change of the angular momentum about the centre "
+                   "of mass over its start), each in the shortest form that reads back to the "
+                   "same number, nan where the start gives no scale; with --energy "
                    "energy_error, energy_error_first_tenth and energy_error_last_tenth; for the "
                    "j2000 preset earth_moon_offset_au, the distance in AU of the Earth-Moon "
                    "barycentre, relative to the Sun, from where its elements put it at the "

@@ -27,6 +27,7 @@ struct BatchOptions {
     std::string out;      // final system written here; empty: not written
     int64_t every = 0;    // a snapshot every so many passes; 0: none
     std::string outDir;   // folder of the snapshots
+    bool merges = false;  // the merge log printed before the summary line
     bool quiet = false;   // no progress bar
     bool energy = false;  // watch the energy error after every pass
     bool help = false;    // --help: the manual, nothing run

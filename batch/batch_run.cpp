@@ -11,9 +11,11 @@
 #include "batch/progress_bar.h"
 #include "build/j2000.h"
 #include "build/presets.h"
+#include "core/conservation.h"
 #include "core/fast_pass.h"
 #include "core/mass.h"
 #include "core/mass_list.h"
+#include "core/merge_log.h"
 #include "core/system_file.h"
 #include "core/system_file_schema.h"
 #include "core/system_state.h"
@@ -152,6 +154,15 @@ double EarthMoonOffset(const MassList& list) {
                       emb->pos.fz - sun->pos.fz - want.z);
 }
 
+// A drift in the shortest form that reads back to the same double; "nan" without a scale.
+std::string Drift(double v) {
+    if (std::isnan(v))
+        return "nan";
+    char buffer[64];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
+    return std::string(buffer, r.ptr);
+}
+
 int LiveBodies(const MassList& list) {
     int n = 0;
     for (const Mass* m = list.head; m; m = m->next)
@@ -191,10 +202,12 @@ int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool te
         }
     }
     const int width = std::max(6, Digits(list.passes + o.passes));
+    // The drift is the window's: measured from the system as built or opened.
+    ConservationReadout readout;
+    readout.Reset(list);
 
     ProgressBar bar(messages, terminal && !o.quiet, o.passes);
     EnergyWatch energy(list, o.passes);
-    const int liveBefore = LiveBodies(list);
     const int64_t fastBefore = list.fastPasses;
     double seconds = 0.0;
     for (int64_t done = 0; done < o.passes;) {
@@ -226,6 +239,14 @@ int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool te
         return EXIT_RUN_FAILED;
 
     const double rate = seconds > 0.0 ? double(o.passes) / seconds : 0.0;
+    const ConservationDrift& drift = readout.Update(list);
+    if (o.merges) {
+        char line[MERGE_LINE_CHARS];
+        for (const MergeRecord& r : list.merges) {
+            FormatMergeRecord(r, line, sizeof line);
+            std::fprintf(out, "%s\n", line);
+        }
+    }
     Summary summary = {
         {"passes", std::to_string(o.passes)},
         {"bodies", std::to_string(LiveBodies(list))},
@@ -233,10 +254,15 @@ int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool te
         {"passes_per_s", Fixed(rate, 1)},
         {"method", NameOfCode(METHOD_NAMES, method) ? NameOfCode(METHOD_NAMES, method) : "euler"},
         {"threads", std::to_string(list.fastPath ? FastPassThreads() : 1)},
-        // Every merge absorbs one body that was in play.
-        {"merges", std::to_string(liveBefore - LiveBodies(list))},
+        // Every merge absorbs one body that was in play: the merges of the log since the
+        // start, as the window's readout counts them.
+        {"merges", std::to_string(drift.merges)},
         {"fast_share",
          Fixed(o.passes > 0 ? double(list.fastPasses - fastBefore) / double(o.passes) : 0.0, 3)},
+        {"energy_drift", Drift(drift.energy)},
+        {"merge_energy_share", Drift(drift.mergeShare)},
+        {"momentum_drift", Drift(drift.momentum)},
+        {"angular_momentum_drift", Drift(drift.angularMomentum)},
     };
     if (o.energy) {
         summary.push_back({"energy_error", Scientific(energy.largest)});

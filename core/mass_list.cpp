@@ -26,6 +26,7 @@ void MassList::ResetState() {
     turn = 0.0;
     passes = 0;
     fastPasses = 0;
+    merges.clear();
     fineStep = bigStep = false;
     halveScale = doubleScale = false;
     lrMinus = lrPlus = udPlus = udMinus = false;

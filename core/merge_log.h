@@ -7,10 +7,10 @@
 
 struct MergeRecord {
     int64_t pass = 0;          // the pass in which the merge happened, counted from 1
-    int32_t absorbedId = 0;    // the body that left the system
+    int64_t absorbedId = 0;    // the body that left the system (a Mass::id)
     int absorbedKind = 0;      // KIND_* of that body
     double absorbedMass = 0.0; // system mass units
-    int32_t absorberId = 0;    // the body that took it in
+    int64_t absorberId = 0;    // the body that took it in (a Mass::id)
     int absorberKind = 0;      // KIND_* of that body
     double absorberMass = 0.0; // system mass units, after the merge
     double x = 0.0;            // position of the absorbed body, system distance units

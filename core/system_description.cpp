@@ -198,6 +198,49 @@ Problem CheckReferences(const SystemDescription& d) {
     return std::nullopt;
 }
 
+Problem MergeProblem(size_t i, std::string what) {
+    return SystemProblem{-1, "merge", "merge " + std::to_string(i + 1) + ": " + std::move(what),
+                         static_cast<long>(i)};
+}
+
+// The log's records: passes the system has run, in order; two different bodies of known
+// kinds; positive masses and finite places and energies.
+Problem CheckMerges(const SystemDescription& d) {
+    int64_t previous = 1;
+    for (size_t i = 0; i < d.merges.size(); ++i) {
+        const MergeRecord& r = d.merges[i];
+        if (std::string why = NotWithin("pass", r.pass, previous, d.header.passes); !why.empty())
+            return MergeProblem(i, r.pass < previous && r.pass >= 1
+                                       ? "pass " + std::to_string(r.pass) +
+                                             " comes after a merge of a later pass"
+                                       : why + " (the passes the system has run)");
+        previous = r.pass;
+        for (const auto& [name, id] :
+             {std::pair<const char*, int64_t>{"absorbed id", r.absorbedId},
+              std::pair<const char*, int64_t>{"absorber id", r.absorberId}}) {
+            if (std::string why = NotWithin(name, id, 1, INT32_MAX); !why.empty())
+                return MergeProblem(i, why);
+        }
+        if (r.absorbedId == r.absorberId)
+            return MergeProblem(i, "a body does not absorb itself");
+        if (!FindKind(r.absorbedKind) || !FindKind(r.absorberKind))
+            return MergeProblem(i, "a kind is not a body's kind");
+        const std::pair<const char*, double> positive[] = {{"absorbed mass", r.absorbedMass},
+                                                           {"absorber mass", r.absorberMass}};
+        for (const auto& [name, v] : positive) {
+            if (std::string why = NotPositive(name, v); !why.empty())
+                return MergeProblem(i, why);
+        }
+        const std::pair<const char*, double> finite[] = {
+            {"x", r.x}, {"y", r.y}, {"z", r.z}, {"energy", r.energy}};
+        for (const auto& [name, v] : finite) {
+            if (std::string why = NotFinite(name, v); !why.empty())
+                return MergeProblem(i, why);
+        }
+    }
+    return std::nullopt;
+}
+
 Mass* MakeObject(const SystemObject& o) {
     if (o.kind == KIND_TEXT) {
         auto line = std::make_unique<Message>(
@@ -233,7 +276,9 @@ std::optional<SystemProblem> CheckSystem(const SystemDescription& d) {
         if (p)
             return p;
     }
-    return CheckReferences(d);
+    if (Problem p = CheckReferences(d))
+        return p;
+    return CheckMerges(d);
 }
 
 SystemDescription DefaultSystem(int units) {
@@ -284,6 +329,7 @@ SystemDescription CaptureSystem(const MassList& list, const RunSettings& run) {
     SystemDescription d;
     d.header = CaptureHeader(list);
     d.run = run;
+    d.merges = list.merges;
     d.objects.reserve(static_cast<size_t>(list.count > 0 ? list.count : 0));
     for (const Mass* m = list.head; m; m = m->next) {
         SystemObject o;
@@ -337,6 +383,8 @@ void ApplySystem(const SystemDescription& d, MassList& list) {
             hint = made[i].get();
     }
 
+    std::vector<MergeRecord> log = d.merges;
+
     // From here on nothing throws.
     list.DeleteAll();
     const SystemHeader& h = d.header;
@@ -355,6 +403,7 @@ void ApplySystem(const SystemDescription& d, MassList& list) {
     list.tilt = h.tilt;
     list.turn = h.turn;
     list.passes = static_cast<decltype(list.passes)>(h.passes);
+    list.merges = std::move(log);
     LRCount = h.LRCount;
     UDCount = h.UDCount;
     zCount = h.zCount;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/merge_log.h"
+
 class MassList;
 
 // Object kinds of a description: the four body kinds (KIND_STAR .. KIND_DEBRIS of
@@ -71,14 +73,16 @@ struct SystemDescription {
     SystemHeader header;
     RunSettings run;
     std::vector<SystemObject> objects; // in list order: the head first
+    std::vector<MergeRecord> merges;   // the system's merge log, oldest first
 };
 
 // What makes a description unfit to run: the object (index into objects) or the header
 // key it concerns, and what is wrong.
 struct SystemProblem {
-    long object = -1;          // -1 when the problem is in the header
+    long object = -1;          // -1 when the problem is in the header or the merge log
     const char* key = nullptr; // header key or column name concerned
     std::string what;          // e.g. "mass is not a positive finite number"
+    long merge = -1;           // index into merges when the problem is a merge record
 };
 
 // The first problem of d, or nothing when every value is one the program can run with.
@@ -91,13 +95,14 @@ SystemDescription DefaultSystem(int units);
 // The header of the running system: the process-wide values and list's camera and counters.
 SystemHeader CaptureHeader(const MassList& list);
 
-// The running system: the process-wide values, list's camera and counters and every
-// object of list in order, with the window's values in run.
+
+// The running system: the process-wide values, list's camera and counters, every object of
+// list in order and its merge log, with the window's values in run.
 SystemDescription CaptureSystem(const MassList& list, const RunSettings& run);
 
-// Puts a checked description in force: list is emptied and refilled, its camera and pass
-// count set, the process-wide values (units, method, StarCount, pageBase, view offsets)
-// replaced, and msgDisplay, msgStatus made the description's text lines (null when it has
+// Puts a checked description in force: list is emptied and refilled, its camera, pass
+// count and merge log set, the process-wide values (units, method, StarCount, pageBase, view
+// offsets) replaced, and msgDisplay, msgStatus made the description's text lines (null when it has
 // none). All objects are made before anything changes, so a failed allocation throws and
 // leaves the list and the process as they were.
 void ApplySystem(const SystemDescription& d, MassList& list);

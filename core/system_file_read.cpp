@@ -65,6 +65,7 @@ class Reader {
     bool ReadFormat();
     bool ReadHeader(std::string_view& columnRow);
     bool ApplyHeader(SystemDescription& d);
+    bool ReadMerges(SystemDescription& d);
     bool ReadColumns(std::string_view row);
     bool ReadRow(std::string_view row, SystemDescription& d);
     bool Finish(SystemDescription& d);
@@ -76,7 +77,8 @@ class Reader {
     bool failed = false; // a line check failed
     SystemFileError error;
     size_t maxBodies;
-    std::vector<KeyLine> keys; // header lines after the format line
+    std::vector<KeyLine> keys;       // header lines after the format line, but merges
+    std::vector<KeyLine> mergeLines; // "# merge = ..." lines, in file order
     long columnLine = 0;
     ColumnMap columns;                    // file column of each visited column
     int fileColumns = 0;                  // fields in each row
@@ -145,7 +147,7 @@ bool Reader::ReadFormat() {
 }
 
 bool KnownKey(std::string_view key) {
-    if (key == UNITS_KEY || key == OBJECTS_KEY)
+    if (key == UNITS_KEY || key == OBJECTS_KEY || key == MERGE_KEY)
         return true;
     bool known = false;
     SystemDescription d;
@@ -171,6 +173,10 @@ bool Reader::ReadHeader(std::string_view& columnRow) {
             return Fail(lineNo, "format is given twice (first on line 1)");
         if (!KnownKey(k.key))
             return Fail(lineNo, "unknown key " + Quoted(k.key));
+        if (k.key == MERGE_KEY) {
+            mergeLines.push_back(k);
+            continue;
+        }
         if (const KeyLine* first = Given(k.key))
             return Fail(lineNo, std::string(k.key) + " is given twice (first on line " +
                                     std::to_string(first->line) + ")");
@@ -223,6 +229,33 @@ void SplitFields(std::string_view row, std::vector<std::string_view>& fields) {
             return;
         from = comma + 1;
     }
+}
+
+bool Reader::ReadMerges(SystemDescription& d) {
+    int count = 0;
+    MergeRecord shape;
+    VisitMergeFields(shape, [&count](const char*, auto&, const NameTable*) { ++count; });
+    for (const KeyLine& k : mergeLines) {
+        SplitFields(k.value, fields);
+        if (static_cast<int>(fields.size()) != count)
+            return Fail(k.line, "merge: " + std::to_string(fields.size()) +
+                                    " fields where a merge has " + std::to_string(count) +
+                                    " (pass,absorbed_kind,absorbed_id,...)");
+        MergeRecord r;
+        int i = 0;
+        bool ok = true;
+        VisitMergeFields(r, [&](const char* name, auto& field, const NameTable* names) {
+            const std::string_view text = fields[static_cast<size_t>(i++)];
+            if (!ok)
+                return;
+            if (std::string why = ReadValue(text, name, field, names); !why.empty())
+                ok = Fail(k.line, "merge: " + why);
+        });
+        if (!ok)
+            return false;
+        d.merges.push_back(r);
+    }
+    return true;
 }
 
 bool Reader::ReadColumns(std::string_view row) {
@@ -313,6 +346,8 @@ bool Reader::Finish(SystemDescription& d) {
         long line = 0;
         if (p->object >= 0)
             line = rows[static_cast<size_t>(p->object)];
+        else if (p->merge >= 0)
+            line = mergeLines[static_cast<size_t>(p->merge)].line;
         else if (const KeyLine* k = p->key ? Given(p->key) : nullptr)
             line = k->line;
         return Fail(line, p->what);
@@ -323,7 +358,8 @@ bool Reader::Finish(SystemDescription& d) {
 bool Reader::Run(SystemDescription& out) {
     SystemDescription d;
     std::string_view columnRow;
-    if (!ReadFormat() || !ReadHeader(columnRow) || !ApplyHeader(d) || !ReadColumns(columnRow))
+    if (!ReadFormat() || !ReadHeader(columnRow) || !ApplyHeader(d) || !ReadMerges(d) ||
+        !ReadColumns(columnRow))
         return false;
     std::string_view line;
     while (NextLine(line)) {

@@ -62,6 +62,26 @@ template <class D, class V> void VisitHeaderKeys(D& d, V&& v) {
     v("kgPerUnit", r.kgPerUnit, nullptr);
 }
 
+// One header line per record of the merge log, "# merge = " and the record's fields
+// separated by commas, oldest first; the one key given more than once. Optional.
+inline constexpr std::string_view MERGE_KEY = "merge";
+
+// Calls v(name, field, names) for every field of a merge line in file order. R is
+// MergeRecord or const MergeRecord.
+template <class R, class V> void VisitMergeFields(R& r, V&& v) {
+    v("pass", r.pass, nullptr);
+    v("absorbed_kind", r.absorbedKind, &BODY_NAMES);
+    v("absorbed_id", r.absorbedId, nullptr);
+    v("absorbed_mass", r.absorbedMass, nullptr);
+    v("absorber_kind", r.absorberKind, &BODY_NAMES);
+    v("absorber_id", r.absorberId, nullptr);
+    v("absorber_mass", r.absorberMass, nullptr);
+    v("x", r.x, nullptr);
+    v("y", r.y, nullptr);
+    v("z", r.z, nullptr);
+    v("energy", r.energy, nullptr);
+}
+
 // Columns a file must have; the others may be left out (ApplyColumnDefaults).
 inline constexpr int REQUIRED_COLUMNS = 10;
 

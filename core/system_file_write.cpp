@@ -30,7 +30,7 @@ void AppendKey(std::string& out, std::string_view key) {
 // "body 12: ", "text line 2 of the list: ", or nothing for the header.
 std::string WhereIs(const SystemDescription& d, long object) {
     if (object < 0)
-        return {};
+        return {}; // the header, or a merge record, which names itself
     const SystemObject& o = d.objects[static_cast<size_t>(object)];
     if (o.kind == KIND_TEXT)
         return "text line " + std::to_string(object + 1) + " of the list: ";
@@ -53,6 +53,16 @@ std::string FormatSystemText(const SystemDescription& d) {
         AppendValue(out, field, names);
         out += '\n';
     });
+    for (const MergeRecord& r : d.merges) {
+        AppendKey(out, MERGE_KEY);
+        bool first = true;
+        VisitMergeFields(r, [&](const char*, const auto& field, const NameTable* names) {
+            out += first ? "" : ",";
+            AppendValue(out, field, names);
+            first = false;
+        });
+        out += '\n';
+    }
     AppendKey(out, OBJECTS_KEY);
     AppendNumber(out, static_cast<int64_t>(d.objects.size()));
     out += '\n';

@@ -121,11 +121,11 @@ constexpr DWORD VIEW_WINDOW_STYLE = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THIC
 DialogTemplateData MergeLogTemplate() {
     DialogTemplateData d;
     d.style = VIEW_WINDOW_STYLE;
-    d.x = 40, d.y = 40, d.cx = 330, d.cy = 200;
+    d.x = 40, d.y = 40, d.cx = 420, d.cy = 200;
     d.caption = "Merge log";
     d.controls = {
-        {"LISTBOX", IDC_MERGE_LIST, "", WS_BORDER | WS_VSCROLL | WS_TABSTOP, 6, 6, 318, 168},
-        Button(IDCANCEL, "Close", 274, 180, 50, 14),
+        {"LISTBOX", IDC_MERGE_LIST, "", WS_BORDER | WS_VSCROLL | WS_TABSTOP, 6, 6, 408, 168},
+        Button(IDCANCEL, "Close", 364, 180, 50, 14),
     };
     return d;
 }
@@ -133,14 +133,14 @@ DialogTemplateData MergeLogTemplate() {
 DialogTemplateData EnergyPlotTemplate() {
     DialogTemplateData d;
     d.style = VIEW_WINDOW_STYLE;
-    d.x = 60, d.y = 30, d.cx = 400, d.cy = 260;
+    d.x = 60, d.y = 30, d.cx = 480, d.cy = 300;
     d.caption = "Energy plot";
     d.controls = {
-        {"CHART", IDC_PLOT_CHART, "", WS_BORDER, 6, 6, 388, 228},
-        Button(IDC_PLOT_SAVE_CSV, "Save as CSV", 6, 240, 60, 14),
-        Button(IDC_PLOT_SAVE_PNG, "Save as PNG", 72, 240, 60, 14),
-        Button(IDC_PLOT_CLEAR, "Clear", 138, 240, 50, 14),
-        Button(IDCANCEL, "Close", 344, 240, 50, 14),
+        {"CHART", IDC_PLOT_CHART, "", WS_BORDER, 6, 6, 468, 268},
+        Button(IDC_PLOT_SAVE_CSV, "Save as CSV", 6, 280, 60, 14),
+        Button(IDC_PLOT_SAVE_PNG, "Save as PNG", 72, 280, 60, 14),
+        Button(IDC_PLOT_CLEAR, "Clear", 138, 280, 50, 14),
+        Button(IDCANCEL, "Close", 424, 280, 50, 14),
     };
     return d;
 }

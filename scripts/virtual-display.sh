@@ -75,10 +75,13 @@ window() {
   fail "no window '$1' appeared"
 }
 
-# Without a window manager a window takes the keyboard when it is clicked; a click in
-# the scene does nothing else.
+# Without a window manager a window takes the keyboard when it is clicked; a click in the
+# data panel at the window's right does nothing else (one in the scene would select a body).
 focus_main() {
-  xdotool mousemove --window "$(window Jex_Gravity)" 400 300 click 1
+  local id
+  id=$(window Jex_Gravity)
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  xdotool mousemove --window "$id" $((WIDTH - 40)) $((HEIGHT / 2)) click 1
   sleep 0.3
 }
 

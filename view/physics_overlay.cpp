@@ -21,8 +21,8 @@
 
 namespace {
 
-constexpr int RING_GAP = 4;       // px between a selected glyph and its ring
-constexpr int READOUT_RAISE = 18; // px from the bottom of the message panel to the line's top
+constexpr int RING_GAP = 4;      // px between a selected glyph and its ring
+constexpr int LINE_SPACING = 16; // px from one text line of the message panel to the next
 
 // "%+.1e" of a relative value, or "n/a".
 void Relative(char (&out)[24], double v) {
@@ -55,6 +55,20 @@ struct KeptState {
 };
 
 } // namespace
+
+int ConservationLineTop() {
+    // The message panel below the scene holds the hint line, whose place depends on how the
+    // system was made and on the window's size: the line goes below it, or above it when
+    // there is no room below, or at the panel's top without a hint line.
+    const int top = static_cast<int>(vMargin) + 24 + 4;
+    const int bottom = static_cast<int>(height - 3 * barsHeight) - LINE_SPACING;
+    if (!msgStatus)
+        return top;
+    const int hint = msgStatus->pos.y;
+    if (hint + LINE_SPACING <= bottom)
+        return hint + LINE_SPACING;
+    return hint - LINE_SPACING >= top ? hint - LINE_SPACING : top;
+}
 
 int FormatConservationLine(const ConservationReadout& readout, char* text, size_t size) {
     if (!text || size == 0)
@@ -192,7 +206,6 @@ void PhysicsOverlay::OverDataLines(MassList& list, JexMemDC& frame) {
         const int n = FormatConservationLine(readout, line, sizeof line);
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, forecolor);
-        const int bottom = static_cast<int>(height - 3 * barsHeight);
-        TextOutA(dc, 5, bottom - READOUT_RAISE, line, n);
+        TextOutA(dc, 5, ConservationLineTop(), line, n);
     }
 }

@@ -21,6 +21,10 @@ inline constexpr size_t CONSERVATION_LINE_CHARS = 160;
 // scale. Returns the length written.
 int FormatConservationLine(const ConservationReadout& readout, char* text, size_t size);
 
+// The frame y of the conservation line's top: in the message panel below the scene, on the
+// line below the hint line (msgStatus), or above it when the panel has no room below.
+int ConservationLineTop();
+
 class PhysicsOverlay : public SceneLayers {
   public:
     // ---- Feature switches (plain values: whoever remembers settings reads and sets them) ----

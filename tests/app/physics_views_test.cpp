@@ -3,12 +3,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
+#include "build/presets.h"
+#include "core/conservation.h"
 #include "core/kinds.h"
 #include "core/merge_log.h"
 #include "tests/app/app_window_fixture.h"
@@ -137,8 +141,18 @@ TEST_F(PhysicsViews, AClickSelectsABodyAndEscapeOrEmptySpaceEndsTheSelection) {
 }
 
 TEST_F(PhysicsViews, FollowKeepsTheSelectedBodyAtTheCentreOver100Passes) {
-    Mass* body = ClickableBody();
-    ASSERT_NE(body, nullptr);
+    // The Sun and the Earth, one pass a day: the Earth moves about 1.7 px a pass.
+    window->massList->DeleteAll();
+    StarCount = 0;
+    window->massList->Add(
+        new Star(JexPoint(0.0, 0.0, 0.0, true), JexSize(), 332946.0, ++StarCount, 696000.0));
+    window->massList->Add(new Planet(JexPoint(1.0, 0.0, 0.0, true), JexSize(0.0, 0.0172, 0.0, true),
+                                     1.0, ++StarCount, 6400.0));
+    window->massCount = StarCount;
+    window->SystemReplaced();
+    window->StillRedraw();
+    Mass* body = window->massList->head; // the Earth
+    ASSERT_EQ(PickBody(*window->massList, PlaceGlyph(*body).x, PlaceGlyph(*body).y), body);
     const GlyphPlace start = PlaceGlyph(*body);
     Click(start.x, start.y);
     ASSERT_EQ(window->physics.Selected(), body->id);
@@ -235,12 +249,11 @@ TEST_F(PhysicsViews, EnergyPlotDrawsCurvesPerRunAndIntegratorAndSavesThem) {
     std::istringstream rows(csv);
     std::string line;
     std::getline(rows, line);
-    EXPECT_EQ(line, "series,step count (passes of one time unit = 86400 s),log10 of the relative "
-                    "drift (dimensionless)");
+    EXPECT_EQ(line, "series,step count (1 step = 86400 s),log10 |relative drift|");
     std::getline(rows, line);
-    EXPECT_EQ(line.rfind("Euler (run 1): log10 |dE/E0|,1,", 0), 0u) << line;
-    EXPECT_NE(csv.find("Heun (run 1): log10 |dP| / sum m|v|,6,"), std::string::npos);
-    EXPECT_NE(csv.find("Heun (run 2): log10 |dE/E0|,9,"), std::string::npos);
+    EXPECT_EQ(line.rfind("Euler 1: dE/E0,1,", 0), 0u) << line;
+    EXPECT_NE(csv.find("\nHeun 1: dP,6,"), std::string::npos);
+    EXPECT_NE(csv.find("\nHeun 2: dE/E0,9,"), std::string::npos);
     TestChooseFile((dir / "drift.png").string());
     ASSERT_TRUE(TestClickDlgItem(dialog, IDC_PLOT_SAVE_PNG));
     TestRunUntilIdle();
@@ -269,6 +282,48 @@ TEST_F(PhysicsViews, RewindStartsTheReadoutAndTrailsAgainAndKeepsTheSelection) {
     EXPECT_EQ(window->physics.Selected(), body->id);
     for (int i = 0; i < window->physics.Trails().Count(); ++i)
         EXPECT_FALSE(window->physics.Trails().InUse(i));
+}
+
+// The line's numbers come from the readout that gravity-batch prints: the same cluster run
+// for 2000 passes in the window and by the program gives the same drifts, to the last bit.
+TEST_F(PhysicsViews, TheWindowsReadoutIsWhatGravityBatchPrintsForTheSameSystem) {
+    window->massList->DeleteAll();
+    BuildStartupSystem(*window->massList, 336, 1, JexPoint(220, 960, 0)); // gravity-batch's
+    window->massCount = StarCount;
+    window->SystemReplaced();
+    window->SetConservationShown(true);
+    window->loopsPerTick = 100;
+    for (int tick = 0; tick < 20; ++tick) {
+        window->SingleStep();
+        ASSERT_TRUE(TestRunUntil([&] { return !window->TickUnderway(); }, 20000));
+    }
+    ASSERT_EQ(window->massList->passes, 2000);
+    const ConservationDrift& drift = window->physics.Readout().Drift();
+    ASSERT_EQ(drift.passes, 2000);
+
+    std::FILE* program =
+        popen(GRAVITY_BATCH_PROGRAM " --preset cluster --passes 2000 --quiet", "r");
+    ASSERT_NE(program, nullptr);
+    std::string summary;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, program))
+        summary += buffer;
+    ASSERT_EQ(pclose(program), 0) << summary;
+    auto value = [&summary](const std::string& key) {
+        const size_t at = summary.find(" " + key + "=");
+        EXPECT_NE(at, std::string::npos) << key << " in " << summary;
+        double v = std::nan("");
+        if (at != std::string::npos) {
+            const char* start = summary.c_str() + at + key.size() + 2;
+            std::from_chars(start, summary.c_str() + summary.size(), v);
+        }
+        return v;
+    };
+    EXPECT_EQ(value("energy_drift"), drift.energy);
+    EXPECT_EQ(value("merge_energy_share"), drift.mergeShare);
+    EXPECT_EQ(value("momentum_drift"), drift.momentum);
+    EXPECT_EQ(value("angular_momentum_drift"), drift.angularMomentum);
+    EXPECT_EQ(value("merges"), static_cast<double>(drift.merges));
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 // and leaves no file half written.
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -14,7 +16,9 @@
 #include "batch_fixture.h"
 #include "build/j2000.h"
 #include "build/presets.h"
+#include "core/conservation.h"
 #include "core/mass_list.h"
+#include "core/merge_log.h"
 #include "core/system_file.h"
 #include "core/system_state.h"
 #include "core/units.h"
@@ -347,6 +351,64 @@ TEST_F(BatchTest, PassesBeyondThePassCounterAreRefused) {
     EXPECT_EQ(r.code, EXIT_BAD_ARGUMENTS);
     EXPECT_NE(r.messages.find("at most 5 more"), std::string::npos) << r.messages;
     EXPECT_EQ(Run({near, "--passes", "5"}).code, EXIT_DONE);
+}
+
+// The drift keys are the window's readout over the same passes, to the last bit, whichever
+// pass form and threads ran them; --merges prints the log the output file keeps.
+TEST_F(BatchTest, TheSummaryCarriesTheConservationReadoutAndMergesPrintsTheLog) {
+    ApplyStartupPlanetaryUnits();
+    MassList list;
+    BuildStartupSystem(list, 336, 1, JexPoint(220, 960, 0));
+    ConservationReadout readout;
+    readout.Reset(list);
+    for (int i = 0; i < 300; ++i)
+        list.UpdateAll();
+    const ConservationDrift& drift = readout.Update(list);
+    ASSERT_GT(drift.merges, 0) << "the cluster merges nothing in these passes";
+    auto bits = [](const std::string& text) {
+        double v = std::nan("");
+        std::from_chars(text.data(), text.data() + text.size(), v);
+        return v;
+    };
+    const std::string path = Path("merged.gravity");
+    const std::vector<std::vector<std::string>> runs = {
+        {"--preset", "cluster", "--passes", "300", "--out", path},
+        {"--preset", "cluster", "--passes", "300", "--literal"},
+        {"--preset", "cluster", "--passes", "300", "--threads", "3"}};
+    for (const auto& words : runs) {
+        SCOPED_TRACE(words.back());
+        const Result r = Run(words);
+        ASSERT_EQ(r.code, EXIT_DONE) << r.messages;
+        std::map<std::string, std::string> pairs = Pairs(r.out);
+        EXPECT_EQ(bits(pairs["energy_drift"]), drift.energy);
+        EXPECT_EQ(bits(pairs["merge_energy_share"]), drift.mergeShare);
+        EXPECT_EQ(bits(pairs["momentum_drift"]), drift.momentum);
+        EXPECT_EQ(bits(pairs["angular_momentum_drift"]), drift.angularMomentum);
+        EXPECT_EQ(pairs["merges"], std::to_string(drift.merges));
+    }
+
+    // The merge log: the file's, and on to the passes run after opening it.
+    const SystemDescription saved = Read(path);
+    ASSERT_EQ(saved.merges.size(), list.merges.size());
+    const Result more = Run({path, "--passes", "100", "--merges"});
+    ASSERT_EQ(more.code, EXIT_DONE) << more.messages;
+    std::vector<std::string> lines;
+    std::istringstream text(more.out);
+    for (std::string line; std::getline(text, line);)
+        lines.push_back(line);
+    ASSERT_GE(lines.size(), saved.merges.size() + 1);
+    for (size_t i = 0; i < saved.merges.size(); ++i) {
+        char want[MERGE_LINE_CHARS];
+        FormatMergeRecord(saved.merges[i], want, sizeof want);
+        EXPECT_EQ(lines[i], want);
+    }
+    const std::map<std::string, std::string> summary = Pairs(lines.back() + "\n");
+    EXPECT_EQ(summary.at("merges"), std::to_string(lines.size() - 1 - saved.merges.size()));
+    EXPECT_EQ(summary.at("passes"), "100");
+    // A lone body keeps its angular momentum about itself, 0: no drift, although 0 gives
+    // the drift no scale.
+    const Result still = Run({"--preset", "cluster", "--count", "1", "--passes", "3"});
+    EXPECT_EQ(Pairs(still.out).at("angular_momentum_drift"), "0");
 }
 
 } // namespace

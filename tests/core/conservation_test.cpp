@@ -219,6 +219,39 @@ TEST_F(ConservationTest, ChainOfMergesIsLoggedInOrder) {
     EXPECT_TRUE(list.merges.empty());
 }
 
+// The fast pass merges as the literal one does; its log, energies included, is the literal
+// pass's to the last bit.
+TEST_F(ConservationTest, TheFastPassLogsTheMergesOfTheLiteralPassBitForBit) {
+    std::vector<MergeRecord> logs[2];
+    for (bool fast : {false, true}) {
+        ResetUnitsToLoadValues();
+        ApplyStartupPlanetaryUnits();
+        MassList list;
+        list.fastPath = fast;
+        for (int i = 0; i < 150; ++i) {
+            const double a = i * 2.399963, r = 0.006 * std::sqrt(static_cast<double>(i));
+            list.Add(new Star(JexPoint(r * std::cos(a), r * std::sin(a), 0.0, true), JexSize(),
+                              1.0 + 0.01 * i, i + 1, 750000.0));
+        }
+        for (int pass = 0; pass < 60; ++pass)
+            list.UpdateAll();
+        EXPECT_EQ(list.fastPasses > 0, fast);
+        logs[fast] = list.merges;
+    }
+    ASSERT_GT(logs[0].size(), 20u);
+    ASSERT_EQ(logs[0].size(), logs[1].size());
+    for (size_t i = 0; i < logs[0].size(); ++i) {
+        SCOPED_TRACE(i);
+        const MergeRecord &a = logs[0][i], &b = logs[1][i];
+        EXPECT_EQ(a.pass, b.pass);
+        EXPECT_EQ(a.absorbedId, b.absorbedId);
+        EXPECT_EQ(a.absorberId, b.absorberId);
+        EXPECT_TRUE(SameBits(a.absorberMass, b.absorberMass));
+        EXPECT_TRUE(SameBits(a.x, b.x));
+        EXPECT_TRUE(SameBits(a.energy, b.energy));
+    }
+}
+
 // Sun and Earth on a circular orbit in planetary units (one pass a day, a year of 365.3
 // passes), with the centre of mass at rest.
 void CircularOrbit(MassList& list) {

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/kind_table.h"
 #include "core/kinds.h"
@@ -53,6 +55,57 @@ bool SameBits(double a, double b) {
 }
 
 class SystemFile : public SystemFileTest {};
+
+// SmallSystemText with these merge lines after its header keys (from line 7 on).
+std::string WithMerges(const std::vector<std::string>& lines) {
+    std::string merges;
+    for (const std::string& l : lines)
+        merges += "# merge = " + l + "\n";
+    std::string text = SmallSystemText();
+    const std::string after = "# totalSteps = 7\n";
+    text.insert(text.find(after) + after.size(), merges);
+    return text;
+}
+
+TEST_F(SystemFile, TheMergeLogComesBackWithItsBitsAndOldFilesHaveNone) {
+    EXPECT_TRUE(SmallSystem().merges.empty());
+    SystemDescription d = SmallSystem();
+    MergeRecord a;
+    a.pass = 2, a.absorbedKind = KIND_DEBRIS, a.absorbedId = 4, a.absorbedMass = 7e-10;
+    a.absorberKind = KIND_PLANET, a.absorberId = 2, a.absorberMass = 1.0000000007;
+    a.x = 0.1, a.y = -1.0 / 3.0, a.z = -0.0, a.energy = -4.9406564584124654e-324;
+    MergeRecord b = a;
+    b.pass = 7, b.absorbedKind = KIND_SATELLITE, b.absorbedId = 3, b.absorberKind = KIND_STAR;
+    b.absorberId = 1, b.energy = 123456.789;
+    d.merges = {a, b};
+    const std::string text = FormatSystemText(d);
+    EXPECT_NE(text.find("# merge = 2,debris,4,7e-10,planet,2,1.0000000007,0.1,"
+                        "-0.3333333333333333,-0,-5e-324\n"),
+              std::string::npos)
+        << text;
+    const Parsed p = Parse(text);
+    ASSERT_TRUE(p.ok) << p.error.Text();
+    ASSERT_EQ(p.d.merges.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        const MergeRecord& w = d.merges[i];
+        const MergeRecord& r = p.d.merges[i];
+        EXPECT_EQ(r.pass, w.pass);
+        EXPECT_EQ(r.absorbedKind, w.absorbedKind);
+        EXPECT_EQ(r.absorbedId, w.absorbedId);
+        EXPECT_EQ(r.absorberKind, w.absorberKind);
+        EXPECT_EQ(r.absorberId, w.absorberId);
+        for (auto [x, y] :
+             {std::pair{w.absorbedMass, r.absorbedMass}, std::pair{w.absorberMass, r.absorberMass},
+              std::pair{w.x, r.x}, std::pair{w.y, r.y}, std::pair{w.z, r.z},
+              std::pair{w.energy, r.energy}})
+            EXPECT_TRUE(SameBits(x, y));
+    }
+    // Into a list and out of it again.
+    MassList list;
+    ApplySystem(p.d, list);
+    ASSERT_EQ(list.merges.size(), 2u);
+    EXPECT_EQ(FormatSystemText(CaptureSystem(list, p.d.run)), text);
+}
 
 TEST_F(SystemFile, EveryDoubleComesBackWithItsBits) {
     SystemDescription d = SmallSystem();
@@ -325,6 +378,25 @@ TEST_F(SystemFile, BadInputIsRefusedWithItsLineAndChangesNothing) {
          "not valid UTF-8"},
         {"cut inside the last row", SmallSystemText().substr(0, SmallSystemText().size() - 10), 13,
          "no line break"},
+        // The merge log's lines (line 7 after the header's keys).
+        {"merge with too few fields", WithMerges({"3,debris,5,1e-9"}), 7,
+         "merge: 4 fields where a merge has 11"},
+        {"merge of an unknown kind", WithMerges({"3,comet,5,1e-9,star,1,332830,0,0,0,-1e-12"}), 7,
+         "merge: absorbed_kind 'comet' is not one of"},
+        {"merge with text for a mass", WithMerges({"3,debris,5,heavy,star,1,332830,0,0,0,0"}), 7,
+         "merge: absorbed_mass 'heavy' is not a number"},
+        {"merge with an infinite energy", WithMerges({"3,debris,5,1e-9,star,1,332830,0,0,0,inf"}),
+         7, "energy is not a finite number"},
+        {"merge in a pass not run yet", WithMerges({"9,debris,5,1e-9,star,1,332830,0,0,0,0"}), 7,
+         "merge 1: pass 9 is not between 1 and 7"},
+        {"merges out of order",
+         WithMerges(
+             {"5,debris,5,1e-9,star,1,332830,0,0,0,0", "3,debris,6,1e-9,star,1,332830,0,0,0,0"}),
+         8, "merge 2: pass 3 comes after a merge of a later pass"},
+        {"merge into itself", WithMerges({"3,star,1,1,star,1,332831,0,0,0,0"}), 7,
+         "merge 1: a body does not absorb itself"},
+        {"merge to a mass of zero", WithMerges({"3,debris,5,1e-9,star,1,0,0,0,0,0"}), 7,
+         "merge 1: absorber mass is not positive"},
     };
     const std::string sentinel = FormatSystemText(SmallSystem());
     for (const Case& c : cases) {

@@ -171,8 +171,9 @@ TEST_F(PhysicsOverlayTest, SelectionRingMarkedLineAndReadoutAreLaidIntoTheFrame)
     // The frame around its data line (row 2 of the page: labelY 21) runs along the panel.
     const int top = 21 - DATA_LABEL_MARK - 1;
     EXPECT_GT(marked.Count(RGB(255, 255, 255), hMargin + 7, top, width - 1, top + 1), 300);
-    // The readout's line in the message panel.
-    const int y = static_cast<int>(height - 3 * barsHeight) - 18;
+    // The readout's line in the message panel (no hint line here: at the panel's top).
+    const int y = ConservationLineTop();
+    EXPECT_EQ(y, static_cast<int>(vMargin) + 28);
     EXPECT_GT(marked.Count(forecolor, 5, y, 400, y + 14),
               plain.Count(forecolor, 5, y, 400, y + 14));
 
