@@ -115,6 +115,7 @@ ConservedTotals ConservationMeter::Measure(const MassList& list) {
     sums.bodies = n;
     if (sums.mass > 0.0) {
         cx /= sums.mass, cy /= sums.mass, cz /= sums.mass;
+        sums.cx = cx, sums.cy = cy, sums.cz = cz;
         const double ux = sums.px / sums.mass, uy = sums.py / sums.mass, uz = sums.pz / sums.mass;
         for (const Mass* o = list.head; o; o = o->next) {
             if (!CountsInTotals(*o))

@@ -31,8 +31,11 @@ struct ConservedTotals {
     double py = 0.0;
     double pz = 0.0;
     double momentumSum = 0.0; // sum of m |v|, the scale of the momentum drift
-    double lx = 0.0;          // angular momentum about the centre of mass,
-    double ly = 0.0;          // mass * distance^2 / time unit
+    double cx = 0.0;          // centre of mass, system distance units
+    double cy = 0.0;
+    double cz = 0.0;
+    double lx = 0.0; // angular momentum about the centre of mass,
+    double ly = 0.0; // mass * distance^2 / time unit
     double lz = 0.0;
 };
 

@@ -263,14 +263,17 @@ void CircularOrbit(MassList& list) {
                         JexSize(0.0, M / (M + m) * v, 0.0, true), m, 2, 1.0));
 }
 
-TEST_F(ConservationTest, EulerErrorStaysBoundedAndHeunSettlesBelowIt) {
+TEST_F(ConservationTest, EulerErrorStaysBoundedHeunSettlesBelowItAndLeapfrogAndRk4FarBelow) {
     // The program's Euler takes the new velocity for the move (symplectic Euler): its energy
-    // error swings with each orbit but does not grow. Heun's mean distance damps the swing.
+    // error swings with each orbit but does not grow. Heun's mean distance damps the swing;
+    // the second- and fourth-order methods keep far smaller errors, read from the same
+    // positions and velocities they leave at the end of each pass.
     struct Case {
         int method;
         double firstTenth, lastTenth; // largest |dE/E0| over the first and last 10 years
     };
-    Case cases[] = {{METHOD_EULER, 0, 0}, {METHOD_HEUN, 0, 0}};
+    Case cases[] = {
+        {METHOD_EULER, 0, 0}, {METHOD_HEUN, 0, 0}, {METHOD_LEAPFROG, 0, 0}, {METHOD_RK4, 0, 0}};
     const int passes = 36525; // 100 years
     for (Case& c : cases) {
         method = c.method;
@@ -295,6 +298,13 @@ TEST_F(ConservationTest, EulerErrorStaysBoundedAndHeunSettlesBelowIt) {
     EXPECT_GE(euler.lastTenth, 0.98 * euler.firstTenth);
     EXPECT_LT(heun.lastTenth, 0.5 * heun.firstTenth);
     EXPECT_LT(heun.lastTenth, 0.3 * euler.lastTenth);
+    const Case& leapfrog = cases[2];
+    const Case& rk4 = cases[3];
+    EXPECT_LT(leapfrog.lastTenth, 1e-3 * euler.lastTenth);
+    EXPECT_LE(leapfrog.lastTenth, 2.0 * leapfrog.firstTenth); // symplectic: no growth
+    // RK4 is not symplectic: its far smaller error creeps up.
+    EXPECT_LT(rk4.lastTenth, 1e-3 * euler.lastTenth);
+    EXPECT_GT(rk4.lastTenth, rk4.firstTenth);
 }
 
 TEST_F(ConservationTest, ReadoutStartsAgainForAnotherListOrAfterReset) {
