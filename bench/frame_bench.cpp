@@ -104,21 +104,27 @@ void FillCluster(GravityWindow& w, int bodies) {
     w.massList->Add(msgStatus);
 }
 
-void BM_Frame(benchmark::State& state) {
-    GravityWindow* w = BenchWindow();
-    FillCluster(*w, static_cast<int>(state.range(0)));
-    HDC dc = GetDC(w->hWnd);
-    w->DrawAllWithoutGravityUpdate(dc); // warm: caches of the drawing layer
+// Runs `frame` on a context of the window once to warm the drawing layer's caches, then once
+// per iteration, counting the heap allocations into the "allocs/frame" counter.
+template <class Frame> void TimeFrames(benchmark::State& state, GravityWindow& w, Frame frame) {
+    HDC dc = GetDC(w.hWnd);
+    frame(dc);
     long allocations = 0;
     for (auto _ : state) {
         const long before = allocationCount.load(std::memory_order_relaxed);
-        w->DrawAllWithoutGravityUpdate(dc);
+        frame(dc);
         allocations += allocationCount.load(std::memory_order_relaxed) - before;
     }
-    ReleaseDC(w->hWnd, dc);
-    state.counters["bodies"] = static_cast<double>(w->massCount);
+    ReleaseDC(w.hWnd, dc);
     state.counters["allocs/frame"] =
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+}
+
+void BM_Frame(benchmark::State& state) {
+    GravityWindow* w = BenchWindow();
+    FillCluster(*w, static_cast<int>(state.range(0)));
+    TimeFrames(state, *w, [w](HDC dc) { w->DrawAllWithoutGravityUpdate(dc); });
+    state.counters["bodies"] = static_cast<double>(w->massCount);
 }
 BENCHMARK(BM_Frame)->Arg(336)->Arg(1440)->Unit(benchmark::kMillisecond);
 
@@ -157,17 +163,7 @@ void TrailCounters(benchmark::State& state, GravityWindow& w) {
 void BM_FrameWithTrails(benchmark::State& state) {
     GravityWindow* w = BenchWindow();
     FillTrails(*w, static_cast<int>(state.range(0)));
-    HDC dc = GetDC(w->hWnd);
-    w->DrawAllWithoutGravityUpdate(dc);
-    long allocations = 0;
-    for (auto _ : state) {
-        const long before = allocationCount.load(std::memory_order_relaxed);
-        w->DrawAllWithoutGravityUpdate(dc);
-        allocations += allocationCount.load(std::memory_order_relaxed) - before;
-    }
-    ReleaseDC(w->hWnd, dc);
-    state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+    TimeFrames(state, *w, [w](HDC dc) { w->DrawAllWithoutGravityUpdate(dc); });
     TrailCounters(state, *w);
 }
 BENCHMARK(BM_FrameWithTrails)->Arg(336)->Arg(1440)->Unit(benchmark::kMillisecond);
@@ -192,19 +188,9 @@ void BM_TickComposition(benchmark::State& state) {
     FillCluster(*w, static_cast<int>(state.range(0)));
     const int loops = w->loopsPerTick;
     w->loopsPerTick = 0;
-    HDC dc = GetDC(w->hWnd);
-    w->DrawAlleMemDcCopy(dc);
-    long allocations = 0;
-    for (auto _ : state) {
-        const long before = allocationCount.load(std::memory_order_relaxed);
-        w->DrawAlleMemDcCopy(dc);
-        allocations += allocationCount.load(std::memory_order_relaxed) - before;
-    }
-    ReleaseDC(w->hWnd, dc);
+    TimeFrames(state, *w, [w](HDC dc) { w->DrawAlleMemDcCopy(dc); });
     w->loopsPerTick = loops;
     state.counters["bodies"] = static_cast<double>(w->massCount);
-    state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_TickComposition)->Arg(336)->Arg(1440)->Unit(benchmark::kMillisecond);
 

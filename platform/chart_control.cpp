@@ -27,13 +27,13 @@ class ChartControl : public QChartView {
     static constexpr int REDRAW_MS = 200;
 
     explicit ChartControl(QWidget* parent) : QChartView(parent) {
-        auto* chart = new QChart();
-        chart->legend()->setAlignment(Qt::AlignBottom);
-        chart->addAxis(xAxis, Qt::AlignBottom);
-        chart->addAxis(yAxis, Qt::AlignLeft);
+        // The view's own chart: one set in its place would be released, never freed.
+        QChart* c = chart();
+        c->legend()->setAlignment(Qt::AlignBottom);
+        c->addAxis(xAxis, Qt::AlignBottom);
+        c->addAxis(yAxis, Qt::AlignLeft);
         xAxis->setLabelFormat("%.0f");
         yAxis->setLabelFormat("%.0f");
-        setChart(chart);
         setRenderHint(QPainter::Antialiasing, true);
         redraw.setSingleShot(true);
         redraw.setInterval(REDRAW_MS);
