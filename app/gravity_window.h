@@ -135,12 +135,15 @@ class GravityWindow : public Jex_WinObject {
     // it): the motion pauses, the frame shows that state, and a message names step and body.
     void StopOutOfRange();
     // ---- The physics views ----------------------------------------------------------------------
-    // The two switches, shown as check marks in the View menu (plain values behind them, in
-    // `physics`, for whoever remembers settings).
-    bool ConservationShown() const { return physics.ConservationShown(); }
+    // The two switches (the fields conservationShown and trailsShown), shown as check marks
+    // in the View menu; setting one redraws a paused view.
+    bool ConservationShown() const { return conservationShown; }
     void SetConservationShown(bool on); // CMD_CONSERVATION, E
-    bool TrailsShown() const { return physics.TrailsShown(); }
+    bool TrailsShown() const { return trailsShown; }
     void SetTrailsShown(bool on); // CMD_TRAILS, T
+    // Hands the two switches to `physics`: before every pass's trails and every frame, so a
+    // switch set straight in its field (remembered settings) takes effect too.
+    void SyncPhysicsSwitches();
     // The system in massList was replaced (built or opened): the readout's reference, the
     // trails, the selection, the merge log window and the plot's run start again.
     void SystemReplaced();
@@ -279,6 +282,8 @@ class GravityWindow : public Jex_WinObject {
 
     // The conservation line, trails and selection laid into every frame.
     PhysicsOverlay physics;
+    bool conservationShown = false; // View > "Conservation" is checked: the line is drawn
+    bool trailsShown = false;       // View > "Trails" is checked: the trails are kept and drawn
     MergeLogWindow mergeLogWindow{*this};
     EnergyPlotWindow energyPlotWindow{*this};
 };

@@ -15,15 +15,20 @@ void ShowCheck(HWND window, UINT command, bool on) {
 } // namespace
 
 void GravityWindow::SetConservationShown(bool on) {
-    physics.SetConservationShown(on);
+    conservationShown = on;
     ShowCheck(hWnd, CMD_CONSERVATION, on);
     StillRedraw();
 }
 
 void GravityWindow::SetTrailsShown(bool on) {
-    physics.SetTrailsShown(on);
+    trailsShown = on;
     ShowCheck(hWnd, CMD_TRAILS, on);
     StillRedraw();
+}
+
+void GravityWindow::SyncPhysicsSwitches() {
+    physics.SetConservationShown(conservationShown);
+    physics.SetTrailsShown(trailsShown);
 }
 
 void GravityWindow::SystemReplaced() {

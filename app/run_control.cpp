@@ -117,6 +117,7 @@ bool GravityWindow::RunTickSlice() {
                 StopOutOfRange();
                 return true;
             }
+            SyncPhysicsSwitches();
             physics.AfterPass(*massList);
             ++totalSteps;
             ++tickPassesDone;

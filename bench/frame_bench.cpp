@@ -136,6 +136,7 @@ void FillTrails(GravityWindow& w, int bodies) {
     w.SystemReplaced();
     w.SetTrailsShown(true);
     w.SetConservationShown(true);
+    w.SyncPhysicsSwitches();
     for (int i = 0; i < TrailStore::LENGTH; ++i) {
         w.massList->UpdateAll();
         w.physics.AfterPass(*w.massList);

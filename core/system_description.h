@@ -95,7 +95,6 @@ SystemDescription DefaultSystem(int units);
 // The header of the running system: the process-wide values and list's camera and counters.
 SystemHeader CaptureHeader(const MassList& list);
 
-
 // The running system: the process-wide values, list's camera and counters, every object of
 // list in order and its merge log, with the window's values in run.
 SystemDescription CaptureSystem(const MassList& list, const RunSettings& run);

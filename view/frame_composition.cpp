@@ -80,6 +80,7 @@ static void ComposeFrame(GravityWindow& w, HDC target) {
     const int rows = r.bottom - w.barHeight;
     if (w.backDC)
         BitBlt(frame, r.left, r.top + w.barHeight, r.right, rows, w.backDC->hDC, 0, 0, SRCCOPY);
+    w.SyncPhysicsSwitches();
     w.massList->DrawAll(*w.frameDC, &w.physics);
     BitBlt(target, r.left, r.top + w.barHeight, r.right, rows, frame, 0, 0, SRCCOPY);
 }

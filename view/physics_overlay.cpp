@@ -93,9 +93,9 @@ int FormatConservationLine(const ConservationReadout& readout, char* text, size_
 }
 
 void PhysicsOverlay::SetTrailsShown(bool on) {
-    trailsShown = on;
-    if (!on)
+    if (trailsShown && !on)
         trails.Clear();
+    trailsShown = on;
 }
 
 void PhysicsOverlay::NewSystem(const MassList& list) {
