@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int PATH_BYTES = 4096; // bytes of a chosen file's path
-
 // Colours of the curves by integrator (COLORREF): energy, then momentum.
 COLORREF CurveColour(int integrator, bool momentum) {
     static const COLORREF energy[] = {RGB(220, 50, 40),  RGB(30, 90, 220), RGB(30, 150, 60),
@@ -29,6 +27,10 @@ double LogDrift(double relative) {
 }
 
 } // namespace
+
+EnergyPlotWindow::EnergyPlotWindow(GravityWindow& window)
+    : win(window), csvFiles("CSV files", "csv", window.recentFolders),
+      pngFiles("PNG pictures", "png", window.recentFolders) {}
 
 EnergyPlotWindow::~EnergyPlotWindow() {
     if (dialog && IsWindow(dialog))
@@ -106,31 +108,12 @@ void EnergyPlotWindow::Sample(int64_t step, const ConservationDrift& drift, int 
 }
 
 void EnergyPlotWindow::Save(bool png) {
-    static char folder[PATH_BYTES] = {}; // the last folder saved into, for the run
-    char path[PATH_BYTES] = {};
-    std::snprintf(path, sizeof path, png ? "energy-plot.png" : "energy-plot.csv");
-    OPENFILENAMEA ofn{};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = dialog;
-    ofn.lpstrFilter =
-        png ? "PNG pictures\0*.png\0All files\0*.*\0" : "CSV files\0*.csv\0All files\0*.*\0";
-    ofn.nFilterIndex = 1;
-    ofn.lpstrFile = path;
-    ofn.nMaxFile = sizeof path;
-    ofn.lpstrInitialDir = folder[0] ? folder : nullptr;
-    ofn.lpstrTitle = png ? "Save the energy plot as PNG" : "Save the energy plot as CSV";
-    ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;
-    ofn.lpstrDefExt = png ? "png" : "csv";
-    if (!GetSaveFileNameA(&ofn)) {
-        if (const DWORD error = CommDlgExtendedError()) {
-            char text[64];
-            std::snprintf(text, sizeof text, "The file chooser failed (error %lu).",
-                          static_cast<unsigned long>(error));
-            MessageBoxA(dialog, text, win.className, MB_ICONWARNING);
-        }
-        return;
-    }
-    std::snprintf(folder, sizeof folder, "%.*s", static_cast<int>(ofn.nFileOffset), path);
+    JexFileChooser& files = png ? pngFiles : csvFiles;
+    const char* path = files.ChooseToSave(
+        dialog, png ? "Save the energy plot as PNG" : "Save the energy plot as CSV",
+        png ? "energy-plot.png" : "energy-plot.csv");
+    if (!path)
+        return; // cancelled, or the chooser said why
     const BOOL saved = png ? ChartSavePng(Chart(), path) : ChartSaveCsv(Chart(), path);
     if (!saved) {
         const std::string text = std::string("Unable to write ") + path + ".";

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "framework/jex_file_chooser.h"
 #include "platform/api_types.h"
 
 class GravityWindow;
@@ -19,7 +20,7 @@ class EnergyPlotWindow {
     // Relative drifts below this are drawn at it (log10 -16): an exact zero has no logarithm.
     static constexpr double FLOOR = 1e-16;
 
-    explicit EnergyPlotWindow(GravityWindow& window) : win(window) {}
+    explicit EnergyPlotWindow(GravityWindow& window);
     ~EnergyPlotWindow();
     EnergyPlotWindow(const EnergyPlotWindow&) = delete;
     EnergyPlotWindow& operator=(const EnergyPlotWindow&) = delete;
@@ -44,6 +45,8 @@ class EnergyPlotWindow {
     void Save(bool png);
 
     GravityWindow& win;
+    JexFileChooser csvFiles; // the choosers of Save as CSV and Save as PNG, which keep their
+    JexFileChooser pngFiles; // folders with the window's others
     HWND dialog = nullptr;
     int run = 0;            // runs drawn so far
     bool runPending = true; // the next sample begins a run

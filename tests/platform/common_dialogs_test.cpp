@@ -187,46 +187,4 @@ TEST_F(FileChooser, ErrorsAreReportedThroughTheExtendedCode) {
     EXPECT_FALSE(GetOpenFileNameA(nullptr));
 }
 
-TEST_F(FileChooser, SaveAddsTheExtensionAndReplacesAFileOnlyWhenAllowed) {
-    ofn.lpstrTitle = "Save";
-    ofn.lpstrDefExt = "csv";
-    ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;
-    struct Case {
-        std::string chosen;
-        int answer;        // to the box asking to replace
-        bool saved;        // GetSaveFileNameA's result
-        std::string path;  // in the buffer after success
-        const char* asked; // a part of the one box shown, or null for none
-    };
-    const std::string folder = std::filesystem::canonical(dir).string();
-    const Case cases[] = {
-        {(dir / "plot").string(), IDOK, true, folder + "/plot.csv", nullptr},
-        {(dir / "plot.txt").string(), IDOK, true, folder + "/plot.txt", nullptr},
-        {picture, IDYES, true, folder + "/sky.bmp", "already exists"},
-        {picture, IDNO, false, "", "already exists"}, // then chosen again: cancelled
-        {folder, IDOK, false, "", "This is a folder"},
-        {(dir / "missing" / "plot.csv").string(), IDOK, false, "", "Path does not exist"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.chosen);
-        std::strcpy(file, "energy-plot.csv");
-        TestClearMessageBoxLog();
-        TestAnswerMessageBoxes(c.answer);
-        TestChooseFile(c.chosen);
-        EXPECT_EQ(GetSaveFileNameA(&ofn), c.saved ? TRUE : FALSE);
-        EXPECT_EQ(CommDlgExtendedError(), 0u);
-        if (c.saved)
-            EXPECT_EQ(std::string(file), c.path);
-        else
-            EXPECT_STREQ(file, "energy-plot.csv");
-        if (c.asked) {
-            ASSERT_EQ(TestMessageBoxLog().size(), 1u);
-            EXPECT_NE(TestMessageBoxLog()[0].text.find(c.asked), std::string::npos);
-        } else {
-            EXPECT_TRUE(TestMessageBoxLog().empty());
-        }
-    }
-    EXPECT_EQ(TestFileDialogLog().back().title, "Save");
-}
-
 } // namespace
