@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/mass.h"
-#include "core/pass_guard.h"
 #include "core/merge_log.h"
+#include "core/pass_guard.h"
 #include "core/system_state.h"
 #include "core/vectors.h"
 

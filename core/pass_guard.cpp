@@ -96,6 +96,7 @@ bool PassGuard::Save(const MassList& list) {
     count = list.count;
     passes = list.passes;
     fastPasses = list.fastPasses;
+    merges = list.merges.size();
     // The order of the last pass holds while nothing was added or destroyed since; every
     // link is checked as it is copied, and a list relinked otherwise is walked again.
     bool reuse = true;
@@ -157,4 +158,5 @@ void PassGuard::Undo(MassList& list) {
     list.count = count;
     list.passes = passes;
     list.fastPasses = fastPasses;
+    list.merges.resize(merges); // the merges the undone pass logged
 }

@@ -4,6 +4,7 @@
 // method) runs inside MassList::UpdateAll, which keeps it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,8 +27,8 @@ class PassGuard {
     ~PassGuard(); // destroys bodies still kept
 
     // Keeps the state of every object (positions, velocity, mass, size, condemnation,
-    // absorber, link) and of the list (head, count, pass counters) before a pass. A large
-    // list of the fast form is copied on the fast pass's threads. False, with nothing kept,
+    // absorber, link) and of the list (head, count, pass counters, merge log length) before a pass.
+    // A large list of the fast form is copied on the fast pass's threads. False, with nothing kept,
     // when there is no memory for the copy (only a list that grew needs more).
     bool Save(const MassList& list);
     // A body the pass unlinked: kept alive until Commit destroys it or Undo links it again.
@@ -65,4 +66,5 @@ class PassGuard {
     int count = 0;
     int64_t passes = 0;
     int64_t fastPasses = 0;
+    size_t merges = 0; // MassList::merges.size() at Save
 };

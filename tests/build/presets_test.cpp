@@ -265,10 +265,12 @@ TEST_F(Presets, PlacingTheTextLinesMovesThemAndAddsTheOnesMissing) {
         EXPECT_EQ(l.count, 13);
         ASSERT_NE(msgDisplay, nullptr);
         ASSERT_NE(msgStatus, nullptr);
-        if (c.status)
+        if (c.status) {
             EXPECT_EQ(msgDisplay, status) << "a line the list holds is kept";
-        if (c.hint)
+        }
+        if (c.hint) {
             EXPECT_EQ(msgStatus, hint);
+        }
         EXPECT_EQ(msgDisplay->pos.x, 5);
         EXPECT_EQ(msgDisplay->pos.y, 5);
         EXPECT_EQ(msgStatus->pos.x, 220);
