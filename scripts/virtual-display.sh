@@ -12,7 +12,9 @@ start_virtual_display() {
   local log=$2 number_file
   shift 2
   number_file=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 "${VIRTUAL_SCREEN:-1366x768x24}" -nolisten tcp "$@" \
+  # -noreset: the server does not reset each time its last client leaves, so a client
+  # starting just after another ended is not turned away during a reset.
+  Xvfb -displayfd 3 -screen 0 "${VIRTUAL_SCREEN:-1366x768x24}" -nolisten tcp -noreset "$@" \
     3>"$number_file" >"$log" 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 100); do
@@ -54,12 +56,19 @@ expect_clean_exit() {
 # to $1, and waits until it manages windows; sets wm_pid.
 start_window_manager() {
   mkdir -p "$(dirname "$1")/openbox-config"
-  XDG_CONFIG_HOME="$(dirname "$1")/openbox-config" openbox --sm-disable >"$1" 2>&1 &
-  wm_pid=$!
-  for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return
-    kill -0 "$wm_pid" 2>/dev/null || break
-    sleep 0.1
+  # On a busy machine openbox was seen failing to open a display that had just answered;
+  # it is given a few tries before the test gives up.
+  for _ in 1 2 3; do
+    XDG_CONFIG_HOME="$(dirname "$1")/openbox-config" openbox --sm-disable >"$1" 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 100); do
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return
+      kill -0 "$wm_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill "$wm_pid" 2>/dev/null || true
+    wait "$wm_pid" 2>/dev/null || true
+    sleep 0.5
   done
   fail "openbox did not start: $(tail -3 "$1")"
 }
