@@ -37,8 +37,8 @@ bool StagedFastPass::Gather(MassList& list) {
     g = G;
     kmPerUnit = cnv;
     // Room for every object of the list, so that one walk fills the arrays.
-    const size_t room =
-        (static_cast<size_t>(list.count) + STAGED_TILE - 1) / STAGED_TILE * STAGED_TILE;
+    const size_t room = (static_cast<size_t>(list.count) + STAGED_TILE_LARGE - 1) /
+                        STAGED_TILE_LARGE * STAGED_TILE_LARGE;
     for (Doubles* a : {&px, &py, &pz,  &mg,  &rad, &vx, &vy, &vz, &ax,  &ay,  &az, &sx,
                        &sy, &sz, &svx, &svy, &svz, &wx, &wy, &wz, &wax, &way, &waz})
         a->resize(room);
@@ -46,7 +46,7 @@ bool StagedFastPass::Gather(MassList& list) {
     bodies.resize(room);
     removals.clear();
     removals.reserve(room); // later holds the bodies condemned in this pass too
-    const int tilesRoom = static_cast<int>(room / STAGED_TILE);
+    const int tilesRoom = static_cast<int>(room / STAGED_TILE_SMALL);
     if (progressSize < tilesRoom) {
         progress = std::make_unique<Progress[]>(static_cast<size_t>(tilesRoom));
         progressSize = tilesRoom;
@@ -82,7 +82,12 @@ bool StagedFastPass::Gather(MassList& list) {
 
 void StagedFastPass::SetSurvivors(int count) {
     n = count;
-    tiles = (n + STAGED_TILE - 1) / STAGED_TILE;
+    // One thread takes the larger blocks; a pool the smaller ones unless there are
+    // rows enough for every thread with the larger ones too.
+    const int threads = pool->Threads();
+    const int large = (n + STAGED_TILE_LARGE - 1) / STAGED_TILE_LARGE;
+    tile = threads == 1 || large >= 6 * threads ? STAGED_TILE_LARGE : STAGED_TILE_SMALL;
+    tiles = (n + tile - 1) / tile;
     finiteMasses = true;
     screenableRadii = kmPerUnit >= SCREENED_MIN_CNV && kmPerUnit <= SCREENED_MAX_CNV;
     for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
@@ -92,7 +97,7 @@ void StagedFastPass::SetSurvivors(int count) {
             screenableRadii && (r == 0.0 || (r >= SCREENED_MIN_RADIUS && r <= SCREENED_MAX_RADIUS));
     }
     // The padding of the last block: bodies at the origin, of no mass and no radius.
-    const size_t padded = static_cast<size_t>(tiles) * STAGED_TILE;
+    const size_t padded = static_cast<size_t>(tiles) * tile;
     for (size_t i = static_cast<size_t>(n); i < padded; ++i)
         px[i] = py[i] = pz[i] = mg[i] = rad[i] = 0.0;
 }
@@ -181,7 +186,7 @@ void StagedFastPass::RunRow(void* self, int row) {
 void StagedFastPass::Evaluate(const double* x, const double* y, const double* z, bool box) {
     if (tiles == 0)
         return;
-    const size_t padded = static_cast<size_t>(tiles) * STAGED_TILE;
+    const size_t padded = static_cast<size_t>(tiles) * tile;
     std::fill_n(ax.data(), padded, 0.0);
     std::fill_n(ay.data(), padded, 0.0);
     std::fill_n(az.data(), padded, 0.0);
@@ -202,7 +207,8 @@ void StagedFastPass::Evaluate(const double* x, const double* y, const double* z,
                           kmPerUnit,
                           box,
                           box && Screenable(x, y, z),
-                          finiteMasses};
+                          finiteMasses,
+                          tile};
     pool->Run(tiles, &RunRow, this);
 }
 

@@ -17,7 +17,7 @@ class Mass;
 class MassList;
 class ThreadPool;
 
-// Storage aligned to cache lines: the blocks of STAGED_TILE doubles (two lines each)
+// Storage aligned to cache lines: the blocks of 16 or 32 doubles (two or four lines)
 // that different threads write then never share a line.
 template <class T> struct CacheLineAllocator {
     using value_type = T;
@@ -102,7 +102,8 @@ class StagedFastPass {
     StagedArrays arrays{};
     StagedTileKernel kernel = nullptr;
     ThreadPool* pool = nullptr;
-    int tiles = 0; // blocks of STAGED_TILE survivors, the last one padded
+    int tile = STAGED_TILE_LARGE; // survivors per block of this pass
+    int tiles = 0;                // blocks of the survivors, the last one padded
     // Of each row of tiles under way: the first block B whose tile it has not done;
     // a cache line each, as each is written by one thread and watched by another.
     struct alignas(64) Progress {

@@ -4,13 +4,15 @@
 
 #include <cstdint>
 
-// Objects per block of a tile; the arrays are padded to whole blocks.
-inline constexpr int STAGED_TILE = 32;
-inline constexpr int STAGED_SCRATCH = 2 * STAGED_TILE * STAGED_TILE; // doubles of a tile's scratch
+// Objects per block of a tile: the larger block does more work per step, the smaller
+// one gives the threads more rows to share. The arrays are padded to whole large blocks.
+inline constexpr int STAGED_TILE_SMALL = 16;
+inline constexpr int STAGED_TILE_LARGE = 32;
+inline constexpr int STAGED_SCRATCH = 2 * STAGED_TILE_LARGE * STAGED_TILE_LARGE; // doubles
 
 // Arrays of one evaluation: n sources, the survivors in list order; targets are read
 // from the same arrays in whole blocks (the arrays are padded to a multiple of
-// STAGED_TILE past n) and their results added to the output arrays.
+// STAGED_TILE_LARGE past n) and their results added to the output arrays.
 struct StagedArrays {
     const double* px; // positions of this evaluation, system units
     const double* py;
@@ -28,6 +30,7 @@ struct StagedArrays {
     // the box tests are screened by distance.
     bool screened;
     bool finite; // every G * mass is finite
+    int tile;    // objects per block: STAGED_TILE_SMALL or STAGED_TILE_LARGE
 };
 
 // The tile of blocks A <= B: adds to every target of block A the pull of every
