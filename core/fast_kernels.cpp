@@ -64,6 +64,10 @@ void StagedTileScalar(const StagedArrays& a, int blockA, int blockB, double* scr
     scalar::StagedTile<scalar::ScalarOps>(a, blockA, blockB, scratch);
 }
 
+void StagedTargetsScalar(const StagedArrays& a, int first, int last) {
+    scalar::StagedTargets<scalar::ScalarOps>(a, first, last);
+}
+
 #if defined(__x86_64__)
 
 namespace {
@@ -115,6 +119,10 @@ bool PullSse2(const PullArrays& a, int first, int last, const int* skipped, int 
 
 void StagedTileSse2(const StagedArrays& a, int blockA, int blockB, double* scratch) {
     sse2::StagedTile<sse2::Sse2Ops>(a, blockA, blockB, scratch);
+}
+
+void StagedTargetsSse2(const StagedArrays& a, int first, int last) {
+    sse2::StagedTargets<sse2::Sse2Ops>(a, first, last);
 }
 
 #pragma GCC push_options
@@ -181,6 +189,10 @@ void StagedTileAvx2(const StagedArrays& a, int blockA, int blockB, double* scrat
     avx2::StagedTile<avx2::Avx2Ops>(a, blockA, blockB, scratch);
 }
 
+void StagedTargetsAvx2(const StagedArrays& a, int first, int last) {
+    avx2::StagedTargets<avx2::Avx2Ops>(a, first, last);
+}
+
 #ifdef __clang__
 #pragma clang attribute pop
 #endif
@@ -245,6 +257,10 @@ void StagedTileAvx512(const StagedArrays& a, int blockA, int blockB, double* scr
     avx512::StagedTile<avx512::Avx512Ops>(a, blockA, blockB, scratch);
 }
 
+void StagedTargetsAvx512(const StagedArrays& a, int first, int last) {
+    avx512::StagedTargets<avx512::Avx512Ops>(a, first, last);
+}
+
 #ifdef __clang__
 #pragma clang attribute pop
 #endif
@@ -269,19 +285,19 @@ PullKernel KernelForWidth(int lanes) {
     }
 }
 
-StagedTileKernel StagedKernelForWidth(int lanes) {
+StagedKernels StagedKernelsForWidth(int lanes) {
     if (!KernelForWidth(lanes))
-        return nullptr; // the same instruction sets as the pair kernels
+        return {}; // the same instruction sets as the pair kernels
     switch (lanes) {
 #if defined(__x86_64__)
     case 2:
-        return &StagedTileSse2;
+        return {&StagedTileSse2, &StagedTargetsSse2};
     case 4:
-        return &StagedTileAvx2;
+        return {&StagedTileAvx2, &StagedTargetsAvx2};
     case 8:
-        return &StagedTileAvx512;
+        return {&StagedTileAvx512, &StagedTargetsAvx512};
 #endif
     default:
-        return &StagedTileScalar;
+        return {&StagedTileScalar, &StagedTargetsScalar};
     }
 }

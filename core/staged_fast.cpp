@@ -20,8 +20,8 @@
 
 namespace {
 
-// Bodies per block when the results are written back.
-constexpr size_t SETTLE_CHUNK = 256;
+// Most threads that share the rows of tiles; more share independent blocks of targets.
+constexpr int PIPELINED_THREADS = 4;
 
 template <class V> bool SameBits(const V& a, const V& b, int n) {
     return std::memcmp(a.data(), b.data(), static_cast<size_t>(n) * sizeof(double)) == 0;
@@ -30,8 +30,9 @@ template <class V> bool SameBits(const V& a, const V& b, int n) {
 } // namespace
 
 bool StagedFastPass::Gather(MassList& list) {
-    kernel = StagedKernelForWidth(FastPassWidth());
-    if (!kernel)
+    width = FastPassWidth();
+    kernels = StagedKernelsForWidth(width);
+    if (!kernels.tile)
         return false;
     pool = &FastPassPool();
     g = G;
@@ -88,6 +89,15 @@ void StagedFastPass::SetSurvivors(int count) {
     const int large = (n + STAGED_TILE_LARGE - 1) / STAGED_TILE_LARGE;
     tile = threads == 1 || large >= 6 * threads ? STAGED_TILE_LARGE : STAGED_TILE_SMALL;
     tiles = (n + tile - 1) / tile;
+    // The rows of tiles follow each other: on a few threads that costs little and the
+    // tiles halve the square roots; on many, one thread held up holds up the rows
+    // behind it, and blocks of targets that need no one are faster.
+    independent = threads > PIPELINED_THREADS;
+    // Several blocks of targets per thread, so that a thread that falls behind takes fewer.
+    const int groups = (n + width - 1) / width;
+    const int perBlock = groups / (threads * 4);
+    targetBlock = (perBlock > 1 ? perBlock : 1) * width;
+    targetBlocks = (n + targetBlock - 1) / targetBlock;
     finiteMasses = true;
     screenableRadii = kmPerUnit >= SCREENED_MIN_CNV && kmPerUnit <= SCREENED_MAX_CNV;
     for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
@@ -178,9 +188,16 @@ void StagedFastPass::RunRow(void* self, int row) {
             else
                 std::this_thread::yield();
         }
-        f.kernel(f.arrays, row, B, scratch);
+        f.kernels.tile(f.arrays, row, B, scratch);
         f.progress[row].next.store(B + 1, std::memory_order_release);
     }
+}
+
+void StagedFastPass::RunTargets(void* self, int block) {
+    StagedFastPass& f = *static_cast<StagedFastPass*>(self);
+    const int first = block * f.targetBlock;
+    const int end = (f.n + f.width - 1) / f.width * f.width; // whole vectors
+    f.kernels.targets(f.arrays, first, first + f.targetBlock < end ? first + f.targetBlock : end);
 }
 
 void StagedFastPass::Evaluate(const double* x, const double* y, const double* z, bool box) {
@@ -209,6 +226,10 @@ void StagedFastPass::Evaluate(const double* x, const double* y, const double* z,
                           box && Screenable(x, y, z),
                           finiteMasses,
                           tile};
+    if (independent) {
+        pool->Run(targetBlocks, &RunTargets, this);
+        return;
+    }
     pool->Run(tiles, &RunRow, this);
 }
 
@@ -280,25 +301,19 @@ void StagedFastPass::Rk4() {
     }
 }
 
-void StagedFastPass::RunSettle(void* self, int chunk) {
-    StagedFastPass& f = *static_cast<StagedFastPass*>(self);
-    const size_t first = static_cast<size_t>(chunk) * SETTLE_CHUNK;
-    const size_t last = std::min(first + SETTLE_CHUNK, static_cast<size_t>(f.n));
-    for (size_t i = first; i < last; ++i) {
-        Mass* b = f.bodies[i];
-        b->vel.fx = f.vx[i];
-        b->vel.fy = f.vy[i];
-        b->vel.fz = f.vz[i];
-        b->nextPos.fx = f.sx[i];
-        b->nextPos.fy = f.sy[i];
-        b->nextPos.fz = f.sz[i];
+void StagedFastPass::Settle() {
+    // On the caller's thread: the next pass's gather then finds the bodies in its cache.
+    for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
+        Mass* b = bodies[i];
+        b->vel.fx = vx[i];
+        b->vel.fy = vy[i];
+        b->vel.fz = vz[i];
+        b->nextPos.fx = sx[i];
+        b->nextPos.fy = sy[i];
+        b->nextPos.fz = sz[i];
         b->prevPos = b->pos;
         b->pos = b->nextPos;
     }
-}
-
-void StagedFastPass::Settle() {
-    pool->Run((n + SETTLE_CHUNK - 1) / SETTLE_CHUNK, &RunSettle, this);
     // The bodies condemned in this pass stay where they are, as MassList::MoveAll
     // leaves them; text lines never move.
     if (mergedNow) {

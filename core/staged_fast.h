@@ -69,9 +69,8 @@ class StagedFastPass {
     void Leapfrog();
     void Rk4();
     // Writes each survivor's velocity and next position (sx, sy, sz), and moves every
-    // body as MassList::MoveAll does, on the pool.
+    // body as MassList::MoveAll does.
     void Settle();
-    static void RunSettle(void* self, int chunk);
 
     using Doubles = std::vector<double, CacheLineAllocator<double>>;
     using Flags = std::vector<uint8_t, CacheLineAllocator<uint8_t>>;
@@ -100,7 +99,12 @@ class StagedFastPass {
     int keptN = -1; // -1: nothing kept
 
     StagedArrays arrays{};
-    StagedTileKernel kernel = nullptr;
+    StagedKernels kernels;
+    int width = 1;            // SIMD lanes of the kernels
+    bool independent = false; // every target sums every source itself, in blocks
+    int targetBlock = 0;      // targets per block then, a multiple of width
+    int targetBlocks = 0;
+    static void RunTargets(void* self, int block);
     ThreadPool* pool = nullptr;
     int tile = STAGED_TILE_LARGE; // survivors per block of this pass
     int tiles = 0;                // blocks of the survivors, the last one padded

@@ -46,13 +46,25 @@ struct StagedArrays {
 // aligned.
 using StagedTileKernel = void (*)(const StagedArrays& a, int blockA, int blockB, double* scratch);
 
-void StagedTileScalar(const StagedArrays& a, int blockA, int blockB,
-                      double* scratch); // 1 lane, portable
+// For every target in [first, last) (multiples of the width, or n rounded up to
+// one) writes the same sum as the tiles give it, finding each pair's distance itself;
+// with box, its touched flag as the tiles set it. Ranges are independent of each other.
+using StagedTargetsKernel = void (*)(const StagedArrays& a, int first, int last);
+
+void StagedTileScalar(const StagedArrays& a, int blockA, int blockB, double* scratch);
+void StagedTargetsScalar(const StagedArrays& a, int first, int last); // 1 lane, portable
 #if defined(__x86_64__)
-void StagedTileSse2(const StagedArrays& a, int blockA, int blockB, double* scratch);   // 2 lanes
-void StagedTileAvx2(const StagedArrays& a, int blockA, int blockB, double* scratch);   // 4 lanes
-void StagedTileAvx512(const StagedArrays& a, int blockA, int blockB, double* scratch); // 8 lanes
+void StagedTileSse2(const StagedArrays& a, int blockA, int blockB, double* scratch);
+void StagedTargetsSse2(const StagedArrays& a, int first, int last); // 2 lanes
+void StagedTileAvx2(const StagedArrays& a, int blockA, int blockB, double* scratch);
+void StagedTargetsAvx2(const StagedArrays& a, int first, int last); // 4 lanes
+void StagedTileAvx512(const StagedArrays& a, int blockA, int blockB, double* scratch);
+void StagedTargetsAvx512(const StagedArrays& a, int first, int last); // 8 lanes
 #endif
 
-// The kernel of that width if this build and processor can run it, else nullptr.
-StagedTileKernel StagedKernelForWidth(int lanes);
+struct StagedKernels {
+    StagedTileKernel tile = nullptr;
+    StagedTargetsKernel targets = nullptr;
+};
+// The kernels of that width if this build and processor can run it, else nulls.
+StagedKernels StagedKernelsForWidth(int lanes);
