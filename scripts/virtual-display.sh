@@ -96,13 +96,30 @@ focus_main() {
 
 keys() { for k in "$@"; do xdotool key "$k"; sleep 0.5; done; }
 
+# Presses the keys $2... (a menu's access letters, say) until the window titled $1 shows:
+# up to three tries of 5 s each, with Escape twice between them, since on a busy machine a
+# key pressed while a menu is still opening can be lost. Prints the window's id, or nothing.
+open_by_keys() {
+  local title=$1 id
+  shift
+  for _ in 1 2 3; do
+    keys "$@"
+    for _ in $(seq 50); do
+      id=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -1 || true)
+      [ -n "$id" ] && { echo "$id"; return; }
+      sleep 0.1
+    done
+    keys Escape Escape
+  done
+}
+
 # File > Build New System > New, then the count $1 typed into the constants dialog's
 # "Mcnt" field (below the timing fields, at the dialog's right) and OK.
 new_system() {
   focus_main
-  keys alt+f b n
   local dialog
-  dialog=$(window CONSTANTS)
+  dialog=$(open_by_keys CONSTANTS alt+f b n)
+  [ -n "$dialog" ] || fail "the constants dialog did not open from File > Build New System > New"
   eval "$(xdotool getwindowgeometry --shell "$dialog")"
   xdotool mousemove --window "$dialog" $((WIDTH - 15)) $((HEIGHT - 40)) click 1
   sleep 0.2

@@ -30,8 +30,8 @@ xdotool key Escape  # FINISH: random bodies up to the count
 sleep 2
 # Tools > ShowGConstDlg, "loop" (the middle field of the bottom row) 100000000, OK.
 focus_main
-keys alt+t s
-dialog=$(window CONSTANTS)
+dialog=$(open_by_keys CONSTANTS alt+t s)
+[ -n "$dialog" ] || fail "the constants dialog did not open from Tools > ShowGConstDlg"
 eval "$(xdotool getwindowgeometry --shell "$dialog")"
 xdotool mousemove --window "$dialog" $((WIDTH / 2)) $((HEIGHT - 40)) click 1
 sleep 0.2

@@ -63,12 +63,9 @@ echo "status line pixels changed: $status"
 [ "${status%%.*}" -gt 0 ] || fail "the status line did not change while running"
 
 # Tools > ShowGConstDlg through the access letters.
-xdotool key alt+t
+dialog=$(open_by_keys CONSTANTS alt+t s)
 sleep 0.5
-xdotool key s
-sleep 1
 shot 5-constants-dialog
-dialog=$(xdotool search --onlyvisible --name '^CONSTANTS$' 2>/dev/null | head -1 || true)
 [ -n "$dialog" ] || fail "the constants dialog did not open from Tools > ShowGConstDlg"
 [ "$(differs 4-running-later 5-constants-dialog | cut -d. -f1)" -gt 0 ] || fail "nothing changed after opening the dialog"
 
