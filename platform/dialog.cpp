@@ -128,6 +128,22 @@ QWidget* MakeControl(HWND dialog, PlatWindow* dw, const DialogControlData& data,
     return nullptr;
 }
 
+// The title bar a template's style asks for: none without WS_CAPTION; a close box with the
+// system menu; minimize and maximize only with their own style bits, so that a modal dialog
+// shows none of them under a window manager.
+Qt::WindowFlags DialogWindowFlags(DWORD style) {
+    if (!(style & WS_CAPTION))
+        return Qt::Dialog | Qt::FramelessWindowHint;
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (style & WS_SYSMENU)
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (style & WS_MINIMIZEBOX)
+        flags |= Qt::WindowMinimizeButtonHint;
+    if (style & WS_MAXIMIZEBOX)
+        flags |= Qt::WindowMaximizeButtonHint;
+    return flags;
+}
+
 } // namespace
 
 QFont DialogFont(const std::string& requestedName, int pointSize) {
@@ -176,12 +192,7 @@ HWND CreateDialogFromTemplate(LPCSTR templateName, HWND owner, DLGPROC proc, LPA
     d->enabled = !(templ->style & WS_DISABLED);
 
     QWidget* parentWidget = TopWidgetOf(owner);
-    Qt::WindowFlags flags = Qt::Dialog;
-    if (!(templ->style & WS_CAPTION))
-        flags |= Qt::FramelessWindowHint;
-    else if (!(templ->style & WS_SYSMENU))
-        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    auto* widget = new DialogWidget(hwnd, parentWidget, flags);
+    auto* widget = new DialogWidget(hwnd, parentWidget, DialogWindowFlags(templ->style));
     d->widget = widget;
     widget->setWindowTitle(FromApiText(templ->caption.c_str()));
     QFont font = DialogFont(templ->fontName, templ->fontPointSize);

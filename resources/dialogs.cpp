@@ -115,8 +115,10 @@ DialogTemplateData MassMakerTemplate() {
 }
 
 // The two physics windows: modeless, resizable (the list or chart grows with the window, the
-// buttons below it keep to its bottom edge), made hidden and shown by their View items.
-constexpr DWORD VIEW_WINDOW_STYLE = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT;
+// buttons below it keep to its bottom edge), with minimize and maximize boxes, made hidden
+// and shown by their View items.
+constexpr DWORD VIEW_WINDOW_STYLE = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME |
+                                    WS_MINIMIZEBOX | WS_MAXIMIZEBOX | DS_SETFONT;
 
 DialogTemplateData MergeLogTemplate() {
     DialogTemplateData d;
