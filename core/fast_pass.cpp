@@ -15,6 +15,7 @@
 #include <typeinfo>
 
 #include "core/fast_kernels.h"
+#include "core/kind_table.h"
 #include "core/kinds.h"
 #include "core/mass_list.h"
 #include "core/thread_pool.h"
@@ -191,8 +192,7 @@ void FastPass::RunGather(void* self, int block) {
             break; // the order is stale: nothing else of it is read
         }
         if (o->owner != f.gatherList || !KnownType(*o) ||
-            (!o->IsTextLine() &&
-             (o->kind < KIND_STAR || o->kind > KIND_DEBRIS || !DefaultPoll(*o, f.integrator))))
+            (!o->IsTextLine() && (!FindKind(o->kind) || !DefaultPoll(*o, f.integrator))))
             checks &= static_cast<uint8_t>(~KNOWN);
         f.fates[i] = o->condemned ? REMOVE : o->IsTextLine() ? TEXT : STEP;
         if (!o->IsTextLine() && !Screenable(*o))
