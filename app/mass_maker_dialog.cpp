@@ -3,6 +3,7 @@
 #include "app/mass_maker_dialog.h"
 
 #include <cmath>
+#include <limits>
 
 #include "app/gravity_window.h"
 #include "app/number_text.h"
@@ -15,6 +16,8 @@ namespace {
 
 constexpr double kMinTypedMass = 1e-40; // below this a typed or confirmed mass snaps back
 constexpr double kMinLeftMass = 1e-31;  // below this a mass left in the field snaps back
+// The smallest positive double: a radius of 0 or below snaps back.
+constexpr double kMinRadius = std::numeric_limits<double>::denorm_min();
 
 // The eight value fields and the window's value behind each, in the order their texts are
 // shown, read and taken.
@@ -73,8 +76,9 @@ FieldVerdict MassMakerDialog::Screen(int id, FieldEvent event, const char* text)
             FormatSlot(a.slotText, "%s", text);
             return a;
         }
+        // A body needs a positive radius: the system file takes no other.
         if (id == IDC_MASSER_RADIUS)
-            return ScreenDouble(text, -HUGE_VAL, HUGE_VAL, "%-5.3e");
+            return ScreenDouble(text, kMinRadius, MAX_BODY_RADIUS, "%-5.3e");
         const bool velocity = id >= IDC_MASSER_VX && id <= IDC_MASSER_VZ;
         const double most = velocity ? MaxSpeedComponent() : MAX_COORDINATE;
         return ScreenDouble(text, -most, most, "%.3e");

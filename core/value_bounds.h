@@ -10,6 +10,9 @@
 
 inline constexpr double MAX_BODY_MASS = 1e60;  // system mass units
 inline constexpr double MAX_COORDINATE = 1e30; // system distance units, each coordinate
+// km, a collision radius: beyond any body (the observable universe spans about 4.4e23 km),
+// and a sum of two radii or its ratio to any unit system's km per distance unit stays finite.
+inline constexpr double MAX_BODY_RADIUS = 1e30;
 // System units: the G field's own bound when it is left, so OK takes no larger G; the
 // largest G of the unit systems is 8.9e-7.
 inline constexpr double MAX_G = 0.2;

@@ -2,12 +2,12 @@
 // action per input line: type a text into one of the eight value fields, leave a field,
 // choose a class, NEXT or FINISH.
 // Promises after every action: every value the dialog hands to the builder (mass,
-// position, velocity, radius) is finite, the mass at least 1e-40, and each reads back
-// from its field's last accepted text; the mass field shows what was typed only when
-// that reads as a usable mass, else its last accepted text; a field left shows its
-// last accepted text; the class stays one of the four. The bodies NEXT hands to the builder
-// make a system whose values stay finite through a few passes (a pass that would not is
-// refused and leaves the system as it was).
+// position, velocity, radius) is finite, the mass at least 1e-40, the radius positive and
+// at most 1e30 km, and each reads back from its field's last accepted text; the mass field
+// shows what was typed only when that reads as a usable mass, else its last accepted text;
+// a field left shows its last accepted text; the class stays one of the four. The bodies
+// NEXT hands to the builder make a system whose values stay finite through a few passes (a
+// pass that would not is refused and leaves the system as it was).
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -19,6 +19,7 @@
 #include "core/kinds.h"
 #include "core/mass_list.h"
 #include "core/units.h"
+#include "core/value_bounds.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/api.h"
 #include "platform/testing.h"
@@ -86,6 +87,8 @@ void CheckValues(const std::string& step) {
                        "\"");
     }
     FUZZ_CHECK(win->newMass >= 1e-40, step + ": mass " + std::to_string(win->newMass));
+    FUZZ_CHECK(win->newRadius > 0.0 && win->newRadius <= MAX_BODY_RADIUS,
+               step + ": radius " + std::to_string(win->newRadius));
 }
 
 } // namespace

@@ -25,14 +25,16 @@ class HandBuiltSystemTest : public DialogsTest {
         return FormatSystemText(d);
     }
     // A mass maker step that enters one body and takes it with NEXT.
-    static ModalScript::Step Body(int kind, const char* mass, const char* x, const char* vy) {
+    static ModalScript::Step Body(int kind, const char* mass, const char* x, const char* vy,
+                                  const char* radius) {
         return [=](HWND d) {
             TestClickDlgItem(d, IDC_MASSER_STAR + kind);
             TestRunUntilIdle(); // the kind proposes its mass and radius first
-            for (auto [id, text] : {std::pair{IDC_MASSER_MASS, mass}, std::pair{IDC_MASSER_X, x},
-                                    std::pair{IDC_MASSER_Y, "0"}, std::pair{IDC_MASSER_Z, "0"},
-                                    std::pair{IDC_MASSER_VX, "0"}, std::pair{IDC_MASSER_VY, vy},
-                                    std::pair{IDC_MASSER_VZ, "0"}}) {
+            for (auto [id, text] :
+                 {std::pair{IDC_MASSER_MASS, mass}, std::pair{IDC_MASSER_X, x},
+                  std::pair{IDC_MASSER_Y, "0"}, std::pair{IDC_MASSER_Z, "0"},
+                  std::pair{IDC_MASSER_VX, "0"}, std::pair{IDC_MASSER_VY, vy},
+                  std::pair{IDC_MASSER_VZ, "0"}, std::pair{IDC_MASSER_RADIUS, radius}}) {
                 TestFocusDlgItem(d, id);
                 TestTypeDlgItemText(d, id, text);
             }
@@ -46,8 +48,9 @@ class HandBuiltSystemTest : public DialogsTest {
 
 TEST_F(HandBuiltSystemTest, SavedQuitAndOpenedAtStartItShowsTheSameBodiesAtTheSameStep) {
     window->massCount = 2;
-    ModalScript::Start(
-        window->hWnd, {Body(KIND_STAR, "330000", "0", "0"), Body(KIND_PLANET, "1", "1", "0.0172")});
+    // Radii the file could not hold snap back to the kind's proposal, so the system saves.
+    ModalScript::Start(window->hWnd, {Body(KIND_STAR, "330000", "0", "0", "0"),
+                                      Body(KIND_PLANET, "1", "1", "0.0172", "-6500")});
     window->BuildSystem();
     ASSERT_FALSE(ModalScript::ForcedFinish());
     ASSERT_EQ(window->massCount, 2);
@@ -59,8 +62,8 @@ TEST_F(HandBuiltSystemTest, SavedQuitAndOpenedAtStartItShowsTheSameBodiesAtTheSa
     TestChooseFile(path);
     window->MenuCommand(WM_COMMAND, CMD_SAVE_SYSTEM, 0);
     const std::string built = Bodies();
-    ASSERT_NE(built.find("\nstar,1,330000,"), std::string::npos) << built;
-    ASSERT_NE(built.find("\nplanet,2,1,"), std::string::npos) << built;
+    ASSERT_NE(built.find("\nstar,1,330000,8e+05,"), std::string::npos) << built;
+    ASSERT_NE(built.find("\nplanet,2,1,6500,"), std::string::npos) << built;
 
     DestroyWindow(window->hWnd); // Ctrl+Q
     window.reset();

@@ -115,8 +115,19 @@ TEST(MassMakerDialogScreen, MassBoundsNonFiniteValuesAndFormats) {
         {IDC_MASSER_VY, FieldEvent::Confirmed, "-173", true, "-1.730e+02"},
         {IDC_MASSER_VZ, FieldEvent::LostFocus, "174", false, ""},
         {IDC_MASSER_VX, FieldEvent::Confirmed, "1.7e308", false, ""},
-        {IDC_MASSER_RADIUS, FieldEvent::Confirmed, "1e300", true, "1.000e+300"},
         {IDC_MASSER_RADIUS, FieldEvent::LostFocus, "nan", false, ""},
+        // A radius is positive (the system file holds no other) and at most 1e30 km.
+        {IDC_MASSER_RADIUS, FieldEvent::LostFocus, "0", false, ""},
+        {IDC_MASSER_RADIUS, FieldEvent::Confirmed, "0", false, ""},
+        {IDC_MASSER_RADIUS, FieldEvent::LostFocus, "-0", false, ""},
+        {IDC_MASSER_RADIUS, FieldEvent::Confirmed, "-6500", false, ""},
+        {IDC_MASSER_RADIUS, FieldEvent::LostFocus, "1e-400", false, ""}, // reads as 0
+        {IDC_MASSER_RADIUS, FieldEvent::Confirmed, "1e-300", true, "1.000e-300"},
+        {IDC_MASSER_RADIUS, FieldEvent::LostFocus, "1e30", true, "1.000e+30"},
+        {IDC_MASSER_RADIUS, FieldEvent::LostFocus, "1.1e30", false, ""},
+        {IDC_MASSER_RADIUS, FieldEvent::Confirmed, "1e300", false, ""},
+        {IDC_MASSER_RADIUS, FieldEvent::Confirmed, "inf", false, ""},
+        {IDC_MASSER_RADIUS, FieldEvent::Changed, "0", true, "0"}, // typing is not screened
         {IDC_MASSER_X, FieldEvent::Changed, "abc", true, "abc"},
         {IDC_MASSER_X, FieldEvent::LostFocus, "", false, ""},
         {IDC_MASSER_ID, FieldEvent::LostFocus, "7", false, ""},
@@ -261,7 +272,8 @@ TEST_F(MassMakerTest, NonFiniteValuesAreRefusedWhenLeavingAField) {
     } cases[] = {
         {33, "1e999", &GravityWindow::newX},    {33, "-1e999", &GravityWindow::newX},
         {34, "nan", &GravityWindow::newY},      {38, "-inf", &GravityWindow::newVz},
-        {46, "nan", &GravityWindow::newRadius},
+        {46, "nan", &GravityWindow::newRadius}, {46, "0", &GravityWindow::newRadius},
+        {46, "-1", &GravityWindow::newRadius},  {46, "2e30", &GravityWindow::newRadius},
     };
     INT_PTR result = Run({[&](HWND d) {
         for (const Case& c : cases) {
@@ -301,6 +313,34 @@ TEST_F(MassMakerTest, AnEmptyFieldBlocksNextUntilItIsFilled) {
     EXPECT_EQ(window->newMass, 2.5);
     EXPECT_STREQ(window->dlgText[7], "2.500e+00");
     EXPECT_STREQ(window->dlgText[13], "5.000e-01");
+}
+
+// NEXT takes every field as it stands, without a field being left first: a radius that is
+// not positive, or larger than 1e30 km, gives the body the last accepted one.
+TEST_F(MassMakerTest, NextTakesTheLastAcceptedRadiusForOneThatIsNotPositiveOrTooLarge) {
+    for (const char* text : {"0", "-2.5", "1e31", "5e-400"}) {
+        SCOPED_TRACE(text);
+        std::string opening;
+        INT_PTR result = Run({[&](HWND d) {
+            opening = ItemText(d, IDC_MASSER_RADIUS);
+            TestFocusDlgItem(d, IDC_MASSER_RADIUS);
+            TestTypeDlgItemText(d, IDC_MASSER_RADIUS, text);
+            SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDC_MASSER_NEXT, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(d, IDC_MASSER_NEXT)));
+        }});
+        EXPECT_EQ(result, MASSER_RESULT_NEXT);
+        EXPECT_EQ(window->newRadius, std::atof(opening.c_str()));
+        EXPECT_GT(window->newRadius, 0.0);
+        EXPECT_STREQ(window->AcceptedText(IDC_MASSER_RADIUS), opening.c_str());
+    }
+    // A tiny positive radius is a radius.
+    Run({[](HWND d) {
+        TestFocusDlgItem(d, IDC_MASSER_RADIUS);
+        TestTypeDlgItemText(d, IDC_MASSER_RADIUS, "1e-300");
+        SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDC_MASSER_NEXT, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(d, IDC_MASSER_NEXT)));
+    }});
+    EXPECT_EQ(window->newRadius, 1e-300);
 }
 
 TEST_F(MassMakerTest, EnterIsNextAndEscapeIsFinish) {

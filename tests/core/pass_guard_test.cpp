@@ -70,6 +70,14 @@ const Case kCases[] = {
          l.Add(MakePlanet(1, 0, 0, 2.0, 1.0, 0, 0, 0, 2));
      },
      1, 2, 2},
+    {"bodies of the smallest radii a hair apart pull without bound", 8.88712e-10,
+     [](MassList& l) {
+         // 1e-160 units apart: far from touching, and the square of the distance, 1e-320,
+         // is so small that G * m over it is past the largest double.
+         l.Add(MakePlanet(0, 0, 0, 1.0, 1e-300, 0, 0, 0, 1));
+         l.Add(MakePlanet(1e-160, 0, 0, 1.0, 1e-300, 0, 0, 0, 2));
+     },
+     1, 2, 2},
     {"a merge in flight and a removal are undone with the pass", 0.0,
      [](MassList& l) {
          // Body 2 is absorbed by 1 in pass 1 and removed at the start of pass 2, the pass
@@ -116,8 +124,11 @@ TEST_P(PassGuardTest, APassLeavingTheRangeOfNumbersIsUndoneFastAndLiteral) {
             EXPECT_EQ(list.refusedBody, body);
             EXPECT_EQ(StateText(list), before);
             // A list the pass can run with again runs on: the guard's verdict is per pass.
+            // (Apart, too: a distance whose cube is below the smallest double gives 0 / 0.)
             G = 0.0;
+            double x = 0.0;
             for (Mass* o = list.head; o; o = o->next) {
+                o->pos = o->prevPos = o->nextPos = JexPoint(x += 1000.0, 0.0, 0.0, true);
                 o->vel = JexPoint(0.0, 0.0, 0.0, true);
                 o->mass = 1.0;
             }

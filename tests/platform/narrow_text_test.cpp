@@ -35,12 +35,21 @@ std::string ShownTitle(HWND hwnd) {
 class NarrowText : public PlatformTest {};
 
 TEST_F(NarrowText, MessageBoxesShowTheirTextAndCaptionAsUtf8) {
-    for (const std::string& text : {kName, kWide, std::string("plain")}) {
+    struct Case {
+        std::string bytes;
+        std::string shown;
+    };
+    // A file name need not be UTF-8: its stray bytes show as U+FFFD, the rest as it is.
+    const Case cases[] = {{kName, kName},
+                          {kWide, kWide},
+                          {"plain", "plain"},
+                          {"gone_\xFF\xC3.bmp", "gone_\xEF\xBF\xBD\xEF\xBF\xBD.bmp"}};
+    for (const Case& c : cases) {
         TestClearMessageBoxLog();
-        MessageBoxA(nullptr, ("Unable to load " + text).c_str(), text.c_str(), MB_OK);
+        MessageBoxA(nullptr, ("Unable to load " + c.bytes).c_str(), c.bytes.c_str(), MB_OK);
         ASSERT_EQ(TestMessageBoxLog().size(), 1u);
-        EXPECT_EQ(TestMessageBoxLog()[0].shownText, "Unable to load " + text);
-        EXPECT_EQ(TestMessageBoxLog()[0].shownCaption, text);
+        EXPECT_EQ(TestMessageBoxLog()[0].shownText, "Unable to load " + c.shown);
+        EXPECT_EQ(TestMessageBoxLog()[0].shownCaption, c.shown);
     }
 }
 
