@@ -137,8 +137,7 @@ TEST_F(SystemDescriptionTest, ASystemTheReaderWouldRefuseIsNotWritten) {
     } cases[] = {
         {"position not finite", [](MassList& l) { l.head->next->next->pos.fx = NAN; },
          "body 4: x is not a finite number"},
-        {"radius zero (the mass maker takes it)",
-         [](MassList& l) { l.head->next->next->next->radius = 0.0; },
+        {"radius zero", [](MassList& l) { l.head->next->next->next->radius = 0.0; },
          "body 3: radius is not positive"},
         {"a third text line",
          [](MassList& l) { l.Add(new Message(JexPoint(1, 1, 0), MESSAGE_TEXT_BYTES)); },
