@@ -122,14 +122,19 @@ keys_reach_window "at start-up"
 # ---- A modal message box ----------------------------------------------------------------------
 
 # The box of the units message (Help > Help with G) belongs to the main window.
-box_of() { # the newest visible window titled $1, other than the main window
+seek_box() { # the newest visible window titled $1, other than the main window, within 5 s
   local id
   for _ in $(seq 50); do
     id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | grep -v "^$main\$" | tail -1 || true)
     [ -n "$id" ] && { echo "$id"; return; }
     sleep 0.1
   done
-  fail "no window '$1' appeared"
+}
+box_of() { # the same, or the test fails
+  local id
+  id=$(seek_box "$1")
+  [ -n "$id" ] || fail "no window '$1' appeared"
+  echo "$id"
 }
 gone() { # waits until window $1 is no longer shown
   for _ in $(seq 30); do
@@ -211,12 +216,20 @@ file_chooser_cancelled() { # View > Background > choose bmp file, cancelled, the
 message_box_while_running() { # File > Build New System > Solar System: the motion goes on
   press Return
   expect_running "before the Solar System box"
-  press alt+f
-  press b
-  press s # the first of the two items with this letter
-  press Return
-  local box
-  box=$(box_of Jex_GravityObj)
+  # Up to three tries, Escape twice between them: on a busy machine a key pressed while a
+  # menu is still opening can be lost.
+  local box=
+  for _ in 1 2 3; do
+    press alt+f
+    press b
+    press s # the first of the two items with this letter
+    press Return
+    box=$(seek_box Jex_GravityObj)
+    [ -n "$box" ] && break
+    press Escape
+    press Escape
+  done
+  [ -n "$box" ] || fail "no Solar System box appeared from File > Build New System"
   check_message_box "$box"
   expect_running "behind the Solar System box"
   press Return
