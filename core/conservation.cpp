@@ -30,10 +30,11 @@ inline double EffectiveDistance(double d, double touching) {
 // fixed order, so every build and processor gives the same bits.
 constexpr int LANES = 8;
 
-// Sum over j in (i, n) of m[j] / EffectiveDistance(d_ij, t[i] + t[j]).
-__attribute__((target_clones("avx512f", "avx2", "default"))) double
-RowSum(const double* x, const double* y, const double* z, const double* m, const double* t, int i,
-       int n) {
+// Sum over j in (i, n) of m[j] / EffectiveDistance(d_ij, t[i] + t[j]); inlined into one
+// function per SIMD width below.
+__attribute__((always_inline)) inline double RowSumBody(const double* x, const double* y,
+                                                        const double* z, const double* m,
+                                                        const double* t, int i, int n) {
     const double xi = x[i], yi = y[i], zi = z[i], ti = t[i];
     double lane[LANES] = {};
     int j = i + 1;
@@ -55,6 +56,47 @@ RowSum(const double* x, const double* y, const double* z, const double* m, const
     for (int l = 0; l < LANES; ++l)
         sum += lane[l];
     return sum;
+}
+
+using RowSumFn = double (*)(const double*, const double*, const double*, const double*,
+                            const double*, int, int);
+
+double RowSumDefault(const double* x, const double* y, const double* z, const double* m,
+                     const double* t, int i, int n) {
+    return RowSumBody(x, y, z, m, t, i, n);
+}
+
+// The widths are chosen at run time by a plain check of the processor rather than by an
+// ifunc resolver: the dynamic loader runs resolvers before a sanitizer's runtime is ready,
+// and ThreadSanitizer builds crashed there.
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) double RowSumAvx2(const double* x, const double* y, const double* z,
+                                                  const double* m, const double* t, int i, int n) {
+    return RowSumBody(x, y, z, m, t, i, n);
+}
+
+__attribute__((target("avx512f"))) double RowSumAvx512(const double* x, const double* y,
+                                                       const double* z, const double* m,
+                                                       const double* t, int i, int n) {
+    return RowSumBody(x, y, z, m, t, i, n);
+}
+#endif
+
+RowSumFn PickRowSum() {
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f"))
+        return &RowSumAvx512;
+    if (__builtin_cpu_supports("avx2"))
+        return &RowSumAvx2;
+#endif
+    return &RowSumDefault;
+}
+
+double RowSum(const double* x, const double* y, const double* z, const double* m, const double* t,
+              int i, int n) {
+    static const RowSumFn rowSum = PickRowSum();
+    return rowSum(x, y, z, m, t, i, n);
 }
 
 inline double Length(double x, double y, double z) {
