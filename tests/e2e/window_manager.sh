@@ -136,6 +136,20 @@ box_of() { # the same, or the test fails
   [ -n "$id" ] || fail "no window '$1' appeared"
   echo "$id"
 }
+# The window titled $1 opened by the keys $2...: up to three tries, Escape twice between
+# them, since on a busy machine a key pressed while a menu is still opening can be lost.
+# Prints the window's id, or nothing.
+open_box() {
+  local title=$1 id= key
+  shift
+  for _ in 1 2 3; do
+    for key in "$@"; do press "$key"; done
+    id=$(seek_box "$title")
+    [ -n "$id" ] && { echo "$id"; return; }
+    press Escape
+    press Escape
+  done
+}
 gone() { # waits until window $1 is no longer shown
   for _ in $(seq 30); do
     xdotool search --onlyvisible --name "$2" 2>/dev/null | grep -q "^$1\$" || return 0
@@ -158,9 +172,8 @@ check_message_box() { # $1: the box; a dialog to the window manager, of the main
   [ "$(xdotool getactivewindow)" = "$b" ] || fail "the box does not have the keyboard"
 }
 
-press alt+h
-press g
-box=$(box_of Jex_GravityObj)
+box=$(open_box Jex_GravityObj alt+h g)
+[ -n "$box" ] || fail "no units box appeared from Help > Help with G"
 prop "$box" WM_TRANSIENT_FOR | grep -qi "$(printf '0x%x' "$main")" || fail "the units box does not belong to the main window"
 check_message_box "$box"
 shot units-box
@@ -185,10 +198,9 @@ menu_escaped_twice() { # $1: the menu's access key
 }
 
 constants_dialog() { # Tools > ShowGConstDlg, then its Hide button by the keyboard (Escape)
-  press alt+t
-  press s
   local dialog
-  dialog=$(box_of CONSTANTS)
+  dialog=$(open_box CONSTANTS alt+t s)
+  [ -n "$dialog" ] || fail "the constants dialog did not open from Tools > ShowGConstDlg"
   shot constants
   xdotool windowactivate --sync "$dialog" 2>/dev/null || true
   press Escape
@@ -196,12 +208,9 @@ constants_dialog() { # Tools > ShowGConstDlg, then its Hide button by the keyboa
 }
 
 file_chooser_cancelled() { # View > Background > choose bmp file, cancelled, then "cancelled"
-  press alt+v
-  press b
-  press Down
-  press Return
   local chooser
-  chooser=$(box_of "Open File")
+  chooser=$(open_box "Open File" alt+v b Down Return)
+  [ -n "$chooser" ] || fail "the file chooser did not open from View > Background"
   shot file-chooser
   xdotool windowactivate --sync "$chooser" 2>/dev/null || true
   press Escape
@@ -239,18 +248,18 @@ message_box_while_running() { # File > Build New System > Solar System: the moti
 }
 
 about_box() { # Shift+F1, closed with Escape
-  press shift+F1
   local box
-  box=$(box_of Jex_GravityObj)
+  box=$(open_box Jex_GravityObj shift+F1)
+  [ -n "$box" ] || fail "no About box appeared after Shift+F1"
   check_message_box "$box"
   press Escape
   gone "$box" Jex_GravityObj
 }
 
 mass_maker() { # File > Build New System > New with 3 bodies: the mass maker, finished at once
-  press ctrl+n
   local dialog
-  dialog=$(box_of CONSTANTS)
+  dialog=$(open_box CONSTANTS ctrl+n)
+  [ -n "$dialog" ] || fail "the constants dialog did not open after Ctrl+N"
   eval "$(xdotool getwindowgeometry --shell "$dialog")"
   xdotool mousemove --window "$dialog" $((WIDTH - 15)) $((HEIGHT - 40)) click 1
   sleep 0.3
