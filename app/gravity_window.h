@@ -141,7 +141,7 @@ class GravityWindow : public Jex_WinObject {
     void SetConservationShown(bool on); // CMD_CONSERVATION, E
     bool TrailsShown() const { return trailsShown; }
     void SetTrailsShown(bool on); // CMD_TRAILS, T
-    // Hands the two switches to `physics`: before every pass's trails and every frame, so a
+    // Hands the two switches to `physics`: before every slice of passes and every frame, so a
     // switch set straight in its field (remembered settings) takes effect too.
     void SyncPhysicsSwitches();
     // The system in massList was replaced (built or opened): the readout's reference, the

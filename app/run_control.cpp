@@ -104,6 +104,8 @@ bool GravityWindow::RunTickSlice() {
         CancelTick();
         return true;
     }
+    // Nothing within a slice changes the switches: they are handed over once, before it.
+    SyncPhysicsSwitches();
     const Clock::time_point start = Clock::now();
     const auto slice = std::chrono::milliseconds(SLICE_MS);
     // Cheap passes look at the clock less often: the batch doubles while a slice is young.
@@ -117,7 +119,6 @@ bool GravityWindow::RunTickSlice() {
                 StopOutOfRange();
                 return true;
             }
-            SyncPhysicsSwitches();
             physics.AfterPass(*massList);
             ++totalSteps;
             ++tickPassesDone;

@@ -167,49 +167,33 @@ BENCHMARK(BM_StagedDividerLimit<true>)
     ->Unit(benchmark::kMillisecond);
 #endif
 
+// Both cluster sizes, in real time (the pool's threads work while the caller waits), in ms.
+void ClusterSizes(benchmark::internal::Benchmark* b) {
+    b->Arg(336)->Arg(1440)->UseRealTime()->Unit(benchmark::kMillisecond);
+}
+
 // Leapfrog and RK4 in each form.
 void BM_Staged(benchmark::State& s, int m, Form form) {
     Passes(s, form, 0, m);
 }
-BENCHMARK_CAPTURE(BM_Staged, leapfrog_literal, METHOD_LEAPFROG, LITERAL)
-    ->Arg(336)
-    ->Arg(1440)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Staged, leapfrog_literal, METHOD_LEAPFROG, LITERAL)->Apply(ClusterSizes);
 BENCHMARK_CAPTURE(BM_Staged, leapfrog_fast_1_thread, METHOD_LEAPFROG, FAST_ONE_THREAD)
-    ->Arg(336)
-    ->Arg(1440)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+    ->Apply(ClusterSizes);
 BENCHMARK_CAPTURE(BM_Staged, leapfrog_fast_all_threads, METHOD_LEAPFROG, FAST_ALL_THREADS)
-    ->Arg(336)
-    ->Arg(1440)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Staged, rk4_literal, METHOD_RK4, LITERAL)
-    ->Arg(336)
-    ->Arg(1440)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Staged, rk4_fast_1_thread, METHOD_RK4, FAST_ONE_THREAD)
-    ->Arg(336)
-    ->Arg(1440)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+    ->Apply(ClusterSizes);
+BENCHMARK_CAPTURE(BM_Staged, rk4_literal, METHOD_RK4, LITERAL)->Apply(ClusterSizes);
+BENCHMARK_CAPTURE(BM_Staged, rk4_fast_1_thread, METHOD_RK4, FAST_ONE_THREAD)->Apply(ClusterSizes);
 BENCHMARK_CAPTURE(BM_Staged, rk4_fast_all_threads, METHOD_RK4, FAST_ALL_THREADS)
-    ->Arg(336)
-    ->Arg(1440)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+    ->Apply(ClusterSizes);
 
 // One thread at each narrower width, to show what the vectors bring.
 void BM_FastOneThreadLanes(benchmark::State& s) {
     Passes(s, FAST_ONE_THREAD, static_cast<int>(s.range(1)));
 }
 
-BENCHMARK(BM_Literal)->Arg(336)->Arg(1440)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FastOneThread)->Arg(336)->Arg(1440)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FastAllThreads)->Arg(336)->Arg(1440)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Literal)->Apply(ClusterSizes);
+BENCHMARK(BM_FastOneThread)->Apply(ClusterSizes);
+BENCHMARK(BM_FastAllThreads)->Apply(ClusterSizes);
 BENCHMARK(BM_FastOneThreadLanes)
     ->Args({1440, 1})
     ->Args({1440, 2})

@@ -74,15 +74,7 @@ const SystemDescription* SnapshotRing::Forward(const MassList& list) {
 
 void RestoreSnapshot(const SystemDescription& snapshot, MassList& list) {
     SystemDescription d = snapshot;
-    SystemHeader& h = d.header;
-    h.cv = cv;
-    h.scale = list.scale;
-    h.tilt = list.tilt;
-    h.turn = list.turn;
-    h.LRCount = LRCount;
-    h.UDCount = UDCount;
-    h.zCount = zCount;
-    h.pageBase = pageBase;
+    CaptureView(list, d.header);
     for (SystemObject& o : d.objects) {
         const Message* now = o.line == LINE_STATUS ? msgDisplay
                              : o.line == LINE_HINT ? msgStatus

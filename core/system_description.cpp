@@ -303,6 +303,17 @@ SystemDescription DefaultSystem(int units) {
     return d;
 }
 
+void CaptureView(const MassList& list, SystemHeader& h) {
+    h.cv = cv;
+    h.scale = list.scale;
+    h.tilt = list.tilt;
+    h.turn = list.turn;
+    h.LRCount = LRCount;
+    h.UDCount = UDCount;
+    h.zCount = zCount;
+    h.pageBase = pageBase;
+}
+
 SystemHeader CaptureHeader(const MassList& list) {
     SystemHeader h;
     h.units = sysUnits;
@@ -310,18 +321,11 @@ SystemHeader CaptureHeader(const MassList& list) {
     h.cnv = cnv;
     h.cnvs = cnvs;
     h.cnvmass = cnvmass;
-    h.cv = cv;
     h.massClass = massClass;
     h.method = method;
-    h.scale = list.scale;
-    h.tilt = list.tilt;
-    h.turn = list.turn;
-    h.LRCount = LRCount;
-    h.UDCount = UDCount;
-    h.zCount = zCount;
     h.passes = list.passes;
     h.StarCount = StarCount;
-    h.pageBase = pageBase;
+    CaptureView(list, h);
     return h;
 }
 

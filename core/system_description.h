@@ -92,6 +92,10 @@ std::optional<SystemProblem> CheckSystem(const SystemDescription& d);
 // start-up camera, counters at 0, the start-up run settings.
 SystemDescription DefaultSystem(int units);
 
+// The view in force into h: the pixel scale cv, list's scale, tilt and turn, the pan and
+// depth counts and the data page.
+void CaptureView(const MassList& list, SystemHeader& h);
+
 // The header of the running system: the process-wide values and list's camera and counters.
 SystemHeader CaptureHeader(const MassList& list);
 

@@ -96,6 +96,11 @@ focus_main() {
 
 keys() { for k in "$@"; do xdotool key "$k"; sleep 0.5; done; }
 
+# Screenshots in the caller's artefact folder $out: `shot NAME` takes the whole screen,
+# `differs A B` prints how many pixels two of them differ in, as a whole number.
+shot() { import -window root "$out/$1.png"; }
+differs() { compare -metric AE "$out/$1.png" "$out/$2.png" null: 2>&1 | cut -d. -f1 || true; }
+
 # Presses the keys $2... (a menu's access letters, say) until the window titled $1 shows:
 # up to three tries of 5 s each, with Escape twice between them, since on a busy machine a
 # key pressed while a menu is still opening can be lost. Prints the window's id, or nothing.

@@ -21,8 +21,6 @@ start_virtual_display 150 "$out/xvfb.log"
 app=$!
 window Jex_Gravity >/dev/null
 sleep 1
-shot() { import -window root "$out/$1.png"; }
-differs() { compare -metric AE "$out/$1.png" "$out/$2.png" null: 2>&1 || true; }
 
 # 1440 bodies: New, "Mcnt" 1440, FINISH at the first mass maker.
 new_system 1440

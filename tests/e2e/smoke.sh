@@ -29,10 +29,6 @@ for _ in $(seq 100); do
 done
 [ -n "$window" ] || fail "no window appeared"
 sleep 1
-shot() { import -window root "$out/$1.png"; }
-differs() { # number of pixels that differ between two screenshots
-  compare -metric AE "$out/$1.png" "$out/$2.png" null: 2>&1 || true
-}
 
 shot 1-paused
 # Without a window manager, keys go to the window under the pointer.

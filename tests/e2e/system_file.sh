@@ -25,10 +25,8 @@ start_virtual_display 0 "$out/xvfb.log"
 
 # No window manager: keys go to the window under the pointer.
 point_at() { xdotool mousemove --window "$1" "${2:-200}" "${3:-150}"; sleep 0.3; }
-shot() { import -window root "$out/$1.png"; }
 # The status line, below the menu bar and the tool bar, from "T >> N," to the method.
 status() { import -window "$main" -crop 700x14+0+47 +repage "$out/status-$1.png"; }
-differs() { compare -metric AE "$out/$1.png" "$out/$2.png" null: 2>&1 | cut -d. -f1 || true; }
 start() {
   "$program" "$@" >"$out/program.log" 2>&1 &
   app=$!

@@ -42,9 +42,7 @@ sleep 1.5
 prop() { xprop -id "$1" "$2" 2>/dev/null || true; }
 # Top, left, ... of the frame the window manager drew around window $1.
 frame_top() { prop "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *[0-9]*, *[0-9]*, *\([0-9]*\),.*/\1/p'; }
-shot() { import -window "$main" "$out/$1.png"; }
-# Pixels that differ between two pictures.
-differs() { compare -metric AE "$out/$1.png" "$out/$2.png" null: 2>&1 | cut -d. -f1 || true; }
+shot() { import -window "$main" "$out/$1.png"; } # the main window alone
 # The step count at the top of the frame, "T >> N,", below the menu bar and the tool bar.
 status() { import -window "$main" -crop 80x14+0+47 +repage "$out/status-$1.png"; }
 status_differs() { compare -metric AE "$out/status-$1.png" "$out/status-$2.png" null: 2>&1 | cut -d. -f1 || true; }
