@@ -16,6 +16,10 @@ gravity_framework gravity_resources
 gravity_resources gravity_platform
 gravity_testing gravity_platform
 gravity_platform Qt6::Widgets
+gravity_platform gravity_platform_user
+gravity_platform gravity_platform_gdi
+gravity_platform_user Qt6::Widgets
+gravity_platform_gdi Qt6::Widgets
 gravity_testing Qt6::Widgets
 gravity_model Threads::Threads
 gravity_app_tests gravity_window
@@ -49,6 +53,8 @@ cases=(
     "model links the platform|gravity_model gravity_platform|gravity_model links gravity_platform"
     "model reaches Qt|gravity_model Qt6::Core|gravity_model links Qt6::Core"
     "platform links the model|gravity_platform gravity_model|gravity_platform links gravity_model"
+    "platform part links the model|gravity_platform_gdi gravity_model|gravity_platform_gdi links gravity_model: a part"
+    "platform part linked by another library|gravity_framework gravity_platform_user|gravity_framework links gravity_platform_user: only gravity_platform"
     "program links the testing library|gravity gravity_testing|gravity links gravity_testing"
     "program reaches a testing library|gravity_window gravity_framework_testing
 gravity_framework_testing gravity_framework|gravity links gravity_framework_testing"
