@@ -15,7 +15,7 @@ set(cases
     "core/mass.cpp|<QString>|missing"
     "view/geometry.cpp|view/scene.h|missing"
     "build/presets.cpp|app/gravity_window.h|missing"
-    "build/scene_setup.cpp|app/gravity_window.h|found"
+    "build/gravity_window_setup.cpp|app/gravity_window.h|found"
     "platform/user/loop.cpp|platform/internal.h|found"
     "platform/user/loop.cpp|platform/api_text.h|found"
     "platform/user/loop.cpp|platform/user/user_internal.h|found"
