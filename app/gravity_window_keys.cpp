@@ -105,18 +105,18 @@ void GravityWindow::VKeyDown(UINT, WPARAM w, LPARAM) {
     // The physics views' keys, without Ctrl (Ctrl with a letter is left to commands).
     case 'E':
         if (!ctrl)
-            SetConservationShown(!ConservationShown());
+            ToggleSwitch(CMD_CONSERVATION);
         break;
     case 'T':
         if (!ctrl)
-            SetTrailsShown(!TrailsShown());
+            ToggleSwitch(CMD_TRAILS);
         break;
     case 'F':
-        if (!ctrl && physics.Selected())
-            physics.SetFollowing(!physics.Following());
+        if (!ctrl && run.Physics().Selected())
+            run.Physics().SetFollowing(!run.Physics().Following());
         break;
     case VK_ESCAPE:
-        physics.Select(nullptr);
+        run.Physics().Select(nullptr);
         break;
     default:
         break;

@@ -117,31 +117,30 @@ void GravityWindow::MenuCommand(UINT, WPARAM w, LPARAM) {
         PromoMsg();
         break;
     case CMD_START_AS_I_LEFT_IT:
-        ToggleStartAsILeftIt();
+        ToggleSwitch(CMD_START_AS_I_LEFT_IT);
         break;
     case CMD_OPEN_SYSTEM:
-        systemFiles.Open();
+        run.Files().Open();
         break;
     case CMD_SAVE_SYSTEM:
-        systemFiles.SaveAs();
+        run.Files().SaveAs();
         break;
     case CMD_REWIND:
-        rewind.Back();
+        run.Rewind().Back();
         break;
     case CMD_FORWARD:
-        rewind.Forward();
+        run.Rewind().Forward();
         break;
     case CMD_CONSERVATION:
-        SetConservationShown(!ConservationShown());
+    case CMD_TRAILS:
+        ToggleSwitch(LOWORD(w));
+        StillRedraw();
         break;
     case CMD_ENERGY_PLOT:
-        energyPlotWindow.Show();
-        break;
-    case CMD_TRAILS:
-        SetTrailsShown(!TrailsShown());
+        run.EnergyPlot().Show();
         break;
     case CMD_MERGE_LOG:
-        mergeLogWindow.Show();
+        run.MergeLog().Show();
         break;
     default:
         break;

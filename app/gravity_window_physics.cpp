@@ -1,49 +1,52 @@
-// The physics views of the main window: the two switches and their check marks, the system's
-// replacement and rewind, and picking a body in the scene.
+// The main window's switches, each by its checkable menu item (the physics views' two are the
+// run's), the run started again when the system is replaced or rewound, and picking a body in
+// the scene.
 #include "app/gravity_window.h"
 #include "core/mass_list.h"
 #include "view/geometry.h"
 #include "view/picking.h"
 
-namespace {
+bool GravityWindow::SwitchOn(int command) const {
+    switch (command) {
+    case CMD_START_AS_I_LEFT_IT:
+        return startAsILeftIt;
+    case CMD_CONSERVATION:
+        return run.Physics().ConservationShown();
+    case CMD_TRAILS:
+        return run.Physics().TrailsShown();
+    default:
+        return false;
+    }
+}
 
-void ShowCheck(HWND window, UINT command, bool on) {
-    if (HMENU menu = GetMenu(window))
+void GravityWindow::SetSwitch(int command, bool on) {
+    switch (command) {
+    case CMD_START_AS_I_LEFT_IT:
+        startAsILeftIt = on;
+        break;
+    case CMD_CONSERVATION:
+        run.Physics().SetConservationShown(on);
+        break;
+    case CMD_TRAILS:
+        run.Physics().SetTrailsShown(on);
+        break;
+    default:
+        return;
+    }
+    if (HMENU menu = GetMenu(hWnd))
         CheckMenuItem(menu, command, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
 }
 
-} // namespace
-
-void GravityWindow::SetConservationShown(bool on) {
-    conservationShown = on;
-    ShowCheck(hWnd, CMD_CONSERVATION, on);
-    StillRedraw();
-}
-
-void GravityWindow::SetTrailsShown(bool on) {
-    trailsShown = on;
-    ShowCheck(hWnd, CMD_TRAILS, on);
-    StillRedraw();
-}
-
-void GravityWindow::SyncPhysicsSwitches() {
-    physics.SetConservationShown(conservationShown);
-    physics.SetTrailsShown(trailsShown);
+void GravityWindow::ToggleSwitch(int command) {
+    SetSwitch(command, !SwitchOn(command));
 }
 
 void GravityWindow::SystemReplaced() {
-    if (massList)
-        physics.NewSystem(*massList);
-    mergeLogWindow.Restart();
-    mergeLogWindow.Refresh();
-    energyPlotWindow.NewRun();
+    run.SystemReplaced();
 }
 
 void GravityWindow::SystemRewound() {
-    if (massList)
-        physics.Rewound(*massList);
-    mergeLogWindow.Refresh();
-    energyPlotWindow.NewRun();
+    run.SystemRewound();
 }
 
 bool GravityWindow::ClickScene(int x, int y) {
@@ -53,7 +56,7 @@ bool GravityWindow::ClickScene(int x, int y) {
     if (!massList || building || fx < 0 || fy < 0 || fx > static_cast<int>(hMargin + 5) ||
         fy > static_cast<int>(vMargin + 5))
         return false;
-    physics.Select(PickBody(*massList, fx, fy));
+    run.Physics().Select(PickBody(*massList, fx, fy));
     StillRedraw();
     return true;
 }

@@ -34,7 +34,7 @@ RememberedSettings GravityWindow::CurrentSettings() const {
     RememberedSettings now;
     now.folders = recentFolders.Entries();
     for (const RememberedSwitch& s : RememberedSwitches())
-        now.switches[s.name] = this->*s.flag;
+        now.switches[s.name] = SwitchOn(s.command);
     WINDOWPLACEMENT placement{};
     placement.length = sizeof placement;
     if (hWnd && GetWindowPlacement(hWnd, &placement)) {
@@ -67,12 +67,8 @@ void GravityWindow::RestoreSettings() {
     restored = ReadRememberedSettings(*programSettings, designed);
     for (const auto& [kind, folder] : restored.folders)
         recentFolders.SetFolder(kind, folder);
-    for (const RememberedSwitch& s : RememberedSwitches()) {
-        this->*s.flag = restored.switches[s.name];
-        if (s.command)
-            CheckMenuItem(GetMenu(hWnd), s.command,
-                          MF_BYCOMMAND | (this->*s.flag ? MF_CHECKED : MF_UNCHECKED));
-    }
+    for (const RememberedSwitch& s : RememberedSwitches())
+        SetSwitch(s.command, restored.switches[s.name]);
     if (restored.StartAsILeftIt()) {
         layoutChoice = restored.layout;
         if (layoutChoice == LAYOUT_HIRES)
@@ -82,7 +78,7 @@ void GravityWindow::RestoreSettings() {
         if (!restored.background.empty() && !LoadBackgroundFile(restored.background.c_str()))
             programSettings->Refuse("start", "background", "cannot be loaded as a picture");
         // A system file named at start brings its own method and timing.
-        if (!systemFiles.OpenedAtStart()) {
+        if (!run.Files().OpenedAtStart()) {
             method = restored.method;
             timerInterval = static_cast<unsigned>(restored.timerPeriod);
             loopsPerTick = restored.passesPerTick;
@@ -116,12 +112,6 @@ void GravityWindow::ShowAsLeft() {
 void GravityWindow::SaveSettings() {
     if (programSettings)
         WriteRememberedSettings(*programSettings, CurrentSettings(), designed);
-}
-
-void GravityWindow::ToggleStartAsILeftIt() {
-    startAsILeftIt = !startAsILeftIt;
-    CheckMenuItem(GetMenu(hWnd), CMD_START_AS_I_LEFT_IT,
-                  MF_BYCOMMAND | (startAsILeftIt ? MF_CHECKED : MF_UNCHECKED));
 }
 
 bool GravityWindow::LoadBackgroundFile(const char* path) {

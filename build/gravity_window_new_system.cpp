@@ -67,7 +67,6 @@ void GravityWindow::BeginBuild() {
     // Set even without an old list: repaints, steps and resumes stay out until the new
     // system and its text lines are complete.
     building = true;
-    rewind.Clear();
     if (massList != nullptr) {
         massList->DeleteAll();
         delete massList;
@@ -81,9 +80,9 @@ void GravityWindow::BeginBuild() {
 void GravityWindow::FinishBuild() {
     massCount = StarCount;
     dlgMassCount = massCount;
-    FormatSlot(AcceptedText(IDC_CONST_MCNT), "%d", dlgMassCount);
+    FormatSlot(AcceptedText(dlgText, IDC_CONST_MCNT), "%d", dlgMassCount);
     if (hConstDlg != nullptr)
-        SetDlgItemTextA(hConstDlg, IDC_CONST_MCNT, AcceptedText(IDC_CONST_MCNT));
+        SetDlgItemTextA(hConstDlg, IDC_CONST_MCNT, AcceptedText(dlgText, IDC_CONST_MCNT));
     totalSteps = 0;
     // No exception may leave this handler: without memory for its text lines the new
     // system runs without a status and a hint line.
@@ -97,7 +96,7 @@ void GravityWindow::FinishBuild() {
         MessageBoxA(nullptr, "BuildSystem() text lines", "Exception", MB_OK);
     }
     building = false;
-    SystemReplaced();
+    run.SystemReplaced(); // the ring of snapshots emptied too
 
     if (!timerRunning && HasBodies())
         DrawCurrentFrame();

@@ -96,6 +96,6 @@ void GravityWindow::SetUpJexWindow() {
     ReleaseDC(hWnd, dc);
 
     // A system file named on the command line takes the cluster's place, whole or not at all.
-    systemFiles.OpenAtStart(cmdLine);
-    SystemReplaced();
+    run.Files().OpenAtStart(cmdLine);
+    run.SystemReplaced();
 }

@@ -2,6 +2,7 @@
 // status and hint lines, the scene) and copied below the tool bar in one block transfer.
 #include "app/gravity_window.h"
 
+#include "app/integrator_name.h"
 #include "app/number_text.h"
 #include "core/mass.h"
 #include "core/mass_list.h"
@@ -57,66 +58,48 @@ const char* GravityWindow::HintText() const {
     return strings[SLOT_KEY_HELP];
 }
 
-// Composes one frame in frameDC and copies it below the tool bar of `target`: the backdrop,
-// the status and hint texts, the background picture and the scene (totalSteps counts each
-// pass as it is made).
-static void ComposeFrame(GravityWindow& w, HDC target) {
-    if (!w.frameDC || !w.massList)
+void GravityWindow::ComposeFrame(HDC target) {
+    if (!frameDC || !massList)
         return; // not set up yet (messages sent during window creation)
-    w.startHintShown = false;
-    HDC frame = w.frameDC->hDC;
+    startHintShown = false;
+    HDC frame = frameDC->hDC;
     SetBkColor(frame, backdrop);
     RECT r{};
-    GetClientRect(w.hWnd, &r);
-    ExtTextOutA(frame, 0, w.barHeight, ETO_OPAQUE, &r, "", 0, nullptr);
+    GetClientRect(hWnd, &r);
+    ExtTextOutA(frame, 0, barHeight, ETO_OPAQUE, &r, "", 0, nullptr);
 
-    w.FormatStatusLine();
+    FormatStatusLine();
     // The text lines are null between a discarded list and the next build's new lines.
     if (msgDisplay)
-        msgDisplay->SetText(w.strings[SLOT_STATUS], backdrop, forecolor);
+        msgDisplay->SetText(strings[SLOT_STATUS], backdrop, forecolor);
     if (msgStatus)
-        msgStatus->SetText(w.HintText(), shade[PANEL_COLOUR], backdrop);
+        msgStatus->SetText(HintText(), shade[PANEL_COLOUR], backdrop);
 
-    const int rows = r.bottom - w.barHeight;
-    if (w.backDC)
-        BitBlt(frame, r.left, r.top + w.barHeight, r.right, rows, w.backDC->hDC, 0, 0, SRCCOPY);
-    w.SyncPhysicsSwitches();
-    w.massList->DrawAll(*w.frameDC, &w.physics);
-    BitBlt(target, r.left, r.top + w.barHeight, r.right, rows, frame, 0, 0, SRCCOPY);
-}
-
-// A frame after passes: the readout measures the state reached, the frame shows it, and the
-// energy plot and the merge log take it up.
-static void ComposeAdvancedFrame(GravityWindow& w, HDC target) {
-    w.physics.AfterPasses(*w.massList);
-    ComposeFrame(w, target);
-    w.energyPlotWindow.Sample(w.totalSteps, w.physics.Readout().Drift(), method);
-    w.mergeLogWindow.Refresh();
+    const int rows = r.bottom - barHeight;
+    if (backDC)
+        BitBlt(frame, r.left, r.top + barHeight, r.right, rows, backDC->hDC, 0, 0, SRCCOPY);
+    massList->DrawAll(*frameDC, &run.Physics());
+    BitBlt(target, r.left, r.top + barHeight, r.right, rows, frame, 0, 0, SRCCOPY);
 }
 
 void GravityWindow::DrawAlleMemDcCopy(HDC target) {
     if (!massList)
         return;
-    // Snapshots are taken where ticks begin and end: the state a new tick starts from (when
-    // the ring lacks it) and the state a whole tick reached.
-    if (!TickUnderway())
-        rewind.Record();
     // The first slice of a new tick, or one more of the tick still under way (a tick that
     // falls due meanwhile merges into it): either way the frame shows the state reached.
-    BeginTick();
-    const bool whole = RunTickSlice();
-    ComposeAdvancedFrame(*this, target);
-    if (whole)
-        rewind.Record();
+    const bool whole = run.AdvanceTick();
+    ComposeFrame(target);
+    run.AfterTick(whole);
 }
 
-void GravityWindow::ComposeTickFrame(HDC target) {
-    ComposeAdvancedFrame(*this, target);
-    rewind.Record();
+void GravityWindow::ShowTickFrame() {
+    HDC dc = GetDC(hWnd);
+    ComposeFrame(dc);
+    ReleaseDC(hWnd, dc);
 }
 
 void GravityWindow::DrawAllWithoutGravityUpdate(HDC target) {
-    ComposeFrame(*this, target);
+    ComposeFrame(target);
     DrawToolBar(target);
 }
 
