@@ -318,7 +318,7 @@ TEST_F(FrameTest, ATickArrivingWhileAMessageBoxIsOpenStillAdvancesTheMotion) {
     ASSERT_EQ(window->timerRunning, 1);
     const int64_t before = window->totalSteps;
     TestAnswerMessageBoxes(IDOK, 400);
-    window->MenuCommand(WM_COMMAND, 417, 0); // a box that leaves the motion running
+    window->MenuCommand(WM_COMMAND, CMD_SOLAR_SYSTEM, 0); // a box that leaves the motion running
     EXPECT_EQ(window->timerRunning, 1);
     EXPECT_GT(window->totalSteps, before); // ticks came while the box's own loop ran
 }
