@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/vectors.h"
 
@@ -86,6 +87,9 @@ class Mass {
     Mass* absorber = nullptr;  // body that absorbs this one, not owned
     PollFn pollFns[4];         // Euler, Heun, Runge-Kutta, Relativistic
     StageValues stage;         // scratch of a Leapfrog or RK4 pass
+    // What the body is called: UTF-8, the rules of core/body_name.h; empty when unnamed.
+    // Beyond the design's fields, kept last; a merge leaves the absorber's name as it was.
+    std::string name;
 
   protected:
     bool isTextLine = false; // set by Message only

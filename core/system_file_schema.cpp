@@ -51,6 +51,7 @@ void ApplyColumnDefaults(SystemObject& o) {
     o.condemned = false;
     o.absorber = 0;
     o.line = LINE_NONE;
+    o.name.clear();
 }
 
 void DropSignedZeros(SystemObject& t) {

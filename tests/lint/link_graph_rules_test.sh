@@ -61,6 +61,10 @@ gravity_framework_testing gravity_framework|gravity links gravity_framework_test
     "drawing links Qt|gravity_drawing Qt6::Gui|gravity_drawing links Qt6::Gui: only the platform"
     "headless runner reaches the window|gravity_batch gravity_window|gravity-batch links gravity_window"
     "headless runner reaches Qt|gravity_batch Qt6::Core|gravity-batch links Qt6::Core"
+    "model links the Swiss Ephemeris|gravity_model PkgConfig::SWE|gravity_model links PkgConfig::SWE"
+    "window links the Swiss Ephemeris library file|gravity_window /usr/lib/x86_64-linux-gnu/libswe.so|gravity links /usr/lib/x86_64-linux-gnu/libswe.so: only tools/ephemeris/"
+    "the table's tool links it|ephemeris_table gravity_model
+ephemeris_table PkgConfig::SWE|"
 )
 
 failures=0
