@@ -13,6 +13,7 @@
 #include "core/gauss_radau.h"
 #include "core/gauss_radau_spacing.h"
 #include "core/staged_pass.h"
+#include "core/system_state.h"
 #include "core/system_totals.h"
 #include "core_fixture.h"
 
@@ -96,8 +97,10 @@ double Separation(const Arrays& s, const OrbitState& exact) {
 // velocities times days, the same motion.
 Arrays J2000(double days) {
     ApplyStartupPlanetaryUnits();
+    const int ids = StarCount; // the build numbers its bodies; nothing else may see that
     MassList list;
     AddJ2000System(list);
+    StarCount = ids;
     Arrays s;
     for (const Mass* b = list.head; b; b = b->next)
         ++s.n;
