@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/fast_pass.h"
+#include "core/simd_width.h"
 #include "core_fixture.h"
 
 namespace {
