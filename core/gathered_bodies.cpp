@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <typeinfo>
 
-#include "core/kind_table.h"
 #include "core/kinds.h"
 
 void GatheredBodies::Resize(size_t entries) {
@@ -18,11 +17,9 @@ void GatheredBodies::Pad(size_t from, size_t to) {
                   a->begin() + static_cast<std::ptrdiff_t>(to), 0.0);
 }
 
-namespace {
-
 // Objects whose Update is the one the fast forms reproduce: the base step, the kinds (which
 // change only drawing) and the text line (which does nothing).
-bool KnownType(const Mass& o) {
+bool FastFormKnowsType(const Mass& o) {
     const std::type_info& t = typeid(o);
     // The same type has the same type_info object within one program, so the addresses
     // settle almost every object before any comparison of names.
@@ -32,10 +29,4 @@ bool KnownType(const Mass& o) {
             return true;
     return t == typeid(Mass) || t == typeid(Star) || t == typeid(Planet) ||
            t == typeid(Satellite) || t == typeid(Debris) || t == typeid(Message);
-}
-
-} // namespace
-
-bool FastFormTakes(const Mass& o, const MassList& list) {
-    return o.owner == &list && KnownType(o) && (o.IsTextLine() || FindKind(o.kind));
 }

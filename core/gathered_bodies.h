@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/fast_kernels.h"
+#include "core/kind_table.h"
 #include "core/mass.h"
 
 // Storage aligned to cache lines: blocks of 8, 16 or 32 doubles that different threads write
@@ -56,10 +57,16 @@ struct GatheredBodies {
     AlignedDoubles vx, vy, vz; // velocity, system units per time unit
 };
 
+// True when o is of a class whose step the fast forms reproduce: Mass, the four kinds and
+// the text line.
+bool FastFormKnowsType(const Mass& o);
+
 // True when the fast forms reproduce o's part of a pass of list: o is list's, of a class
-// whose step they know (Mass, the four kinds, the text line), and a text line or of a kind
-// the collision search accepts (an unknown kind is the literal pass's to report).
-bool FastFormTakes(const Mass& o, const MassList& list);
+// they know, and a text line or of a kind the collision search accepts (an unknown kind is
+// the literal pass's to report).
+inline bool FastFormTakes(const Mass& o, const MassList& list) {
+    return o.owner == &list && FastFormKnowsType(o) && (o.IsTextLine() || FindKind(o.kind));
+}
 
 // The bounds of SCREENED_* (core/fast_kernels.h) for one body's radius, one position and
 // the km per distance unit of a pass: within all three, a pass may screen its box tests.
