@@ -70,8 +70,8 @@ std::string Listed(const std::vector<const char*>& names) {
     return list;
 }
 
-// The manual's paragraph of --method: which methods compute as another, and what the others
-// with something to say are.
+// The manual's paragraph of --method: which methods compute as another, and what each
+// method with a description is.
 std::string MethodHelp() {
     std::vector<std::string> clauses;
     for (const MethodRow& target : MethodRows()) {
