@@ -6,6 +6,7 @@
 #include "app/number_text.h"
 #include "core/mass.h"
 #include "core/mass_list.h"
+#include "core/method_table.h"
 #include "core/system_state.h"
 #include "core/units.h"
 #include "view/colours.h"
@@ -15,20 +16,7 @@
 namespace {
 
 const char* MethodName(int m) {
-    switch (m) {
-    case METHOD_HEUN:
-        return "Heun";
-    case METHOD_RUNGE_KUTTA:
-        return "Runge-Kutta";
-    case METHOD_RELATIVISTIC:
-        return "Relativistic";
-    case METHOD_LEAPFROG:
-        return "Leapfrog";
-    case METHOD_RK4:
-        return "RK4";
-    default:
-        return "Euler"; // any other value integrates as Euler
-    }
+    return MethodOf(m).statusName; // any other value integrates as Euler, and says so
 }
 
 } // namespace
