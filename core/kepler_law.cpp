@@ -27,9 +27,11 @@ KeplerLawTable KeplerLaw(const BodyStates& s, double g) {
     if (table.star < 0)
         return table;
     table.gm = g * s.mass[table.star];
+    std::vector<double> acc;
+    SystemAccelerations(s, g, acc);
     for (size_t k = 0; k < s.n; ++k) {
         PickedOrbit p;
-        if (k == static_cast<size_t>(table.star) || !OrbitOfBody(s, k, g, p))
+        if (k == static_cast<size_t>(table.star) || !OrbitOfBody(s, k, g, p, acc.data()))
             continue;
         if (p.reference.primary != table.star || p.reference.secondary != -1 ||
             p.orbit.shape != OrbitShape::ELLIPSE)

@@ -29,5 +29,5 @@ struct KeplerLawTable {
 };
 
 // The table of the system (its kinds needed to find the star) with the periods from the
-// elements. Finds each body's reference: O(N^2).
+// elements. Finds each body's reference, the system's accelerations found once: O(N^2).
 KeplerLawTable KeplerLaw(const BodyStates& s, double g);

@@ -122,7 +122,8 @@ bool Candidate(const BodyStates& s, const Local& local, const int* members, int 
 
 } // namespace
 
-bool FindOrbitReference(const BodyStates& s, size_t body, double g, OrbitReference& reference) {
+bool FindOrbitReference(const BodyStates& s, size_t body, double g, OrbitReference& reference,
+                        const double* accelerations) {
     if (body >= s.n || !Finite3(s.pos + 3 * body) || !Finite3(s.vel + 3 * body) ||
         !std::isfinite(s.mass[body]) || !std::isfinite(g))
         return false;
@@ -132,8 +133,14 @@ bool FindOrbitReference(const BodyStates& s, size_t body, double g, OrbitReferen
     local.index[local.n++] = body;
     for (int k = 0; k < count; ++k)
         local.index[local.n++] = pullers[k];
-    for (int k = 0; k < local.n; ++k)
-        AddAcceleration(s, local.index[k], g, local.acc[k]);
+    for (int k = 0; k < local.n; ++k) {
+        if (accelerations == nullptr) {
+            AddAcceleration(s, local.index[k], g, local.acc[k]);
+            continue;
+        }
+        for (int c = 0; c < 3; ++c)
+            local.acc[k][c] = accelerations[3 * local.index[k] + c];
+    }
 
     const double m = s.mass[body];
     int candidates[ORBIT_PULLERS];
@@ -167,9 +174,29 @@ bool FindOrbitReference(const BodyStates& s, size_t body, double g, OrbitReferen
     return found;
 }
 
-bool OrbitOfBody(const BodyStates& s, size_t body, double g, PickedOrbit& picked) {
+void SystemAccelerations(const BodyStates& s, double g, std::vector<double>& acc) {
+    acc.assign(3 * s.n, 0.0);
+    for (size_t i = 0; i < s.n; ++i) {
+        const double* ri = s.pos + 3 * i;
+        for (size_t j = i + 1; j < s.n; ++j) {
+            const double* rj = s.pos + 3 * j;
+            const double d[3] = {rj[0] - ri[0], rj[1] - ri[1], rj[2] - ri[2]};
+            const double r2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+            if (!(r2 > 0.0))
+                continue;
+            const double f = g / (r2 * std::sqrt(r2));
+            for (int c = 0; c < 3; ++c) {
+                acc[3 * i + c] += s.mass[j] * f * d[c];
+                acc[3 * j + c] -= s.mass[i] * f * d[c];
+            }
+        }
+    }
+}
+
+bool OrbitOfBody(const BodyStates& s, size_t body, double g, PickedOrbit& picked,
+                 const double* accelerations) {
     OrbitReference reference;
-    if (!FindOrbitReference(s, body, g, reference))
+    if (!FindOrbitReference(s, body, g, reference, accelerations))
         return false;
     const double* r = s.pos + 3 * body;
     const double* v = s.vel + 3 * body;

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "core/body_states.h"
 #include "core/orbital_elements.h"
@@ -40,7 +41,14 @@ struct OrbitReference {
 // The reference of body `body` under the rule above, with the gravitational constant g.
 // False when there is none: no body of the mass the rule asks is among the pullers (the most
 // massive body of a system has none), body is out of range or its state is not finite.
-bool FindOrbitReference(const BodyStates& s, size_t body, double g, OrbitReference& reference);
+// accelerations, when given, are those of every body (SystemAccelerations), for a caller
+// that asks for many bodies; null: the few the rule needs are found here.
+bool FindOrbitReference(const BodyStates& s, size_t body, double g, OrbitReference& reference,
+                        const double* accelerations = nullptr);
+
+// The accelerations the whole system gives each body (3 n values, su per time unit^2) with
+// the constant g, into acc: O(N^2), once for a readout of every body's orbit.
+void SystemAccelerations(const BodyStates& s, double g, std::vector<double>& acc);
 
 // A body's orbit about its reference.
 struct PickedOrbit {
@@ -50,4 +58,5 @@ struct PickedOrbit {
 
 // The orbit of body `body` about its reference; false when it has none (FindOrbitReference)
 // or the relative state gives no orbit (OrbitFromState).
-bool OrbitOfBody(const BodyStates& s, size_t body, double g, PickedOrbit& picked);
+bool OrbitOfBody(const BodyStates& s, size_t body, double g, PickedOrbit& picked,
+                 const double* accelerations = nullptr);

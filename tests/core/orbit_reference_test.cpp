@@ -128,6 +128,26 @@ TEST(OrbitReference, TheMoonGoesRoundTheEarthAndThePlanetsRoundTheSun) {
     EXPECT_FALSE(FindOrbitReference(s, EPHEMERIS_SUN, 1.0, none));
 }
 
+// The accelerations of the whole system found once, for a table of every body's orbit,
+// give every body the reference and disturbance it has when they are found for it alone.
+TEST(OrbitReference, AccelerationsFoundOnceGiveTheSameReferences) {
+    const Bodies sky = Sky2000();
+    const BodyStates s = sky.View();
+    std::vector<double> acc;
+    SystemAccelerations(s, 1.0, acc);
+    ASSERT_EQ(acc.size(), 3 * s.n);
+    for (size_t k = 0; k < s.n; ++k) {
+        OrbitReference alone, shared;
+        const bool found = FindOrbitReference(s, k, 1.0, alone);
+        ASSERT_EQ(FindOrbitReference(s, k, 1.0, shared, acc.data()), found) << k;
+        if (!found)
+            continue;
+        EXPECT_EQ(shared.primary, alone.primary) << k;
+        EXPECT_EQ(shared.secondary, alone.secondary) << k;
+        EXPECT_NEAR(shared.disturbance, alone.disturbance, 1e-9 * alone.disturbance) << k;
+    }
+}
+
 // A planet round two stars follows an orbit about their centre of mass, not about either
 // star; each star's is about the other.
 TEST(OrbitReference, APlanetOfTwoStarsGoesRoundBoth) {
