@@ -13,7 +13,7 @@
 // each body before the binaries it is in); none when there is no candidate.
 //
 // Why not the hardest pull: the Sun pulls the Moon twice as hard as the Earth does, yet the
-// Moon's motion about the Earth is disturbed by about 1 %, about the Sun by about 50 %. A
+// Moon's motion about the Earth is disturbed by about 1 %, about the Sun by about 40 %. A
 // Hill-sphere rule needs every body's own primary first. The pair candidates let a planet
 // about a binary star, or a moon about a double planet, have the orbit it is seen to follow.
 // The pullers bound the cost: O(N) to find them and O(N) for the acceleration of each of
