@@ -37,25 +37,38 @@ double Length(const double r[3]) {
     return std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
 }
 
+// Hands see the bodies and the passes run at the start (0) and after each of `passes`
+// passes; false at the first pass that fails.
+template <class See> bool RunFor(PresetRun& run, long passes, See see) {
+    for (long k = 0; k <= passes; ++k) {
+        if (k > 0 && !run.Pass())
+            return false;
+        see(run.States(), k);
+    }
+    return true;
+}
+
 } // namespace
 
 double FigureEightReturn(int periods) {
     PresetRun run(System("figure-eight"));
-    const BodyStates start = run.States();
-    const std::vector<double> begin(start.pos, start.pos + 3 * start.n);
-    const double unit = Length(start.pos) / std::hypot(FIGURE_EIGHT_X[0], FIGURE_EIGHT_X[1]);
+    std::vector<double> begin;
+    double unit = 1.0, worst = 0.0;
     const long passes = std::lround(periods * FIGURE_EIGHT_PASSES);
-    for (long k = 0; k < passes; ++k)
-        if (!run.Pass())
-            return -1.0;
-    const BodyStates end = run.States();
-    double worst = 0.0;
-    for (size_t i = 0; i < end.n; ++i) {
-        const double d[3] = {end.pos[3 * i] - begin[3 * i], end.pos[3 * i + 1] - begin[3 * i + 1],
-                             end.pos[3 * i + 2] - begin[3 * i + 2]};
-        worst = std::fmax(worst, Length(d) / unit);
-    }
-    return worst;
+    const bool ran = RunFor(run, passes, [&](const BodyStates& s, long k) {
+        if (k == 0) {
+            begin.assign(s.pos, s.pos + 3 * s.n);
+            unit = Length(s.pos) / std::hypot(FIGURE_EIGHT_X[0], FIGURE_EIGHT_X[1]);
+        }
+        if (k < passes)
+            return;
+        for (size_t i = 0; i < 3 * s.n; i += 3) {
+            const double d[3] = {s.pos[i] - begin[i], s.pos[i + 1] - begin[i + 1],
+                                 s.pos[i + 2] - begin[i + 2]};
+            worst = std::fmax(worst, Length(d) / unit);
+        }
+    });
+    return ran ? worst : -1.0;
 }
 
 TrojanWatch WatchTrojans(double years) {
@@ -65,12 +78,7 @@ TrojanWatch WatchTrojans(double years) {
     TrojanWatch w;
     w.nearest = HUGE_VAL;
     std::vector<bool> left(run.Count(), false);
-    const long passes = PassesOf(system, years);
-    for (long k = 0; k <= passes; ++k) {
-        if (k > 0 && !run.Pass())
-            return w;
-        w.passes = run.Passes();
-        const BodyStates s = run.States();
+    w.ok = RunFor(run, PassesOf(system, years), [&](const BodyStates& s, long) {
         double j[3];
         Relative(s, jupiter, sun, j, nullptr);
         const double jupiterAngle = std::atan2(j[1], j[0]) * DEGREES;
@@ -82,18 +90,16 @@ TrojanWatch WatchTrojans(double years) {
             const double ahead = std::remainder(std::atan2(r[1], r[0]) * DEGREES - jupiterAngle,
                                                 360.0); // -180 .. 180
             const bool l4 = b < jupiter + 1 + TROJANS_PER_POINT;
-            const double fromPoint = ahead - (l4 ? 60.0 : -60.0);
-            w.widest = std::fmax(w.widest, std::fabs(fromPoint));
+            w.widest = std::fmax(w.widest, std::fabs(ahead - (l4 ? 60.0 : -60.0)));
             if (l4 ? !(ahead > 0.0 && ahead < 180.0) : !(ahead < 0.0 && ahead > -180.0))
                 left[b] = true;
-            const double d = Length(r);
-            w.nearest = std::fmin(w.nearest, d);
-            w.farthest = std::fmax(w.farthest, d);
+            w.nearest = std::fmin(w.nearest, Length(r));
+            w.farthest = std::fmax(w.farthest, Length(r));
         }
-    }
+    });
+    w.passes = run.Passes();
     for (const bool b : left)
         w.left += b ? 1 : 0;
-    w.ok = true;
     return w;
 }
 
@@ -104,12 +110,7 @@ CircumbinaryWatch WatchCircumbinary(double years) {
     CircumbinaryWatch w;
     w.nearest = HUGE_VAL;
     OrbitClock clock;
-    const long passes = PassesOf(system, years);
-    for (long k = 0; k <= passes; ++k) {
-        if (k > 0 && !run.Pass())
-            return w;
-        w.passes = run.Passes();
-        const BodyStates s = run.States();
+    w.ok = RunFor(run, PassesOf(system, years), [&](const BodyStates& s, long k) {
         const double ma = s.mass[a], mb = s.mass[b];
         double d[3], u[3];
         for (int c = 0; c < 3; ++c) {
@@ -122,10 +123,10 @@ CircumbinaryWatch WatchCircumbinary(double years) {
             clock.Start(0.0, d, u);
         else
             clock.Sample(static_cast<double>(k), d);
-    }
+    });
+    w.passes = run.Passes();
     if (clock.MeanPeriod())
         w.period = *clock.MeanPeriod(); // a pass is a day
-    w.ok = true;
     return w;
 }
 
@@ -136,24 +137,17 @@ MonthWatch WatchMonth(double years) {
     const long earth = run.IndexOf("Earth"), moon = run.IndexOf("Moon");
     MonthWatch w;
     OrbitClock clock;
-    {
-        const BodyStates s = run.States();
-        double r[3], v[3];
-        Relative(s, moon, earth, r, v);
-        if (!clock.Start(0.0, r, v))
-            return w;
-    }
     w.earthIsReference = true;
     w.shortest = HUGE_VAL;
-    const long passes = PassesOf(system, years);
     // The reference is asked for once a day: the rule's answer changes slowly if at all.
     const long daily = std::lround(1.0 / days);
-    for (long k = 1; k <= passes; ++k) {
-        if (!run.Pass())
-            return w;
-        const BodyStates s = run.States();
-        double r[3];
-        Relative(s, moon, earth, r, nullptr);
+    const bool ran = RunFor(run, PassesOf(system, years), [&](const BodyStates& s, long k) {
+        double r[3], v[3];
+        Relative(s, moon, earth, r, v);
+        if (k == 0) {
+            clock.Start(0.0, r, v);
+            return;
+        }
         const int turns = clock.Turns();
         clock.Sample(static_cast<double>(k), r);
         if (clock.Turns() > turns) {
@@ -165,12 +159,12 @@ MonthWatch WatchMonth(double years) {
             w.earthIsReference = w.earthIsReference && FindOrbitReference(s, moon, G, ref) &&
                                  ref.primary == earth && ref.secondary == -1;
         }
-    }
+    });
     w.passes = run.Passes();
     w.months = clock.Turns();
     if (w.months > 0)
         w.mean = *clock.MeanPeriod() * days;
-    w.ok = true;
+    w.ok = ran && clock.Running();
     return w;
 }
 
@@ -180,26 +174,16 @@ KeplerWatch WatchKeplerLaw(double years) {
     const long sun = run.IndexOf("Sun");
     KeplerWatch w;
     std::vector<OrbitClock> clocks(run.Count());
-    {
-        const BodyStates s = run.States();
+    const bool ran = RunFor(run, PassesOf(system, years), [&](const BodyStates& s, long k) {
         for (long b = 0; b < static_cast<long>(s.n); ++b) {
             double r[3], v[3];
             Relative(s, b, sun, r, v);
-            if (b != sun)
+            if (k == 0 && b != sun)
                 clocks[b].Start(0.0, r, v);
+            else if (k > 0)
+                clocks[b].Sample(static_cast<double>(k), r);
         }
-    }
-    const long passes = PassesOf(system, years);
-    for (long k = 1; k <= passes; ++k) {
-        if (!run.Pass())
-            return w;
-        const BodyStates s = run.States();
-        for (long b = 0; b < static_cast<long>(s.n); ++b) {
-            double r[3];
-            Relative(s, b, sun, r, nullptr);
-            clocks[b].Sample(static_cast<double>(k), r);
-        }
-    }
+    });
     w.passes = run.Passes();
     const BodyStates s = run.States();
     const KeplerLawTable table = KeplerLaw(s, G);
@@ -213,6 +197,6 @@ KeplerWatch WatchKeplerLaw(double years) {
         const KeplerLawRow measured = KeplerLawRowOf(row.body, row.a, *period, s.mass[row.body], G);
         w.worst = std::fmax(w.worst, std::fabs(measured.gm - table.gm) / table.gm);
     }
-    w.ok = table.star == sun;
+    w.ok = ran && table.star == sun;
     return w;
 }
