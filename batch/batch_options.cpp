@@ -95,7 +95,9 @@ const BatchOption OPTIONS[] = {
      Set<&BatchOptions::literal>},
     {"--out", "FILE",
      "Write the final system to FILE (written whole or not at all: a temporary file, then "
-     "renamed).",
+     "renamed). Only a regular file is replaced: a symbolic link is written through to the "
+     "file it leads to, and a folder, a device, a pipe or a socket is left as it is (exit "
+     "status 1).",
      [](BatchOptions& o, std::string_view v) {
          o.out = v;
          return std::string(v.empty() ? "--out takes a file name" : "");

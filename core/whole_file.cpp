@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -72,6 +74,39 @@ bool FillTemporary(int fd, const std::string& path, std::string_view bytes, std:
     return true;
 }
 
+// "dir/name" into "dir/" and "name"; a path without a slash has the folder "".
+void SplitPath(const std::string& path, std::string& folder, std::string& base) {
+    const size_t slash = path.rfind('/');
+    folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    base = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file a replacement of path writes: path itself when nothing is there or a regular file
+// is, the file a symbolic link leads to when that is a regular file (the link stays a link).
+// Anything else there is refused rather than replaced by a new file: a folder, a device, a
+// pipe, a socket, a link to one of them or to nothing.
+bool ResolveTarget(const std::string& path, std::string& target, std::string& why) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) {
+        if (errno != ENOENT)
+            return Refuse(why, Reason("cannot look at the file"));
+        target = path; // a new file
+        return true;
+    }
+    target = path;
+    if (S_ISLNK(st.st_mode)) {
+        char resolved[PATH_MAX];
+        if (!realpath(path.c_str(), resolved) || stat(resolved, &st) != 0)
+            return Refuse(why, Reason("is a symbolic link that leads to no file"));
+        target = resolved;
+    }
+    if (S_ISDIR(st.st_mode))
+        return Refuse(why, "is a folder, not a file: not replaced");
+    if (!S_ISREG(st.st_mode))
+        return Refuse(why, "is not a regular file (a device, a pipe or a socket): not replaced");
+    return true;
+}
+
 } // namespace
 
 bool ReadWholeFile(const std::string& path, size_t maxBytes, std::string& bytes, std::string& why) {
@@ -111,12 +146,14 @@ bool ReadWholeFile(const std::string& path, size_t maxBytes, std::string& bytes,
     return true;
 }
 
-bool ReplaceWholeFile(const std::string& path, std::string_view bytes, std::string& why) {
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+bool ReplaceWholeFile(const std::string& named, std::string_view bytes, std::string& why) {
+    std::string folder, base, path;
+    SplitPath(named, folder, base);
     if (base.empty() || base == "." || base == "..")
         return Refuse(why, "names a folder, not a file");
+    if (!ResolveTarget(named, path, why))
+        return false;
+    SplitPath(path, folder, base);
     std::string temporary;
     bool filled = false;
     {

@@ -293,9 +293,12 @@ BOOL ChartSetTitles(HWND chart, LPCSTR title, LPCSTR xAxis, LPCSTR yAxis);
 int ChartSeriesCount(HWND chart);            // -1 for a bad control
 int ChartPointCount(HWND chart, int series); // points kept, -1 for a bad control or series
 // The points of every series as CSV: a header row "series,<x title>,<y title>", then one row
-// per point, series by series. Written whole or not at all.
+// per point, series by series. Written whole or not at all. Only a regular file is replaced
+// (a symbolic link to one is written through, and stays a link): a folder, a device, a pipe, a
+// socket or a link to nothing at `path` is left alone and FALSE returned.
 BOOL ChartSaveCsv(HWND chart, LPCSTR path);
-// The chart as it is shown, as a PNG picture. Written whole or not at all.
+// The chart as it is shown, as a PNG picture. Written whole or not at all, to a regular file
+// only, as ChartSaveCsv.
 BOOL ChartSavePng(HWND chart, LPCSTR path);
 
 // Palettes are kept as data: drawing always uses the COLORREF values (true colour).

@@ -2,11 +2,15 @@
 // passes through a file are 1000 straight byte for byte, snapshots are the system at their
 // pass, threads and the literal pass change no bit, and every failure has its exit code
 // and leaves no file half written.
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <gtest/gtest.h>
 
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <map>
 #include <sstream>
@@ -335,6 +339,47 @@ TEST_F(BatchTest, AnOutputThatCannotBeWrittenExitsWithOneAndLeavesNothing) {
     EXPECT_EQ(d.code, EXIT_RUN_FAILED);
     EXPECT_NE(d.messages.find("cannot make the folder"), std::string::npos) << d.messages;
     EXPECT_EQ(Names(Path("")), std::vector<std::string>{"blocker"});
+}
+
+// --out and the snapshots replace regular files only: a device, a pipe or a folder in their
+// place stays as it is, and the run exits with 1; a link to a file is written through.
+TEST_F(BatchTest, OutputsThatAreNoRegularFileAreLeftAloneAndLinksAreWrittenThrough) {
+    const std::string pipe = Path("pipe.gravity");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::string device = Path("device.gravity");
+    const bool haveDevice = mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    std::filesystem::create_directory(Path("folder.gravity"));
+    for (const std::string& target : {pipe, device, Path("folder.gravity")}) {
+        if (target == device && !haveDevice)
+            continue;
+        SCOPED_TRACE(target);
+        const auto type = std::filesystem::symlink_status(target).type();
+        const Result r = Run({"--passes", "2", "--count", "5", "--out", target});
+        EXPECT_EQ(r.code, EXIT_RUN_FAILED);
+        EXPECT_NE(r.messages.find(target + ": is "), std::string::npos) << r.messages;
+        EXPECT_NE(r.messages.find("not replaced"), std::string::npos) << r.messages;
+        EXPECT_EQ(std::filesystem::symlink_status(target).type(), type);
+        EXPECT_EQ(r.out, "");
+    }
+    // A snapshot's name taken by a pipe: the run stops there with 1.
+    const std::string dir = Path("snaps");
+    std::filesystem::create_directory(dir);
+    ASSERT_EQ(mkfifo((dir + "/pass-000002.gravity").c_str(), 0600), 0);
+    const Result s = Run({"--passes", "4", "--count", "5", "--every", "1", "--out-dir", dir});
+    EXPECT_EQ(s.code, EXIT_RUN_FAILED);
+    EXPECT_NE(s.messages.find("pass-000002.gravity: is not a regular file"), std::string::npos)
+        << s.messages;
+    EXPECT_EQ(Names(dir), (std::vector<std::string>{"pass-000001.gravity", "pass-000002.gravity"}));
+    EXPECT_TRUE(std::filesystem::is_fifo(dir + "/pass-000002.gravity"));
+
+    const std::string real = Path("real.gravity");
+    std::string why;
+    ASSERT_TRUE(ReplaceWholeFile(real, "old\n", why)) << why;
+    std::filesystem::create_symlink("real.gravity", Path("link.gravity"));
+    ASSERT_EQ(Run({"--passes", "2", "--count", "5", "--out", Path("link.gravity")}).code,
+              EXIT_DONE);
+    EXPECT_TRUE(std::filesystem::is_symlink(Path("link.gravity")));
+    EXPECT_EQ(Read(real).header.passes, 2);
 }
 
 TEST_F(BatchTest, PassesBeyondThePassCounterAreRefused) {

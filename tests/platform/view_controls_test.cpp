@@ -1,4 +1,6 @@
 // The list box and chart controls of template dialogs, resizable dialogs, and menu check marks.
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -7,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -220,6 +223,60 @@ TEST_F(ViewControls, ChartSavesWholeFilesOrNone) {
     for (auto& entry : std::filesystem::directory_iterator(dir))
         files += entry.is_regular_file() ? 1 : 0;
     EXPECT_EQ(files, 1u); // only chart.png, no temporary left
+}
+
+TEST_F(ViewControls, ChartSavesReplaceOnlyRegularFilesAndWriteThroughLinks) {
+    const HWND chart = Chart();
+    const int s = ChartAddSeries(chart, "a", RGB(0, 128, 0));
+    ChartAddPoint(chart, s, 1, -1.5);
+    ShowWindow(dialog, SW_SHOW);
+    TestRunUntilIdle();
+    const std::string pipe = (dir / "pipe").string();
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "folder");
+    std::filesystem::create_symlink("pipe", dir / "to-pipe");
+    std::filesystem::create_symlink("gone", dir / "to-nothing");
+    // A private copy of /dev/null, which only root may make.
+    const std::string device = (dir / "device").string();
+    const bool haveDevice = mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    auto kind = [](const std::filesystem::path& p) {
+        return std::filesystem::symlink_status(p).type();
+    };
+    using Type = std::filesystem::file_type;
+    const std::pair<const char*, Type> refused[] = {
+        {"pipe", Type::fifo},          {"folder", Type::directory}, {"to-pipe", Type::symlink},
+        {"to-nothing", Type::symlink}, {"device", Type::character},
+    };
+    for (const auto& [name, type] : refused) {
+        if (type == Type::character && !haveDevice)
+            continue;
+        SCOPED_TRACE(name);
+        const std::string path = (dir / name).string();
+        EXPECT_FALSE(ChartSaveCsv(chart, path.c_str()));
+        EXPECT_FALSE(ChartSavePng(chart, path.c_str()));
+        EXPECT_EQ(kind(dir / name), type);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "gone"));
+
+    // Through a link to a regular file: the file gets the points, the link stays.
+    std::ofstream(dir / "real.csv") << "old\n";
+    std::filesystem::create_symlink("real.csv", dir / "link.csv");
+    ASSERT_TRUE(ChartSaveCsv(chart, (dir / "link.csv").string().c_str()));
+    EXPECT_EQ(kind(dir / "link.csv"), Type::symlink);
+    EXPECT_EQ(Read(dir / "real.csv").rfind("series,", 0), 0u);
+    std::ofstream(dir / "real.png") << "old\n";
+    std::filesystem::create_symlink("real.png", dir / "link.png");
+    ASSERT_TRUE(ChartSavePng(chart, (dir / "link.png").string().c_str()));
+    EXPECT_EQ(kind(dir / "link.png"), Type::symlink);
+    EXPECT_EQ(Read(dir / "real.png").substr(0, 4), std::string("\x89PNG", 4));
+    std::set<std::string> names;
+    for (auto& entry : std::filesystem::directory_iterator(dir))
+        names.insert(entry.path().filename().string());
+    std::set<std::string> want = {"pipe",     "folder",   "to-pipe",  "to-nothing",
+                                  "real.csv", "link.csv", "real.png", "link.png"};
+    if (haveDevice)
+        want.insert("device");
+    EXPECT_EQ(names, want) << "no temporary file is left";
 }
 
 TEST_F(ViewControls, CheckMarksFollowCheckMenuItem) {
