@@ -70,6 +70,7 @@ void SettingsFile::Open() {
     readable = false;
     writable = true;
     versionWritten = false;
+    setAside = false;
     held.clear();
     if (path.empty()) {
         writable = false;
@@ -82,6 +83,7 @@ void SettingsFile::Open() {
         return;
     if (error == ERROR_SUCCESS && version == VERSION) {
         readable = true;
+        NoteForeignSections();
         return;
     }
     if (error == ERROR_SUCCESS && version > VERSION) {
@@ -93,13 +95,43 @@ void SettingsFile::Open() {
         const std::string aside = path + ".bad";
         const char* what =
             error == ERROR_SUCCESS ? "holds no settings of this program" : "is not a settings file";
-        if (MoveFileExA(path.c_str(), aside.c_str(), MOVEFILE_REPLACE_EXISTING))
+        if (MoveFileExA(path.c_str(), aside.c_str(), MOVEFILE_REPLACE_EXISTING)) {
             problems.push_back(std::string(what) + ", set aside as " + Printable(aside));
-        else
+            setAside = true;
+        } else
             problems.push_back(what);
         return;
     }
     problems.push_back("cannot be read");
+}
+
+void SettingsFile::NoteForeignSections() {
+    foreignSections.clear();
+    std::string buffer(1 << 16, '\0');
+    const DWORD length = GetPrivateProfileStringA(nullptr, nullptr, "", buffer.data(),
+                                                  static_cast<DWORD>(buffer.size()), path.c_str());
+    for (size_t at = 0; at < length;) {
+        const size_t end = buffer.find('\0', at);
+        if (end == std::string::npos || end == at)
+            break;
+        const std::string name = buffer.substr(at, end - at);
+        at = end + 1;
+        // The profile calls take "/" and "\\" as steps into a section of that name, so such a
+        // section's values would be read and written in another one's place.
+        if (name.find_first_of("/\\") == std::string::npos)
+            continue;
+        problems.push_back("[" + Printable(name) + "] is no section of this program");
+        foreignSections.push_back(name);
+    }
+}
+
+bool SettingsFile::RemoveForeignSections() {
+    std::vector<std::string> left;
+    left.swap(foreignSections); // before the writes, which come back here
+    for (const std::string& name : left)
+        if (!WriteRaw(name.c_str(), nullptr, nullptr))
+            return false;
+    return true;
 }
 
 bool SettingsFile::Read(const char* section, const char* key, std::string* text) {
@@ -204,6 +236,10 @@ void SettingsFile::ReportProblems() {
 bool SettingsFile::WriteRaw(const char* section, const char* key, const char* value) {
     if (!writable)
         return false;
+    // The sections set aside go first: the profile calls would mix their values with those of
+    // the section they seem to lie in.
+    if (!foreignSections.empty() && !RemoveForeignSections())
+        return false;
     if (WritePrivateProfileStringA(section, key, value, path.c_str()))
         return true;
     const DWORD error = GetLastError();
@@ -236,10 +272,21 @@ void SettingsFile::Write(const char* section, const char* key, const std::string
 }
 
 void SettingsFile::RemoveBadValues() {
+    if (writable && !foreignSections.empty())
+        RemoveForeignSections();
     for (const auto& [name, where] : bad)
         if (held.count(name) && held[name].present && writable)
             WriteRaw(where.first.c_str(), where.second.c_str(), nullptr);
     bad.clear();
+}
+
+void SettingsFile::Finish() {
+    RemoveBadValues();
+    // A file set aside is followed by a new one, even when this run changed nothing.
+    if (setAside && writable && !versionWritten &&
+        WriteRaw(GRAVITY_SECTION, VERSION_KEY, std::to_string(VERSION).c_str()))
+        versionWritten = true;
+    setAside = false;
 }
 
 void SettingsFile::RemoveSection(const char* section) {

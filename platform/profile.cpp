@@ -1,6 +1,8 @@
 // Profile files (INI settings) on QSettings, MoveFileExA and GetLastError.
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QSaveFile>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -127,16 +129,24 @@ bool ReadValue(LPCSTR section, LPCSTR key, LPCSTR fileName, QByteArray* out) {
     return true;
 }
 
-// The names of the section's keys, each closed by a NUL, and one more NUL; cut to `size`
-// with the last two bytes NUL. Returns the bytes copied without the last NUL.
-DWORD KeyList(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR fileName) {
-    QByteArray list;
-    std::unique_ptr<QSettings> settings;
-    if (OpenForReading(section, fileName, &settings)) {
-        settings->beginGroup(QString::fromUtf8(section));
-        for (const QString& key : settings->childKeys())
-            list += key.toUtf8() + '\0';
+// The section names of an INI text as its "[name]" lines spell them, each closed by a NUL
+// (Qt's reader takes "/" and "\\" in them as steps into groups, and hides how they were
+// written).
+QByteArray SectionNames(const QByteArray& bytes) {
+    QByteArray names;
+    for (const QByteArray& raw : bytes.split('\n')) {
+        const QByteArray line = raw.trimmed();
+        const qsizetype close = line.indexOf(']');
+        if (line.startsWith('[') && close > 1)
+            names += line.mid(1, close - 1) + '\0';
     }
+    return names;
+}
+
+// `list` (names each closed by a NUL) into buffer as the profile calls hand lists out: one
+// more NUL at the end, cut to the buffer with its last two bytes NUL. Returns the bytes
+// copied without the last NUL.
+DWORD CopyList(const QByteArray& list, LPSTR buffer, DWORD size) {
     if (!buffer || size < 2) {
         if (buffer && size == 1)
             buffer[0] = '\0';
@@ -152,6 +162,30 @@ DWORD KeyList(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR fileName) {
     if (list.isEmpty() && size > 1)
         buffer[1] = '\0';
     return static_cast<DWORD>(list.size());
+}
+
+// The names of the section's keys, each closed by a NUL, and one more NUL; cut to `size`
+// with the last two bytes NUL. Returns the bytes copied without the last NUL.
+DWORD KeyList(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR fileName) {
+    QByteArray list;
+    if (!section) {
+        // Every section, as the file spells it.
+        QByteArray bytes;
+        lastError = fileName && *fileName ? CheckFile(QFile::decodeName(fileName), &bytes)
+                                          : ERROR_INVALID_PARAMETER;
+        if (lastError == ERROR_SUCCESS)
+            ParsedCopy(bytes, &lastError);
+        if (lastError == ERROR_SUCCESS)
+            list = SectionNames(bytes);
+        return CopyList(list, buffer, size);
+    }
+    std::unique_ptr<QSettings> settings;
+    if (OpenForReading(section, fileName, &settings)) {
+        settings->beginGroup(QString::fromUtf8(section));
+        for (const QString& key : settings->childKeys())
+            list += key.toUtf8() + '\0';
+    }
+    return CopyList(list, buffer, size);
 }
 
 // Leading blanks, a sign and decimal digits; nearest 32-bit value beyond the range; 0 when
@@ -199,8 +233,54 @@ UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR 
     return static_cast<UINT>(DecimalValue(value.constData()));
 }
 
+namespace {
+
+// The file without every "[section]" line of that name and the lines after each up to the
+// next section, written whole under the lock file QSettings writes under. For the names Qt
+// would read as a step into another section (or not as written at all), so that such a
+// section goes as the file spells it and nothing else changes.
+BOOL RemoveSectionAsWritten(const QString& path, const QByteArray& section) {
+    QLockFile lock(path + ".lock");
+    QByteArray bytes;
+    DWORD state = lock.lock() ? CheckFile(path, &bytes) : ERROR_ACCESS_DENIED;
+    if (state == ERROR_FILE_NOT_FOUND) {
+        lastError = ERROR_SUCCESS; // nothing to remove
+        return TRUE;
+    }
+    if (state != ERROR_SUCCESS) {
+        lastError = state;
+        return FALSE;
+    }
+    QByteArray kept;
+    bool inside = false;
+    for (qsizetype at = 0; at < bytes.size();) {
+        qsizetype end = bytes.indexOf('\n', at);
+        end = end < 0 ? bytes.size() : end + 1;
+        const QByteArray line = bytes.mid(at, end - at);
+        at = end;
+        const QByteArray trimmed = line.trimmed();
+        const qsizetype close = trimmed.indexOf(']');
+        if (trimmed.startsWith('[') && close > 1)
+            inside = trimmed.mid(1, close - 1) == section;
+        if (!inside)
+            kept += line;
+    }
+    QSaveFile file(path);
+    const bool written = kept == bytes || (file.open(QIODevice::WriteOnly) &&
+                                           file.write(kept) == kept.size() && file.commit());
+    QByteArray now;
+    const bool done = written && CheckFile(path, &now) == ERROR_SUCCESS &&
+                      !SectionNames(now).split('\0').contains(section);
+    lastError = done ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+    return done ? TRUE : FALSE;
+}
+
+} // namespace
+
 BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {
-    if (!fileName || !*fileName || !PlainName(section) || (key && !PlainName(key))) {
+    // A section whose name holds "/" or "\\" can only be removed, whole.
+    const bool removal = !key && !value && section && *section;
+    if (!fileName || !*fileName || !(PlainName(section) || removal) || (key && !PlainName(key))) {
         lastError = ERROR_INVALID_PARAMETER;
         return FALSE;
     }
@@ -219,6 +299,8 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
             return FALSE;
         }
     }
+    if (!PlainName(section))
+        return RemoveSectionAsWritten(path, section);
     const QString group = QString::fromUtf8(section);
     const QString name = key ? group + '/' + QString::fromUtf8(key) : QString();
     {

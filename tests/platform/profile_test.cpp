@@ -222,6 +222,40 @@ TEST_F(ProfileTest, NamesThatWouldNestAreRefused) {
     EXPECT_FALSE(fs::exists(file));
 }
 
+// A null section lists the sections as the file spells them; one whose name would nest can
+// only be removed, whole, and that leaves the section it seems to lie in as it was.
+TEST_F(ProfileTest, SectionsAreListedAsWrittenAndNestingOnesCanBeRemoved) {
+    WriteBytes(file, "[start/x]\ny=1\n[start]\nz=2\n[a\\b]\nc=3\n[plain]\nk=4\n");
+    char buffer[64];
+    std::memset(buffer, 'z', sizeof buffer);
+    const DWORD n =
+        GetPrivateProfileStringA(nullptr, nullptr, "", buffer, sizeof buffer, file.c_str());
+    EXPECT_EQ(std::string(buffer, n + 1), std::string("start/x\0start\0a\\b\0plain\0\0", 25));
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_SUCCESS});
+    for (const char* nesting : {"start/x", "a\\b"}) {
+        SCOPED_TRACE(nesting);
+        EXPECT_TRUE(WritePrivateProfileStringA(nesting, nullptr, nullptr, file.c_str()));
+        EXPECT_EQ(GetLastError(), DWORD{ERROR_SUCCESS});
+    }
+    const DWORD left =
+        GetPrivateProfileStringA(nullptr, nullptr, "", buffer, sizeof buffer, file.c_str());
+    // The write put the sections in an order of its own.
+    const std::string names(buffer, left + 1);
+    EXPECT_TRUE(names == std::string("start\0plain\0\0", 13) ||
+                names == std::string("plain\0start\0\0", 13))
+        << Bytes(file);
+    EXPECT_EQ(Read("start", "z"), "2");
+    EXPECT_EQ(Read("plain", "k"), "4");
+    // The section of the plain name goes whole now.
+    EXPECT_TRUE(WritePrivateProfileStringA("start", nullptr, nullptr, file.c_str()));
+    EXPECT_EQ(Read("start", "z"), "<none>");
+    // Nor is a missing or unreadable file listed.
+    EXPECT_EQ(GetPrivateProfileStringA(nullptr, nullptr, "", buffer, sizeof buffer,
+                                       (root / "missing.ini").string().c_str()),
+              0u);
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_FILE_NOT_FOUND});
+}
+
 TEST_F(ProfileTest, MoveFileReplacesOnlyWhenAsked) {
     const std::string from = (root / "from").string(), to = (root / "to").string();
     WriteBytes(from, "first");
