@@ -275,8 +275,9 @@ std::string BatchManual() {
     m += Paragraph("0: done. 1: an output file could not be written (none is left half "
                    "written). 2: bad arguments, with a usage line. 3: a bad input file, with "
                    "FILE:LINE: what is wrong on standard error. 4: a pass would have left a "
-                   "value infinite or not a number: the run stops before it, says which step "
-                   "and body on standard error, and --out gets the last finite state.",
+                   "value infinite or not a number, or beyond what a system file holds: the run "
+                   "stops before it, says which step and body on standard error, and --out gets "
+                   "the last state, which a file holds.",
                    7);
     m += "\nEXAMPLES\n";
     m += "       gravity-batch --preset cluster --passes 1000 --out a.gravity\n";

@@ -88,9 +88,11 @@ template <class Pass> int MassList::Guarded(Pass pass) {
     guarding = true;
     const int sum = pass();
     guarding = false;
-    if (const Mass* bad = guard.FirstNonFinite()) {
+    const Mass* bad = guard.FirstNonFinite();
+    const int32_t badMerge = bad ? 0 : guard.FirstNonFiniteMerge(*this);
+    if (bad || badMerge) {
         passRefused = true;
-        refusedBody = bad->id;
+        refusedBody = bad ? bad->id : badMerge;
         guard.Undo(*this);
         ++changes; // the fast forms' arrays describe the undone pass
         return 0;

@@ -290,22 +290,21 @@ TEST_F(BatchTest, ABadInputFileExitsWithThreeAndNamesItsLine) {
 // there with exit code 4, names the step and the body, and writes the state after pass 1,
 // in the fast and the literal form alike.
 TEST_F(BatchTest, APassLeavingTheRangeOfNumbersStopsWithFourAndWritesTheLastFiniteState) {
-    const std::string start = Path("start.gravity");
-    ASSERT_EQ(Run({"--count", "20", "--passes", "0", "--out", start}).code, EXIT_DONE);
-    SystemDescription d = Read(start);
-    SystemObject* fast = nullptr;
-    for (SystemObject& o : d.objects)
-        if (o.kind == KIND_DEBRIS && !fast)
-            fast = &o;
-    ASSERT_NE(fast, nullptr);
-    fast->vx = 1.7e308;
+    // Body 2 at 173 AU a day, pulled on by a body of 9e19 a million AU ahead: 173.08 after
+    // the first pass, past the speed of light (173.145 AU a day) in the second.
     const std::string runaway = Path("runaway.gravity");
     std::string why;
-    ASSERT_TRUE(ReplaceWholeFile(runaway, FormatSystemText(d), why)) << why;
+    ASSERT_TRUE(ReplaceWholeFile(runaway,
+                                 "# format = 1\n# units = planetary\n"
+                                 "kind,id,mass,radius,x,y,z,vx,vy,vz\n"
+                                 "planet,1,9e19,1,1e6,0,0,0,0,0\n"
+                                 "planet,2,1,1,0,0,0,173,0,0\n",
+                                 why))
+        << why;
     const std::string onePass = Path("one-pass.gravity");
     ASSERT_EQ(Run({runaway, "--passes", "1", "--out", onePass}).code, EXIT_DONE);
-    const std::string expected = "gravity-batch: step 2: body " + std::to_string(fast->id) +
-                                 " would leave the range of numbers; the motion is paused\n";
+    const std::string expected =
+        "gravity-batch: step 2: body 2 would leave the range of numbers; the motion is paused\n";
     for (const bool literal : {false, true}) {
         SCOPED_TRACE(literal ? "literal" : "fast");
         const std::string out = Path(literal ? "literal.gravity" : "fast.gravity");
@@ -322,6 +321,48 @@ TEST_F(BatchTest, APassLeavingTheRangeOfNumbersStopsWithFourAndWritesTheLastFini
         EXPECT_EQ(Read(out).run.totalSteps, 1);
         EXPECT_EQ(Names(dir), std::vector<std::string>{"pass-000001.gravity"});
     }
+}
+
+// A file of magnitudes no dialog takes is refused with its line; a merge whose record would
+// hold an energy beyond the largest double stops the run like any pass out of range, and the
+// state before it is written.
+TEST_F(BatchTest, AFileNeverRunsIntoASystemThatCannotBeSaved) {
+    const std::string head =
+        "# format = 1\n# units = planetary\nkind,id,mass,radius,x,y,z,vx,vy,vz\n";
+    struct Case {
+        const char* rows;
+        const char* says;
+    } refused[] = {
+        {"planet,1,1e200,4e7,0,0,0,0,0,0\nplanet,2,1e200,4e7,0.001,0,0,0,0,0\n",
+         "huge.gravity:4: mass 1e+200 is larger than 1e+65"},
+        {"planet,1,1,1,0,0,0,1e160,0,0\n", "huge.gravity:4: vx 1e+160 is faster than light"},
+    };
+    const std::string huge = Path("huge.gravity");
+    std::string why;
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.rows);
+        ASSERT_TRUE(ReplaceWholeFile(huge, head + c.rows, why)) << why;
+        const Result r = Run({huge, "--passes", "3", "--out", Path("never.gravity")});
+        EXPECT_EQ(r.code, EXIT_BAD_INPUT);
+        EXPECT_NE(r.messages.find(c.says), std::string::npos) << r.messages;
+        EXPECT_FALSE(std::filesystem::exists(Path("never.gravity")));
+    }
+    // Within every bound, touching from the start: the pass pulls neither, but the pair energy
+    // the merge takes out is beyond the largest double (G * 4e64 * 4e64 over 1e-208 AU).
+    const std::string touching = Path("touching.gravity");
+    ASSERT_TRUE(ReplaceWholeFile(touching,
+                                 head + "planet,1,4e64,1e-200,0,0,0,0,0,0\n"
+                                        "planet,2,4e64,1e-200,1e-209,0,0,0,0,0\n",
+                                 why))
+        << why;
+    const std::string out = Path("last.gravity");
+    const Result r = Run({touching, "--passes", "3", "--out", out});
+    EXPECT_EQ(r.code, EXIT_NOT_FINITE) << r.messages;
+    EXPECT_NE(r.messages.find("step 1: body "), std::string::npos) << r.messages;
+    const SystemDescription last = Read(out);
+    EXPECT_EQ(last.header.passes, 0);
+    EXPECT_TRUE(last.merges.empty());
+    EXPECT_EQ(FormatSystemText(last), FormatSystemText(Read(touching)));
 }
 
 TEST_F(BatchTest, AnOutputThatCannotBeWrittenExitsWithOneAndLeavesNothing) {
