@@ -214,7 +214,7 @@ DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, 
 // GetPrivateProfileStringA.
 UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName);
 // Sets the key to `value`; a null value removes the key, a null key the whole section (also
-// one whose name holds "/" or "\\", which can only be removed, as the file spells it). The
+// one whose name holds "/" or "\\", which can only be removed, with every key read below it). The
 // file and its missing folders (mode 0700) are made as needed. FALSE when it cannot be
 // written (last error ERROR_ACCESS_DENIED), or when the file is there but is no INI file
 // (ERROR_INVALID_DATA: it is left as it is).

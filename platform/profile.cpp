@@ -1,8 +1,6 @@
 // Profile files (INI settings) on QSettings, MoveFileExA and GetLastError.
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
-#include <QSaveFile>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -235,44 +233,12 @@ UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR 
 
 namespace {
 
-// The file without every "[section]" line of that name and the lines after each up to the
-// next section, written whole under the lock file QSettings writes under. For the names Qt
-// would read as a step into another section (or not as written at all), so that such a
-// section goes as the file spells it and nothing else changes.
-BOOL RemoveSectionAsWritten(const QString& path, const QByteArray& section) {
-    QLockFile lock(path + ".lock");
-    QByteArray bytes;
-    DWORD state = lock.lock() ? CheckFile(path, &bytes) : ERROR_ACCESS_DENIED;
-    if (state == ERROR_FILE_NOT_FOUND) {
-        lastError = ERROR_SUCCESS; // nothing to remove
-        return TRUE;
-    }
-    if (state != ERROR_SUCCESS) {
-        lastError = state;
-        return FALSE;
-    }
-    QByteArray kept;
-    bool inside = false;
-    for (qsizetype at = 0; at < bytes.size();) {
-        qsizetype end = bytes.indexOf('\n', at);
-        end = end < 0 ? bytes.size() : end + 1;
-        const QByteArray line = bytes.mid(at, end - at);
-        at = end;
-        const QByteArray trimmed = line.trimmed();
-        const qsizetype close = trimmed.indexOf(']');
-        if (trimmed.startsWith('[') && close > 1)
-            inside = trimmed.mid(1, close - 1) == section;
-        if (!inside)
-            kept += line;
-    }
-    QSaveFile file(path);
-    const bool written = kept == bytes || (file.open(QIODevice::WriteOnly) &&
-                                           file.write(kept) == kept.size() && file.commit());
-    QByteArray now;
-    const bool done = written && CheckFile(path, &now) == ERROR_SUCCESS &&
-                      !SectionNames(now).split('\0').contains(section);
-    lastError = done ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
-    return done ? TRUE : FALSE;
+// Nothing of the group is left: no key, no group below it.
+bool Gone(QSettings& settings, const QString& group) {
+    settings.beginGroup(group);
+    const bool empty = settings.allKeys().isEmpty();
+    settings.endGroup();
+    return empty;
 }
 
 } // namespace
@@ -299,11 +265,13 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
             return FALSE;
         }
     }
-    if (!PlainName(section))
-        return RemoveSectionAsWritten(path, section);
-    const QString group = QString::fromUtf8(section);
+    // Qt reads "\\" in a section's name as "/": a step into a group.
+    const QString group = QString::fromUtf8(section).replace('\\', '/');
     const QString name = key ? group + '/' + QString::fromUtf8(key) : QString();
-    {
+    // A group removed from a file that also spells it as steps of other sections ("[a/b]"
+    // beside "[a]") can keep those keys through Qt's merge; the file is written in Qt's own
+    // spelling then, and a second removal takes them.
+    for (int attempt = 0; attempt < (key ? 1 : 2); ++attempt) {
         QSettings settings(path, QSettings::IniFormat);
         if (!key)
             settings.remove(group);
@@ -316,6 +284,8 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
             lastError = ERROR_ACCESS_DENIED;
             return FALSE;
         }
+        if (!key && Gone(settings, group))
+            break;
     }
     // Qt may also complain of lines it dropped while merging (a "#" line), and then says
     // nothing of a failure: the file read back tells whether it holds the change.
@@ -324,7 +294,7 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
     std::unique_ptr<QSettings> written =
         verdict == ERROR_SUCCESS ? ParsedCopy(now, &verdict) : nullptr;
     const bool done =
-        written && (!key     ? !written->childGroups().contains(group)
+        written && (!key     ? Gone(*written, group)
                     : !value ? !written->contains(name)
                              : ValueText(written->value(name)) == QString::fromUtf8(value));
     lastError = done ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;

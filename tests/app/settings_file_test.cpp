@@ -366,6 +366,10 @@ TEST_F(SettingsFileTest, SectionsWithSlashesAreSetAsideAndTheEndWritesAllTheSame
         {"[folders/bmp]\nx=1\n[folders]\nbmp=relative\n", "[folders/bmp]"},
         {"[/switches]\ntrails=1\n[switches]\nstart_as_i_left_it=1\n[start]\nperiod=0\n",
          "[/switches]"},
+        // A quote left open, which the profile calls read to the end of the file.
+        {"[switches]\nstart_as_i_left_it=1\n[fstart/x]\nbmp=relative\nk=My Pictures, old\"[t\n"
+         "rsat]\nd=/x\n[st;art]\ny\xbd0\n",
+         "[fstart/x]"},
         // Bytes that are no UTF-8 in the name.
         {"[/sw\xe5\xe0\xa4]\nstart_as_i_left_it=1\n[folders]\nbmp=x\n", "[/sw"},
     };
