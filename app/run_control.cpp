@@ -114,6 +114,10 @@ bool GravityWindow::RunTickSlice() {
         const int64_t left = std::min<int64_t>(tickPassesWanted, loopsPerTick) - tickPassesDone;
         const int64_t n = std::min(batch, left);
         for (int64_t i = 0; i < n; ++i) {
+            if (totalSteps >= MAX_PASS_COUNT) {
+                StopOutOfRange(); // the step count would wrap around
+                return true;
+            }
             massList->UpdateAll();
             if (massList->passRefused) {
                 StopOutOfRange();
@@ -157,7 +161,9 @@ void GravityWindow::ContinueTick() {
 
 void GravityWindow::StopOutOfRange() {
     // The list stands as before the refused pass: pause, show that state, say why.
-    const std::string text = OutOfRangeMessage(totalSteps + 1, massList->refusedBody);
+    const std::string text = totalSteps >= MAX_PASS_COUNT || massList->refusedBody == 0
+                                 ? PassCountLimitMessage()
+                                 : OutOfRangeMessage(totalSteps + 1, massList->refusedBody);
     CancelTick();
     StopMotion();
     StillRedraw();

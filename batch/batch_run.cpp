@@ -184,10 +184,19 @@ int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool te
     RunSettings run;
     if (int code = BuildSystem(o, list, run, messages); code != EXIT_DONE)
         return code;
-    const int64_t room = std::numeric_limits<decltype(list.passes)>::max() - list.passes;
-    if (o.passes > room) {
-        std::fprintf(messages, "gravity-batch: the system has run %lld passes; at most %lld more\n",
-                     static_cast<long long>(list.passes), static_cast<long long>(room));
+    // Neither count may wrap around: the list's passes nor the steps since the build.
+    const int64_t room = MAX_PASS_COUNT - list.passes;
+    const int64_t stepRoom = MAX_PASS_COUNT - run.totalSteps;
+    if (o.passes > room || o.passes > stepRoom) {
+        if (room <= stepRoom)
+            std::fprintf(messages,
+                         "gravity-batch: the system has run %lld passes; at most %lld more\n",
+                         static_cast<long long>(list.passes), static_cast<long long>(room));
+        else
+            std::fprintf(messages,
+                         "gravity-batch: the system's step count is %lld; at most %lld more "
+                         "passes\n",
+                         static_cast<long long>(run.totalSteps), static_cast<long long>(stepRoom));
         return EXIT_BAD_ARGUMENTS;
     }
     SetFastPassThreads(static_cast<int>(o.threads));

@@ -82,6 +82,11 @@ void MassList::Forget(Mass* o) {
 template <class Pass> int MassList::Guarded(Pass pass) {
     passRefused = false;
     refusedBody = 0;
+    // The count would wrap around: no pass is made.
+    if (passes >= MAX_PASS_COUNT) {
+        passRefused = true;
+        return 0;
+    }
     // Without memory for the copy the pass still runs, as it did before it was guarded.
     if (!guard.Save(*this))
         return pass();

@@ -148,7 +148,8 @@ class MassList {
     int64_t fastPasses = 0; // passes that ran in the fast form
     // The last pass would have left a value of body refusedBody (its id; for a merge, the
     // absorber's) beyond the range a system holds (PassGuard::FirstNonFinite), so it was
-    // undone: the list stands exactly as before it, the pass not counted.
+    // undone: the list stands exactly as before it, the pass not counted. refusedBody 0: no
+    // pass was made, since passes is at MAX_PASS_COUNT.
     // Set or cleared by every pass.
     bool passRefused = false;
     int32_t refusedBody = 0;

@@ -49,6 +49,11 @@ std::string OutOfRangeMessage(int64_t step, int32_t body) {
            " would leave the range of numbers; the motion is paused";
 }
 
+std::string PassCountLimitMessage() {
+    return "the step count has reached its limit, " + std::to_string(MAX_PASS_COUNT) +
+           " passes; the motion is paused";
+}
+
 PassGuard::~PassGuard() {
     Commit();
 }

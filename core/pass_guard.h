@@ -19,6 +19,13 @@ class ThreadPool;
 // is undone: "step 1234: body 17 would leave the range of numbers; the motion is paused".
 std::string OutOfRangeMessage(int64_t step, int32_t body);
 
+// The most passes a list counts (MassList::passes) and a run counts (its step count): a pass
+// that would count beyond it is not made, so no count wraps around.
+inline constexpr int64_t MAX_PASS_COUNT = INT64_MAX;
+// What they say when the count is there: "the step count has reached its limit,
+// 9223372036854775807 passes; the motion is paused".
+std::string PassCountLimitMessage();
+
 class PassGuard {
   public:
     PassGuard() = default;

@@ -194,7 +194,8 @@ void PhysicsOverlay::OverDataLines(MassList& list, JexMemDC& frame) {
     const HDC dc = frame.hDC;
     KeptState kept(dc);
     Mass* body = selected ? FindBody(list, selected) : nullptr;
-    if (body && body->id >= pageBase && body->id < pageBase + DATA_LINES_PER_PAGE) {
+    // Compared through the difference: pageBase + a page may be past the largest int.
+    if (body && body->id >= pageBase && body->id - pageBase < DATA_LINES_PER_PAGE) {
         // A frame around the body's row of the data panel.
         body->PositionMassDataWrite();
         const int top = body->labelY - DATA_LABEL_MARK - 1;

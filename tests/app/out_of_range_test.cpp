@@ -81,4 +81,46 @@ TEST_F(OutOfRangeTest, ASingleStepIsRefusedTheSameWay) {
     EXPECT_TRUE(AllFinite());
 }
 
+// The counts a file may bring in at their limits: a pass that would take the list's pass
+// count or the step count past it is not made, the motion pauses with a message, and nothing
+// wraps around.
+TEST_F(OutOfRangeTest, CountsAtTheirLimitStopWithAMessageInsteadOfWrapping) {
+    const std::string limit = PassCountLimitMessage();
+    for (const bool steps : {false, true}) {
+        SCOPED_TRACE(steps ? "step count" : "pass count");
+        SetUp();
+        (steps ? window->totalSteps : window->massList->passes) = MAX_PASS_COUNT;
+        const int64_t passes = window->massList->passes, total = window->totalSteps;
+        Key(VK_SPACE);
+        FinishTick();
+        ASSERT_EQ(TestMessageBoxLog().size(), 1u);
+        EXPECT_EQ(TestMessageBoxLog()[0].text, limit);
+        EXPECT_EQ(window->massList->passes, passes);
+        EXPECT_EQ(window->totalSteps, total);
+        TestClearMessageBoxLog();
+        Key(VK_RETURN);
+        ASSERT_TRUE(TestRunUntil([&] { return !TestMessageBoxLog().empty(); }, 10000));
+        EXPECT_EQ(TestMessageBoxLog()[0].text, limit);
+        EXPECT_EQ(window->timerRunning, 0);
+        EXPECT_EQ(window->massList->passes, passes);
+        EXPECT_EQ(window->totalSteps, total);
+        TearDown();
+    }
+}
+
+TEST_F(OutOfRangeTest, PageDownStopsAtTheLastPageHoweverLargeTheIds) {
+    StarCount = INT32_MAX;
+    const int last = INT32_MAX - 47; // a page of 48 lines from here holds the largest id
+    pageBase = last - 48;
+    Key(VK_NEXT);
+    EXPECT_EQ(pageBase, last);
+    Key(VK_NEXT);
+    EXPECT_EQ(pageBase, last) << "no page after the last";
+    pageBase = INT32_MAX - 10;
+    Key(VK_NEXT);
+    EXPECT_EQ(pageBase, INT32_MAX - 10);
+    Key(VK_PRIOR);
+    EXPECT_EQ(pageBase, INT32_MAX - 58);
+}
+
 } // namespace

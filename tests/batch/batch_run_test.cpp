@@ -437,6 +437,23 @@ TEST_F(BatchTest, PassesBeyondThePassCounterAreRefused) {
     EXPECT_EQ(r.code, EXIT_BAD_ARGUMENTS);
     EXPECT_NE(r.messages.find("at most 5 more"), std::string::npos) << r.messages;
     EXPECT_EQ(Run({near, "--passes", "5"}).code, EXIT_DONE);
+
+    // The step count since the build is a count of its own, bounded alike.
+    const std::string stepsNear = Path("steps-near.gravity");
+    ASSERT_EQ(Run({"--count", "5", "--passes", "0", "--out", stepsNear}).code, EXIT_DONE);
+    text = Slurp(stepsNear);
+    const size_t steps = text.find("# totalSteps = 0\n");
+    ASSERT_NE(steps, std::string::npos);
+    text.replace(steps, 17, "# totalSteps = " + std::to_string(most - 3) + "\n");
+    ASSERT_TRUE(ReplaceWholeFile(stepsNear, text, why)) << why;
+    const Result s = Run({stepsNear, "--passes", "4"});
+    EXPECT_EQ(s.code, EXIT_BAD_ARGUMENTS);
+    EXPECT_NE(s.messages.find("step count is " + std::to_string(most - 3) + "; at most 3 more"),
+              std::string::npos)
+        << s.messages;
+    const std::string full = Path("full.gravity");
+    EXPECT_EQ(Run({stepsNear, "--passes", "3", "--out", full}).code, EXIT_DONE);
+    EXPECT_EQ(Read(full).run.totalSteps, most);
 }
 
 // The drift keys are the window's readout over the same passes, to the last bit, whichever

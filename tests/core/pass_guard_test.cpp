@@ -142,6 +142,34 @@ TEST_P(PassGuardTest, APassLeavingTheRangeOfNumbersIsUndoneFastAndLiteral) {
     }
 }
 
+// A list whose pass count is at its limit makes no pass, in either form: the count never
+// wraps around.
+TEST_P(PassGuardTest, NoPassIsMadeOnceThePassCountIsAtItsLimit) {
+    for (const bool fast : {true, false}) {
+        SCOPED_TRACE(fast ? "fast" : "literal");
+        method = GetParam();
+        MassList list;
+        list.fastPath = fast;
+        list.Add(MakePlanet(0, 0, 0, 1.0, 1.0, 0, 0, 0, 1));
+        list.Add(MakePlanet(1, 0, 0, 1.0, 1.0, 0.01, 0, 0, 2));
+        list.passes = MAX_PASS_COUNT - 1;
+        list.UpdateAll();
+        ASSERT_FALSE(list.passRefused);
+        EXPECT_EQ(list.passes, MAX_PASS_COUNT);
+        const std::string before = StateText(list);
+        for (int literal = 0; literal < 2; ++literal) {
+            if (literal)
+                list.UpdateAllLiteral();
+            else
+                list.UpdateAll();
+            EXPECT_TRUE(list.passRefused);
+            EXPECT_EQ(list.refusedBody, 0) << "no body to name";
+            EXPECT_EQ(list.passes, MAX_PASS_COUNT);
+            EXPECT_EQ(StateText(list), before);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryMethod, PassGuardTest,
                          ::testing::Values(METHOD_EULER, METHOD_HEUN, METHOD_RUNGE_KUTTA,
                                            METHOD_RELATIVISTIC, METHOD_LEAPFROG, METHOD_RK4));
