@@ -116,9 +116,9 @@ void SettingsFile::NoteForeignSections() {
             break;
         const std::string name = buffer.substr(at, end - at);
         at = end + 1;
-        // The profile calls take "/" and "\\" as steps into a section of that name, so such a
-        // section's values would be read and written in another one's place.
-        if (name.find_first_of("/\\") == std::string::npos)
+        // A section read below another one ("[start/x]", "[switches\\trails]"): none of this
+        // program's, and its values would be read and written with the other one's.
+        if (name.find('/') == std::string::npos)
             continue;
         problems.push_back("[" + Printable(name) + "] is no section of this program");
         foreignSections.push_back(name);

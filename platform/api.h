@@ -204,8 +204,8 @@ DWORD CommDlgExtendedError();
 // ERROR_INVALID_DATA (not an INI file: a syntax error, a NUL byte, over 1 MiB). With a null
 // key: the names of the section's keys instead, each closed by a NUL, then one more NUL (cut
 // to the buffer with its last two bytes NUL); the count leaves out the last NUL. With a null
-// section and key: the names of every section in the same form, as the file spells them ("/"
-// and "\\" included).
+// section and key: the names of every section in the same form, a section read below another
+// one as a path ("[a/b]", "[a\\b]" and the keys "b\\k" of "[a]" all make a section "a/b").
 DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
                                DWORD size, LPCSTR fileName);
 // The value as a decimal number (leading blanks, a sign, digits; what follows is ignored; a
@@ -214,7 +214,7 @@ DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, 
 // GetPrivateProfileStringA.
 UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName);
 // Sets the key to `value`; a null value removes the key, a null key the whole section (also
-// one whose name holds "/" or "\\", which can only be removed, with every key read below it). The
+// one whose name is such a path, which can only be removed, with every key below it). The
 // file and its missing folders (mode 0700) are made as needed. FALSE when it cannot be
 // written (last error ERROR_ACCESS_DENIED), or when the file is there but is no INI file
 // (ERROR_INVALID_DATA: it is left as it is).

@@ -127,18 +127,21 @@ bool ReadValue(LPCSTR section, LPCSTR key, LPCSTR fileName, QByteArray* out) {
     return true;
 }
 
-// The section names of an INI text as its "[name]" lines spell them, each closed by a NUL
-// (Qt's reader takes "/" and "\\" in them as steps into groups, and hides how they were
-// written).
-QByteArray SectionNames(const QByteArray& bytes) {
-    QByteArray names;
-    for (const QByteArray& raw : bytes.split('\n')) {
-        const QByteArray line = raw.trimmed();
-        const qsizetype close = line.indexOf(']');
-        if (line.startsWith('[') && close > 1)
-            names += line.mid(1, close - 1) + '\0';
+// The groups of `settings` below its current one, each as a path from there ("start",
+// "start/x") closed by a NUL, depth first. Qt may list a group of no name ("[]"), which is the
+// one it is in: it is not entered, and no path goes deeper than a file could mean.
+void GroupNames(QSettings& settings, const QString& prefix, QByteArray& names, int depth = 0) {
+    constexpr int DEEPEST = 64;
+    for (const QString& group : settings.childGroups()) {
+        if (group.isEmpty())
+            continue;
+        names += (prefix + group).toUtf8() + '\0';
+        if (depth + 1 >= DEEPEST)
+            continue;
+        settings.beginGroup(group);
+        GroupNames(settings, prefix + group + '/', names, depth + 1);
+        settings.endGroup();
     }
-    return names;
 }
 
 // `list` (names each closed by a NUL) into buffer as the profile calls hand lists out: one
@@ -167,14 +170,15 @@ DWORD CopyList(const QByteArray& list, LPSTR buffer, DWORD size) {
 DWORD KeyList(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR fileName) {
     QByteArray list;
     if (!section) {
-        // Every section, as the file spells it.
+        // Every section as Qt reads the file: "[a/b]" (or "a\\b=" keys in "[a]") is a
+        // section "a/b" below "a".
         QByteArray bytes;
         lastError = fileName && *fileName ? CheckFile(QFile::decodeName(fileName), &bytes)
                                           : ERROR_INVALID_PARAMETER;
-        if (lastError == ERROR_SUCCESS)
-            ParsedCopy(bytes, &lastError);
-        if (lastError == ERROR_SUCCESS)
-            list = SectionNames(bytes);
+        std::unique_ptr<QSettings> settings =
+            lastError == ERROR_SUCCESS ? ParsedCopy(bytes, &lastError) : nullptr;
+        if (settings)
+            GroupNames(*settings, QString(), list);
         return CopyList(list, buffer, size);
     }
     std::unique_ptr<QSettings> settings;

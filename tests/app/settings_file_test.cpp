@@ -362,16 +362,16 @@ TEST_F(SettingsFileTest, SectionsWithSlashesAreSetAsideAndTheEndWritesAllTheSame
         {"[start/switches]\nstart_as_i_left_it=1\ntrails=yes\n[folders]\nbmp=relative\n"
          "[start]\nx=1\n",
          "[start/switches]"},
-        {"[switches\\trails]\nq=1\n[switches]\ntrails=abc\n", "[switches\\trails]"},
+        {"[switches\\trails]\nq=1\n[switches]\ntrails=abc\n", "[switches/trails]"},
         {"[folders/bmp]\nx=1\n[folders]\nbmp=relative\n", "[folders/bmp]"},
-        {"[/switches]\ntrails=1\n[switches]\nstart_as_i_left_it=1\n[start]\nperiod=0\n",
-         "[/switches]"},
+        {"[start/x/y]\nz=1\n[switches]\nstart_as_i_left_it=1\n[start]\nperiod=0\n", "[start/x/y]"},
+        {"[start]\nx\\y=1\n", "[start/x]"},
         // A quote left open, which the profile calls read to the end of the file.
         {"[switches]\nstart_as_i_left_it=1\n[fstart/x]\nbmp=relative\nk=My Pictures, old\"[t\n"
          "rsat]\nd=/x\n[st;art]\ny\xbd0\n",
          "[fstart/x]"},
         // Bytes that are no UTF-8 in the name.
-        {"[/sw\xe5\xe0\xa4]\nstart_as_i_left_it=1\n[folders]\nbmp=x\n", "[/sw"},
+        {"[start/sw\xe5\xe0\xa4\xa4\xa4]\nk=1\n[folders]\nbmp=x\n", "[start/sw"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines);
