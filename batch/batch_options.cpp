@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/system_file_schema.h"
+#include "core/thread_pool.h"
 
 namespace {
 
@@ -87,8 +88,13 @@ const BatchOption OPTIONS[] = {
      [](BatchOptions& o, std::string_view v) {
          return Named(v, "--method", METHOD_NAMES, o.method);
      }},
-    {"--threads", "T", "Threads of each pass, 1 to 4096 (default: all the machine has).",
-     [](BatchOptions& o, std::string_view v) { return Whole(v, "--threads", 1, 4096, o.threads); }},
+    {"--threads", "T",
+     "Threads of each pass, 1 to 256, the most a pass takes (default: all the machine has, at "
+     "most 256).",
+     [](BatchOptions& o, std::string_view v) {
+         static_assert(ThreadPool::MAX_THREADS == 256, "the help text names the limit");
+         return Whole(v, "--threads", 1, ThreadPool::MAX_THREADS, o.threads);
+     }},
     {"--literal", nullptr,
      "Run every pass in the literal sequential form (the results are the same, bit for "
      "bit; only slower).",

@@ -260,6 +260,24 @@ TEST_F(SystemFile, CommentsBlankLinesSpacesCrlfAndAByteOrderMarkAreTolerated) {
     EXPECT_EQ(p.d.objects[0].mass, 2.0);
 }
 
+// A line of exactly the limit is taken with either line end, one byte longer with neither: the
+// CR of a CRLF is part of the line break, not of the line.
+TEST_F(SystemFile, ALineOfTheLimitIsTakenWithLfAndWithCrlf) {
+    for (const char* end : {"\n", "\r\n"}) {
+        for (const size_t length : {MAX_SYSTEM_LINE_BYTES, MAX_SYSTEM_LINE_BYTES + 1}) {
+            SCOPED_TRACE(std::string(end == std::string("\n") ? "LF, " : "CRLF, ") +
+                         std::to_string(length));
+            const std::string comment = "# " + std::string(length - 2, 'x') + end;
+            Parsed p = Parse("# format = 1\n" + comment + "# units = lunar\n" +
+                             "kind,id,mass,radius,x,y,z,vx,vy,vz\n"
+                             "satellite,1,2,1900,0,0,0,0,0,0\n");
+            EXPECT_EQ(p.ok, length == MAX_SYSTEM_LINE_BYTES) << p.error.Text();
+            if (!p.ok)
+                EXPECT_EQ(p.error.Text(), "test.gravity:2: the line is longer than 4096 bytes");
+        }
+    }
+}
+
 // A text line's zeros have no sign in the list, so a "-0" read for one is written as 0.
 TEST_F(SystemFile, ATextLineKeepsNoSignedZero) {
     std::string text = SmallSystemText();
