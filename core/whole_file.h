@@ -18,3 +18,8 @@ bool ReadWholeFile(const std::string& path, size_t maxBytes, std::string& bytes,
 // symbolic link is written through (the regular file it leads to is replaced, in that file's
 // folder, and the link stays), and one that leads to anything else or to nothing is refused.
 bool ReplaceWholeFile(const std::string& path, std::string_view bytes, std::string& why);
+
+// Removes the temporary files of the replacements under way, so that a program ended by a
+// signal leaves none behind. Async-signal-safe: for a signal handler, which then ends the
+// program (the replacements do not go on).
+void RemoveTemporariesUnderWay();

@@ -157,6 +157,74 @@ TEST_F(BatchTest, TheEnergyAndTheEarthMoonOffsetAreReported) {
     EXPECT_EQ(plain.out.find("earth_moon"), std::string::npos);
 }
 
+// On fewer than ten passes each tenth still holds a pass: the first, and the last.
+TEST_F(BatchTest, TheTenthsOfAShortRunHoldAPassEach) {
+    auto errors = [this](const char* passes) {
+        const Result r = Run({"--preset", "solar", "--passes", passes, "--energy"});
+        EXPECT_EQ(r.code, EXIT_DONE) << r.messages;
+        EXPECT_EQ(r.messages, "");
+        return Pairs(r.out);
+    };
+    std::map<std::string, std::string> one = errors("1"), two = errors("2"), five = errors("5");
+    EXPECT_GT(std::stod(one["energy_error"]), 0.0);
+    for (auto* p : {&one, &two, &five})
+        EXPECT_EQ((*p)["energy_error_first_tenth"], one["energy_error"]) << "after the first pass";
+    EXPECT_EQ(one["energy_error_last_tenth"], one["energy_error"]);
+    // The last tenth of two passes is the second: its error is the larger one's or not.
+    const double first = std::stod(one["energy_error"]);
+    const double largest = std::stod(two["energy_error"]);
+    const double last = std::stod(two["energy_error_last_tenth"]);
+    EXPECT_GT(last, 0.0);
+    EXPECT_TRUE(largest == std::max(first, last)) << largest << " " << first << " " << last;
+    EXPECT_GT(std::stod(five["energy_error_last_tenth"]), 0.0);
+}
+
+// A readout that could not be computed is "nan", never 0, and one line on standard error
+// each says why: no pass run, an energy beyond the range of numbers, no scale.
+TEST_F(BatchTest, AReadoutThatCouldNotBeComputedIsNanAndSaysWhy) {
+    // Touching from the start: the pair energy of the two, over their touching distance, is
+    // beyond the largest double before any pass.
+    const std::string touching = Path("touching.gravity");
+    std::string why;
+    ASSERT_TRUE(ReplaceWholeFile(touching,
+                                 "# format = 1\n# units = planetary\n"
+                                 "kind,id,mass,radius,x,y,z,vx,vy,vz\n"
+                                 "planet,1,4e64,1e-200,0,0,0,0,0,0\n"
+                                 "planet,2,4e64,1e-200,1e-209,0,0,0,0,0\n",
+                                 why))
+        << why;
+    const Result r = Run({touching, "--passes", "0", "--energy"});
+    ASSERT_EQ(r.code, EXIT_DONE) << r.messages;
+    std::map<std::string, std::string> p = Pairs(r.out);
+    for (const char* key : {"energy_drift", "merge_energy_share", "energy_error",
+                            "energy_error_first_tenth", "energy_error_last_tenth"})
+        EXPECT_EQ(p[key], "nan") << key;
+    EXPECT_NE(r.messages.find("gravity-batch: energy_drift is nan: the total energy left the "
+                              "range of numbers\n"),
+              std::string::npos)
+        << r.messages;
+    EXPECT_NE(r.messages.find("gravity-batch: energy_error is nan: no pass was run\n"),
+              std::string::npos)
+        << r.messages;
+    EXPECT_EQ(p["momentum_drift"], "0");
+    EXPECT_EQ(r.messages.find("momentum_drift"), std::string::npos) << "it has a value";
+
+    // G = 0 and two bodies at rest: no energy at the start, then one set moving.
+    const std::string still = Path("still.gravity");
+    ASSERT_TRUE(ReplaceWholeFile(still,
+                                 "# format = 1\n# units = user\n# G = 1e-300\n"
+                                 "kind,id,mass,radius,x,y,z,vx,vy,vz\n"
+                                 "planet,1,1,1e-9,0,0,0,0,0,0\n"
+                                 "planet,2,1,1e-9,1,0,0,0,1e-3,0\n",
+                                 why))
+        << why;
+    const Result s = Run({still, "--passes", "3", "--energy"});
+    ASSERT_EQ(s.code, EXIT_DONE) << s.messages;
+    p = Pairs(s.out);
+    EXPECT_NE(p["energy_drift"], "nan") << "the start has a scale: the kinetic energy";
+    EXPECT_EQ(s.messages, "");
+}
+
 TEST_F(BatchTest, FiveHundredAndFiveHundredThroughAFileAreAThousandStraightByteForByte) {
     for (const char* m : {"euler", "heun", "leapfrog", "rk4"}) {
         SCOPED_TRACE(m);
