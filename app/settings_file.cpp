@@ -105,7 +105,7 @@ void SettingsFile::Open() {
     problems.push_back("cannot be read");
 }
 
-void SettingsFile::NoteForeignSections() {
+void SettingsFile::NoteForeignSections(bool said) {
     foreignSections.clear();
     std::string buffer(1 << 16, '\0');
     const DWORD length = GetPrivateProfileStringA(nullptr, nullptr, "", buffer.data(),
@@ -120,7 +120,8 @@ void SettingsFile::NoteForeignSections() {
         // program's, and its values would be read and written with the other one's.
         if (name.find('/') == std::string::npos)
             continue;
-        problems.push_back("[" + Printable(name) + "] is no section of this program");
+        if (said)
+            problems.push_back("[" + Printable(name) + "] is no section of this program");
         foreignSections.push_back(name);
     }
 }
@@ -282,6 +283,13 @@ void SettingsFile::RemoveBadValues() {
 
 void SettingsFile::Finish() {
     RemoveBadValues();
+    // The file as this run's writes left it: a section whose name the profile calls wrote in a
+    // spelling of their own (bytes that are no UTF-8) may read back below another one; such a
+    // leftover goes too, without a word, so that the next run finds nothing to say.
+    if (writable && (readable || versionWritten)) {
+        NoteForeignSections(false);
+        RemoveForeignSections();
+    }
     // A file set aside is followed by a new one, even when this run changed nothing.
     if (setAside && writable && !versionWritten &&
         WriteRaw(GRAVITY_SECTION, VERSION_KEY, std::to_string(VERSION).c_str()))

@@ -85,6 +85,6 @@ class SettingsFile {
     bool Read(const char* section, const char* key, std::string* text); // false: missing
     void Note(const char* section, const char* key, const std::string& what);
     bool WriteRaw(const char* section, const char* key, const char* value);
-    void NoteForeignSections();
-    bool RemoveForeignSections(); // false when a removal failed (reported)
+    void NoteForeignSections(bool said = true); // said: each goes into the report
+    bool RemoveForeignSections();               // false when a removal failed (reported)
 };

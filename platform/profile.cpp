@@ -1,6 +1,8 @@
 // Profile files (INI settings) on QSettings, MoveFileExA and GetLastError.
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QSaveFile>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -237,12 +239,60 @@ UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR 
 
 namespace {
 
-// Nothing of the group is left: no key, no group below it.
+// Nothing of the group is left: no key in it, and no section of its path listed.
 bool Gone(QSettings& settings, const QString& group) {
     settings.beginGroup(group);
     const bool empty = settings.allKeys().isEmpty();
     settings.endGroup();
-    return empty;
+    QByteArray names;
+    GroupNames(settings, QString(), names);
+    return empty && !names.split('\0').contains(group.toUtf8());
+}
+
+// A group read below a section ("start/x"), removed through a private copy of the file that Qt
+// parses afresh: Qt keeps one parse of each path while its size and time stay, and that parse
+// may name the group otherwise than a fresh one does (bytes that are no UTF-8), so a removal
+// on the file's own path can miss it. The result replaces the file whole, under the lock
+// file QSettings writes under.
+BOOL RemoveNestedGroup(const QString& path, const QByteArray& checked, const QString& group) {
+    static QTemporaryDir folder; // 0700, removed at exit
+    static quint64 copies = 0;
+    QLockFile lock(path + ".lock");
+    QByteArray bytes = checked;
+    DWORD state = lock.lock() ? CheckFile(path, &bytes) : ERROR_ACCESS_DENIED;
+    if (state == ERROR_FILE_NOT_FOUND) {
+        lastError = ERROR_SUCCESS; // nothing to remove
+        return TRUE;
+    }
+    const QString name = folder.filePath("removal-" + QString::number(++copies) + ".ini");
+    QByteArray result;
+    bool removed = false;
+    if (state == ERROR_SUCCESS && folder.isValid()) {
+        QFile copy(name);
+        if (copy.open(QIODevice::WriteOnly) && copy.write(bytes) == bytes.size()) {
+            copy.close();
+            QSettings settings(name, QSettings::IniFormat);
+            (void)settings.allKeys(); // see WritePrivateProfileStringA
+            settings.remove(group);
+            settings.sync();
+            if (settings.status() == QSettings::NoError && copy.open(QIODevice::ReadOnly)) {
+                result = copy.readAll();
+                removed = true;
+            }
+        }
+        QFile::remove(name);
+    }
+    QSaveFile file(path);
+    const bool written =
+        removed && (result == bytes || (file.open(QIODevice::WriteOnly) &&
+                                        file.write(result) == result.size() && file.commit()));
+    QByteArray now;
+    DWORD verdict = written ? CheckFile(path, &now) : ERROR_ACCESS_DENIED;
+    std::unique_ptr<QSettings> fresh =
+        verdict == ERROR_SUCCESS ? ParsedCopy(now, &verdict) : nullptr;
+    const bool done = fresh && Gone(*fresh, group);
+    lastError = done ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+    return done ? TRUE : FALSE;
 }
 
 } // namespace
@@ -271,12 +321,15 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
     }
     // Qt reads "\\" in a section's name as "/": a step into a group.
     const QString group = QString::fromUtf8(section).replace('\\', '/');
+
     const QString name = key ? group + '/' + QString::fromUtf8(key) : QString();
-    // A group removed from a file that also spells it as steps of other sections ("[a/b]"
-    // beside "[a]") can keep those keys through Qt's merge; the file is written in Qt's own
-    // spelling then, and a second removal takes them.
-    for (int attempt = 0; attempt < (key ? 1 : 2); ++attempt) {
+    {
         QSettings settings(path, QSettings::IniFormat);
+        // Qt's removal takes only the keys it has looked at: a group whose keys the file holds
+        // in another section ("[start/x]" beside "[start]", "x\\y" keys of "[General]") would
+        // keep them through the merge with the file, so every key is looked at first.
+        if (!value)
+            (void)settings.allKeys();
         if (!key)
             settings.remove(group);
         else if (!value)
@@ -288,8 +341,6 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
             lastError = ERROR_ACCESS_DENIED;
             return FALSE;
         }
-        if (!key && Gone(settings, group))
-            break;
     }
     // Qt may also complain of lines it dropped while merging (a "#" line), and then says
     // nothing of a failure: the file read back tells whether it holds the change.
@@ -301,6 +352,10 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
         written && (!key     ? Gone(*written, group)
                     : !value ? !written->contains(name)
                              : ValueText(written->value(name)) == QString::fromUtf8(value));
+    // A group below a section that Qt's own parse of the path named otherwise: once more,
+    // through a parse afresh.
+    if (!done && written && !PlainName(section))
+        return RemoveNestedGroup(path, now, group);
     lastError = done ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
     return done ? TRUE : FALSE;
 }

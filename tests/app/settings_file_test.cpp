@@ -356,7 +356,7 @@ TEST_F(SettingsFileTest, TwoProgramsOneAfterTheOtherKeepAWholeFileWithBothChange
 TEST_F(SettingsFileTest, SectionsWithSlashesAreSetAsideAndTheEndWritesAllTheSame) {
     struct Case {
         const char* lines; // after [gravity] version=1
-        const char* named; // the section set aside, as the report names it
+        const char* named; // the section set aside, as the report names it (null: not named)
     } cases[] = {
         {"[start/x]\ny=1\n[start]\nz=1\n[folders]\nbmp=relative\n", "[start/x]"},
         {"[start/switches]\nstart_as_i_left_it=1\ntrails=yes\n[folders]\nbmp=relative\n"
@@ -370,6 +370,11 @@ TEST_F(SettingsFileTest, SectionsWithSlashesAreSetAsideAndTheEndWritesAllTheSame
         {"[switches]\nstart_as_i_left_it=1\n[fstart/x]\nbmp=relative\nk=My Pictures, old\"[t\n"
          "rsat]\nd=/x\n[st;art]\ny\xbd0\n",
          "[fstart/x]"},
+        // A name of bytes that are no UTF-8 after a "/", which the first reading takes for no
+        // section at all and the profile calls' writing spells as one below another: the end
+        // takes it away all the same.
+        {"[/wi\xa4\xa4\xf7\xff\x7f\xa4start/y\xa4\xa4]\nsta1rt=1\ntrails=yes\n[folders]\nbmp=x\n",
+         nullptr},
         // Bytes that are no UTF-8 in the name.
         {"[start/sw\xe5\xe0\xa4\xa4\xa4]\nk=1\n[folders]\nbmp=x\n", "[start/sw"},
     };
@@ -386,10 +391,13 @@ TEST_F(SettingsFileTest, SectionsWithSlashesAreSetAsideAndTheEndWritesAllTheSame
         }
         const auto said = first.Lines();
         ASSERT_EQ(said.size(), 1u) << "one line of problems, no failed write";
-        EXPECT_NE(said[0].find(c.named), std::string::npos) << said[0];
-        EXPECT_NE(said[0].find("] is no section of this program"), std::string::npos) << said[0];
         const std::string after = folder.Bytes(folder.path);
-        EXPECT_EQ(after.find(c.named), std::string::npos) << after;
+        if (c.named) {
+            EXPECT_NE(said[0].find(c.named), std::string::npos) << said[0];
+            EXPECT_NE(said[0].find("] is no section of this program"), std::string::npos)
+                << said[0];
+            EXPECT_EQ(after.find(c.named), std::string::npos) << after;
+        }
         EXPECT_EQ(folder.Value("gravity", "version"), "1");
         ReportStream again;
         SettingsFile next(folder.path, again.Stream());
