@@ -157,6 +157,14 @@ LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT msg, WPARAM wParam, LPARAM
 // A list box's line `index`: at most size - 1 characters and a NUL; returns the number
 // copied, or LB_ERR (with an empty buffer) for a bad index or control.
 int ListBoxItemText(HWND listBox, int index, LPSTR buffer, int size);
+// Writes line `index` of a list box into buffer (at most size - 1 bytes and a NUL); returns
+// the bytes written.
+typedef int (*ListLineSource)(void* context, int index, char* buffer, int size);
+// A list box whose lines are not stored but asked of `source` whenever one is shown or read:
+// its lines are emptied, LB_SETCOUNT then sets how many there are (more keep those shown, so
+// a growing list costs only its new lines; fewer show it afresh), LB_ADDSTRING is refused, and
+// LB_RESETCONTENT sets the count to 0. FALSE for a bad control or no source.
+BOOL ListBoxSetSource(HWND listBox, ListLineSource source, void* context);
 
 // ---- Menus and accelerators --------------------------------------------------------------
 

@@ -3,7 +3,9 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -102,6 +104,74 @@ TEST_F(ViewControls, ListBoxHoldsItsLinesAndReadsThemIntoSizedBuffers) {
     // A null text is an empty line, not a crash.
     EXPECT_EQ(List(LB_ADDSTRING, 0, 0), 0);
     EXPECT_EQ(List(LB_GETTEXTLEN, 0), 0);
+}
+
+// The lines written by the source on the fly, with a count of what it was asked.
+struct CountedSource {
+    int asked = 0;
+    static int Line(void* context, int index, char* buffer, int size) {
+        ++static_cast<CountedSource*>(context)->asked;
+        return std::snprintf(buffer, static_cast<size_t>(size), "line %d", index);
+    }
+};
+
+// A list box over a line source: a million lines are shown at once, asking the source only
+// for those in view; more lines keep a list scrolled to its end there; the person's choice
+// notifies as with stored lines.
+TEST_F(ViewControls, AListBoxOverALineSourceAsksOnlyForTheLinesItShows) {
+    const HWND list = GetDlgItem(dialog, LIST);
+    EXPECT_EQ(List(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("stored")), 0);
+    CountedSource source;
+    EXPECT_FALSE(ListBoxSetSource(list, nullptr, &source));
+    EXPECT_FALSE(ListBoxSetSource(GetDlgItem(dialog, CLOSE), &CountedSource::Line, &source));
+    ASSERT_TRUE(ListBoxSetSource(list, &CountedSource::Line, &source));
+    EXPECT_EQ(List(LB_GETCOUNT), 0) << "the stored lines are gone";
+    EXPECT_EQ(List(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("refused")), LB_ERR);
+    ShowWindow(dialog, SW_SHOW);
+    TestRunUntilIdle();
+
+    const int million = 1000000;
+    EXPECT_EQ(List(LB_SETCOUNT, million), 0);
+    TestRunUntilIdle();
+    EXPECT_EQ(List(LB_GETCOUNT), million);
+    EXPECT_GT(source.asked, 0) << "the lines in view were drawn";
+    EXPECT_LT(source.asked, 200) << "only the lines in view";
+    char text[32];
+    EXPECT_EQ(ListBoxItemText(list, million - 1, text, sizeof text), 11);
+    EXPECT_STREQ(text, "line 999999");
+    EXPECT_EQ(List(LB_GETTEXTLEN, 12), 7);
+    EXPECT_EQ(ListBoxItemText(list, million, text, sizeof text), LB_ERR);
+
+    // Scrolled to the end, it follows new lines; scrolled back, it stays where it is.
+    const LRESULT top = List(LB_GETTOPINDEX);
+    EXPECT_GT(top, million - 100);
+    source.asked = 0;
+    EXPECT_EQ(List(LB_SETCOUNT, million + 50), 0);
+    TestRunUntilIdle();
+    EXPECT_EQ(List(LB_GETTOPINDEX), top + 50);
+    EXPECT_LT(source.asked, 200);
+    EXPECT_EQ(List(LB_SETTOPINDEX, 10), 0);
+    EXPECT_EQ(List(LB_SETCOUNT, million + 60), 0);
+    EXPECT_EQ(List(LB_GETTOPINDEX), 10);
+
+    // The program's choice does not notify, the person's does.
+    EXPECT_EQ(List(LB_SETCURSEL, 12), 12);
+    SeenMessages().clear();
+    TestFocusDlgItem(dialog, LIST);
+    TestKeyPress(list, VK_DOWN);
+    TestRunUntilIdle();
+    EXPECT_EQ(List(LB_GETCURSEL), 13);
+    ASSERT_EQ(Of(WM_COMMAND).size(), 1u);
+    EXPECT_EQ(HIWORD(Of(WM_COMMAND)[0].wParam), LBN_SELCHANGE);
+
+    // Fewer lines show it afresh; none empty it.
+    EXPECT_EQ(List(LB_SETCOUNT, 5), 0);
+    EXPECT_EQ(List(LB_GETCOUNT), 5);
+    EXPECT_EQ(List(LB_GETCURSEL), LB_ERR) << "the chosen line is gone";
+    EXPECT_EQ(List(LB_GETTOPINDEX), 0);
+    List(LB_RESETCONTENT);
+    EXPECT_EQ(List(LB_GETCOUNT), 0);
+    EXPECT_EQ(List(LB_SETCOUNT, static_cast<WPARAM>(INT_MAX) + 1), LB_ERR);
 }
 
 TEST_F(ViewControls, ResizableDialogGrowsItsListsAndKeepsButtonsToItsBottom) {
