@@ -107,15 +107,7 @@ void SettingsFile::Open() {
 
 void SettingsFile::NoteForeignSections(bool said) {
     foreignSections.clear();
-    std::string buffer(1 << 16, '\0');
-    const DWORD length = GetPrivateProfileStringA(nullptr, nullptr, "", buffer.data(),
-                                                  static_cast<DWORD>(buffer.size()), path.c_str());
-    for (size_t at = 0; at < length;) {
-        const size_t end = buffer.find('\0', at);
-        if (end == std::string::npos || end == at)
-            break;
-        const std::string name = buffer.substr(at, end - at);
-        at = end + 1;
+    for (const std::string& name : NameList(nullptr)) {
         // A section read below another one ("[start/x]", "[switches\\trails]"): none of this
         // program's, and its values would be read and written with the other one's.
         if (name.find('/') == std::string::npos)
@@ -202,10 +194,8 @@ std::string SettingsFile::Text(const char* section, const char* key, size_t long
     return fallback;
 }
 
-std::vector<std::string> SettingsFile::Keys(const char* section) {
-    std::vector<std::string> keys;
-    if (!readable)
-        return keys;
+std::vector<std::string> SettingsFile::NameList(const char* section) const {
+    std::vector<std::string> names;
     std::string buffer(1 << 16, '\0');
     const DWORD length = GetPrivateProfileStringA(section, nullptr, "", buffer.data(),
                                                   static_cast<DWORD>(buffer.size()), path.c_str());
@@ -213,10 +203,16 @@ std::vector<std::string> SettingsFile::Keys(const char* section) {
         const size_t end = buffer.find('\0', at);
         if (end == std::string::npos || end == at)
             break;
-        keys.push_back(buffer.substr(at, end - at));
+        names.push_back(buffer.substr(at, end - at));
         at = end + 1;
     }
-    return keys;
+    return names;
+}
+
+std::vector<std::string> SettingsFile::Keys(const char* section) {
+    if (!readable)
+        return {};
+    return NameList(section);
 }
 
 void SettingsFile::Refuse(const char* section, const char* key, const std::string& why) {

@@ -85,6 +85,8 @@ class SettingsFile {
     bool Read(const char* section, const char* key, std::string* text); // false: missing
     void Note(const char* section, const char* key, const std::string& what);
     bool WriteRaw(const char* section, const char* key, const char* value);
+    // The keys of section, or with a null section the sections, as the profile calls list them.
+    std::vector<std::string> NameList(const char* section) const;
     void NoteForeignSections(bool said = true); // said: each goes into the report
     bool RemoveForeignSections();               // false when a removal failed (reported)
 };

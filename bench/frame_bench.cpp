@@ -196,15 +196,21 @@ void BM_TickComposition(benchmark::State& state) {
 }
 BENCHMARK(BM_TickComposition)->Arg(336)->Arg(1440)->Unit(benchmark::kMillisecond);
 
+// A debris body's merge into the Sun, as the merge log lists it.
+MergeRecord SampleMerge() {
+    MergeRecord r;
+    r.pass = 1, r.absorbedId = 7, r.absorbedKind = KIND_DEBRIS, r.absorbedMass = 1e-9;
+    r.absorberId = 1, r.absorberKind = KIND_STAR, r.absorberMass = 332830.000000001;
+    r.x = 12.5, r.y = -3.25, r.z = 0.125, r.energy = -1e-12;
+    return r;
+}
+
 // The merge log window shown over a log of N merges, from an empty list to the lines drawn
 // (the loop run until nothing waits); then a pass's worth of new merges added to it.
 void BM_MergeLogShown(benchmark::State& state) {
     GravityWindow* w = BenchWindow();
     FillCluster(*w, 336);
-    MergeRecord r;
-    r.pass = 1, r.absorbedId = 7, r.absorbedKind = KIND_DEBRIS, r.absorbedMass = 1e-9;
-    r.absorberId = 1, r.absorberKind = KIND_STAR, r.absorberMass = 332830.000000001;
-    r.x = 12.5, r.y = -3.25, r.z = 0.125, r.energy = -1e-12;
+    const MergeRecord r = SampleMerge();
     const size_t n = static_cast<size_t>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
@@ -222,9 +228,7 @@ BENCHMARK(BM_MergeLogShown)->Arg(10000)->Arg(30000)->Arg(400000)->Unit(benchmark
 void BM_MergeLogRefresh(benchmark::State& state) {
     GravityWindow* w = BenchWindow();
     FillCluster(*w, 336);
-    MergeRecord r;
-    r.pass = 1, r.absorbedId = 7, r.absorbedKind = KIND_DEBRIS, r.absorbedMass = 1e-9;
-    r.absorberId = 1, r.absorberKind = KIND_STAR, r.absorberMass = 332830.000000001;
+    const MergeRecord r = SampleMerge();
     const size_t n = static_cast<size_t>(state.range(0));
     w->massList->merges.assign(n, r);
     w->mergeLogWindow.Restart();

@@ -51,6 +51,17 @@ SystemDescription Read(const std::string& path) {
     return d;
 }
 
+// A hand-written system file: the format line, `header`, the ten required columns, `rows`.
+std::string HandWritten(const std::string& header, const std::string& rows) {
+    return "# format = 1\n" + header + "kind,id,mass,radius,x,y,z,vx,vy,vz\n" + rows;
+}
+
+// Two bodies within every bound a file holds, touching from the start: the pass pulls
+// neither, but their pair energy, G * 4e64 * 4e64 over the touching distance of 1e-208 AU,
+// is beyond the largest double.
+const char* const TOUCHING_GIANTS = "planet,1,4e64,1e-200,0,0,0,0,0,0\n"
+                                    "planet,2,4e64,1e-200,1e-209,0,0,0,0,0\n";
+
 int CountKind(const SystemDescription& d, int kind) {
     int n = 0;
     for (const SystemObject& o : d.objects)
@@ -182,16 +193,11 @@ TEST_F(BatchTest, TheTenthsOfAShortRunHoldAPassEach) {
 // A readout that could not be computed is "nan", never 0, and one line on standard error
 // each says why: no pass run, an energy beyond the range of numbers, no scale.
 TEST_F(BatchTest, AReadoutThatCouldNotBeComputedIsNanAndSaysWhy) {
-    // Touching from the start: the pair energy of the two, over their touching distance, is
-    // beyond the largest double before any pass.
+    // An energy beyond the largest double before any pass.
     const std::string touching = Path("touching.gravity");
     std::string why;
-    ASSERT_TRUE(ReplaceWholeFile(touching,
-                                 "# format = 1\n# units = planetary\n"
-                                 "kind,id,mass,radius,x,y,z,vx,vy,vz\n"
-                                 "planet,1,4e64,1e-200,0,0,0,0,0,0\n"
-                                 "planet,2,4e64,1e-200,1e-209,0,0,0,0,0\n",
-                                 why))
+    ASSERT_TRUE(
+        ReplaceWholeFile(touching, HandWritten("# units = planetary\n", TOUCHING_GIANTS), why))
         << why;
     const Result r = Run({touching, "--passes", "0", "--energy"});
     ASSERT_EQ(r.code, EXIT_DONE) << r.messages;
@@ -209,13 +215,13 @@ TEST_F(BatchTest, AReadoutThatCouldNotBeComputedIsNanAndSaysWhy) {
     EXPECT_EQ(p["momentum_drift"], "0");
     EXPECT_EQ(r.messages.find("momentum_drift"), std::string::npos) << "it has a value";
 
-    // G = 0 and two bodies at rest: no energy at the start, then one set moving.
+    // A G of 1e-300, so the pairs add almost nothing, and one body moving: the kinetic energy
+    // gives every drift its scale, and nothing is said.
     const std::string still = Path("still.gravity");
     ASSERT_TRUE(ReplaceWholeFile(still,
-                                 "# format = 1\n# units = user\n# G = 1e-300\n"
-                                 "kind,id,mass,radius,x,y,z,vx,vy,vz\n"
-                                 "planet,1,1,1e-9,0,0,0,0,0,0\n"
-                                 "planet,2,1,1e-9,1,0,0,0,1e-3,0\n",
+                                 HandWritten("# units = user\n# G = 1e-300\n",
+                                             "planet,1,1,1e-9,0,0,0,0,0,0\n"
+                                             "planet,2,1,1e-9,1,0,0,0,1e-3,0\n"),
                                  why))
         << why;
     const Result s = Run({still, "--passes", "3", "--energy"});
@@ -415,14 +421,9 @@ TEST_F(BatchTest, AFileNeverRunsIntoASystemThatCannotBeSaved) {
         EXPECT_NE(r.messages.find(c.says), std::string::npos) << r.messages;
         EXPECT_FALSE(std::filesystem::exists(Path("never.gravity")));
     }
-    // Within every bound, touching from the start: the pass pulls neither, but the pair energy
-    // the merge takes out is beyond the largest double (G * 4e64 * 4e64 over 1e-208 AU).
+    // The pair energy the merge of two touching giants takes out is beyond the largest double.
     const std::string touching = Path("touching.gravity");
-    ASSERT_TRUE(ReplaceWholeFile(touching,
-                                 head + "planet,1,4e64,1e-200,0,0,0,0,0,0\n"
-                                        "planet,2,4e64,1e-200,1e-209,0,0,0,0,0\n",
-                                 why))
-        << why;
+    ASSERT_TRUE(ReplaceWholeFile(touching, head + TOUCHING_GIANTS, why)) << why;
     const std::string out = Path("last.gravity");
     const Result r = Run({touching, "--passes", "3", "--out", out});
     EXPECT_EQ(r.code, EXIT_NOT_FINITE) << r.messages;
