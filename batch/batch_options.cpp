@@ -8,6 +8,7 @@
 
 #include "core/method_table.h"
 #include "core/system_file_schema.h"
+#include "core/thread_pool.h"
 
 namespace {
 
@@ -127,15 +128,22 @@ const BatchOption OPTIONS[] = {
      [](BatchOptions& o, std::string_view v) {
          return Named(v, "--method", METHOD_NAMES, o.method);
      }},
-    {"--threads", "T", "Threads of each pass, 1 to 4096 (default: all the machine has).",
-     [](BatchOptions& o, std::string_view v) { return Whole(v, "--threads", 1, 4096, o.threads); }},
+    {"--threads", "T",
+     "Threads of each pass, 1 to 256, the most a pass takes (default: all the machine has, at "
+     "most 256).",
+     [](BatchOptions& o, std::string_view v) {
+         static_assert(ThreadPool::MAX_THREADS == 256, "the help text names the limit");
+         return Whole(v, "--threads", 1, ThreadPool::MAX_THREADS, o.threads);
+     }},
     {"--literal", nullptr,
      "Run every pass in the literal sequential form (the results are the same, bit for "
      "bit; only slower).",
      Set<&BatchOptions::literal>},
     {"--out", "FILE",
      "Write the final system to FILE (written whole or not at all: a temporary file, then "
-     "renamed).",
+     "renamed). Only a regular file is replaced: a symbolic link is written through to the "
+     "file it leads to, and a folder, a device, a pipe or a socket is left as it is (exit "
+     "status 1).",
      [](BatchOptions& o, std::string_view v) {
          o.out = v;
          return std::string(v.empty() ? "--out takes a file name" : "");
@@ -161,7 +169,8 @@ const BatchOption OPTIONS[] = {
      "Watch the energy: after every pass the relative error |E - E0| / |E0| of the total "
      "energy (kinetic plus potential, of the bodies not absorbed), not timed; the summary "
      "line gets its largest value and its largest over the first and over the last tenth "
-     "of the passes.",
+     "of the passes (each at least one pass: the first and the last of a run shorter than "
+     "ten).",
      Set<&BatchOptions::energy>},
     {"--help", nullptr, "Print this page and run nothing.", Set<&BatchOptions::help>},
 };
@@ -302,19 +311,26 @@ std::string BatchManual() {
                    "error), merge_energy_share (what the merges changed, over the same start), "
                    "momentum_drift (the change of the momentum over the sum of m |v|), "
                    "angular_momentum_drift (the change of the angular momentum about the centre "
-                   "of mass over its start), each in the shortest form that reads back to the "
-                   "same number, nan where the start gives no scale; with --energy "
-                   "energy_error, energy_error_first_tenth and energy_error_last_tenth; for the "
+                   "of mass over its start, or over the sum of m |r| |v| about it now when it "
+                   "starts at 0), each in the shortest form that reads back to the same number; "
+                   "with --energy energy_error, energy_error_first_tenth and "
+                   "energy_error_last_tenth. A value that could not be computed (no scale, a "
+                   "sum beyond the range of numbers, no pass run) is nan, never 0, and a line "
+                   "on standard error says why. For the "
                    "j2000 preset earth_moon_offset_au, the distance in AU of the Earth-Moon "
                    "barycentre, relative to the Sun, from where its elements put it at the "
                    "system's date.",
                    7);
     m += "\nEXIT STATUS\n";
-    m += Paragraph("0: done. 1: an output file could not be written (none is left half "
-                   "written). 2: bad arguments, with a usage line. 3: a bad input file, with "
+    m += Paragraph("0: done. 1: an output file or standard output could not be written (no "
+                   "file is left half written). 2: bad arguments, with a usage line. 3: a bad "
+                   "input file, with "
                    "FILE:LINE: what is wrong on standard error. 4: a pass would have left a "
-                   "value infinite or not a number: the run stops before it, says which step "
-                   "and body on standard error, and --out gets the last finite state.",
+                   "value infinite or not a number, or beyond what a system file holds: the run "
+                   "stops before it, says which step and body on standard error, and --out gets "
+                   "the last state, which a file holds. 130 and 143: interrupted by SIGINT or "
+                   "SIGTERM; the file being written is left as it was, without a temporary "
+                   "file beside it.",
                    7);
     m += "\nEXAMPLES\n";
     m += "       gravity-batch --preset cluster --passes 1000 --out a.gravity\n";

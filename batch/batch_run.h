@@ -13,8 +13,8 @@ inline constexpr int EXIT_DONE = 0;
 inline constexpr int EXIT_RUN_FAILED = 1; // an output file could not be written, or no memory
 inline constexpr int EXIT_BAD_ARGUMENTS = 2;
 inline constexpr int EXIT_BAD_INPUT = 3; // the input file was refused
-// A pass would have left a value infinite or not a number: the run stops before it, and
-// --out gets the last finite state.
+// A pass would have left a value infinite or not a number, or beyond what a system file
+// holds: the run stops before it, and --out gets the last state.
 inline constexpr int EXIT_NOT_FINITE = 4;
 
 // The summary line's pairs, in order; printed as "key=value key=value ...".

@@ -14,6 +14,7 @@
 #include "core/fast_pass.h"
 #include "core/mass.h"
 #include "core/mass_list.h"
+#include "core/merge_log.h"
 #include "core/system_state.h"
 #include "platform/testing.h"
 #include "resources/gravity_resources.h"
@@ -197,5 +198,53 @@ void BM_TickComposition(benchmark::State& state) {
     state.counters["bodies"] = static_cast<double>(w->massCount);
 }
 BENCHMARK(BM_TickComposition)->Arg(336)->Arg(1440)->Unit(benchmark::kMillisecond);
+
+// A debris body's merge into the Sun, as the merge log lists it.
+MergeRecord SampleMerge() {
+    MergeRecord r;
+    r.pass = 1, r.absorbedId = 7, r.absorbedKind = KIND_DEBRIS, r.absorbedMass = 1e-9;
+    r.absorberId = 1, r.absorberKind = KIND_STAR, r.absorberMass = 332830.000000001;
+    r.x = 12.5, r.y = -3.25, r.z = 0.125, r.energy = -1e-12;
+    return r;
+}
+
+// The merge log window shown over a log of N merges, from an empty list to the lines drawn
+// (the loop run until nothing waits); then a pass's worth of new merges added to it.
+void BM_MergeLogShown(benchmark::State& state) {
+    GravityWindow* w = BenchWindow();
+    FillCluster(*w, 336);
+    const MergeRecord r = SampleMerge();
+    const size_t n = static_cast<size_t>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        w->massList->merges.assign(n, r);
+        RunOf(*w).MergeLog().Restart();
+        state.ResumeTiming();
+        RunOf(*w).MergeLog().Show();
+        TestRunUntilIdle();
+    }
+    state.counters["records"] = static_cast<double>(n);
+}
+BENCHMARK(BM_MergeLogShown)->Arg(10000)->Arg(30000)->Arg(400000)->Unit(benchmark::kMillisecond);
+
+// A refresh after 16 new merges over a log of N already shown.
+void BM_MergeLogRefresh(benchmark::State& state) {
+    GravityWindow* w = BenchWindow();
+    FillCluster(*w, 336);
+    const MergeRecord r = SampleMerge();
+    const size_t n = static_cast<size_t>(state.range(0));
+    w->massList->merges.assign(n, r);
+    RunOf(*w).MergeLog().Restart();
+    RunOf(*w).MergeLog().Show();
+    TestRunUntilIdle();
+    for (auto _ : state) {
+        for (int i = 0; i < 16; ++i)
+            w->massList->merges.push_back(r);
+        RunOf(*w).MergeLog().Refresh();
+        TestRunUntilIdle();
+    }
+    state.counters["records"] = static_cast<double>(w->massList->merges.size());
+}
+BENCHMARK(BM_MergeLogRefresh)->Arg(10000)->Arg(400000)->Unit(benchmark::kMillisecond);
 
 } // namespace

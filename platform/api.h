@@ -157,6 +157,14 @@ LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT msg, WPARAM wParam, LPARAM
 // A list box's line `index`: at most size - 1 characters and a NUL; returns the number
 // copied, or LB_ERR (with an empty buffer) for a bad index or control.
 int ListBoxItemText(HWND listBox, int index, LPSTR buffer, int size);
+// Writes line `index` of a list box into buffer (at most size - 1 bytes and a NUL); returns
+// the bytes written.
+typedef int (*ListLineSource)(void* context, int index, char* buffer, int size);
+// A list box whose lines are not stored but asked of `source` whenever one is shown or read:
+// its lines are emptied, LB_SETCOUNT then sets how many there are (more keep those shown, so
+// a growing list costs only its new lines; fewer show it afresh), LB_ADDSTRING is refused, and
+// LB_RESETCONTENT sets the count to 0. FALSE for a bad control or no source.
+BOOL ListBoxSetSource(HWND listBox, ListLineSource source, void* context);
 
 // ---- Menus and accelerators --------------------------------------------------------------
 
@@ -203,7 +211,9 @@ DWORD CommDlgExtendedError();
 // ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED (not readable: permissions, a folder), or
 // ERROR_INVALID_DATA (not an INI file: a syntax error, a NUL byte, over 1 MiB). With a null
 // key: the names of the section's keys instead, each closed by a NUL, then one more NUL (cut
-// to the buffer with its last two bytes NUL); the count leaves out the last NUL.
+// to the buffer with its last two bytes NUL); the count leaves out the last NUL. With a null
+// section and key: the names of every section in the same form, a section read below another
+// one as a path ("[a/b]", "[a\\b]" and the keys "b\\k" of "[a]" all make a section "a/b").
 DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
                                DWORD size, LPCSTR fileName);
 // The value as a decimal number (leading blanks, a sign, digits; what follows is ignored; a
@@ -211,7 +221,8 @@ DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, 
 // a number, `defaultValue` when the key or the file is missing or unreadable. Last error as
 // GetPrivateProfileStringA.
 UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName);
-// Sets the key to `value`; a null value removes the key, a null key the whole section. The
+// Sets the key to `value`; a null value removes the key, a null key the whole section (also
+// one whose name is such a path, which can only be removed, with every key below it). The
 // file and its missing folders (mode 0700) are made as needed. FALSE when it cannot be
 // written (last error ERROR_ACCESS_DENIED), or when the file is there but is no INI file
 // (ERROR_INVALID_DATA: it is left as it is).
@@ -293,9 +304,12 @@ BOOL ChartSetTitles(HWND chart, LPCSTR title, LPCSTR xAxis, LPCSTR yAxis);
 int ChartSeriesCount(HWND chart);            // -1 for a bad control
 int ChartPointCount(HWND chart, int series); // points kept, -1 for a bad control or series
 // The points of every series as CSV: a header row "series,<x title>,<y title>", then one row
-// per point, series by series. Written whole or not at all.
+// per point, series by series. Written whole or not at all. Only a regular file is replaced
+// (a symbolic link to one is written through, and stays a link): a folder, a device, a pipe, a
+// socket or a link to nothing at `path` is left alone and FALSE returned.
 BOOL ChartSaveCsv(HWND chart, LPCSTR path);
-// The chart as it is shown, as a PNG picture. Written whole or not at all.
+// The chart as it is shown, as a PNG picture. Written whole or not at all, to a regular file
+// only, as ChartSaveCsv.
 BOOL ChartSavePng(HWND chart, LPCSTR path);
 
 // Palettes are kept as data: drawing always uses the COLORREF values (true colour).

@@ -63,6 +63,7 @@ enum : UINT {
     LB_GETCOUNT = 0x018B,
     LB_GETTOPINDEX = 0x018E, // the first index shown
     LB_SETTOPINDEX = 0x0197, // wParam: index to scroll to the top
+    LB_SETCOUNT = 0x01A7,    // wParam: the lines of a list box with a line source
 };
 enum : int { LB_ERR = -1 };
 enum : WORD { LBN_SELCHANGE = 1 };
