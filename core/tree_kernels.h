@@ -3,8 +3,8 @@
 // in the lists' order with separately rounded operations, so the widths agree bit for bit.
 #pragma once
 
-// Targets summed side by side: the lanes of the widest vectors.
-inline constexpr int TREE_LANES = 8;
+// Partial sums of the exact reference sum, whatever the width: its bits do not depend on it.
+inline constexpr int TREE_EXACT_PARTS = 8;
 
 // A cell taken whole: its centre of mass (su), G M, G times its traceless quadrupole
 // Q = sum m (3 x x^T - |x|^2 I) about the centre (the six entries of the symmetric matrix)
@@ -52,7 +52,7 @@ struct TreeTargets {
 // Writes the acceleration (su per time unit^2) of every target into ax[0, count) ...:
 // for a cell at d = com - p, D^2 = |d|^2 + eps^2,
 //   G M d / D^3 - (G Q d) / D^5 + 5/2 (d.(G Q) d - G eps^2 tr S) d / D^7,
-// computed in u = d / D;
+// or 0 when |d|^2 overflows;
 // for a body, (G m) / (D D D) d, except that a near body exerts nothing when it is the
 // target, coincides with it or overlaps it (radii's sum above cnv |d|), as the exact pass.
 using TreeAccelerateFn = void (*)(const TreeSources& s, const TreeTargets& t, double* ax,
@@ -64,8 +64,8 @@ using TreeAccelerateFn = void (*)(const TreeSources& s, const TreeTargets& t, do
 using TreePotentialFn = void (*)(const TreeSources& s, const TreeTargets& t, double* phi);
 // The exact acceleration of one target at (px, py, pz) with radius pr (km) from the n
 // sources (positions su, G m, radii km), leaving out the source `self`, with the pair of the
-// kernels above; the sources in lanes of TREE_LANES partial sums, added up in one fixed
-// order. Writes the sum into a[0, 3). The reference of the tree's error.
+// kernels above; source j adds to partial sum j % TREE_EXACT_PARTS, and the partial sums
+// are added in order. Writes the sum into a[0, 3). The reference of the tree's error.
 using TreeExactFn = void (*)(const double* x, const double* y, const double* z,
                              const double* mg, const double* rad, int n, int self, double px,
                              double py, double pz, double pr, double e2, double cnv, double* a);
