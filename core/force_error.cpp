@@ -13,8 +13,7 @@
 namespace {
 
 const TreeKernels& Kernels() {
-    static const TreeKernels kernels = BestTreeKernels();
-    return kernels;
+    return TreeKernelsInUse();
 }
 
 double RelativeError(double tx, double ty, double tz, double ex, double ey, double ez) {
@@ -28,8 +27,8 @@ double RelativeError(double tx, double ty, double tz, double ex, double ey, doub
 
 } // namespace
 
-bool ExactAccelerations(const TreeBodies& b, const TreeSettings& s, const int* targets,
-                        int count, double* ax, double* ay, double* az, ThreadPool& pool) {
+bool ExactAccelerations(const TreeBodies& b, const TreeSettings& s, const int* targets, int count,
+                        double* ax, double* ay, double* az, ThreadPool& pool) {
     if (TreeSettingsProblem(s) || b.count < 0 || count < 0)
         return false;
     std::vector<double> mg(static_cast<size_t>(b.count));

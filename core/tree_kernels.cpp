@@ -125,3 +125,35 @@ TreeKernels BestTreeKernels() {
             return k;
     return TreeKernelsForWidth(2);
 }
+
+namespace {
+
+// The kernels in use and the width asked for (0: the widest).
+struct KernelChoice {
+    TreeKernels kernels = BestTreeKernels();
+    int lanes = 0;
+};
+
+KernelChoice& Choice() {
+    static KernelChoice choice;
+    return choice;
+}
+
+} // namespace
+
+const TreeKernels& TreeKernelsInUse() {
+    return Choice().kernels;
+}
+
+bool SetTreeSimdWidth(int lanes) {
+    const TreeKernels k = lanes == 0 ? BestTreeKernels() : TreeKernelsForWidth(lanes);
+    if (!k.accelerate)
+        return false;
+    Choice().kernels = k;
+    Choice().lanes = lanes;
+    return true;
+}
+
+int TreeSimdWidth() {
+    return Choice().lanes;
+}

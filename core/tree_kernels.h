@@ -66,9 +66,9 @@ using TreePotentialFn = void (*)(const TreeSources& s, const TreeTargets& t, dou
 // sources (positions su, G m, radii km), leaving out the source `self`, with the pair of the
 // kernels above; source j adds to partial sum j % TREE_EXACT_PARTS, and the partial sums
 // are added in order. Writes the sum into a[0, 3). The reference of the tree's error.
-using TreeExactFn = void (*)(const double* x, const double* y, const double* z,
-                             const double* mg, const double* rad, int n, int self, double px,
-                             double py, double pz, double pr, double e2, double cnv, double* a);
+using TreeExactFn = void (*)(const double* x, const double* y, const double* z, const double* mg,
+                             const double* rad, int n, int self, double px, double py, double pz,
+                             double pr, double e2, double cnv, double* a);
 
 struct TreeKernels {
     TreeAccelerateFn accelerate = nullptr;
@@ -82,3 +82,6 @@ struct TreeKernels {
 TreeKernels TreeKernelsForWidth(int lanes);
 // The kernels of the widest width this processor runs.
 TreeKernels BestTreeKernels();
+// The kernels the tree and the exact reference sum use: the widest, or those of the width
+// SetTreeSimdWidth (core/gravity_tree.h) chose.
+const TreeKernels& TreeKernelsInUse();

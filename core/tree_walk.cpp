@@ -24,36 +24,11 @@ struct WalkLists {
 
 thread_local WalkLists threadLists;
 
-// The kernels of the walks and their width; set before any walk, from the thread that
-// starts them.
-struct KernelChoice {
-    TreeKernels kernels = BestTreeKernels();
-    int lanes = 0;
-};
-
-KernelChoice& Choice() {
-    static KernelChoice choice;
-    return choice;
-}
-
 const TreeKernels& Kernels() {
-    return Choice().kernels;
+    return TreeKernelsInUse();
 }
 
 } // namespace
-
-bool SetTreeSimdWidth(int lanes) {
-    const TreeKernels k = lanes == 0 ? BestTreeKernels() : TreeKernelsForWidth(lanes);
-    if (!k.accelerate)
-        return false;
-    Choice().kernels = k;
-    Choice().lanes = lanes;
-    return true;
-}
-
-int TreeSimdWidth() {
-    return Choice().lanes;
-}
 
 // Reaches into the tree for its walks (a friend of GravityTree).
 struct TreeWalker {
@@ -182,8 +157,8 @@ struct TreeWalker {
             for (std::vector<double>* v : {&w.outX, &w.outY, &w.outZ})
                 if (v->size() < static_cast<size_t>(g.count))
                     v->resize(static_cast<size_t>(g.count));
-            Kernels().accelerate(Sources(tree, w), Targets(tree, g), w.outX.data(),
-                                 w.outY.data(), w.outZ.data());
+            Kernels().accelerate(Sources(tree, w), Targets(tree, g), w.outX.data(), w.outY.data(),
+                                 w.outZ.data());
             for (int k = 0; k < g.count; ++k) {
                 const size_t i = static_cast<size_t>(tree.order[static_cast<size_t>(g.first + k)]);
                 ax[i] = w.outX[static_cast<size_t>(k)];

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/force_error.h"
 #include "core/gravity_tree.h"
 #include "core/thread_pool.h"
 #include "tree_fixture.h"
@@ -150,6 +151,52 @@ TEST(GravityTree, SameBitsForAnyNumberOfThreadsAndEveryRun) {
     }
 }
 
+// Restores the widest kernels when a test ends.
+struct WidestKernelsAfter {
+    ~WidestKernelsAfter() { SetTreeSimdWidth(0); }
+};
+
+TEST(GravityTree, SameBitsAtEverySimdWidth) {
+    WidestKernelsAfter restore;
+    ThreadPool pool(3);
+    // Overlapping radii and softening: every branch of the kernels.
+    const BodyArrays b = UniformCube(6000, 23, 30.0, 0.3);
+    const TreeSettings s = Settings(0.6, 0.02);
+    ASSERT_TRUE(SetTreeSimdWidth(2));
+    const Accelerations reference = TreeAccelerations(b, s, pool);
+    GravityTree tree;
+    ASSERT_TRUE(tree.Build(b.View(), s, pool));
+    std::vector<double> referencePhi(b.Count());
+    tree.Potentials(referencePhi.data(), pool);
+    std::vector<int> targets(b.Count());
+    for (int i = 0; i < b.Count(); ++i)
+        targets[i] = i;
+    Accelerations referenceExact(b.Count());
+    ASSERT_TRUE(ExactAccelerations(b.View(), s, targets.data(), b.Count(), referenceExact.x.data(),
+                                   referenceExact.y.data(), referenceExact.z.data(), pool));
+    int widths = 0;
+    for (int lanes : {4, 8}) {
+        if (!SetTreeSimdWidth(lanes))
+            continue; // this processor lacks the width
+        ++widths;
+        const Accelerations a = TreeAccelerations(b, s, pool);
+        EXPECT_TRUE(SameBits(a.x, reference.x) && SameBits(a.y, reference.y) &&
+                    SameBits(a.z, reference.z))
+            << lanes << " lanes";
+        std::vector<double> phi(b.Count());
+        tree.Potentials(phi.data(), pool);
+        EXPECT_TRUE(SameBits(phi, referencePhi)) << lanes << " lanes";
+        Accelerations exact(b.Count());
+        ExactAccelerations(b.View(), s, targets.data(), b.Count(), exact.x.data(), exact.y.data(),
+                           exact.z.data(), pool);
+        EXPECT_TRUE(SameBits(exact.x, referenceExact.x) && SameBits(exact.y, referenceExact.y) &&
+                    SameBits(exact.z, referenceExact.z))
+            << lanes << " lanes, exact sum";
+    }
+    EXPECT_FALSE(SetTreeSimdWidth(3));
+    RecordProperty("widths compared with the baseline", widths);
+}
+
 TEST(GravityTree, DegenerateSystemsGiveWhatTheExactSumGives) {
     ThreadPool pool(2);
     struct Case {
@@ -215,8 +262,8 @@ TEST(GravityTree, APositionOrMassNotANumberSpoilsTheSumsItEnters) {
         int field; // 0 x, 1 mass
         double value;
     };
-    const Case cases[] = {{"x NaN", 0, nan}, {"x inf", 0, inf}, {"mass NaN", 1, nan},
-                          {"mass inf", 1, inf}};
+    const Case cases[] = {
+        {"x NaN", 0, nan}, {"x inf", 0, inf}, {"mass NaN", 1, nan}, {"mass inf", 1, inf}};
     for (const Case& c : cases) {
         BodyArrays b = PlummerCluster(200, 17);
         (c.field == 0 ? b.x : b.m)[57] = c.value;
@@ -241,12 +288,12 @@ TEST(GravityTree, RefusesSettingsOutsideTheirRange) {
         bool usable;
     };
     const Case cases[] = {
-        {0.0, 0.0, 1.0, 1.0, true},        {1.5, 0.0, 1.0, 1.0, true},
-        {0.5, 1e3, 1.0, 1.0, true},        {-0.01, 0.0, 1.0, 1.0, false},
-        {1.5001, 0.0, 1.0, 1.0, false},    {NAN, 0.0, 1.0, 1.0, false},
-        {0.5, -1e-9, 1.0, 1.0, false},     {0.5, INFINITY, 1.0, 1.0, false},
-        {0.5, NAN, 1.0, 1.0, false},       {0.5, 0.0, INFINITY, 1.0, false},
-        {0.5, 0.0, 1.0, 0.0, false},       {0.5, 0.0, 1.0, -1.0, false},
+        {0.0, 0.0, 1.0, 1.0, true},     {1.5, 0.0, 1.0, 1.0, true},
+        {0.5, 1e3, 1.0, 1.0, true},     {-0.01, 0.0, 1.0, 1.0, false},
+        {1.5001, 0.0, 1.0, 1.0, false}, {NAN, 0.0, 1.0, 1.0, false},
+        {0.5, -1e-9, 1.0, 1.0, false},  {0.5, INFINITY, 1.0, 1.0, false},
+        {0.5, NAN, 1.0, 1.0, false},    {0.5, 0.0, INFINITY, 1.0, false},
+        {0.5, 0.0, 1.0, 0.0, false},    {0.5, 0.0, 1.0, -1.0, false},
     };
     for (const Case& c : cases) {
         TreeSettings s = Settings(c.theta, c.softening);
