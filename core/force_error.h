@@ -19,9 +19,8 @@ struct ForceErrorSummary {
 // The exact accelerations of the bodies targets[0, count) (indices into bodies), each from
 // every other body with the tree's pair (softening and the overlap rule), into ax[0, count)
 // ... . False when the settings are refused.
-bool ExactAccelerations(const TreeBodies& bodies, const TreeSettings& settings,
-                        const int* targets, int count, double* ax, double* ay, double* az,
-                        ThreadPool& pool);
+bool ExactAccelerations(const TreeBodies& bodies, const TreeSettings& settings, const int* targets,
+                        int count, double* ax, double* ay, double* az, ThreadPool& pool);
 
 // Median, 99th percentile and largest of the errors (nearest rank: the smallest value at
 // least that share of the errors do not exceed). A NaN counts as +inf. Reorders errors.

@@ -381,8 +381,8 @@ void GravityTree::FindGroups() {
         for (int j = cell.child; j < cell.child + cell.children; ++j) {
             const Cell& child = cells[static_cast<size_t>(j)];
             const Box& box = boxes[static_cast<size_t>(j)];
-            if (runCount > 0 && (child.count > GROUP_BODIES ||
-                                 runCount + child.count > GROUP_BODIES)) {
+            if (runCount > 0 &&
+                (child.count > GROUP_BODIES || runCount + child.count > GROUP_BODIES)) {
                 emit(runFirst, runCount, run);
                 runCount = 0;
             }

@@ -31,10 +31,10 @@ struct TreeBodies {
 };
 
 struct TreeSettings {
-    double g = 0.0;                           // G, distance^3 / (mass * time unit^2)
-    double theta = TREE_DEFAULT_THETA;        // opening angle: cell size over distance
+    double g = 0.0;                            // G, distance^3 / (mass * time unit^2)
+    double theta = TREE_DEFAULT_THETA;         // opening angle: cell size over distance
     double softening = TREE_DEFAULT_SOFTENING; // Plummer softening length eps, distance units
-    double kmPerUnit = 1.0;                   // km per distance unit (cnv), for the radii
+    double kmPerUnit = 1.0;                    // km per distance unit (cnv), for the radii
 };
 
 // Why settings cannot be used, as a sentence for the user, or nullptr when they can: theta
@@ -52,12 +52,12 @@ struct TouchingPair {
 
 // Sizes of a built tree, for benchmarks and the documentation.
 struct TreeStats {
-    int bodies = 0;          // in the tree (those with finite positions)
-    int cells = 0;           // leaves included
+    int bodies = 0; // in the tree (those with finite positions)
+    int cells = 0;  // leaves included
     int leaves = 0;
-    int groups = 0;          // groups of targets walked together
-    int depth = 0;           // levels below the root
-    size_t memoryBytes = 0;  // held by the tree's arrays
+    int groups = 0;         // groups of targets walked together
+    int depth = 0;          // levels below the root
+    size_t memoryBytes = 0; // held by the tree's arrays
 };
 
 // How many interactions a walk made, per body.
@@ -93,11 +93,11 @@ class GravityTree {
 
     // A cell of the tree as the walk reads it: one cache line.
     struct Cell {
-        double com[3];     // centre of mass, su (the box's centre when the mass is 0)
-        double reach2;     // su^2: beyond this squared distance from com it is taken whole
-        double extent;     // su: every body of the cell lies within this distance of com
-        double rmaxUnits;  // su: its largest radius over cnv (-inf when none is a number)
-        int first, count;  // its bodies, places in the tree's order
+        double com[3];       // centre of mass, su (the box's centre when the mass is 0)
+        double reach2;       // su^2: beyond this squared distance from com it is taken whole
+        double extent;       // su: every body of the cell lies within this distance of com
+        double rmaxUnits;    // su: its largest radius over cnv (-inf when none is a number)
+        int first, count;    // its bodies, places in the tree's order
         int child, children; // its first child and how many (0 for a leaf)
     };
     // The bounding box of a cell's bodies and their largest radius.
@@ -139,12 +139,12 @@ class GravityTree {
     int inTree = 0;        // bodies in the tree
     bool poisoned = false; // a position not finite: every result is NaN
     TreeSettings settings;
-    double e2 = 0.0;         // softening squared
-    std::vector<int> order;  // place in the tree -> index in the list
+    double e2 = 0.0;                    // softening squared
+    std::vector<int> order;             // place in the tree -> index in the list
     std::vector<TreeBodySource> bodies; // in the tree's order: su, G m
     Doubles bm, brad;                   // in the tree's order: mass, radius (km)
-    std::vector<Cell> cells; // the root first; a cell's children follow it, side by side
-    std::vector<Box> boxes;  // of each cell
+    std::vector<Cell> cells;            // the root first; a cell's children follow it, side by side
+    std::vector<Box> boxes;             // of each cell
     std::vector<TreeCellSource> cellSources; // of each cell
     // Of each cell, for its parent's moments: its mass and second moments S about its
     // centre of mass (xx, xy, xz, yy, yz, zz), without G.
