@@ -132,6 +132,7 @@ void GravityTree::Clear() {
     boxes.clear();
     cellSources.clear();
     groups.clear();
+    blocks.clear();
 }
 
 bool GravityTree::Rekey(const TreeBodies& b, int first, int count) {
@@ -349,58 +350,68 @@ void GravityTree::ComputeCell(int index) {
     q.unused = 0.0;
 }
 
-void GravityTree::FindGroups() {
-    // A cell of few enough bodies is a group; a larger one packs its children, in order,
-    // into runs of few enough bodies and looks into each child that alone has too many.
-    auto emit = [&](int first, int count, const Box& box) {
-        Group g;
-        g.box = box;
-        g.rmaxUnits = box.rmax / settings.kmPerUnit;
-        g.first = first;
-        g.count = count;
-        groups.push_back(g);
+template <class Emit> void GravityTree::Pack(int first, int count, int limit, Emit emit) {
+    struct Frame {
+        int next, end; // siblings still to look at
     };
-    auto join = [](Box& run, const Box& b) {
-        for (int a = 0; a < 3; ++a) {
-            run.lo[a] = std::min(run.lo[a], b.lo[a]);
-            run.hi[a] = std::max(run.hi[a], b.hi[a]);
-        }
-        run.rmax = std::max(run.rmax, b.rmax);
+    std::vector<Frame> stack{{first, first + count}};
+    int runFirst = 0, runCells = 0, runBodies = 0;
+    auto flush = [&]() {
+        if (runCells > 0)
+            emit(runFirst, runCells);
+        runCells = runBodies = 0;
     };
-    std::vector<int> stack{0};
     while (!stack.empty()) {
-        const Cell& cell = cells[static_cast<size_t>(stack.back())];
-        const int index = stack.back();
-        stack.pop_back();
-        if (cell.count <= GROUP_BODIES || cell.children == 0) {
-            emit(cell.first, cell.count, boxes[static_cast<size_t>(index)]);
+        if (stack.back().next == stack.back().end) {
+            flush(); // a run never leaves its parent
+            stack.pop_back();
             continue;
         }
-        Box run{};
-        int runFirst = 0, runCount = 0;
-        for (int j = cell.child; j < cell.child + cell.children; ++j) {
-            const Cell& child = cells[static_cast<size_t>(j)];
-            const Box& box = boxes[static_cast<size_t>(j)];
-            if (runCount > 0 &&
-                (child.count > GROUP_BODIES || runCount + child.count > GROUP_BODIES)) {
-                emit(runFirst, runCount, run);
-                runCount = 0;
-            }
-            if (child.count > GROUP_BODIES) {
-                stack.push_back(j);
-                continue;
-            }
-            if (runCount == 0) {
-                run = box;
-                runFirst = child.first;
-            } else {
-                join(run, box);
-            }
-            runCount += child.count;
+        const int j = stack.back().next++;
+        const Cell& c = cells[static_cast<size_t>(j)];
+        if (c.count <= limit || c.children == 0) {
+            if (runCells > 0 && runBodies + c.count > limit)
+                flush();
+            if (runCells == 0)
+                runFirst = j;
+            ++runCells;
+            runBodies += c.count;
+        } else {
+            flush();
+            stack.push_back({c.child, c.child + c.children});
         }
-        if (runCount > 0)
-            emit(runFirst, runCount, run);
     }
+}
+
+void GravityTree::FindGroups() {
+    // The run of sibling cells [cell, cell + count) as targets walked together.
+    auto spanOf = [&](int cell, int count) {
+        Group g;
+        g.box = boxes[static_cast<size_t>(cell)];
+        for (int j = cell + 1; j < cell + count; ++j) {
+            const Box& b = boxes[static_cast<size_t>(j)];
+            for (int a = 0; a < 3; ++a) {
+                g.box.lo[a] = std::min(g.box.lo[a], b.lo[a]);
+                g.box.hi[a] = std::max(g.box.hi[a], b.hi[a]);
+            }
+            g.box.rmax = std::max(g.box.rmax, b.rmax);
+        }
+        g.rmaxUnits = g.box.rmax / settings.kmPerUnit;
+        g.first = cells[static_cast<size_t>(cell)].first;
+        const Cell& last = cells[static_cast<size_t>(cell + count - 1)];
+        g.count = last.first + last.count - g.first;
+        return g;
+    };
+    Pack(0, 1, BLOCK_BODIES, [&](int cell, int count) {
+        Block b;
+        b.span = spanOf(cell, count);
+        b.group = static_cast<int>(groups.size());
+        Pack(cell, count, GROUP_BODIES, [&](int groupCell, int groupCount) {
+            groups.push_back(spanOf(groupCell, groupCount));
+        });
+        b.groups = static_cast<int>(groups.size()) - b.group;
+        blocks.push_back(b);
+    });
 }
 
 TreeStats GravityTree::Stats() const {
@@ -418,6 +429,6 @@ TreeStats GravityTree::Stats() const {
                     cells.capacity() * sizeof(Cell) + boxes.capacity() * sizeof(Box) +
                     cellSources.capacity() * sizeof(TreeCellSource) +
                     (cellMass.capacity() + cellSecond.capacity()) * sizeof(double) +
-                    groups.capacity() * sizeof(Group);
+                    groups.capacity() * sizeof(Group) + blocks.capacity() * sizeof(Block);
     return s;
 }

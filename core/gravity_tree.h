@@ -111,11 +111,19 @@ class GravityTree {
         double rmaxUnits; // su, rmax over cnv
         int first, count;
     };
+    // Groups whose walks share the far part of the tree: the cells every one of them takes
+    // whole, and the cells every one of them opens, are found once for the block.
+    struct Block {
+        Group span;        // the block's bodies and their box
+        int group, groups; // its groups, [group, group + groups) of the tree's
+    };
 
     // At most this many bodies in a leaf, unless they sit closer than keys tell apart.
     static constexpr int LEAF_BODIES = 16;
     // Targets walked together: runs of sibling cells of at most this many bodies.
     static constexpr int GROUP_BODIES = 32;
+    // Groups sharing the far part of their walks: runs of sibling cells of at most this many.
+    static constexpr int BLOCK_BODIES = 256;
     // A cell of at most this many bodies that is far enough is summed body by body:
     // exact, and no dearer than its moments.
     static constexpr int DIRECT_BODIES = 2;
@@ -133,6 +141,12 @@ class GravityTree {
     bool Rekey(const TreeBodies& bodies, int first, int count);
     // Box, mass, centre of mass, moments and reach of cell c from its bodies or children.
     void ComputeCell(int c);
+    // Packs the sibling cells [first, first + count) into runs of at most `limit` bodies, in
+    // the tree's order: a cell of at most limit bodies (or a leaf) joins the run of the
+    // siblings before it while they fit, a larger one is opened. Calls emit(cell, cells)
+    // for each run.
+    template <class Emit> void Pack(int first, int count, int limit, Emit emit);
+    // The blocks and, within each, its groups.
     void FindGroups();
 
     int n = 0;             // bodies given
@@ -150,6 +164,7 @@ class GravityTree {
     // centre of mass (xx, xy, xz, yy, yz, zz), without G.
     std::vector<double> cellMass, cellSecond;
     std::vector<Group> groups; // every body in exactly one
+    std::vector<Block> blocks; // every group in exactly one
     int depth = 0;
     // Scratch of the build.
     std::vector<uint64_t> keys, tmpKeys;

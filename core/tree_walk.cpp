@@ -11,13 +11,13 @@
 
 namespace {
 
-// Groups per block of a job: enough blocks for a thread that falls behind to take fewer.
-constexpr int GROUPS_PER_BLOCK = 8;
-
-// The interaction lists of one group; one set per thread, kept from walk to walk.
+// The interaction lists of one group, and what its block's walk found for all its groups;
+// one set per thread, kept from walk to walk.
 struct WalkLists {
     std::vector<int> cells;
     std::vector<TreeRange> far, near;
+    std::vector<int> shared;  // cells every group of the block takes whole
+    std::vector<int> pending; // cells where each group's own walk starts
     std::vector<int> stack;
     std::vector<double> outX, outY, outZ;
 };
@@ -35,6 +35,7 @@ struct TreeWalker {
     using Cell = GravityTree::Cell;
     using Box = GravityTree::Box;
     using Group = GravityTree::Group;
+    using Block = GravityTree::Block;
 
     // True when no body of a can overlap one of b (radii's sum above cnv times their
     // distance), with a margin of two for rounding: the gap between their boxes is positive
@@ -43,9 +44,8 @@ struct TreeWalker {
     static bool Apart(const Box& a, const Box& b, double cnv2) {
         double gap2 = 0.0;
         for (int k = 0; k < 3; ++k) {
-            const double g = std::max(a.lo[k] - b.hi[k], b.lo[k] - a.hi[k]);
-            if (g > 0.0)
-                gap2 += g * g;
+            const double g = std::max(std::max(a.lo[k] - b.hi[k], b.lo[k] - a.hi[k]), 0.0);
+            gap2 += g * g;
         }
         if (!(gap2 > 0.0))
             return false;
@@ -63,37 +63,78 @@ struct TreeWalker {
             list.push_back({cell.first, cell.count});
     }
 
-    // Fills the lists of a group: depth first from the root, children in order. A cell is
-    // taken whole when its centre of mass lies beyond its reach from the group's box and
-    // no body of it can overlap a target (the distance from the box less the cell's extent
-    // at least twice the radii's sum).
-    static void Collect(const GravityTree& t, const Group& group, WalkLists& w) {
-        w.cells.clear();
-        w.far.clear();
-        w.near.clear();
-        const double cnv2 = t.settings.kmPerUnit * t.settings.kmPerUnit;
-        const Box& g = group.box;
+    // Squared distance from p to the nearest point of box b.
+    static double NearestDistance2(const Box& b, const double p[3]) {
+        double d2 = 0.0;
+        for (int k = 0; k < 3; ++k) {
+            // Without a branch: the walk's tests go either way at random.
+            const double d = std::max(std::max(b.lo[k] - p[k], p[k] - b.hi[k]), 0.0);
+            d2 += d * d;
+        }
+        return d2;
+    }
+
+    // Squared distance from p to the farthest point of box b.
+    static double FarthestDistance2(const Box& b, const double p[3]) {
+        double d2 = 0.0;
+        for (int k = 0; k < 3; ++k) {
+            const double d = std::max(p[k] - b.lo[k], b.hi[k] - p[k]);
+            d2 += d * d;
+        }
+        return d2;
+    }
+
+    // A cell is taken whole by targets in a box when its centre of mass lies beyond its
+    // reach from the box and no body of it can overlap a target (the distance from the box
+    // less the cell's extent at least twice the radii's sum).
+    static bool Whole(const Group& targets, const Cell& cell) {
+        const double d2 = NearestDistance2(targets.box, cell.com);
+        if (!(d2 > cell.reach2))
+            return false;
+        const double radii = targets.rmaxUnits + cell.rmaxUnits;
+        if (!(radii > 0.0))
+            return true;
+        const double clear = cell.extent + 2.0 * radii;
+        return d2 > clear * clear;
+    }
+
+    // The walk of a block, depth first from the root, children in order: the cells every
+    // group of the block takes whole (shared), and those where each group's walk begins
+    // (pending). A cell is opened here only when every group would open it: the farthest
+    // point of the block's box lies within its reach.
+    static void CollectShared(const GravityTree& t, const Block& block, WalkLists& w) {
+        w.shared.clear();
+        w.pending.clear();
         w.stack.clear();
         w.stack.push_back(0);
         while (!w.stack.empty()) {
             const int c = w.stack.back();
             w.stack.pop_back();
             const Cell& cell = t.cells[static_cast<size_t>(c)];
-            // Squared distance from the cell's centre of mass to the group's box.
-            double d2 = 0.0;
-            for (int k = 0; k < 3; ++k) {
-                const double d = std::max(g.lo[k] - cell.com[k], cell.com[k] - g.hi[k]);
-                if (d > 0.0)
-                    d2 += d * d;
-            }
-            bool whole = d2 > cell.reach2;
-            if (whole) {
-                const double radii = group.rmaxUnits + cell.rmaxUnits;
-                if (radii > 0.0) {
-                    const double clear = cell.extent + 2.0 * radii;
-                    whole = d2 > clear * clear;
-                }
-            }
+            if (cell.count > GravityTree::DIRECT_BODIES && Whole(block.span, cell))
+                w.shared.push_back(c);
+            else if (cell.children == 0 ||
+                     !(FarthestDistance2(block.span.box, cell.com) <= cell.reach2))
+                w.pending.push_back(c);
+            else
+                for (int i = cell.children - 1; i >= 0; --i)
+                    w.stack.push_back(cell.child + i);
+        }
+    }
+
+    // Fills the lists of a group of the block: the shared cells, then its own walk from
+    // each pending cell in turn, depth first, children in order.
+    static void Collect(const GravityTree& t, const Group& group, WalkLists& w) {
+        w.cells.assign(w.shared.begin(), w.shared.end());
+        w.far.clear();
+        w.near.clear();
+        const double cnv2 = t.settings.kmPerUnit * t.settings.kmPerUnit;
+        w.stack.assign(w.pending.rbegin(), w.pending.rend());
+        while (!w.stack.empty()) {
+            const int c = w.stack.back();
+            w.stack.pop_back();
+            const Cell& cell = t.cells[static_cast<size_t>(c)];
+            const bool whole = Whole(group, cell);
             if (whole && cell.count > GravityTree::DIRECT_BODIES) {
                 w.cells.push_back(c);
             } else if (whole || cell.children == 0) {
@@ -128,26 +169,26 @@ struct TreeWalker {
         return targets;
     }
 
-    // One job over the groups: each(tree, group, lists) for every group of a block.
+    // One job over the blocks: for each, its shared walk, then each(tree, group, lists) for
+    // every group of it.
     template <class Each> static void RunGroups(const GravityTree& t, ThreadPool& pool, Each each) {
-        const int count = static_cast<int>(t.groups.size());
+        const int count = static_cast<int>(t.blocks.size());
         struct Job {
             const GravityTree* tree;
             Each* each;
-            int count;
-        } job{&t, &each, count};
-        const int blocks = (count + GROUPS_PER_BLOCK - 1) / GROUPS_PER_BLOCK;
-        auto run = [](void* context, int block) {
+        } job{&t, &each};
+        auto run = [](void* context, int index) {
             Job& j = *static_cast<Job*>(context);
-            const int first = block * GROUPS_PER_BLOCK;
-            const int last = std::min(j.count, first + GROUPS_PER_BLOCK);
-            for (int i = first; i < last; ++i)
-                (*j.each)(*j.tree, j.tree->groups[static_cast<size_t>(i)], threadLists);
+            const Block& block = j.tree->blocks[static_cast<size_t>(index)];
+            WalkLists& w = threadLists;
+            CollectShared(*j.tree, block, w);
+            for (int i = block.group; i < block.group + block.groups; ++i)
+                (*j.each)(*j.tree, j.tree->groups[static_cast<size_t>(i)], w);
         };
-        if (blocks == 1)
+        if (count == 1)
             run(&job, 0);
-        else if (blocks > 1)
-            pool.Run(blocks, run, &job);
+        else if (count > 1)
+            pool.Run(count, run, &job);
     }
 
     static void Accelerations(const GravityTree& t, double* ax, double* ay, double* az,
