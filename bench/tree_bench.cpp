@@ -146,16 +146,17 @@ struct ArrayLeapfrog {
         Evaluate(pool);
         Kick();
     }
-    // Kinetic plus potential energy, the latter from the tree at theta 0.2.
+    // Kinetic plus potential energy, the latter summed over every pair (the tree at theta
+    // 0), softened as the forces are.
     double Energy(ThreadPool& pool) const {
         double k = 0.0;
         for (size_t i = 0; i < s.x.size(); ++i)
             k += 0.5 * s.mass[i] * (s.vx[i] * s.vx[i] + s.vy[i] * s.vy[i] + s.vz[i] * s.vz[i]);
-        GravityTree fine;
-        TreeSettings accurate = settings;
-        accurate.theta = 0.2;
-        fine.Build(BodiesOf(s), accurate, pool);
-        return k + fine.PotentialEnergy(pool);
+        GravityTree exact;
+        TreeSettings every = settings;
+        every.theta = 0.0;
+        exact.Build(BodiesOf(s), every, pool);
+        return k + exact.PotentialEnergy(pool);
     }
 };
 
@@ -234,31 +235,27 @@ BENCHMARK(BM_ForceError)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);
 
-// |E - E0| / |E0| after 1000 Leapfrog passes of the 10^5 cluster with the tree at theta =
-// range(0) / 100 and the cluster's softening; the energy's potential from the tree at 0.2.
+// (E - E0) / |E0| after 1000 Leapfrog passes of the 10^5 cluster with the tree at theta =
+// range(0) / 100 and the cluster's softening, the energies with the exact potential.
 void BM_Energy(benchmark::State& state) {
     ThreadPool pool(ThreadPool::DefaultThreads());
     const double theta = static_cast<double>(state.range(0)) / 100.0;
-    double drift = 0.0, largest = 0.0;
+    double drift = 0.0;
     for (auto _ : state) {
         ArrayLeapfrog run(Cluster(100000), theta, pool);
         const double e0 = run.Energy(pool);
-        for (int pass = 1; pass <= 1000; ++pass) {
+        for (int pass = 1; pass <= 1000; ++pass)
             run.Pass(pool);
-            if (pass % 100 == 0) {
-                drift = std::fabs((run.Energy(pool) - e0) / e0);
-                largest = std::fmax(largest, drift);
-            }
-        }
+        drift = (run.Energy(pool) - e0) / std::fabs(e0);
     }
     state.counters["theta"] = theta;
-    state.counters["|dE/E0| at 1000"] = drift;
-    state.counters["largest of every 100th"] = largest;
+    state.counters["dE/|E0| at 1000"] = drift;
 }
 BENCHMARK(BM_Energy)
     ->ArgName("theta_percent")
     ->Arg(50)
     ->Arg(30)
+    ->Arg(100)
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);
