@@ -66,6 +66,10 @@ struct TreeWork {
     double bodiesPerBody = 0.0; // exact pairs
 };
 
+// Every call shares its work out on the pool it is given, and returns when the work is done;
+// it must not be made from within one of that pool's own jobs. The results depend on the
+// bodies and the settings alone, so every process that builds from the same arrays (the
+// ranks of a distributed run, say) has the same tree and the same bits.
 class GravityTree {
   public:
     // Builds the tree of the bodies with the settings, on the pool. Returns false, with an
