@@ -95,7 +95,8 @@ class EscapeReturnsKeyboard : public QObject {
             static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel))
             // After the drop-down's own handling, which closes it and puts the bar in its
             // keyboard mode.
-            QMetaObject::invokeMethod(this, [this] { GiveBack(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { GiveBack(); }, Qt::QueuedConnection);
         return QObject::eventFilter(watched, event);
     }
 

@@ -25,14 +25,22 @@ TEST(CpuBudget, CpuMaxTextsGiveTheirQuotaRoundedUp) {
         int cpus;
     };
     const Case cases[] = {
-        {"max 100000\n", 0},    {"max", 0},
-        {"100000 100000\n", 1}, {"150000 100000\n", 2},
-        {"900000 100000", 9},   {"50000 100000", 1},
-        {"1000 100000", 1},     {"  400000   100000  \n", 4},
-        {"", 0},                {"garbage", 0},
-        {"-1 100000", 0},       {"100000 0", 0},
-        {"100000", 0},          {"1e5 100000", 0},
-        {"200000 100000 7", 0}, {"200000x 100000", 0},
+        {"max 100000\n", 0},
+        {"max", 0},
+        {"100000 100000\n", 1},
+        {"150000 100000\n", 2},
+        {"900000 100000", 9},
+        {"50000 100000", 1},
+        {"1000 100000", 1},
+        {"  400000   100000  \n", 4},
+        {"", 0},
+        {"garbage", 0},
+        {"-1 100000", 0},
+        {"100000 0", 0},
+        {"100000", 0},
+        {"1e5 100000", 0},
+        {"200000 100000 7", 0},
+        {"200000x 100000", 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(cpu_budget::CpusOfCpuMax(c.text), c.cpus) << '"' << c.text << '"';
@@ -44,8 +52,8 @@ TEST(CpuBudget, CfsQuotasGiveTheirCpusRoundedUp) {
         int cpus;
     };
     const Case cases[] = {
-        {-1, 100000, 0},     {0, 100000, 0},      {100000, 100000, 1}, {250000, 100000, 3},
-        {400000, 100000, 4}, {100000, 0, 0},      {100000, -5, 0},     {1, 1000000, 1},
+        {-1, 100000, 0},     {0, 100000, 0},        {100000, 100000, 1}, {250000, 100000, 3},
+        {400000, 100000, 4}, {100000, 0, 0},        {100000, -5, 0},     {1, 1000000, 1},
         {600000, 50000, 12}, {1500000, 100000, 15},
     };
     for (const Case& c : cases)
@@ -306,8 +314,8 @@ TEST(CpuBudget, ACopyStartedUnderTasksetUsesItsCpus) {
     std::string output;
     const int status =
         RunProgram({"taskset", "-c", list, fs::read_symlink("/proc/self/exe").string(),
-             "--gtest_filter=CpuBudget.DefaultThreadsAreTheCpusThisProcessMayUse"},
-            output);
+                    "--gtest_filter=CpuBudget.DefaultThreadsAreTheCpusThisProcessMayUse"},
+                   output);
     unsetenv("CPU_BUDGET_EXPECT");
     EXPECT_EQ(status, 0) << output;
     EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;

@@ -212,11 +212,13 @@ TEST_F(MenuTest, EscapeFromADropDownGivesTheKeyboardBackToTheWindow) {
         std::function<bool()> open;
     };
     const Case cases[] = {
-        {"Alt+F", [&] {
+        {"Alt+F",
+         [&] {
              TestDesktopKeyPress(hwnd, 'F', TEST_ALT);
              return TestMenuOpen();
          }},
-        {"Alt+H", [&] {
+        {"Alt+H",
+         [&] {
              TestDesktopKeyPress(hwnd, 'H', TEST_ALT);
              return TestMenuOpen();
          }},
