@@ -226,7 +226,7 @@ inline void Blend(uint32_t& p, uint32_t pixel, uint32_t a, uint32_t keep) {
 }
 
 inline void BlendSegment(const Surface& s, int x0, int y0, int x1, int y1, uint32_t pixel,
-                         int alpha) {
+                         int alpha, int width) {
     if (alpha <= 0)
         return;
     if (alpha > 256)
@@ -236,6 +236,21 @@ inline void BlendSegment(const Surface& s, int x0, int y0, int x1, int y1, uint3
         (y0 >= s.height && y1 >= s.height))
         return;
     const uint32_t a = static_cast<uint32_t>(alpha), keep = 256u - a;
+    if (width > 1) {
+        // A run of pixels across the major axis at each step, as DrawLine draws thick lines.
+        const int64_t thick =
+            std::min<int64_t>(width, 2 * (static_cast<int64_t>(s.width) + s.height) + 1);
+        const int64_t before = (thick - 1) / 2, after = thick - 1 - before;
+        WalkLine(s, x0, y0, x1, y1, [&](int64_t m, int64_t n, bool xMajor) {
+            const int64_t first = n - before, last = n + after;
+            for (int64_t k = first; k <= last; ++k) {
+                const int64_t x = xMajor ? m : k, y = xMajor ? k : m;
+                if (x >= 0 && y >= 0 && x < s.width && y < s.height)
+                    Blend(s.bits[y * s.stride + x], pixel, a, keep);
+            }
+        });
+        return;
+    }
     // A step to a neighbouring pixel, the trails' usual segment: only its start is drawn.
     const int64_t dx = int64_t{x1} - x0, dy = int64_t{y1} - y0;
     if (dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1) {
@@ -252,15 +267,26 @@ inline void BlendSegment(const Surface& s, int x0, int y0, int x1, int y1, uint3
 
 } // namespace
 
-void BlendLine(const Surface& s, int x0, int y0, int x1, int y1, uint32_t pixel, int alpha) {
-    BlendSegment(s, x0, y0, x1, y1, pixel, std::clamp(alpha, 0, 256));
+void BlendLine(const Surface& s, int x0, int y0, int x1, int y1, uint32_t pixel, int alpha,
+               int width) {
+    BlendSegment(s, x0, y0, x1, y1, pixel, std::clamp(alpha, 0, 256), std::max(1, width));
 }
 
 void BlendPolyline(const Surface& s, const POINT* points, const uint8_t* alphas, int count,
-                   uint32_t pixel) {
-    for (int i = 0; i + 1 < count; ++i) // opacity 0 .. 255 scaled to 0 .. 256
-        BlendSegment(s, points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, pixel,
-                     alphas[i] + (alphas[i] >> 7));
+                   uint32_t pixel, int scale) {
+    if (scale <= 1) {
+        for (int i = 0; i + 1 < count; ++i) // opacity 0 .. 255 scaled to 0 .. 256
+            BlendSegment(s, points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, pixel,
+                         alphas[i] + (alphas[i] >> 7), 1);
+        return;
+    }
+    auto device = [scale](LONG v) {
+        return static_cast<int>(
+            std::clamp<int64_t>(static_cast<int64_t>(v) * scale, INT32_MIN, INT32_MAX));
+    };
+    for (int i = 0; i + 1 < count; ++i)
+        BlendSegment(s, device(points[i].x), device(points[i].y), device(points[i + 1].x),
+                     device(points[i + 1].y), pixel, alphas[i] + (alphas[i] >> 7), scale);
 }
 
 void Blit(const Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx, int sy) {
