@@ -49,6 +49,9 @@ int CompatibleScale(PlatDC* dc) {
     case PlatDC::Kind::Screen:
         return ScreenScale();
     case PlatDC::Kind::Memory:
+        // As the bitmap it holds, once it holds one of its own choosing.
+        if (dc->bitmap && dc->bitmap != dc->defaultBitmap)
+            return ScaleOf(dc->bitmap->image);
         break;
     }
     return dc->scale;

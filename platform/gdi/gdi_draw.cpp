@@ -80,10 +80,11 @@ BOOL LineTo(HDC dc, int x, int y) {
         return FALSE;
     // Dashed styles are drawn solid.
     const PlatPen* pen = PenOf(d);
-    if (Paints(pen))
-        DrawLine(s, ToDevice(d->position.x, s.scale), ToDevice(d->position.y, s.scale),
-                 ToDevice(x, s.scale), ToDevice(y, s.scale), PixelOf(pen->color),
-                 ToDevice(std::max(1, pen->width), s.scale));
+    if (Paints(pen)) {
+        const DeviceLine line = ToDeviceLine(d->position.x, d->position.y, x, y, s.scale);
+        DrawLine(s, line.x0, line.y0, line.x1, line.y1, PixelOf(pen->color),
+                 std::max(1, pen->width), s.scale);
+    }
     d->position = POINT{x, y};
     return TRUE;
 }

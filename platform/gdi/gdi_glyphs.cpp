@@ -140,13 +140,13 @@ Glyph GlyphSet::Render(const QRawFont& raw, quint32 index) const {
     // Drawn alone at a whole device pixel, with room around its outline for what hinting
     // moves, as Qt draws it within a text on a surface of the same scale; rows counted from
     // the cell's top, `ascent_` logical pixels above the baseline.
-    constexpr int kMargin = 2; // device pixels
+    const int margin = 2 * scale_; // device pixels: two logical pixels
     const QRectF bounds = raw.boundingRect(index);
-    const int left = static_cast<int>(std::floor(bounds.left() * scale_)) - kMargin;
-    const int top = static_cast<int>(std::floor(bounds.top() * scale_)) - kMargin;
+    const int left = static_cast<int>(std::floor(bounds.left() * scale_)) - margin;
+    const int top = static_cast<int>(std::floor(bounds.top() * scale_)) - margin;
     QImage image =
-        Blank(static_cast<int>(std::ceil(bounds.right() * scale_)) + kMargin - left,
-              static_cast<int>(std::ceil(bounds.bottom() * scale_)) + kMargin - top, scale_);
+        Blank(static_cast<int>(std::ceil(bounds.right() * scale_)) + margin - left,
+              static_cast<int>(std::ceil(bounds.bottom() * scale_)) + margin - top, scale_);
     if (image.isNull())
         return Glyph{};
     {

@@ -50,7 +50,8 @@ inline int ToDevice(int64_t v, int scale) {
 }
 
 // The scale of bitmaps made compatible with a DC: a window DC's is its window's backing's
-// now, a screen DC's the primary screen's, a memory DC's the one it was made with.
+// now, a screen DC's the primary screen's, a memory DC's that of the bitmap selected into it,
+// or before any, that of the DC it was made from (the screen's when none).
 int CompatibleScale(PlatDC* dc);
 // The primary screen's scale (1 without a screen).
 int ScreenScale();

@@ -191,12 +191,16 @@ template <class Step> void WalkLine(const Surface& s, int x0, int y0, int x1, in
 
 } // namespace
 
-void DrawLine(const Surface& s, int x0, int y0, int x1, int y1, uint32_t pixel, int width) {
+void DrawLine(const Surface& s, int x0, int y0, int x1, int y1, uint32_t pixel, int width,
+              int scale) {
     // A thick line is a run of spans across the major axis; a pen wider than the surface
-    // already covers it, so the width is bounded by the surface size.
-    const int64_t thick =
-        std::clamp<int64_t>(width, 1, 2 * (static_cast<int64_t>(s.width) + s.height) + 1);
-    const int64_t before = (thick - 1) / 2, after = thick - 1 - before;
+    // already covers it, so the width is bounded by the surface size. At a scale the spans
+    // cover the device pixels of the logical pixels the line's spans cover at scale 1.
+    const int64_t bound = 2 * (static_cast<int64_t>(s.width) + s.height) + 1;
+    const int64_t logical = std::clamp<int64_t>(width, 1, bound);
+    const int64_t thick = std::min(logical * scale, bound);
+    const int64_t before = std::min((logical - 1) / 2 * scale, bound);
+    const int64_t after = thick - 1 - before;
     WalkLine(s, x0, y0, x1, y1, [&](int64_t m, int64_t n, bool xMajor) {
         if (thick == 1) {
             if (xMajor)
@@ -225,8 +229,9 @@ inline void Blend(uint32_t& p, uint32_t pixel, uint32_t a, uint32_t keep) {
     p = 0xFF000000u | prb | pg;
 }
 
+// One logical pixel wide on a surface of `scale` (end points from ToDeviceLine).
 inline void BlendSegment(const Surface& s, int x0, int y0, int x1, int y1, uint32_t pixel,
-                         int alpha, int width) {
+                         int alpha, int scale) {
     if (alpha <= 0)
         return;
     if (alpha > 256)
@@ -236,14 +241,11 @@ inline void BlendSegment(const Surface& s, int x0, int y0, int x1, int y1, uint3
         (y0 >= s.height && y1 >= s.height))
         return;
     const uint32_t a = static_cast<uint32_t>(alpha), keep = 256u - a;
-    if (width > 1) {
-        // A run of pixels across the major axis at each step, as DrawLine draws thick lines.
-        const int64_t thick =
-            std::min<int64_t>(width, 2 * (static_cast<int64_t>(s.width) + s.height) + 1);
-        const int64_t before = (thick - 1) / 2, after = thick - 1 - before;
+    if (scale > 1) {
+        // A run of `scale` pixels across the major axis at each step: the device pixels of
+        // the logical pixel the step is in, as DrawLine draws a line at a scale.
         WalkLine(s, x0, y0, x1, y1, [&](int64_t m, int64_t n, bool xMajor) {
-            const int64_t first = n - before, last = n + after;
-            for (int64_t k = first; k <= last; ++k) {
+            for (int64_t k = n; k < n + scale; ++k) {
                 const int64_t x = xMajor ? m : k, y = xMajor ? k : m;
                 if (x >= 0 && y >= 0 && x < s.width && y < s.height)
                     Blend(s.bits[y * s.stride + x], pixel, a, keep);
@@ -267,9 +269,23 @@ inline void BlendSegment(const Surface& s, int x0, int y0, int x1, int y1, uint3
 
 } // namespace
 
-void BlendLine(const Surface& s, int x0, int y0, int x1, int y1, uint32_t pixel, int alpha,
-               int width) {
-    BlendSegment(s, x0, y0, x1, y1, pixel, std::clamp(alpha, 0, 256), std::max(1, width));
+DeviceLine ToDeviceLine(int x0, int y0, int x1, int y1, int scale) {
+    const int64_t dx = static_cast<int64_t>(x1) - x0, dy = static_cast<int64_t>(y1) - y0;
+    // Device pixel k * scale is the first of logical pixel k: a line running towards smaller
+    // coordinates along its major axis starts at the last device pixel of its first one.
+    const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
+    const int64_t shiftX = xMajor && dx < 0 ? scale - 1 : 0;
+    const int64_t shiftY = !xMajor && dy < 0 ? scale - 1 : 0;
+    auto device = [scale](int v, int64_t shift) {
+        return static_cast<int>(
+            std::clamp<int64_t>(static_cast<int64_t>(v) * scale + shift, INT32_MIN, INT32_MAX));
+    };
+    return DeviceLine{device(x0, shiftX), device(y0, shiftY), device(x1, shiftX),
+                      device(y1, shiftY)};
+}
+
+void BlendLine(const Surface& s, int x0, int y0, int x1, int y1, uint32_t pixel, int alpha) {
+    BlendSegment(s, x0, y0, x1, y1, pixel, std::clamp(alpha, 0, 256), 1);
 }
 
 void BlendPolyline(const Surface& s, const POINT* points, const uint8_t* alphas, int count,
@@ -280,13 +296,11 @@ void BlendPolyline(const Surface& s, const POINT* points, const uint8_t* alphas,
                          alphas[i] + (alphas[i] >> 7), 1);
         return;
     }
-    auto device = [scale](LONG v) {
-        return static_cast<int>(
-            std::clamp<int64_t>(static_cast<int64_t>(v) * scale, INT32_MIN, INT32_MAX));
-    };
-    for (int i = 0; i + 1 < count; ++i)
-        BlendSegment(s, device(points[i].x), device(points[i].y), device(points[i + 1].x),
-                     device(points[i + 1].y), pixel, alphas[i] + (alphas[i] >> 7), scale);
+    for (int i = 0; i + 1 < count; ++i) {
+        const DeviceLine d =
+            ToDeviceLine(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, scale);
+        BlendSegment(s, d.x0, d.y0, d.x1, d.y1, pixel, alphas[i] + (alphas[i] >> 7), scale);
+    }
 }
 
 void Blit(const Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx, int sy) {
