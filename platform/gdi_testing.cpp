@@ -32,3 +32,7 @@ bool TestGetBitmapSize(HBITMAP bitmap, int* width, int* height) {
         *height = size.height();
     return true;
 }
+
+HBITMAP TestCreateScaledBitmap(int width, int height, int scale) {
+    return BlankBitmap(width, height, scale);
+}

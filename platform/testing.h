@@ -129,5 +129,9 @@ size_t TestPendingMessageCount();
 COLORREF TestGetPixel(HDC dc, int x, int y);
 COLORREF TestGetBitmapPixel(HBITMAP bitmap, int x, int y);
 bool TestGetBitmapSize(HBITMAP bitmap, int* width, int* height);
+// A bitmap of width x height logical pixels holding `scale` device pixels per logical pixel
+// along each axis, black, as CreateCompatibleBitmap makes one for a window on a screen of that
+// device pixel ratio; null when it cannot be made. Deleted with DeleteObject.
+HBITMAP TestCreateScaledBitmap(int width, int height, int scale);
 // Saves what a window's client area shows (its backing image) as PNG, for a person to view.
 bool TestSaveWindowImage(HWND hwnd, const std::string& pngPath);

@@ -337,33 +337,73 @@ void Stretch(const Surface& dst, int dx, int dy, int dw, int dh, const Surface& 
     if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0)
         return;
     // Destination columns and rows that fall on the destination surface.
-    const int64_t iFirst = std::max<int64_t>(0, -static_cast<int64_t>(dx));
-    const int64_t iLast = std::min<int64_t>(dw - 1, dst.width - 1 - static_cast<int64_t>(dx));
+    int64_t iFirst = std::max<int64_t>(0, -static_cast<int64_t>(dx));
+    int64_t iLast = std::min<int64_t>(dw - 1, dst.width - 1 - static_cast<int64_t>(dx));
     const int64_t jFirst = std::max<int64_t>(0, -static_cast<int64_t>(dy));
     const int64_t jLast = std::min<int64_t>(dh - 1, dst.height - 1 - static_cast<int64_t>(dy));
     if (iFirst > iLast || jFirst > jLast)
         return;
-    // Source column of each visible destination column (-1 when off the source); the buffer
-    // is kept between calls so that a frame's transfers allocate nothing.
+    // Source column of each visible destination column; the buffer is kept between calls so
+    // that a frame's transfers allocate nothing. The columns rise with the destination's, so
+    // those with a source pixel are one run: the others are left as they are.
     thread_local std::vector<int32_t> columns;
-    columns.resize(static_cast<size_t>(iLast - iFirst + 1));
+    columns.clear();
+    int64_t iStart = iLast + 1; // the first column with a source pixel
     for (int64_t i = iFirst; i <= iLast; ++i) {
         const int64_t c = sx + static_cast<int64_t>(static_cast<__int128>(2 * i + 1) * sw /
                                                     (2 * static_cast<int64_t>(dw)));
-        columns[i - iFirst] = (c >= 0 && c < src.width) ? static_cast<int32_t>(c) : -1;
+        if (c < 0)
+            continue;
+        if (c >= src.width)
+            break;
+        if (columns.empty())
+            iStart = i;
+        columns.push_back(static_cast<int32_t>(c));
     }
+    if (columns.empty())
+        return;
+    iFirst = iStart;
+    iLast = iStart + static_cast<int64_t>(columns.size()) - 1;
+    // A row whose source row is the one before's is a copy of the row drawn before (a picture
+    // enlarged to twice its size repeats every row), unless the rows are the source's own.
+    const bool copyRows = dst.bits != src.bits;
+    // Enlarged by a whole factor across (a picture at twice its size): each source pixel fills
+    // `repeat` destination pixels in turn, without the column table.
+    const int64_t repeat = dw % sw == 0 ? dw / sw : 1;
+    const uint32_t* previous = nullptr; // the last row drawn, at column dx + iFirst
+    int64_t previousSource = -1;
+    const size_t rowBytes = static_cast<size_t>(iLast - iFirst + 1) * sizeof(uint32_t);
     for (int64_t j = jFirst; j <= jLast; ++j) {
         const int64_t r = sy + static_cast<int64_t>(static_cast<__int128>(2 * j + 1) * sh /
                                                     (2 * static_cast<int64_t>(dh)));
         if (r < 0 || r >= src.height)
             continue;
-        const uint32_t* from = src.bits + r * src.stride;
         uint32_t* to = dst.bits + (dy + j) * dst.stride;
-        for (int64_t i = iFirst; i <= iLast; ++i) {
-            const int32_t c = columns[i - iFirst];
-            if (c >= 0)
-                to[dx + i] = from[c];
+        if (copyRows && previous && r == previousSource) {
+            std::memcpy(to + dx + iFirst, previous, rowBytes);
+            continue;
         }
+        const uint32_t* from = src.bits + r * src.stride;
+        if (repeat == 2) {
+            const uint32_t* first = from + sx; // source column of destination column i: i / 2
+            int64_t i = iFirst;
+            if (i & 1) {
+                to[dx + i] = first[i >> 1];
+                ++i;
+            }
+            for (; i + 1 <= iLast; i += 2) {
+                const uint32_t v = first[i >> 1];
+                to[dx + i] = v;
+                to[dx + i + 1] = v;
+            }
+            if (i == iLast)
+                to[dx + i] = first[i >> 1];
+        } else {
+            for (int64_t i = iFirst; i <= iLast; ++i)
+                to[dx + i] = from[columns[i - iFirst]];
+        }
+        previous = to + dx + iFirst;
+        previousSource = r;
     }
 }
 
