@@ -18,34 +18,12 @@ namespace {
 constexpr int kW = 48, kH = 36; // logical pixels
 constexpr COLORREF kBack = RGB(0, 0, 56);
 
-// A memory DC holding a kW x kH bitmap at `scale`, filled with kBack.
-class ScaledCanvas {
+// A memory DC holding a kW x kH bitmap at `scale`, filled with kBack, and its device pixels.
+class ScaledCanvas : public Canvas {
   public:
-    explicit ScaledCanvas(int scale, int width = kW, int height = kH) {
-        dc = CreateCompatibleDC(nullptr);
-        bitmap = gdi::BlankBitmap(width, height, scale);
-        first = SelectObject(dc, bitmap);
-        HBRUSH brush = CreateSolidBrush(kBack);
-        HGDIOBJ oldBrush = SelectObject(dc, brush);
-        HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
-        Rectangle(dc, 0, 0, width, height);
-        SelectObject(dc, oldPen);
-        SelectObject(dc, oldBrush);
-        DeleteObject(brush);
-    }
-    ~ScaledCanvas() {
-        SelectObject(dc, first);
-        DeleteDC(dc);
-        DeleteObject(bitmap);
-    }
-    ScaledCanvas(const ScaledCanvas&) = delete;
-    ScaledCanvas& operator=(const ScaledCanvas&) = delete;
-
-    const QImage& Pixels() const { return bitmap->image; } // device pixels
-
-    HDC dc = nullptr;
-    PlatBitmap* bitmap = nullptr;
-    HGDIOBJ first = nullptr;
+    explicit ScaledCanvas(int scale, int width = kW, int height = kH)
+        : Canvas(width, height, kBack, scale) {}
+    const QImage& Pixels() const { return Lookup<PlatBitmap>(bitmap)->image; }
 };
 
 // The image with each pixel made a scale x scale block.
