@@ -83,7 +83,7 @@ void WindowWidget::paintEvent(QPaintEvent* event) {
         p.fillRect(event->rect(), Qt::black);
         return;
     }
-    if (ScaleOf(w->backing) != BackingScale(w, size())) {
+    if (!size().isEmpty() && ScaleOf(w->backing) != BackingScale(w, size())) {
         // Moved to a screen of another ratio: the program draws the window again at its scale.
         ResizeBacking(w, size());
         InvalidateWindow(w, true);
