@@ -385,19 +385,19 @@ void Stretch(const Surface& dst, int dx, int dy, int dw, int dh, const Surface& 
         }
         const uint32_t* from = src.bits + r * src.stride;
         if (repeat == 2) {
-            const uint32_t* first = from + sx; // source column of destination column i: i / 2
+            // Destination column i takes source column sx + i / 2.
             int64_t i = iFirst;
             if (i & 1) {
-                to[dx + i] = first[i >> 1];
+                to[dx + i] = from[sx + (i >> 1)];
                 ++i;
             }
             for (; i + 1 <= iLast; i += 2) {
-                const uint32_t v = first[i >> 1];
+                const uint32_t v = from[sx + (i >> 1)];
                 to[dx + i] = v;
                 to[dx + i + 1] = v;
             }
             if (i == iLast)
-                to[dx + i] = first[i >> 1];
+                to[dx + i] = from[sx + (i >> 1)];
         } else {
             for (int64_t i = iFirst; i <= iLast; ++i)
                 to[dx + i] = from[columns[i - iFirst]];
