@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/system_file_schema.h"
+#include "video/recording_target.h"
 
 namespace {
 
@@ -100,7 +101,9 @@ const BatchOption OPTIONS[] = {
          o.out = v;
          return std::string(v.empty() ? "--out takes a file name" : "");
      }},
-    {"--every", "K", "With --out-dir: write a snapshot every K passes.",
+    {"--every", "K",
+     "With --out-dir: write a snapshot every K passes. With --video or --frames: a frame "
+     "every K passes (default 1).",
      [](BatchOptions& o, std::string_view v) {
          return Whole(v, "--every", 1, INT64_MAX, o.every);
      }},
@@ -123,6 +126,53 @@ const BatchOption OPTIONS[] = {
      "line gets its largest value and its largest over the first and over the last tenth "
      "of the passes.",
      Set<&BatchOptions::energy>},
+    {"--video", "FILE",
+     "Make a video of the run: the frame the window would draw, of the system as it starts "
+     "and then every K passes (--every), with the camera and layout of the FILE or preset, "
+     "on a surface of its own without a display. A name ending in .mp4 gives H.264 in MP4, "
+     ".webm VP9 in WebM. The video is written under a temporary name in its folder and "
+     "takes its name when it is finished; a target that exists and is not a regular file is "
+     "refused. gravity-render, installed beside gravity-batch, draws and encodes it.",
+     [](BatchOptions& o, std::string_view v) {
+         o.video = v;
+         if (v.empty())
+             return std::string("--video takes a file name");
+         if (VideoKindOfName(o.video) == RecordingKind::None)
+             return "--video FILE ends in .mp4 (H.264) or .webm (VP9), not '" + o.video + "'";
+         return std::string();
+     }},
+    {"--frames", "DIR",
+     "Write the frames as PNG pictures instead, frame-000000.png, frame-000001.png, ... into "
+     "the folder DIR, which must be missing or empty; they are the same, byte for byte, on "
+     "every run and thread count.",
+     [](BatchOptions& o, std::string_view v) {
+         o.frames = v;
+         return std::string(v.empty() ? "--frames takes a folder name" : "");
+     }},
+    {"--size", "WxH",
+     "Size of the pictures in pixels (default 1280x720), up to 7680x4320; even both ways for "
+     "H.264. The frame is laid out as the window lays out a client area of that size below "
+     "its tool bar.",
+     [](BatchOptions& o, std::string_view v) {
+         const size_t x = v.find_first_of("xX");
+         int64_t w = 0, h = 0;
+         if (x == std::string_view::npos ||
+             !Whole(v.substr(0, x), "--size", 1, MOST_FRAME_WIDTH, w).empty() ||
+             !Whole(v.substr(x + 1), "--size", 1, MOST_FRAME_HEIGHT, h).empty())
+             return "--size takes WIDTHxHEIGHT in pixels from 1x1 to " +
+                    std::to_string(MOST_FRAME_WIDTH) + "x" + std::to_string(MOST_FRAME_HEIGHT) +
+                    ", not '" + std::string(v) + "'";
+         o.width = static_cast<int>(w);
+         o.height = static_cast<int>(h);
+         return std::string();
+     }},
+    {"--fps", "F", "Frames a second of the video, 1 to 240 (default 30).",
+     [](BatchOptions& o, std::string_view v) {
+         int64_t f = 0;
+         std::string why = Whole(v, "--fps", FEWEST_FPS, MOST_FPS, f);
+         o.fps = static_cast<int>(f);
+         return why;
+     }},
     {"--help", nullptr, "Print this page and run nothing.", Set<&BatchOptions::help>},
 };
 
@@ -146,8 +196,22 @@ std::string CheckCombination(const BatchOptions& o, const std::vector<std::strin
         if (named(option) && !cluster)
             return std::string(option) + " goes with the cluster only";
     }
-    if (named("--every") != named("--out-dir"))
+    if (named("--out-dir") && !named("--every"))
         return "--every and --out-dir go together";
+    if (named("--every") && !named("--out-dir") && !Recorded(o))
+        return "--every goes with --out-dir, --video or --frames";
+    if (named("--video") && named("--frames"))
+        return "--video and --frames exclude each other";
+    for (const char* option : {"--size", "--fps"}) {
+        if (named(option) && !Recorded(o))
+            return std::string(option) + " goes with --video or --frames";
+    }
+    if (Recorded(o)) {
+        const RecordingKind kind =
+            o.video.empty() ? RecordingKind::PngFrames : VideoKindOfName(o.video);
+        if (std::string why = FrameSizeProblem(kind, o.width, o.height); !why.empty())
+            return "--size: " + why;
+    }
     return {};
 }
 

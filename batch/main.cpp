@@ -6,6 +6,7 @@
 
 #include "batch/batch_options.h"
 #include "batch/batch_run.h"
+#include "batch/render_handoff.h"
 
 int main(int argc, char** argv) {
     BatchOptions o;
@@ -18,6 +19,12 @@ int main(int argc, char** argv) {
     if (o.help) {
         std::fputs(BatchManual().c_str(), stdout);
         return EXIT_DONE;
+    }
+    if (Recorded(o)) {
+        std::fflush(nullptr);
+        const std::string why = HandOffToRenderer(argv);
+        std::fprintf(stderr, "gravity-batch: %s\n", why.c_str());
+        return EXIT_RUN_FAILED;
     }
     try {
         return RunBatch(o, stdout, stderr, isatty(STDERR_FILENO) == 1);
