@@ -301,8 +301,8 @@ std::string BatchManual() {
                    "Solar System, the Solar System at J2000, or the system saved in FILE), runs it "
                    "for a number of passes "
                    "exactly as the program's window would, and writes the final system and, on "
-                   "request, snapshots on the way as system files (.gravity). It needs no "
-                   "display.",
+                   "request, snapshots on the way as system files (.gravity), and a video of "
+                   "the run or its frames as PNG pictures. It needs no display.",
                    7);
     m += "\nOPTIONS\n       FILE\n";
     m += Paragraph("A system file to open instead of a preset, with up to 100000 bodies; its "
@@ -331,11 +331,18 @@ std::string BatchManual() {
                    "energy_error, energy_error_first_tenth and energy_error_last_tenth; for the "
                    "j2000 preset earth_moon_offset_au, the distance in AU of the Earth-Moon "
                    "barycentre, relative to the Sun, from where its elements put it at the "
-                   "system's date.",
+                   "system's date; with --video or --frames frames (the frames made) and "
+                   "frames_per_s (frames over the seconds of the whole run, drawing and "
+                   "encoding included). A video of F frames a second holds one frame of the "
+                   "system as it starts and one every K passes after it, so 1 + passes / K "
+                   "frames lasting that many over F seconds.",
                    7);
     m += "\nEXIT STATUS\n";
     m += Paragraph("0: done. 1: an output file could not be written (none is left half "
-                   "written). 2: bad arguments, with a usage line. 3: a bad input file, with "
+                   "written): a system file, a snapshot, a video or its frames (a folder that "
+                   "cannot be written, a full disk, a failing or missing encoder, gravity-render "
+                   "missing beside gravity-batch). 2: bad arguments, with a usage line. 3: a bad "
+                   "input file, with "
                    "FILE:LINE: what is wrong on standard error. 4: a pass would have left a "
                    "value infinite or not a number: the run stops before it, says which step "
                    "and body on standard error, and --out gets the last finite state.",
@@ -344,6 +351,7 @@ std::string BatchManual() {
     m += "       gravity-batch --preset cluster --passes 1000 --out a.gravity\n";
     m += "       gravity-batch a.gravity --passes 500 --every 100 --out-dir snapshots\n";
     m += "       gravity-batch --preset j2000 --method leapfrog --passes 36525 --energy\n";
+    m += "       gravity-batch --preset j2000 --passes 3650 --every 5 --video solar.mp4\n";
     m += "\nSEE ALSO\n       gravity(1); the system file is described in docs/system-file.md.\n";
     return m;
 }

@@ -27,6 +27,7 @@ std::string HandOffToRenderer(char** argv) {
         args.push_back(*a);
     args.push_back(nullptr);
     execv(program.c_str(), args.data());
-    return "--video and --frames are made by " + program + ", which cannot be run: " +
-           std::strerror(errno) + " (it is installed beside gravity-batch)";
+    return "--video and --frames are made by " + program +
+           ", which cannot be run: " + std::strerror(errno) +
+           " (it is installed beside gravity-batch)";
 }

@@ -42,7 +42,7 @@ class HeadlessFrame {
     bool Read(FrameBuffer& into) const;
 
   private:
-    int frameWidth = 0, frameHeight = 0;  // px, of the pictures
+    int frameWidth = 0, frameHeight = 0;   // px, of the pictures
     int layoutWidth = 0, layoutHeight = 0; // px, of the client area laid out
     int barHeight = 0;                     // px, the tool bar's height
     int statusTextX = 0;                   // px, where the status texts start

@@ -55,8 +55,7 @@ PngFrames::~PngFrames() {
     }
 }
 
-bool PngFrames::Open(const RecordingRequest& request, const std::string& into,
-                     std::string& why) {
+bool PngFrames::Open(const RecordingRequest& request, const std::string& into, std::string& why) {
     folder = into;
     target = request.target;
     const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_PNG);
@@ -148,7 +147,8 @@ bool PngFrames::Write(int worker, const FrameBuffer& picture, int64_t first, int
     for (int s = 0; s < slots && ok; ++s) {
         char name[32];
         std::snprintf(name, sizeof name, "frame-%06lld.png", static_cast<long long>(first + s));
-        if (!WriteNewFile(folder + "/" + name, w.packet->data, static_cast<size_t>(w.packet->size))) {
+        if (!WriteNewFile(folder + "/" + name, w.packet->data,
+                          static_cast<size_t>(w.packet->size))) {
             why = "cannot write " + target + "/" + name + ": " + std::strerror(errno);
             ok = false;
         }

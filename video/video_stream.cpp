@@ -124,8 +124,7 @@ std::string VideoStream::WriteFailure(int code) const {
     return "cannot write " + path + ": " + (ioErrno ? std::strerror(ioErrno) : AvError(code));
 }
 
-bool VideoStream::Open(const RecordingRequest& request, const std::string& file,
-                       std::string& why) {
+bool VideoStream::Open(const RecordingRequest& request, const std::string& file, std::string& why) {
     kind = request.kind;
     path = request.target;
     const bool h264 = kind == RecordingKind::H264;
@@ -148,7 +147,8 @@ bool VideoStream::Open(const RecordingRequest& request, const std::string& file,
     frame = av_frame_alloc();
     packet = av_packet_alloc();
     if (r < 0 || !format || !codec || !frame || !packet) {
-        why = "cannot start the " + std::string(RecordingKindName(kind)) + " encoder: out of memory";
+        why =
+            "cannot start the " + std::string(RecordingKindName(kind)) + " encoder: out of memory";
         return false;
     }
     codec->width = request.width;
@@ -194,9 +194,9 @@ bool VideoStream::Open(const RecordingRequest& request, const std::string& file,
     stream->avg_frame_rate = codec->framerate;
 
     auto* ioBuffer = static_cast<uint8_t*>(av_malloc(IO_BUFFER_BYTES));
-    io = ioBuffer ? avio_alloc_context(ioBuffer, IO_BUFFER_BYTES, 1, this, nullptr, &WritePacket,
-                                       &Seek)
-                  : nullptr;
+    io = ioBuffer
+             ? avio_alloc_context(ioBuffer, IO_BUFFER_BYTES, 1, this, nullptr, &WritePacket, &Seek)
+             : nullptr;
     if (!io) {
         av_free(ioBuffer);
         why = "cannot start the " + std::string(RecordingKindName(kind)) + " file: out of memory";
@@ -219,11 +219,12 @@ bool VideoStream::Open(const RecordingRequest& request, const std::string& file,
     frame->height = request.height;
     frame->colorspace = AVCOL_SPC_BT709;
     frame->color_range = AVCOL_RANGE_MPEG;
-    scaler = sws_getContext(request.width, request.height, AV_PIX_FMT_BGR0, request.width,
-                            request.height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr,
-                            nullptr);
+    scaler =
+        sws_getContext(request.width, request.height, AV_PIX_FMT_BGR0, request.width,
+                       request.height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (av_frame_get_buffer(frame, 0) < 0 || !scaler) {
-        why = "cannot start the " + std::string(RecordingKindName(kind)) + " encoder: out of memory";
+        why =
+            "cannot start the " + std::string(RecordingKindName(kind)) + " encoder: out of memory";
         return false;
     }
     // Full-range RGB in, limited-range BT.709 out, as the stream says.

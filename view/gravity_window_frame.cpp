@@ -40,6 +40,11 @@ void GravityWindow::ComposeFrame(HDC target) {
                  FrameTexts{strings[SLOT_STATUS], HintText()}, &run.Physics());
     BitBlt(target, r.left, r.top + barHeight, r.right, r.bottom - barHeight, frameDC->hDC, 0, 0,
            SRCCOPY);
+    run.Recorder().DrawIndicator(target); // on the window only, never in the frame recorded
+}
+
+HBITMAP GravityWindow::FrameBitmap() const {
+    return aDCBitMap;
 }
 
 void GravityWindow::DrawAlleMemDcCopy(HDC target) {
