@@ -50,6 +50,7 @@ class VideoRecorder {
     void DrawIndicator(HDC dc) const;
 
     int FramesPerSecond() const { return fps; }
+    std::chrono::steady_clock::time_point Begun() const { return begun; } // instant 0
     // Frames of the recording on so far, each instant of its rate counted once.
     int64_t FramesTaken() const { return framesTaken; }
     // The size of its frames: the window's frame below the tool bar when it started, made even

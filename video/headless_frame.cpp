@@ -52,7 +52,9 @@ bool HeadlessFrame::Open(int width, int height, std::string& why) {
 
     InstallMassPainters();
     SetRunTimeColours();
-    CreatePensAndBrushes();
+    // One set of pens and brushes serves the process (a window in it has made them already).
+    if (!pen[0])
+        CreatePensAndBrushes();
     screen = GetDC(nullptr);
     if (!screen) {
         why = "no surface to draw on";
