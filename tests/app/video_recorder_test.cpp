@@ -136,8 +136,8 @@ TEST_F(VideoRecorderTest, FramesAreRepeatedWhileNothingIsDrawnAndTheNewestIsTake
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const COLORREF c = TestGetBitmapPixel(aDCBitMap, x, y);
-            const uint32_t rgb = (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) |
-                                 GetBValue(c);
+            const uint32_t rgb =
+                (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
             differing += p.pixels[static_cast<size_t>(y) * w + x] != rgb;
         }
     EXPECT_EQ(differing, 0);
@@ -212,8 +212,7 @@ TEST_F(VideoRecorderTest, AFailedWriteStopsTheRecordingNotTheMotionAndKeepsWhatW
     std::signal(SIGXFSZ, previous);
     ASSERT_FALSE(TestMessageBoxLog().empty());
     const std::string text = TestMessageBoxLog().back().text;
-    EXPECT_EQ(text.rfind("The recording stopped: cannot write " + path + ": File too large", 0),
-              0u)
+    EXPECT_EQ(text.rfind("The recording stopped: cannot write " + path + ": File too large", 0), 0u)
         << text;
     EXPECT_NE(text.find("are kept in " + path), std::string::npos) << text;
     EXPECT_TRUE(window->timerRunning); // the motion goes on

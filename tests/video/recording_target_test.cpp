@@ -18,11 +18,11 @@ TEST(RecordingTarget, TheExtensionNamesTheVideoKind) {
         RecordingKind kind;
     };
     const Case cases[] = {
-        {"a.mp4", RecordingKind::H264},       {"dir/A.MP4", RecordingKind::H264},
-        {"clip.webm", RecordingKind::VP9},    {"clip.WebM", RecordingKind::VP9},
-        {"a.avi", RecordingKind::None},       {"mp4", RecordingKind::None},
-        {".mp4", RecordingKind::None},        {"a.mp4.part", RecordingKind::None},
-        {"frames", RecordingKind::None},      {"", RecordingKind::None},
+        {"a.mp4", RecordingKind::H264},    {"dir/A.MP4", RecordingKind::H264},
+        {"clip.webm", RecordingKind::VP9}, {"clip.WebM", RecordingKind::VP9},
+        {"a.avi", RecordingKind::None},    {"mp4", RecordingKind::None},
+        {".mp4", RecordingKind::None},     {"a.mp4.part", RecordingKind::None},
+        {"frames", RecordingKind::None},   {"", RecordingKind::None},
     };
     for (const Case& c : cases)
         EXPECT_EQ(VideoKindOfName(c.name), c.kind) << c.name;

@@ -29,7 +29,8 @@ void Paint(FrameBuffer& b, int n) {
     for (int y = 0; y < b.height; ++y) {
         uint8_t* row = b.Row(y);
         for (int x = 0; x < b.width; ++x) {
-            const bool square = std::abs(x - (n * 3) % b.width) < 8 && std::abs(y - b.height / 2) < 8;
+            const bool square =
+                std::abs(x - (n * 3) % b.width) < 8 && std::abs(y - b.height / 2) < 8;
             row[4 * x] = static_cast<uint8_t>(square ? 255 : x);
             row[4 * x + 1] = static_cast<uint8_t>(square ? 255 : y);
             row[4 * x + 2] = static_cast<uint8_t>(n * 5);

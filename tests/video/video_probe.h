@@ -7,13 +7,13 @@
 #include <vector>
 
 struct VideoFacts {
-    std::string codec;      // "h264", "vp9"; empty when the file could not be opened
-    int width = 0;          // px
-    int height = 0;         // px
-    int64_t packets = 0;    // of the video stream
-    int64_t decoded = 0;    // frames that came out of the decoder
-    double seconds = 0.0;   // from the first frame's start to the last frame's end
-    bool clean = false;     // read to its end and decoded without an error
+    std::string codec;    // "h264", "vp9"; empty when the file could not be opened
+    int width = 0;        // px
+    int height = 0;       // px
+    int64_t packets = 0;  // of the video stream
+    int64_t decoded = 0;  // frames that came out of the decoder
+    double seconds = 0.0; // from the first frame's start to the last frame's end
+    bool clean = false;   // read to its end and decoded without an error
 };
 
 VideoFacts ProbeVideo(const std::string& path);
