@@ -149,6 +149,7 @@ bool VideoRecorder::Start(const std::string& path) {
     dotPen = CreatePen(PS_SOLID, 0, DOT_COLOUR);
     begun = Clock::now();
     framesTaken = 0;
+    picturesTaken = 0;
     secondShown = -1;
     timed = this;
     // Twice a frame's time: an instant is never missed by more than half a frame.
@@ -249,6 +250,7 @@ void VideoRecorder::Take(int64_t slots) {
     const int64_t most = std::numeric_limits<int>::max();
     recording->Submit(buffer, static_cast<int>(std::min(slots, most)));
     framesTaken += slots;
+    ++picturesTaken;
 }
 
 void VideoRecorder::DrawIndicator(HDC dc) const {

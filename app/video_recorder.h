@@ -51,8 +51,10 @@ class VideoRecorder {
 
     int FramesPerSecond() const { return fps; }
     std::chrono::steady_clock::time_point Begun() const { return begun; } // instant 0
-    // Frames of the recording on so far, each instant of its rate counted once.
+    // Frames of the recording on so far, each instant of its rate counted once, and the
+    // pictures taken for them (one for each run of instants that saw a new take).
     int64_t FramesTaken() const { return framesTaken; }
+    int64_t PicturesTaken() const { return picturesTaken; }
     // The size of its frames: the window's frame below the tool bar when it started, made even
     // for H.264.
     int Width() const;
@@ -74,6 +76,7 @@ class VideoRecorder {
     int fps = 30;                                // frames a second of the recording
     std::chrono::steady_clock::time_point begun; // when it started
     int64_t framesTaken = 0;                     // instants covered so far
+    int64_t picturesTaken = 0;                   // pictures handed to the recording
     int secondShown = -1;                        // the indicator's elapsed seconds
     HDC reader = nullptr;                        // a memory context for reading the frame
     HBRUSH dotBrush = nullptr;                   // the red dot

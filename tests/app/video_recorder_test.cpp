@@ -86,6 +86,7 @@ TEST_F(VideoRecorderTest, TheMenuItemStartsAndStopsARecordingOfTheShownFrames) {
     // The instants of ten seconds pass with nothing new drawn, then of ten more with frames.
     Recorder().Tick(Recorder().Begun() + seconds(10));
     EXPECT_EQ(Recorder().FramesTaken(), 301);
+    EXPECT_EQ(Recorder().PicturesTaken(), 2); // the first instant's, then one for 300
     for (int i = 0; i < 3; ++i)
         SingleStep(*window);
     Recorder().Tick(Recorder().Begun() + seconds(20));
