@@ -4,7 +4,8 @@
 # its bad arguments are refused with exit code 2, targets it cannot write and a missing
 # gravity-render with 1, and nothing is left half written. The window, under openbox, records
 # an MP4 and a folder of PNG frames through Ctrl+R (File > Record Video...) while the motion
-# runs, with the red dot showing, and each plays. Every wait polls for what it expects.
+# runs, with the red dot showing, and a WebM finished by quitting; each plays. Every wait
+# polls for what it expects.
 # (ffprobe, ffmpeg's prober, only reads the files; the programs encode with FFmpeg's libraries.)
 # Usage: record.sh PROGRAM BATCH ARTEFACT_DIR
 set -euo pipefail
@@ -159,6 +160,12 @@ count=$(ls "$out/window-frames" | wc -l)
 [ "$(identify -format '%w' "$out/window-frames/frame-000000.png")" -ge "$(value width "$facts")" ] ||
   fail "the PNG frames are narrower than the video"
 
+# Quitting while it records finishes the file.
+record "$out/quit.webm" 1000
 xdotool key ctrl+q
-expect_clean_exit 10
+expect_clean_exit 20
+facts=$(probe "$out/quit.webm") || fail "ffprobe cannot read quit.webm"
+[ "$(value codec_name "$facts")" = vp9 ] || fail "quit.webm is not VP9: $facts"
+[ "$(value nb_read_frames "$facts")" -ge 1 ] || fail "quit.webm holds no frame"
+[ -z "$(leftovers)" ] || fail "a temporary was left: $(leftovers)"
 echo "e2e-record: ok"
