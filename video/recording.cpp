@@ -78,8 +78,10 @@ std::unique_ptr<Recording> Recording::Start(const RecordingRequest& request, std
     std::unique_ptr<Recording> r(new Recording());
     r->request = request;
     why = MakeTemporary(request.kind, request.target, r->temporary);
-    if (!why.empty())
+    if (!why.empty()) {
+        r->finished = true; // the names tried are not ours to remove
         return nullptr;
+    }
     r->writer = request.kind == RecordingKind::PngFrames
                     ? OpenPngFrames(request, r->temporary, why)
                     : OpenVideoStream(request, r->temporary, why);
