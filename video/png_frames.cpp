@@ -21,8 +21,10 @@ extern "C" {
 
 namespace {
 
-// Workers when the request names no thread count: the machine's threads, at most this many.
+// Workers when the request names no thread count: the machine's threads, at most this many,
+// and no more than the pictures they convert fit into this many bytes.
 constexpr int MOST_PNG_WORKERS = 16;
+constexpr size_t WORKER_BYTES = size_t{512} << 20;
 
 struct PngWorker {
     AVCodecContext* codec = nullptr;
@@ -65,7 +67,9 @@ bool PngFrames::Open(const RecordingRequest& request, const std::string& into, s
     }
     int count = request.threads > 0 ? request.threads
                                     : static_cast<int>(std::thread::hardware_concurrency());
-    count = std::clamp(count, 1, MOST_PNG_WORKERS);
+    const size_t picture = static_cast<size_t>(request.width) * request.height * 3;
+    const int fit = static_cast<int>(std::min<size_t>(MOST_PNG_WORKERS, WORKER_BYTES / picture));
+    count = std::clamp(count, 1, std::max(1, fit));
     workers.resize(static_cast<size_t>(count));
     for (PngWorker& w : workers) {
         w.codec = avcodec_alloc_context3(encoder);

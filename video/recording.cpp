@@ -20,6 +20,8 @@ namespace {
 
 // Buffers besides one for each worker: pictures waiting while the workers encode.
 constexpr int SPARE_BUFFERS = 3;
+// Bytes all the buffers of a recording may take: large frames get fewer (at least two).
+constexpr size_t BUFFER_BYTES = size_t{512} << 20;
 
 // Makes the temporary file or folder beside the target; "" on success, else why not.
 std::string MakeTemporary(RecordingKind kind, const std::string& target, std::string& name) {
@@ -92,7 +94,9 @@ std::unique_ptr<Recording> Recording::Start(const RecordingRequest& request, std
     }
     const int workers = r->writer->Workers();
     const size_t bytes = static_cast<size_t>(request.width) * request.height * 4;
-    for (int i = 0; i < workers + SPARE_BUFFERS; ++i) {
+    const size_t fit = std::max<size_t>(2, BUFFER_BYTES / bytes);
+    const int count = static_cast<int>(std::min<size_t>(workers + SPARE_BUFFERS, fit));
+    for (int i = 0; i < count; ++i) {
         auto buffer = std::make_unique<FrameBuffer>();
         buffer->width = request.width;
         buffer->height = request.height;
