@@ -28,7 +28,7 @@ bool LoopHasWork() {
 
 Simulation::Simulation(RunHost& runHost, JexRecentFolders& folders, TIMERPROC slices)
     : host(runHost), sliceProc(slices), files(runHost, folders), rewind(runHost), mergeLog(runHost),
-      energyPlot(runHost, folders) {}
+      energyPlot(runHost, folders), recorder(runHost, folders) {}
 
 bool Simulation::TickUnderway() const {
     const MassList* list = host.Bodies();

@@ -9,6 +9,7 @@
 #include "core/method_table.h"
 #include "core/system_file_schema.h"
 #include "core/thread_pool.h"
+#include "video/recording_target.h"
 
 namespace {
 
@@ -148,7 +149,9 @@ const BatchOption OPTIONS[] = {
          o.out = v;
          return std::string(v.empty() ? "--out takes a file name" : "");
      }},
-    {"--every", "K", "With --out-dir: write a snapshot every K passes.",
+    {"--every", "K",
+     "With --out-dir: write a snapshot every K passes. With --video or --frames: a frame "
+     "every K passes (default 1).",
      [](BatchOptions& o, std::string_view v) {
          return Whole(v, "--every", 1, INT64_MAX, o.every);
      }},
@@ -172,6 +175,53 @@ const BatchOption OPTIONS[] = {
      "of the passes (each at least one pass: the first and the last of a run shorter than "
      "ten).",
      Set<&BatchOptions::energy>},
+    {"--video", "FILE",
+     "Make a video of the run: the frame the window would draw, of the system as it starts "
+     "and then every K passes (--every), with the camera and layout of the FILE or preset, "
+     "on a surface of its own without a display. A name ending in .mp4 gives H.264 in MP4, "
+     ".webm VP9 in WebM. The video is written under a temporary name in its folder and "
+     "takes its name when it is finished; a target that exists and is not a regular file is "
+     "refused. gravity-render, installed beside gravity-batch, draws and encodes it.",
+     [](BatchOptions& o, std::string_view v) {
+         o.video = v;
+         if (v.empty())
+             return std::string("--video takes a file name");
+         if (VideoKindOfName(o.video) == RecordingKind::None)
+             return "--video FILE ends in .mp4 (H.264) or .webm (VP9), not '" + o.video + "'";
+         return std::string();
+     }},
+    {"--frames", "DIR",
+     "Write the frames as PNG pictures instead, frame-000000.png, frame-000001.png, ... into "
+     "the folder DIR, which must be missing or empty; they are the same, byte for byte, on "
+     "every run and thread count.",
+     [](BatchOptions& o, std::string_view v) {
+         o.frames = v;
+         return std::string(v.empty() ? "--frames takes a folder name" : "");
+     }},
+    {"--size", "WxH",
+     "Size of the pictures in pixels (default 1280x720), up to 7680x4320; even both ways for "
+     "H.264. The frame is laid out as the window lays out a client area of that size below "
+     "its tool bar.",
+     [](BatchOptions& o, std::string_view v) {
+         const size_t x = v.find_first_of("xX");
+         int64_t w = 0, h = 0;
+         if (x == std::string_view::npos ||
+             !Whole(v.substr(0, x), "--size", 1, MOST_FRAME_WIDTH, w).empty() ||
+             !Whole(v.substr(x + 1), "--size", 1, MOST_FRAME_HEIGHT, h).empty())
+             return "--size takes WIDTHxHEIGHT in pixels from 1x1 to " +
+                    std::to_string(MOST_FRAME_WIDTH) + "x" + std::to_string(MOST_FRAME_HEIGHT) +
+                    ", not '" + std::string(v) + "'";
+         o.width = static_cast<int>(w);
+         o.height = static_cast<int>(h);
+         return std::string();
+     }},
+    {"--fps", "F", "Frames a second of the video, 1 to 240 (default 30).",
+     [](BatchOptions& o, std::string_view v) {
+         int64_t f = 0;
+         std::string why = Whole(v, "--fps", FEWEST_FPS, MOST_FPS, f);
+         o.fps = static_cast<int>(f);
+         return why;
+     }},
     {"--help", nullptr, "Print this page and run nothing.", Set<&BatchOptions::help>},
 };
 
@@ -195,8 +245,22 @@ std::string CheckCombination(const BatchOptions& o, const std::vector<std::strin
         if (named(option) && !cluster)
             return std::string(option) + " goes with the cluster only";
     }
-    if (named("--every") != named("--out-dir"))
+    if (named("--out-dir") && !named("--every"))
         return "--every and --out-dir go together";
+    if (named("--every") && !named("--out-dir") && !Recorded(o))
+        return "--every goes with --out-dir, --video or --frames";
+    if (named("--video") && named("--frames"))
+        return "--video and --frames exclude each other";
+    for (const char* option : {"--size", "--fps"}) {
+        if (named(option) && !Recorded(o))
+            return std::string(option) + " goes with --video or --frames";
+    }
+    if (Recorded(o)) {
+        const RecordingKind kind =
+            o.video.empty() ? RecordingKind::PngFrames : VideoKindOfName(o.video);
+        if (std::string why = FrameSizeProblem(kind, o.width, o.height); !why.empty())
+            return "--size: " + why;
+    }
     return {};
 }
 
@@ -286,8 +350,8 @@ std::string BatchManual() {
                    "Solar System, the Solar System at J2000, or the system saved in FILE), runs it "
                    "for a number of passes "
                    "exactly as the program's window would, and writes the final system and, on "
-                   "request, snapshots on the way as system files (.gravity). It needs no "
-                   "display.",
+                   "request, snapshots on the way as system files (.gravity), and a video of "
+                   "the run or its frames as PNG pictures. It needs no display.",
                    7);
     m += "\nOPTIONS\n       FILE\n";
     m += Paragraph("A system file to open instead of a preset, with up to 100000 bodies; its "
@@ -319,11 +383,18 @@ std::string BatchManual() {
                    "on standard error says why. For the "
                    "j2000 preset earth_moon_offset_au, the distance in AU of the Earth-Moon "
                    "barycentre, relative to the Sun, from where its elements put it at the "
-                   "system's date.",
+                   "system's date; with --video or --frames frames (the frames made) and "
+                   "frames_per_s (frames over the seconds of the whole run, drawing and "
+                   "encoding included). A video of F frames a second holds one frame of the "
+                   "system as it starts and one every K passes after it, so 1 + passes / K "
+                   "frames lasting that many over F seconds.",
                    7);
     m += "\nEXIT STATUS\n";
-    m += Paragraph("0: done. 1: an output file or standard output could not be written (no "
-                   "file is left half written). 2: bad arguments, with a usage line. 3: a bad "
+    m += Paragraph("0: done. 1: an output file or standard output could not be written (none "
+                   "is left half written): a system file, a snapshot, a video or its frames (a "
+                   "folder that cannot be written, a full disk, a failing or missing encoder, "
+                   "gravity-render missing beside gravity-batch). 2: bad arguments, with a usage "
+                   "line. 3: a bad "
                    "input file, with "
                    "FILE:LINE: what is wrong on standard error. 4: a pass would have left a "
                    "value infinite or not a number, or beyond what a system file holds: the run "
@@ -336,6 +407,7 @@ std::string BatchManual() {
     m += "       gravity-batch --preset cluster --passes 1000 --out a.gravity\n";
     m += "       gravity-batch a.gravity --passes 500 --every 100 --out-dir snapshots\n";
     m += "       gravity-batch --preset j2000 --method leapfrog --passes 36525 --energy\n";
+    m += "       gravity-batch --preset j2000 --passes 3650 --every 5 --video solar.mp4\n";
     m += "\nSEE ALSO\n       gravity(1); the system file is described in docs/system-file.md.\n";
     return m;
 }

@@ -256,7 +256,8 @@ std::string SummaryLine(const Summary& s) {
     return line;
 }
 
-int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool terminal) {
+int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool terminal,
+             BatchFrames* frames) {
     MassList list;
     RunSettings run;
     if (int code = BuildSystem(o, list, run, messages); code != EXIT_DONE)
@@ -278,7 +279,9 @@ int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool te
     }
     SetFastPassThreads(static_cast<int>(o.threads));
     list.fastPath = !o.literal;
-    if (o.every > 0) {
+    const bool snapshots = !o.outDir.empty();
+    const int64_t frameEvery = o.every > 0 ? o.every : 1;
+    if (snapshots) {
         std::error_code ec;
         std::filesystem::create_directories(o.outDir, ec);
         if (ec || !std::filesystem::is_directory(o.outDir)) {
@@ -296,6 +299,15 @@ int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool te
     EnergyWatch energy(list, o.passes);
     const int64_t fastBefore = list.fastPasses;
     double seconds = 0.0;
+    const auto runStart = std::chrono::steady_clock::now();
+    // A recording that fails stops the run; what it wrote is removed.
+    auto recordingFailed = [&] {
+        bar.Finish();
+        frames->Finish(false);
+        return EXIT_RUN_FAILED;
+    };
+    if (frames && !frames->Frame(list, run))
+        return recordingFailed();
     for (int64_t done = 0; done < o.passes;) {
         const auto start = std::chrono::steady_clock::now();
         list.UpdateAll();
@@ -305,6 +317,9 @@ int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool te
             bar.Finish();
             std::fprintf(messages, "gravity-batch: %s\n",
                          OutOfRangeMessage(run.totalSteps + 1, list.refusedBody).c_str());
+            // The frames up to the refused pass are a whole recording of their own.
+            if (frames && !frames->Finish(true))
+                return EXIT_RUN_FAILED;
             if (!o.out.empty() && !Write(o.out, list, run, messages))
                 return EXIT_RUN_FAILED;
             return EXIT_NOT_FINITE;
@@ -314,13 +329,21 @@ int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool te
         if (o.energy)
             energy.Take(list, done);
         bar.Update(done);
-        if (o.every > 0 && done % o.every == 0 &&
+        if (snapshots && done % o.every == 0 &&
             !Write(SnapshotName(o.outDir, list.passes, width), list, run, messages)) {
+            if (frames)
+                return recordingFailed();
             bar.Finish();
             return EXIT_RUN_FAILED;
         }
+        if (frames && done % frameEvery == 0 && !frames->Frame(list, run))
+            return recordingFailed();
     }
     bar.Finish();
+    if (frames && !frames->Finish(true))
+        return EXIT_RUN_FAILED;
+    const double runSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart).count();
     if (!o.out.empty() && !Write(o.out, list, run, messages))
         return EXIT_RUN_FAILED;
 
@@ -363,6 +386,12 @@ int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool te
             if (!std::isfinite(value))
                 notComputed.push_back(std::string(key) + " is nan: " + energy.WhyNot());
         }
+    }
+    if (frames) {
+        summary.push_back({"frames", std::to_string(frames->FramesMade())});
+        summary.push_back(
+            {"frames_per_s",
+             Fixed(runSeconds > 0.0 ? double(frames->FramesMade()) / runSeconds : 0.0, 1)});
     }
     if (o.preset == PRESET_J2000) {
         const double off = EarthMoonOffset(list);

@@ -8,6 +8,7 @@
 
 #include "batch/batch_options.h"
 #include "batch/batch_run.h"
+#include "batch/render_handoff.h"
 #include "core/whole_file.h"
 
 namespace {
@@ -72,6 +73,12 @@ int main(int argc, char** argv) {
             return EXIT_RUN_FAILED;
         }
         return outputClosed ? OutputClosed(EXIT_DONE) : EXIT_DONE;
+    }
+    if (Recorded(o)) {
+        std::fflush(nullptr);
+        const std::string why = HandOffToRenderer(argv);
+        std::fprintf(stderr, "gravity-batch: %s\n", why.c_str());
+        return EXIT_RUN_FAILED;
     }
     try {
         const int code = RunBatch(o, stdout, stderr, isatty(STDERR_FILENO) == 1);

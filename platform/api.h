@@ -176,6 +176,10 @@ BOOL DestroyMenu(HMENU menu);
 // (MF_UNCHECKED). The mark changes only through this call, never by choosing the item. Returns
 // the previous state (MF_CHECKED or MF_UNCHECKED), or (DWORD)-1 when no item has the command.
 DWORD CheckMenuItem(HMENU menu, UINT id, UINT check);
+// Gives the item with command `position` (MF_BYCOMMAND | MF_STRING, with MF_GRAYED to gray it)
+// the text `newItem`; its command stays, so `newId` must be `position`. FALSE when no item has
+// the command or the call asks for anything else.
+BOOL ModifyMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR newId, LPCSTR newItem);
 HACCEL LoadAcceleratorsA(HINSTANCE instance, LPCSTR name);
 // A WM_KEYDOWN matching an entry (key and Shift/Ctrl/Alt state) is sent to hwnd as
 // WM_COMMAND with high word 1; returns nonzero when it did so.
@@ -281,6 +285,16 @@ COLORREF GetPixel(HDC dc, int x, int y); // CLR_INVALID outside the bitmap
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop);
 BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int sw,
                 int sh, DWORD rop);
+
+// The pixels of `bitmap` (it may be selected into a DC) as a 32-bit BI_RGB DIB: with `bits`
+// null, fills info's header with the bitmap's size and format and returns 1. Otherwise info
+// describes the DIB wanted (32 bits, BI_RGB, biWidth > 0; biHeight negative for the top row
+// first), and rows start .. start + lines - 1 of it are copied into `bits`, row after row of
+// biWidth * 4 bytes: DIB row r is bitmap row r (top row first) or |biHeight| - 1 - r (bottom
+// row first). Pixels the bitmap does not have are left as they are. Returns the rows copied,
+// 0 on failure. `dc` must be a DC, as on Win32.
+int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITMAPINFO* info,
+              UINT usage);
 
 // Beyond the Win32 subset, for the trails: the polyline points[0] .. points[count - 1] in
 // `color`, one pixel wide, each segment i (from point i to point i + 1) laid over what is

@@ -209,6 +209,29 @@ DWORD CheckMenuItem(HMENU menu, UINT id, UINT check) {
     return previous;
 }
 
+BOOL ModifyMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR newId, LPCSTR newItem) {
+    PlatMenu* m = Lookup<PlatMenu>(menu);
+    if (!m || !newItem || newId != position || (flags & (MF_BYPOSITION | MF_POPUP | MF_SEPARATOR)))
+        return FALSE;
+    MenuItemData* item = FindItem(m->data.items, position);
+    if (!item)
+        return FALSE;
+    item->text = newItem;
+    item->grayed = (flags & MF_GRAYED) != 0;
+    for (PlatWindow* w : TopLevelWindows()) {
+        QMenuBar* bar = w->menu == menu ? BarOf(w) : nullptr;
+        if (!bar)
+            continue;
+        for (QAction* action : bar->findChildren<QAction*>()) {
+            if (action->menu() || action->isSeparator() || action->data().toUInt() != position)
+                continue;
+            action->setText(ItemText(item->text));
+            action->setEnabled(!item->grayed);
+        }
+    }
+    return TRUE;
+}
+
 HWND OpenMenuOwner() {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (!menu)

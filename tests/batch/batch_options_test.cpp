@@ -103,7 +103,7 @@ TEST(BatchOptions, BadArgumentsAreRefusedWithTheirReason) {
         {{"a.gravity", "--count", "10"}, "--count goes with the cluster only"},
         {{"--preset", "solar", "--seed", "3"}, "--seed goes with the cluster only"},
         {{"--preset", "j2000", "--count", "3"}, "--count goes with the cluster only"},
-        {{"--every", "10"}, "--every and --out-dir go together"},
+        {{"--every", "10"}, "--every goes with --out-dir, --video or --frames"},
         {{"--out-dir", "d"}, "--every and --out-dir go together"},
     };
     for (const Case& c : cases) {

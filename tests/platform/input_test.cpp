@@ -148,6 +148,23 @@ TEST_F(MenuTest, CheckMarksChangeOnlyThroughCheckMenuItem) {
     EXPECT_EQ(CheckMenuItem(nullptr, 426, MF_CHECKED), static_cast<DWORD>(-1));
 }
 
+TEST_F(MenuTest, AnItemsTextChangesThroughModifyMenuAndItKeepsItsCommand) {
+    HMENU menu = GetMenu(hwnd);
+    ASSERT_TRUE(ModifyMenuA(menu, 426, MF_BYCOMMAND | MF_STRING, 426, "Stop &Now\bPause"));
+    EXPECT_EQ(TestMenuLines(hwnd)[3], "  Stop &Now [Pause]");
+    ASSERT_TRUE(TestChooseMenuItem(hwnd, 426));
+    RunLoop(hwnd, nullptr);
+    EXPECT_EQ(CommandWords(), (std::vector<WPARAM>{426}));
+    // In a nested popup too; an unknown command, a new command or a position is refused.
+    EXPECT_TRUE(ModifyMenuA(menu, 416, MF_BYCOMMAND | MF_STRING, 416, "&Fresh"));
+    EXPECT_EQ(TestMenuLines(hwnd)[2], "    &Fresh");
+    EXPECT_FALSE(ModifyMenuA(menu, 9999, MF_BYCOMMAND | MF_STRING, 9999, "x"));
+    EXPECT_FALSE(ModifyMenuA(menu, 426, MF_BYCOMMAND | MF_STRING, 427, "x"));
+    EXPECT_FALSE(ModifyMenuA(menu, 0, MF_BYPOSITION | MF_STRING, 0, "x"));
+    EXPECT_FALSE(ModifyMenuA(menu, 426, MF_BYCOMMAND | MF_STRING, 426, nullptr));
+    EXPECT_EQ(TestMenuLines(hwnd)[3], "  Stop &Now [Pause]");
+}
+
 TEST_F(MenuTest, AcceleratorsTurnMatchingKeysIntoCommandsWithHighWordOne) {
     HACCEL accel = LoadAcceleratorsA(nullptr, MAKEINTRESOURCEA(101));
     ASSERT_NE(accel, nullptr);
