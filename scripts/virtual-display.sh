@@ -142,13 +142,13 @@ focus_main() {
   await "the main window to take the keyboard after a click" has_keyboard "$id"
 }
 
-# What a key can change outside the main window's picture, one line a window: the windows
-# shown and their places, the pixels of each menu (an override-redirect popup), and the
-# window holding the keyboard. The main window's own picture is left out: while the motion
-# runs it changes by itself.
+# What a key can change outside the main window's picture, one line a window: the program's
+# windows shown (those of its class; not a window manager's frames) and their places, the
+# pixels of each menu (an override-redirect popup), and the window holding the keyboard.
+# The main window's own picture is left out: while the motion runs it changes by itself.
 window_state() {
   local id info
-  for id in $(xdotool search --onlyvisible --name '' 2>/dev/null | sort); do
+  for id in $(xdotool search --onlyvisible --class '^gravity$' 2>/dev/null | sort); do
     info=$(xwininfo -id "$id" 2>/dev/null) || continue
     printf '%s %s' "$id" "$(sed -n 's/^ *-geometry //p' <<<"$info")"
     if grep -q 'Override Redirect State: yes' <<<"$info"; then
