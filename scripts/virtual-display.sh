@@ -249,9 +249,10 @@ new_system() {
   local dialog
   dialog=$(open_by_keys CONSTANTS alt+f b n)
   [ -n "$dialog" ] || fail "the constants dialog did not open from File > Build New System > New"
-  await "the constants dialog to take the keyboard" has_keyboard "$dialog"
+  # (The dialog may have been open already, without the keyboard: the click gives it.)
   eval "$(xdotool getwindowgeometry --shell "$dialog")"
   xdotool mousemove --window "$dialog" $((WIDTH - 15)) $((HEIGHT - 40)) click 1
+  await "the constants dialog to take the keyboard" has_keyboard "$dialog"
   xdotool key ctrl+a type "$1"
   xdotool key Return
   await "the constants dialog to close after OK" not_shown "$dialog"
