@@ -128,8 +128,8 @@ box_of() { # the same, or the test fails
 }
 # The window titled $1 opened by the keys $2...: up to three tries, Escape twice between
 # them, since on a busy machine a key pressed while a menu is still opening can be lost.
-# Prints the window's id, or nothing.
-# Each key waits until the windows show it (press, in scripts/virtual-display.sh).
+# Each key waits until the windows show it (press, in scripts/virtual-display.sh). Prints
+# the window's id, or nothing.
 open_box() {
   local title=$1 id= key
   shift
@@ -147,6 +147,8 @@ gone() { # waits until window $1 is no longer shown and the main window has the 
 }
 check_message_box() { # $1: the box; a dialog to the window manager, of the main window
   local b=$1
+  # Once the box holds the keyboard, the window manager has taken it in.
+  within 5 has_keyboard "$b" || fail "the box does not have the keyboard"
   prop "$b" _NET_WM_WINDOW_TYPE | grep -q '= _NET_WM_WINDOW_TYPE_DIALOG' || fail "the box is no dialog: $(prop "$b" _NET_WM_WINDOW_TYPE)"
   prop "$b" _NET_WM_STATE | grep -q _NET_WM_STATE_MODAL || fail "the box is not modal"
   prop "$b" _NET_WM_ALLOWED_ACTIONS | grep -q MAXIMIZE && fail "the box can be maximized"
@@ -157,7 +159,6 @@ check_message_box() { # $1: the box; a dialog to the window manager, of the main
   decorations=$(echo "$hints" | cut -d, -f3)
   [ $((functions & 24)) -eq 0 ] || fail "the box asks for minimize or maximize: $hints"
   [ $((decorations & 96)) -eq 0 ] || fail "the box asks for minimize or maximize buttons: $hints"
-  [ "$(xdotool getactivewindow)" = "$b" ] || fail "the box does not have the keyboard"
 }
 
 box=$(open_box Jex_GravityObj alt+h g)
@@ -205,7 +206,6 @@ file_chooser_cancelled() { # View > Background > choose bmp file, cancelled, the
   within 5 not_shown "$chooser" || fail "the window 'Open File' did not close"
   local box
   box=$(box_of Jex_GravityObj)
-  within 5 has_keyboard "$box" || fail "the box after the file chooser does not have the keyboard"
   check_message_box "$box"
   xdotool key Return
   gone "$box" Jex_GravityObj
@@ -218,7 +218,6 @@ message_box_while_running() { # File > Build New System > Solar System: the moti
   local box
   box=$(open_box Jex_GravityObj alt+f b s Return)
   [ -n "$box" ] || fail "no Solar System box appeared from File > Build New System"
-  within 5 has_keyboard "$box" || fail "the Solar System box does not have the keyboard"
   check_message_box "$box"
   expect_running "behind the Solar System box"
   xdotool key Return
@@ -231,7 +230,6 @@ about_box() { # Shift+F1, closed with Escape
   local box
   box=$(open_box Jex_GravityObj shift+F1)
   [ -n "$box" ] || fail "no About box appeared after Shift+F1"
-  within 5 has_keyboard "$box" || fail "the About box does not have the keyboard"
   check_message_box "$box"
   xdotool key Escape
   gone "$box" Jex_GravityObj
