@@ -14,7 +14,14 @@ rm -f "$out"/*.png "$out"/*.txt
 
 fail() {
   echo "e2e-wm: $*" >&2
-  [ -n "${main:-}" ] && import -window root "$out/failure.png" 2>/dev/null || true
+  if [ -n "${main:-}" ]; then
+    import -window root "$out/failure.png" 2>/dev/null || true
+    # What was on the desktop: the program's windows and the one holding the keyboard.
+    for w in $(xdotool search --onlyvisible --class '^gravity$' 2>/dev/null); do
+      echo "e2e-wm: window $w '$(xdotool getwindowname "$w" 2>/dev/null)' $(xwininfo -id "$w" 2>/dev/null | sed -n 's/^ *-geometry //p')" >&2
+    done
+    echo "e2e-wm: active $(xdotool getactivewindow 2>/dev/null), focus $(xdotool getwindowfocus 2>/dev/null), main $main; $(prop "$main" _NET_WM_STATE)" >&2
+  fi
   exit 1
 }
 
@@ -248,11 +255,16 @@ mass_maker() { # File > Build New System > New with 3 bodies: the mass maker, fi
   local maker=
   maker_active() {
     maker=$(xdotool getactivewindow 2>/dev/null) && [ -n "$maker" ] && [ "$maker" != "$main" ] &&
-      [ "$maker" != "$dialog" ]
+      [ "$maker" != "$dialog" ] && has_keyboard "$maker"
   }
   within 5 maker_active || fail "the mass maker did not take the keyboard"
-  shot mass-maker
+  # The picture of the screen (the mass maker lies over the main window) once the mass maker
+  # has drawn its fields.
+  painted() { [ "$(import -window "$maker" -format '%k' info: 2>/dev/null)" -gt 16 ]; }
+  within 2 painted || true
+  import -window root -quality 10 "$out/mass-maker.png"
   xdotool key Escape # FINISH: the rest of the bodies at random
+  within 5 not_shown "$maker" || fail "the mass maker did not close after Escape"
   within 5 has_keyboard "$main" || fail "the keyboard did not come back after the mass maker"
 }
 
