@@ -190,20 +190,20 @@ void ConstantsDialog::Init(HWND dialog) {
 void ConstantsDialog::TakeSystem(const UnitSystem& row) {
     SelectUnitSystem(row.code);
     win.gValue = G;
-    FormatSlot(win.AcceptedText(IDC_CONST_G), "%.3e", win.gValue);
+    FormatSlot(AcceptedText(win.dlgText, IDC_CONST_G), "%.3e", win.gValue);
     win.secondsPerUnit = row.secondsPerUnit;
     win.metersPerUnit = row.metresPerUnit;
     win.kgPerUnit = row.kgPerUnit;
-    FormatSlot(win.AcceptedText(IDC_CONST_SECONDS), "%-5.3e", win.secondsPerUnit);
-    FormatSlot(win.AcceptedText(IDC_CONST_METERS), "%-5.3e", win.metersPerUnit);
-    FormatSlot(win.AcceptedText(IDC_CONST_KG), "%-5.3e", win.kgPerUnit);
+    FormatSlot(AcceptedText(win.dlgText, IDC_CONST_SECONDS), "%-5.3e", win.secondsPerUnit);
+    FormatSlot(AcceptedText(win.dlgText, IDC_CONST_METERS), "%-5.3e", win.metersPerUnit);
+    FormatSlot(AcceptedText(win.dlgText, IDC_CONST_KG), "%-5.3e", win.kgPerUnit);
 }
 
 void ConstantsDialog::ShowValuesInForce(HWND dialog) {
     const int pending = win.dlgInitPending;
     win.dlgInitPending = 1; // the texts set here are not typing
     for (int k = 6; k >= 0; --k)
-        SetDlgItemTextA(dialog, kEdits[k], win.AcceptedText(kEdits[k]));
+        SetDlgItemTextA(dialog, kEdits[k], AcceptedText(win.dlgText, kEdits[k]));
     if (const int option = OptionForUnits(sysUnits))
         CheckRadioButton(dialog, IDC_CONST_STELLAR, IDC_CONST_USER, option);
     SelectResolution(dialog, cv);
@@ -222,7 +222,7 @@ void ConstantsDialog::ChooseSystem(HWND dialog, int id) {
     CheckRadioButton(dialog, IDC_CONST_STELLAR, IDC_CONST_USER, id);
     TakeSystem(*row);
     for (int edit : kUnitEdits)
-        SetDlgItemTextA(dialog, edit, win.AcceptedText(edit));
+        SetDlgItemTextA(dialog, edit, AcceptedText(win.dlgText, edit));
     if (id == IDC_CONST_USER) {
         Enable(dialog, IDC_CONST_G, true);
         SetFocus(GetDlgItem(dialog, IDC_CONST_G));
@@ -257,8 +257,8 @@ void ConstantsDialog::ChooseResolution(HWND dialog, int id) {
 // Leaving the G field: a G within bounds applies at once, anything else brings the
 // last accepted text back.
 void ConstantsDialog::LeaveG(HWND dialog) {
-    FieldText& typed = win.ReadBackText(IDC_CONST_G);
-    FieldText& accepted = win.AcceptedText(IDC_CONST_G);
+    FieldText& typed = ReadBackText(win.dlgText, IDC_CONST_G);
+    FieldText& accepted = AcceptedText(win.dlgText, IDC_CONST_G);
     if (!DialogFields::Read(dialog, IDC_CONST_G, typed)) {
         fields.Restore(dialog, IDC_CONST_G, accepted);
         return;
@@ -276,29 +276,31 @@ void ConstantsDialog::LeaveG(HWND dialog) {
 void ConstantsDialog::ScreenChange(HWND dialog, int id) {
     if (fields.Restoring())
         return;
-    FieldText& typed = win.ReadBackText(id);
+    FieldText& typed = ReadBackText(win.dlgText, id);
     if (!DialogFields::Read(dialog, id, typed))
         return;
     if (!Screen(id, FieldEvent::Changed, typed))
-        fields.Restore(dialog, id, win.AcceptedText(id));
+        fields.Restore(dialog, id, AcceptedText(win.dlgText, id));
 }
 
 void ConstantsDialog::Hide(HWND dialog) {
     ShowWindow(dialog, SW_HIDE);
     if (win.massList == nullptr)
         return;
-    win.DrawCurrentFrame();
+    HDC dc = GetDC(win.hWnd);
+    win.DrawAllWithoutGravityUpdate(dc);
+    ReleaseDC(win.hWnd, dc);
 }
 
 // An integer edit read at OK: accepted into `value` and its slot, or restored.
 bool ConstantsDialog::ConfirmInt(HWND dialog, int id, int& value) {
-    const FieldVerdict v = Screen(id, FieldEvent::Confirmed, win.ReadBackText(id));
+    const FieldVerdict v = Screen(id, FieldEvent::Confirmed, ReadBackText(win.dlgText, id));
     if (!v) {
-        fields.Restore(dialog, id, win.AcceptedText(id));
+        fields.Restore(dialog, id, AcceptedText(win.dlgText, id));
         return false;
     }
     value = static_cast<int>(v->value);
-    FormatSlot(win.AcceptedText(id), "%s", v->slotText);
+    FormatSlot(AcceptedText(win.dlgText, id), "%s", v->slotText);
     return true;
 }
 
@@ -306,13 +308,13 @@ bool ConstantsDialog::ConfirmInt(HWND dialog, int id, int& value) {
 // back and ends the confirmation, the ones before it stay in force.
 void ConstantsDialog::Confirm(HWND dialog) {
     for (int id : kEdits) {
-        if (!DialogFields::Read(dialog, id, win.ReadBackText(id)))
+        if (!DialogFields::Read(dialog, id, ReadBackText(win.dlgText, id)))
             return;
     }
     if (IsEnabled(dialog, IDC_CONST_G)) {
         const FieldVerdict v =
-            Screen(IDC_CONST_G, FieldEvent::Confirmed, win.ReadBackText(IDC_CONST_G));
-        FieldText& accepted = win.AcceptedText(IDC_CONST_G);
+            Screen(IDC_CONST_G, FieldEvent::Confirmed, ReadBackText(win.dlgText, IDC_CONST_G));
+        FieldText& accepted = AcceptedText(win.dlgText, IDC_CONST_G);
         if (!v) {
             win.gValue = TextToDouble(accepted);
             fields.Restore(dialog, IDC_CONST_G, accepted);

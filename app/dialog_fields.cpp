@@ -5,6 +5,44 @@
 
 #include "app/number_text.h"
 #include "platform/api.h"
+#include "resources/resource_ids.h"
+
+namespace {
+
+// Where each dialog control's texts live: the last accepted text and the scratch its text is
+// read back into (-1: never read back).
+struct DialogTextSlots {
+    int control, accepted, readBack;
+};
+constexpr DialogTextSlots DIALOG_TEXT_SLOTS[] = {
+    {IDC_CONST_G, 0, 16},       {IDC_CONST_SECONDS, 1, 17}, {IDC_CONST_METERS, 2, 18},
+    {IDC_CONST_KG, 3, 19},      {IDC_CONST_PERIOD, 4, 20},  {IDC_CONST_LOOPS, 5, 21},
+    {IDC_CONST_MCNT, 6, 22},    {IDC_MASSER_MASS, 7, 23},   {IDC_MASSER_X, 8, 24},
+    {IDC_MASSER_Y, 9, 25},      {IDC_MASSER_Z, 10, 26},     {IDC_MASSER_VX, 11, 27},
+    {IDC_MASSER_VY, 12, 28},    {IDC_MASSER_VZ, 13, 29},    {IDC_MASSER_RADIUS, 14, 30},
+    {IDC_MASSER_UNITS, 15, -1}, {IDC_MASSER_ID, 16, -1},
+};
+constexpr int SPARE_TEXT_SLOT = kDialogTextSlots - 1; // no control's entry
+
+const DialogTextSlots* SlotsOf(int control) {
+    for (const DialogTextSlots& s : DIALOG_TEXT_SLOTS) {
+        if (s.control == control)
+            return &s;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+FieldText& AcceptedText(DialogTexts& texts, int control) {
+    const DialogTextSlots* s = SlotsOf(control);
+    return texts[s ? s->accepted : SPARE_TEXT_SLOT];
+}
+
+FieldText& ReadBackText(DialogTexts& texts, int control) {
+    const DialogTextSlots* s = SlotsOf(control);
+    return texts[s && s->readBack >= 0 ? s->readBack : SPARE_TEXT_SLOT];
+}
 
 AcceptedField AcceptDouble(double value, const char* format) {
     AcceptedField a;

@@ -19,6 +19,18 @@ inline constexpr int kFieldReadSize = 19;         // read buffer: at most 18 cha
 
 using FieldText = char[kFieldTextSize];
 
+// The texts of the two dialogs' fields, as the main window keeps them (its dlgText).
+inline constexpr int kDialogTextSlots = 32;
+using DialogTexts = FieldText[kDialogTextSlots];
+
+// The entry of `texts` that holds the last accepted text of a dialog control, and the one its
+// text is read back into. Entries 0 .. 6 are the constants dialog's edits 16 .. 19, 29 .. 31
+// (read back into 16 .. 22); entries 7 .. 14 the mass maker's value fields 32 .. 38 and 46
+// (read back into 23 .. 30); 15 the mass maker's unit name, 16 its identifier. A control
+// without an entry gets the spare last one.
+FieldText& AcceptedText(DialogTexts& texts, int control);
+FieldText& ReadBackText(DialogTexts& texts, int control);
+
 // What a field keeps when its text is accepted: the value read and the text of the
 // field's last-accepted slot afterwards.
 struct AcceptedField {

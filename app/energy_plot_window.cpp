@@ -6,8 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "app/gravity_window.h"
+#include "app/integrator_name.h"
+#include "app/run_host.h"
 #include "core/conservation.h"
+#include "platform/api.h"
 
 namespace {
 
@@ -21,6 +23,9 @@ COLORREF CurveColour(int integrator, bool momentum) {
     return momentum ? drift[i] : energy[i];
 }
 
+// The energy plot that made the last dialog: the one its procedure serves.
+EnergyPlotWindow* dialogOwner = nullptr;
+
 double LogDrift(double relative) {
     const double a = std::fabs(relative);
     return std::log10(a > EnergyPlotWindow::FLOOR ? a : EnergyPlotWindow::FLOOR);
@@ -28,17 +33,19 @@ double LogDrift(double relative) {
 
 } // namespace
 
-EnergyPlotWindow::EnergyPlotWindow(GravityWindow& window)
-    : win(window), csvFiles("CSV files", "csv", window.recentFolders),
-      pngFiles("PNG pictures", "png", window.recentFolders) {}
+EnergyPlotWindow::EnergyPlotWindow(RunHost& runHost, JexRecentFolders& folders)
+    : host(runHost), csvFiles("CSV files", "csv", folders),
+      pngFiles("PNG pictures", "png", folders) {}
 
 EnergyPlotWindow::~EnergyPlotWindow() {
+    if (dialogOwner == this)
+        dialogOwner = nullptr;
     if (dialog && IsWindow(dialog))
         DestroyWindow(dialog);
 }
 
 INT_PTR EnergyPlotDlgProc(HWND dialog, UINT message, WPARAM w, LPARAM l) {
-    return GPtr ? GPtr->energyPlotWindow.Handle(dialog, message, w, l) : 0;
+    return dialogOwner ? dialogOwner->Handle(dialog, message, w, l) : 0;
 }
 
 HWND EnergyPlotWindow::Chart() const {
@@ -48,12 +55,14 @@ HWND EnergyPlotWindow::Chart() const {
 bool EnergyPlotWindow::Make() {
     if (dialog && IsWindow(dialog))
         return true;
-    dialog = CreateDialogParamA(win.hInstance, MAKEINTRESOURCEA(ENERGY_PLOT_DIALOG), win.hWnd,
-                                EnergyPlotDlgProc, 0);
+    dialogOwner = this;
+    dialog = CreateDialogParamA(host.Instance(), MAKEINTRESOURCEA(ENERGY_PLOT_DIALOG),
+                                host.Window(), EnergyPlotDlgProc, 0);
     if (!dialog)
         return false;
     char axis[96];
-    std::snprintf(axis, sizeof axis, "step count (1 step = %g s)", win.secondsPerUnit);
+    std::snprintf(axis, sizeof axis, "step count (1 step = %g s)",
+                  host.CurrentRunSettings().secondsPerUnit);
     ChartSetTitles(Chart(),
                    "Energy and momentum drift: log10 |dE/E0| (integration) and "
                    "log10 |dP| / sum m|v|",
@@ -66,7 +75,7 @@ bool EnergyPlotWindow::Make() {
 
 void EnergyPlotWindow::Show() {
     if (!Make()) {
-        MessageBoxA(win.hWnd, "Unable to open the energy plot window.", win.className,
+        MessageBoxA(host.Window(), "Unable to open the energy plot window.", host.Caption(),
                     MB_ICONWARNING);
         return;
     }
@@ -117,7 +126,7 @@ void EnergyPlotWindow::Save(bool png) {
     const BOOL saved = png ? ChartSavePng(Chart(), path) : ChartSaveCsv(Chart(), path);
     if (!saved) {
         const std::string text = std::string("Unable to write ") + path + ".";
-        MessageBoxA(dialog, text.c_str(), win.className, MB_ICONWARNING);
+        MessageBoxA(dialog, text.c_str(), host.Caption(), MB_ICONWARNING);
     }
 }
 
@@ -141,7 +150,7 @@ int EnergyPlotWindow::Handle(HWND d, UINT message, WPARAM w, LPARAM) {
             return 1;
         case IDCANCEL:
             ShowWindow(d, SW_HIDE);
-            SetFocus(win.hWnd);
+            SetFocus(host.Window());
             return 1;
         default:
             return 0;

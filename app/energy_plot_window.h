@@ -10,7 +10,8 @@
 #include "framework/jex_file_chooser.h"
 #include "platform/api_types.h"
 
-class GravityWindow;
+class JexRecentFolders;
+class RunHost;
 struct ConservationDrift;
 
 class EnergyPlotWindow {
@@ -20,7 +21,8 @@ class EnergyPlotWindow {
     // Relative drifts below this are drawn at it (log10 -16): an exact zero has no logarithm.
     static constexpr double FLOOR = 1e-16;
 
-    explicit EnergyPlotWindow(GravityWindow& window);
+    // `folders` keeps the save choosers' folders with the window's other choosers.
+    EnergyPlotWindow(RunHost& host, JexRecentFolders& folders);
     ~EnergyPlotWindow();
     EnergyPlotWindow(const EnergyPlotWindow&) = delete;
     EnergyPlotWindow& operator=(const EnergyPlotWindow&) = delete;
@@ -44,9 +46,9 @@ class EnergyPlotWindow {
     void StartCurves(int integrator);
     void Save(bool png);
 
-    GravityWindow& win;
-    JexFileChooser csvFiles; // the choosers of Save as CSV and Save as PNG, which keep their
-    JexFileChooser pngFiles; // folders with the window's others
+    RunHost& host;
+    JexFileChooser csvFiles; // the choosers of Save as CSV and Save as PNG
+    JexFileChooser pngFiles;
     HWND dialog = nullptr;
     int run = 0;            // runs drawn so far
     bool runPending = true; // the next sample begins a run
@@ -56,5 +58,6 @@ class EnergyPlotWindow {
     int64_t lastStep = -1; // step of the last sample of the current curves
 };
 
-// Dialog procedure of template 131: forwards every message to the main window's energy plot.
+// Dialog procedure of template 131: forwards every message to the energy plot whose dialog it
+// is (the program has one).
 INT_PTR EnergyPlotDlgProc(HWND dialog, UINT message, WPARAM w, LPARAM l);

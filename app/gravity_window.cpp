@@ -32,29 +32,6 @@ constexpr const char* NO_CONSTANTS_DIALOG =
     "Unable to Create Constants Dialog. It's not necessary to demo the  Application. Shut down "
     "and restart if you want to try to correct the Windows error.";
 
-// Where each dialog control's texts live in dlgText: the last accepted text and the scratch
-// its text is read back into (-1: never read back).
-struct DialogTextSlots {
-    int control, accepted, readBack;
-};
-constexpr DialogTextSlots DIALOG_TEXT_SLOTS[] = {
-    {IDC_CONST_G, 0, 16},       {IDC_CONST_SECONDS, 1, 17}, {IDC_CONST_METERS, 2, 18},
-    {IDC_CONST_KG, 3, 19},      {IDC_CONST_PERIOD, 4, 20},  {IDC_CONST_LOOPS, 5, 21},
-    {IDC_CONST_MCNT, 6, 22},    {IDC_MASSER_MASS, 7, 23},   {IDC_MASSER_X, 8, 24},
-    {IDC_MASSER_Y, 9, 25},      {IDC_MASSER_Z, 10, 26},     {IDC_MASSER_VX, 11, 27},
-    {IDC_MASSER_VY, 12, 28},    {IDC_MASSER_VZ, 13, 29},    {IDC_MASSER_RADIUS, 14, 30},
-    {IDC_MASSER_UNITS, 15, -1}, {IDC_MASSER_ID, 16, -1},
-};
-constexpr int SPARE_TEXT_SLOT = DLG_TEXT_SLOTS - 1; // no control's entry
-
-const DialogTextSlots* SlotsOf(int control) {
-    for (const DialogTextSlots& s : DIALOG_TEXT_SLOTS) {
-        if (s.control == control)
-            return &s;
-    }
-    return nullptr;
-}
-
 // Copies `text` into a 300-byte text slot of the base (which stays null after a failed
 // allocation).
 void SetSlot(char* slot, const char* text) {
@@ -139,14 +116,8 @@ GravityWindow::~GravityWindow() {
         ModlPtr = nullptr;
 }
 
-FieldText& GravityWindow::AcceptedText(int control) {
-    const DialogTextSlots* s = SlotsOf(control);
-    return dlgText[s ? s->accepted : SPARE_TEXT_SLOT];
-}
-
-FieldText& GravityWindow::ReadBackText(int control) {
-    const DialogTextSlots* s = SlotsOf(control);
-    return dlgText[s && s->readBack >= 0 ? s->readBack : SPARE_TEXT_SLOT];
+Simulation& RunOf(GravityWindow& window) {
+    return window.run;
 }
 
 ATOM GravityWindow::InitApplication() {
@@ -168,7 +139,7 @@ void GravityWindow::InitInstance() {
 
 void GravityWindow::InitSpecial() {
     // A system file named at start that was refused: said before the cluster shows.
-    systemFiles.ReportStartFailure();
+    run.Files().ReportStartFailure();
     if (accelResId != 0)
         hGravAccel = LoadAcceleratorsA(hInstance, MAKEINTRESOURCEA(accelResId));
     if (hGravAccel) {
@@ -190,7 +161,7 @@ void GravityWindow::InitSpecial() {
 
     lpfnTimerProc = EvTimer;
     // A system file opened at start brings its own pixel scale and unit values.
-    const bool fromFile = systemFiles.OpenedAtStart();
+    const bool fromFile = run.Files().OpenedAtStart();
     if (!fromFile) {
         cv = 100.0;
         secondsPerUnit = 86400.0;
@@ -221,13 +192,13 @@ void GravityWindow::FormatDialogTexts() {
     dlgTimerInterval = static_cast<int>(timerInterval);
     dlgLoopsPerTick = loopsPerTick;
     dlgMassCount = massCount;
-    FormatSlot(AcceptedText(IDC_CONST_G), "%-5.3e", gValue);
-    FormatSlot(AcceptedText(IDC_CONST_SECONDS), "%-5.3e", secondsPerUnit);
-    FormatSlot(AcceptedText(IDC_CONST_METERS), "%-5.3e", metersPerUnit);
-    FormatSlot(AcceptedText(IDC_CONST_KG), "%-5.3e", kgPerUnit);
-    FormatSlot(AcceptedText(IDC_CONST_PERIOD), "%d", dlgTimerInterval);
-    FormatSlot(AcceptedText(IDC_CONST_LOOPS), "%d", dlgLoopsPerTick);
-    FormatSlot(AcceptedText(IDC_CONST_MCNT), "%d", dlgMassCount);
+    FormatSlot(AcceptedText(dlgText, IDC_CONST_G), "%-5.3e", gValue);
+    FormatSlot(AcceptedText(dlgText, IDC_CONST_SECONDS), "%-5.3e", secondsPerUnit);
+    FormatSlot(AcceptedText(dlgText, IDC_CONST_METERS), "%-5.3e", metersPerUnit);
+    FormatSlot(AcceptedText(dlgText, IDC_CONST_KG), "%-5.3e", kgPerUnit);
+    FormatSlot(AcceptedText(dlgText, IDC_CONST_PERIOD), "%d", dlgTimerInterval);
+    FormatSlot(AcceptedText(dlgText, IDC_CONST_LOOPS), "%d", dlgLoopsPerTick);
+    FormatSlot(AcceptedText(dlgText, IDC_CONST_MCNT), "%d", dlgMassCount);
 }
 
 void GravityWindow::ShowValuesInDialog() {
@@ -256,6 +227,11 @@ void GravityWindow::TakeRunSettings(const RunSettings& run) {
     metersPerUnit = run.metresPerUnit;
     kgPerUnit = run.kgPerUnit;
     massCount = StarCount;
+    ShowValuesInDialog();
+}
+
+void GravityWindow::TakeStepCount(int64_t steps) {
+    totalSteps = steps;
     ShowValuesInDialog();
 }
 

@@ -1,39 +1,37 @@
 // The simulator's main window. It owns the body list, the frame surfaces and the tool-bar
 // pictures, runs the motion timer, turns keys, mouse and menu commands into work for the list
 // and the view, and keeps the values its two dialogs show and accept. It routes: the list
-// steps the bodies, the view draws them, each dialog object owns its own logic.
+// steps the bodies, the view draws them, each dialog object owns its own logic, and the run
+// (app/simulation.h) makes the passes of each tick and feeds the program's own features.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "app/constants_dialog.h"
-#include "app/energy_plot_window.h"
+#include "app/dialog_fields.h"
 #include "app/mass_maker_dialog.h"
-#include "app/merge_log_window.h"
 #include "app/remembered_settings.h"
-#include "app/rewind_control.h"
-#include "app/system_files.h"
+#include "app/run_host.h"
+#include "app/simulation.h"
 #include "core/system_description.h"
 #include "core/vectors.h"
 #include "framework/jex_memdc.h"
 #include "framework/jex_winobject.h"
 #include "platform/api.h"
-#include "view/physics_overlay.h"
 
 class MassList;
 
 constexpr UINT_PTR MOTION_TIMER_ID = 111; // the one timer that drives the motion
-constexpr UINT_PTR SLICE_TIMER_ID = 112;  // carries a long tick on, slice by slice
-constexpr int SLICE_MS = 5; // ms of passes in one slice of a tick (a single pass may take longer)
-constexpr int BACKGROUND_SLOTS = 10;  // entries of GravityWindow::backgrounds
-constexpr int DEFAULT_BACKGROUND = 6; // slot of the built-in BACKGROUND_PICTURE
-constexpr int FILE_BACKGROUND = 9;    // slot of a picture chosen from a file
-constexpr int DLG_TEXT_SLOTS = 32;    // entries of GravityWindow::dlgText
-constexpr int DLG_TEXT_BYTES = 40;    // bytes of each dlgText entry
-constexpr int BODIES_PER_PAGE = 48;   // data lines on one page
+constexpr int BACKGROUND_SLOTS = 10;      // entries of GravityWindow::backgrounds
+constexpr int DEFAULT_BACKGROUND = 6;     // slot of the built-in BACKGROUND_PICTURE
+constexpr int FILE_BACKGROUND = 9;        // slot of a picture chosen from a file
+constexpr int DLG_TEXT_SLOTS = 32;        // entries of GravityWindow::dlgText
+constexpr int DLG_TEXT_BYTES = 40;        // bytes of each dlgText entry
+constexpr int BODIES_PER_PAGE = 48;       // data lines on one page
 
 static_assert(DLG_TEXT_BYTES == kFieldTextSize, "a dlgText entry holds one field's text");
+static_assert(DLG_TEXT_SLOTS == kDialogTextSlots, "dlgText holds the dialogs' texts");
 
 // Text slots of the base used by this window.
 constexpr int SLOT_KEY_HELP = 1;    // key help line
@@ -41,7 +39,17 @@ constexpr int SLOT_RESUME_HINT = 2; // "Resume Motion"
 constexpr int SLOT_PAUSE_HINT = 3;  // "Pause Motion"
 constexpr int SLOT_STATUS = 4;      // status line composed for each frame
 
-class GravityWindow : public Jex_WinObject {
+// The timer procedures handed to the platform (defined in app/gravity_window_run.cpp).
+// One tick: DrawAlleMemDcCopy of GPtr on a context of `window` (only the window is used).
+void EvTimer(HWND window, UINT msg, UINT_PTR id, DWORD time);
+// The slice timer's procedure: ContinueTick of GPtr's run.
+void EvTickSlice(HWND window, UINT msg, UINT_PTR id, DWORD time);
+
+// The main window. Its public members are the design's: the framework's hooks it overrides,
+// the operations it adds, and the fields the dialogs and frames share. What the program adds
+// beyond them is private: the run (Simulation) with the physics views and the features it
+// feeds, the remembered settings, the window fitting its client size.
+class GravityWindow : public Jex_WinObject, private RunHost {
   public:
     // Readies the object for Run, which makes the window: the trigonometric tables, the
     // text slots, the menu and accelerator numbers, GPtr and ModlPtr.
@@ -76,121 +84,16 @@ class GravityWindow : public Jex_WinObject {
     virtual int GConstsDlg(HWND dialog, UINT msg, WPARAM w, LPARAM l); // to constantsDialog
     virtual int MasserDlg(HWND dialog, UINT msg, WPARAM w, LPARAM l);  // to massMakerDialog
 
-    // ---- Menu commands --------------------------------------------------------------------------
-    void PromoMsg();                  // the information message; callers stop the motion
-    void SelectDefaultBackground();   // CMD_DEFAULT_BACKGROUND
-    void ChooseBackgroundFile();      // CMD_BACKGROUND_FILE: a picture from a file
-    void ShowConstantsDialog();       // CMD_SHOW_CONSTANTS: the dialog in view mode
-    void SelectMethod(int newMethod); // CMD_EULER .. CMD_RELATIVISTIC, CMD_LEAPFROG, CMD_RK4
-
-    // ---- New systems ----------------------------------------------------------------------------
+    void PromoMsg();   // the information message; callers stop the motion
     int NewGravity();  // stops the motion, blanks the window, opens the dialog for a new system
     int BuildSystem(); // replaces the body list: Solar System or mass maker loop; returns 0
     int PrimeSystem(); // the approximate Solar System into massList; returns 0
-    // CMD_SOLAR_SYSTEM_J2000: stops the motion and replaces the body list with the Solar
-    // System at J2000, in planetary units (chosen in the constants dialog too).
-    void BuildJ2000System();
-    void BeginBuild();  // building set, an empty new list, the page and StarCount reset
-    void FinishBuild(); // the counts, the two text lines, building cleared, a still frame
 
     // ---- Frames ---------------------------------------------------------------------------------
-    void DrawAlleMemDcCopy(HDC target);           // loopsPerTick passes (sliced), one frame
-    void ComposeTickFrame(HDC target);            // the frame that ends a tick made in slices
+    // One tick: the passes of the run's slice (loopsPerTick passes when the machine keeps up),
+    // then the frame of the state reached, copied below the tool bar of `target`.
+    void DrawAlleMemDcCopy(HDC target);
     void DrawAllWithoutGravityUpdate(HDC target); // one frame of the current state, tool bar
-    // Status line of the next frame into text slot 4: "T >> %ld, T=%-gs, ...".
-    void FormatStatusLine();
-    // The hint line's text: pause hint, resume hint or the key help, by the hot flags.
-    const char* HintText() const;
-    void DrawStartHint(HDC dc); // "click the green light ..." over the scene at (30, 50)
-
-    // ---- Run control ----------------------------------------------------------------------------
-    bool HasBodies() const;  // massList exists and holds something
-    void StartMotion();      // sets the motion timer with timerInterval; timerRunning = 1
-    void StopMotion();       // ends a tick under way; when running: timerRunning = 0, timer killed
-    void SingleStep();       // DrawAlleMemDcCopy on a context of the window, once
-    void DrawCurrentFrame(); // DrawAllWithoutGravityUpdate on a context of the window
-    void StillRedraw();      // redraw without a step, only while paused, with bodies, not building
-    void ResumeCommand();    // CMD_RESUME: resume unless running, empty or building
-    void PauseCommand();     // CMD_PAUSE
-
-    // ---- Ticks in slices (app/run_control.cpp) ----------------------------------------------
-    // A tick's passes run in slices of about SLICE_MS between which the message loop runs, so
-    // input is never starved whatever loopsPerTick is. Handlers only ever run between slices,
-    // where the list is between two whole passes. When the machine keeps up, every tick is
-    // whole within its first slice and ends with its frame, as designed.
-    bool TickUnderway() const; // a tick of massList has passes still to run
-    // Starts a tick of loopsPerTick passes unless one is under way (a tick falling due then
-    // merges into it).
-    void BeginTick();
-    // Runs passes of the tick under way for about SLICE_MS; true when the tick is whole. While
-    // it is not, the slice timer is set and carries it on (ContinueTick).
-    bool RunTickSlice();
-    // The slice timer's work: slices while nothing else waits for the loop, and the tick's
-    // frame once it is whole.
-    void ContinueTick();
-    // Drops what is left of the tick under way (the passes made stay made and counted in
-    // totalSteps); true when there was one.
-    bool CancelTick();
-    // A pass was refused (it would have left a value not finite; the list stands as before
-    // it): the motion pauses, the frame shows that state, and a message names step and body.
-    void StopOutOfRange();
-    // ---- The physics views ----------------------------------------------------------------------
-    // The two switches (the fields conservationShown and trailsShown), shown as check marks
-    // in the View menu; setting one redraws a paused view.
-    bool ConservationShown() const { return conservationShown; }
-    void SetConservationShown(bool on); // CMD_CONSERVATION, E
-    bool TrailsShown() const { return trailsShown; }
-    void SetTrailsShown(bool on); // CMD_TRAILS, T
-    // Hands the two switches to `physics`: before every slice of passes and every frame, so a
-    // switch set straight in its field (remembered settings) takes effect too.
-    void SyncPhysicsSwitches();
-    // The system in massList was replaced (built or opened): the readout's reference, the
-    // trails, the selection, the merge log window and the plot's run start again.
-    void SystemReplaced();
-    // The system went back to an earlier moment (rewound): the readout's reference, the
-    // trails and the plot's run start again; the selection stays when its body is there.
-    void SystemRewound();
-    // A left click at client (x, y) below the tool bar: selects the body under it in the
-    // scene, or ends the selection on empty space of the scene. False outside the scene.
-    bool ClickScene(int x, int y);
-
-    // ---- Remembered settings (app/window_settings.cpp) -----------------------------------------
-    // Reads programSettings and applies what it holds, before the first frame: the folders,
-    // the switches and, with "Start As I Left It", the layout, background, method and timing.
-    void RestoreSettings();
-    // Shows the window as the design does (maximized) or, with "Start As I Left It", as it
-    // was left: its place (moved onto a screen when it lies off every one) and maximized state.
-    void ShowAsLeft();
-    void SaveSettings();         // writes the settings of this run; at WM_DESTROY
-    void ToggleStartAsILeftIt(); // CMD_START_AS_I_LEFT_IT
-    RememberedSettings CurrentSettings() const;
-    // The designed start's settings, the switches as constructed (before anything is restored).
-    RememberedSettings DesignedSettings() const;
-    // The background picture file for slot 9: loaded and selected as command 443 does after a
-    // choice; false (nothing changed) when it is no picture.
-    bool LoadBackgroundFile(const char* path);
-
-    // ---- Systems kept: files and snapshots (app/system_files.cpp, app/rewind_control.cpp) -----
-    RunSettings CurrentRunSettings() const; // the window's values a system file holds
-    // The window's values from a system file: period, passes per tick, steps, the dialog's
-    // per-unit values, the body count; shown in the constants dialog.
-    void TakeRunSettings(const RunSettings& run);
-    JexPoint StartHintPosition() const; // px: where the start-up puts the hint line
-
-    // ---- The dialogs' texts ---------------------------------------------------------------------
-    // The values shown in the constants dialog (gValue from G, the three integers from the
-    // window's) and their dlgText entries.
-    void FormatDialogTexts();
-    // FormatDialogTexts, and the constants dialog (when it exists) shows them.
-    void ShowValuesInDialog();
-
-    // The dlgText entry that holds the last accepted text of a dialog control, and the one
-    // its text is read back into. Entries 0 .. 6 are the constants dialog's edits 16 .. 19,
-    // 29 .. 31 (read back into 16 .. 22); entries 7 .. 14 the mass maker's value fields
-    // 32 .. 38 and 46 (read back into 23 .. 30); 15 the mass maker's unit name, 16 its
-    // identifier. A control without an entry gets the spare last one.
-    FieldText& AcceptedText(int control);
-    FieldText& ReadBackText(int control);
 
     // ---- Fields of the window -------------------------------------------------------------------
     MassList* massList = nullptr;               // all bodies and text lines; owned
@@ -222,7 +125,8 @@ class GravityWindow : public Jex_WinObject {
     HWND hMasserDlg = nullptr;       // the mass maker dialog while it is open
     bool building = false;           // a system is being built: no repaint, step or resume
     int dlgInitPending = 0;          // the constants dialog is initialising itself
-    char dlgText[DLG_TEXT_SLOTS][DLG_TEXT_BYTES] = {}; // the dialogs' texts (AcceptedText)
+    // The dialogs' texts, by control through AcceptedText and ReadBackText (app/dialog_fields.h).
+    char dlgText[DLG_TEXT_SLOTS][DLG_TEXT_BYTES] = {};
     double gValue = 0.0;                       // G shown in the constants dialog, system units
     double secondsPerUnit = 0.0;               // s per system time unit
     double metersPerUnit = 0.0;                // m per system distance unit
@@ -235,27 +139,93 @@ class GravityWindow : public Jex_WinObject {
     double newVx = 0.0, newVy = 0.0, newVz = 0.0; // distance units per time unit
     double newRadius = 0.0;                       // km, collision radius
 
-    // The tick under way: its list, its passes made and the passes it was started with (it
-    // never runs more than loopsPerTick holds now, so lowering it ends a long tick early).
-    MassList* tickList = nullptr;
-    int64_t tickPassesDone = 0;
-    int64_t tickPassesWanted = 0;
+  private:
+    friend Simulation& RunOf(GravityWindow& window);
+    friend class GravityWindowTesting; // tests/app/gravity_window_testing.h
 
-    // ---- Remembered from one run to the next (app/window_settings.cpp) ---------------------
-    bool startAsILeftIt = false;       // View > "Start As I Left It" is checked
-    int layoutChoice = LAYOUT_STARTUP; // the layout chosen last: start-up, HiRes or LowRes
-    std::string backgroundFile;        // the picture file in backgrounds[FILE_BACKGROUND]
-    RememberedSettings designed;       // the designed start's: what a missing setting means
-    RememberedSettings restored;       // what RestoreSettings found, for ShowAsLeft
+    // ---- What the run and the features see of the window (RunHost) ----------------------
+    MassList* Bodies() const override { return massList; }
+    bool Building() const override { return building; }
+    RunSettings CurrentRunSettings() const override; // the window's values a system file holds
+    void TakeRunSettings(const RunSettings& run) override;
+    void TakeStepCount(int64_t steps) override;
+    JexPoint StartHintPosition() const override; // px: where the start-up puts the hint line
+    void SystemReplaced() override;              // the run starts again
+    void SystemRewound() override;
+    void StopMotion() override;  // ends a tick under way; when running: timerRunning = 0, killed
+    void StillRedraw() override; // redraw without a step, only paused, with bodies, not building
+    int PassesPerTick() const override { return loopsPerTick; }
+    void PassMade() override { ++totalSteps; }
+    void ShowTickFrame() override; // the frame that ends a tick made in slices
+    HWND Window() const override { return hWnd; }
+    HINSTANCE Instance() const override { return hInstance; }
+    const char* Caption() const override { return className; }
 
-    // The first frame's "click the green light ..." hint is still on screen: repaints of
-    // an unchanged scene keep it, the next frame drawn for any other reason replaces it.
-    bool startHintShown = false;
+    // ---- Menu commands (app/gravity_window_menu.cpp) ------------------------------------
+    void SelectDefaultBackground();   // CMD_DEFAULT_BACKGROUND
+    void ChooseBackgroundFile();      // CMD_BACKGROUND_FILE: a picture from a file
+    void ShowConstantsDialog();       // CMD_SHOW_CONSTANTS: the dialog in view mode
+    void SelectMethod(int newMethod); // CMD_EULER .. CMD_RELATIVISTIC, CMD_LEAPFROG, CMD_RK4
 
-    ConstantsDialog constantsDialog{*this};
-    MassMakerDialog massMakerDialog{*this};
+    // ---- New systems (build/gravity_window_new_system.cpp) ------------------------------
+    // CMD_SOLAR_SYSTEM_J2000: stops the motion and replaces the body list with the Solar
+    // System at J2000, in planetary units (chosen in the constants dialog too).
+    void BuildJ2000System();
+    void BeginBuild();  // building set, an empty new list, the page and StarCount reset
+    void FinishBuild(); // the counts, the two text lines, building cleared, a still frame
 
-    // ---- Window size (app/window_size.cpp) ---------------------------------------------------
+    // ---- Frames (view/gravity_window_frame.cpp) -----------------------------------------
+    // Composes one frame in frameDC and copies it below the tool bar of `target`: the
+    // backdrop, the status and hint texts, the background picture, the scene with the run's
+    // physics views.
+    void ComposeFrame(HDC target);
+    // Status line of the next frame into text slot 4: "T >> %ld, T=%-gs, ...".
+    void FormatStatusLine();
+    // The hint line's text: pause hint, resume hint or the key help, by the hot flags.
+    const char* HintText() const;
+    void DrawStartHint(HDC dc); // "click the green light ..." over the scene at (30, 50)
+
+    // ---- Run control (app/gravity_window_run.cpp) ---------------------------------------
+    bool HasBodies() const;  // massList exists and holds something
+    void StartMotion();      // sets the motion timer with timerInterval; timerRunning = 1
+    void SingleStep();       // DrawAlleMemDcCopy on a context of the window, once
+    void DrawCurrentFrame(); // DrawAllWithoutGravityUpdate on a context of the window
+    void ResumeCommand();    // CMD_RESUME: resume unless running, empty or building
+    void PauseCommand();     // CMD_PAUSE
+
+    // ---- Switches and the scene (app/gravity_window_physics.cpp) ------------------------
+    // The on/off switches, each known by its checkable menu item's command: "Start As I Left
+    // It" and the run's two physics views (the conservation line, E; the trails, T).
+    bool SwitchOn(int command) const;
+    void SetSwitch(int command, bool on); // with its check mark; nothing redrawn
+    void ToggleSwitch(int command);
+    // A left click at client (x, y) below the tool bar: selects the body under it in the
+    // scene, or ends the selection on empty space of the scene. False outside the scene.
+    bool ClickScene(int x, int y);
+
+    // ---- Remembered settings (app/gravity_window_settings.cpp) --------------------------
+    // Reads programSettings and applies what it holds, before the first frame: the folders,
+    // the switches and, with "Start As I Left It", the layout, background, method and timing.
+    void RestoreSettings();
+    // Shows the window as the design does (maximized) or, with "Start As I Left It", as it
+    // was left: its place (moved onto a screen when it lies off every one) and maximized state.
+    void ShowAsLeft();
+    void SaveSettings(); // writes the settings of this run; at WM_DESTROY
+    RememberedSettings CurrentSettings() const;
+    // The designed start's settings, the switches as constructed (before anything is restored).
+    RememberedSettings DesignedSettings() const;
+    // The background picture file for slot 9: loaded and selected as command 443 does after a
+    // choice; false (nothing changed) when it is no picture.
+    bool LoadBackgroundFile(const char* path);
+
+    // ---- The dialogs' values (app/gravity_window.cpp) -----------------------------------
+    // The values shown in the constants dialog (gValue from G, the three integers from the
+    // window's) and their dlgText entries.
+    void FormatDialogTexts();
+    // FormatDialogTexts, and the constants dialog (when it exists) shows them.
+    void ShowValuesInDialog();
+
+    // ---- Window size (app/gravity_window_size.cpp) --------------------------------------
     // WM_SIZE: while the window stays maximized as it was shown at start-up, the drawing area
     // keeps the work area's layout; once it is not, the layout follows the client size.
     void ClientResized(UINT kind, int clientWidth, int clientHeight);
@@ -272,24 +242,31 @@ class GravityWindow : public Jex_WinObject {
     // Moves the hint line as far as the layout of an oldWidth x oldHeight area moved the
     // message panel, and keeps it inside that panel.
     void MoveHintLine(unsigned oldWidth, unsigned oldHeight);
+
+    // ---- Remembered from one run to the next --------------------------------------------
+    bool startAsILeftIt = false;       // View > "Start As I Left It" is checked
+    int layoutChoice = LAYOUT_STARTUP; // the layout chosen last: start-up, HiRes or LowRes
+    std::string backgroundFile;        // the picture file in backgrounds[FILE_BACKGROUND]
+    RememberedSettings designed;       // the designed start's: what a missing setting means
+    RememberedSettings restored;       // what RestoreSettings found, for ShowAsLeft
+
+    // The first frame's "click the green light ..." hint is still on screen: repaints of
+    // an unchanged scene keep it, the next frame drawn for any other reason replaces it.
+    bool startHintShown = false;
+
     bool shownAtStartup = false;      // InitSpecial has shown the window maximized
     bool layoutFollowsClient = false; // the layout was made for the client area, not the desktop
     int fittedWidth = 0;              // px, client size of the last FitLayoutToClient
     int fittedHeight = 0;
 
-    SystemFiles systemFiles{*this};
-    RewindControl rewind{*this};
-
-    // The conservation line, trails and selection laid into every frame.
-    PhysicsOverlay physics;
-    bool conservationShown = false; // View > "Conservation" is checked: the line is drawn
-    bool trailsShown = false;       // View > "Trails" is checked: the trails are kept and drawn
-    MergeLogWindow mergeLogWindow{*this};
-    EnergyPlotWindow energyPlotWindow{*this};
+    ConstantsDialog constantsDialog{*this};
+    MassMakerDialog massMakerDialog{*this};
+    // The run: ticks in slices, the physics views, system files, rewind, merge log, plot.
+    Simulation run{*this, recentFolders, EvTickSlice};
 };
 
-// The name of an integrator as the status line shows it ("Euler", "Heun", ...).
-const char* IntegratorName(int method);
+// The run of the main window: its ticks, the physics views and the features they feed.
+Simulation& RunOf(GravityWindow& window);
 
 // The one main window, for the timer procedure and the dialog procedures. The window
 // procedure reaches the same object through the framework's ModlPtr.
@@ -298,10 +275,6 @@ extern GravityWindow* GPtr;
 // The timer procedure handed to the platform each time the motion timer is set; EvTimer
 // after InitSpecial.
 extern TIMERPROC lpfnTimerProc;
-// One tick: DrawAlleMemDcCopy of GPtr on a context of `window` (only the window is used).
-void EvTimer(HWND window, UINT msg, UINT_PTR id, DWORD time);
-// The slice timer's procedure: ContinueTick of GPtr.
-void EvTickSlice(HWND window, UINT msg, UINT_PTR id, DWORD time);
 
 // The frame bitmap, width x (height - barHeight) px; owned by the main window.
 extern HBITMAP aDCBitMap;

@@ -167,14 +167,14 @@ void MassMakerDialog::Init(HWND dialog) {
     win.newVx = RandomVelocity();
     win.newVy = RandomVelocity();
     win.newVz = RandomVelocity();
-    FieldText& units = win.AcceptedText(IDC_MASSER_UNITS);
+    FieldText& units = AcceptedText(win.dlgText, IDC_MASSER_UNITS);
     FormatSlot(units, "%s", UnitsName(sysUnits));
     for (const ValueField& f : kFields)
-        FormatSlot(win.AcceptedText(f.id), "%-5.3e", win.*f.value);
+        FormatSlot(AcceptedText(win.dlgText, f.id), "%-5.3e", win.*f.value);
     SetDlgItemTextA(dialog, IDC_MASSER_UNITS, units);
     for (int k = 7; k >= 0; --k)
-        SetDlgItemTextA(dialog, kFields[k].id, win.AcceptedText(kFields[k].id));
-    FieldText& identifier = win.AcceptedText(IDC_MASSER_ID);
+        SetDlgItemTextA(dialog, kFields[k].id, AcceptedText(win.dlgText, kFields[k].id));
+    FieldText& identifier = AcceptedText(win.dlgText, IDC_MASSER_ID);
     FormatSlot(identifier, "%3d", win.dlgMassCount);
     SetDlgItemTextA(dialog, IDC_MASSER_ID, identifier);
 }
@@ -187,8 +187,8 @@ void MassMakerDialog::ChooseClass(HWND dialog, int id) {
     CheckRadioButton(dialog, IDC_MASSER_STAR, IDC_MASSER_DEBRIS, id);
     massClass = id - IDC_MASSER_STAR;
     ProposeMass(massClass);
-    FieldText& mass = win.AcceptedText(IDC_MASSER_MASS);
-    FieldText& radius = win.AcceptedText(IDC_MASSER_RADIUS);
+    FieldText& mass = AcceptedText(win.dlgText, IDC_MASSER_MASS);
+    FieldText& radius = AcceptedText(win.dlgText, IDC_MASSER_RADIUS);
     FormatSlot(mass, "%-5.3e", win.newMass);
     FormatSlot(radius, "%-5.3e", win.newRadius);
     SetDlgItemTextA(dialog, IDC_MASSER_MASS, mass);
@@ -199,8 +199,8 @@ void MassMakerDialog::ChooseClass(HWND dialog, int id) {
 // and becomes the last accepted text; a refused one is replaced by the last accepted value
 // and text.
 void MassMakerDialog::Take(HWND dialog, int id, FieldEvent event) {
-    FieldText& accepted = win.AcceptedText(id);
-    const FieldVerdict v = Screen(id, event, win.ReadBackText(id));
+    FieldText& accepted = AcceptedText(win.dlgText, id);
+    const FieldVerdict v = Screen(id, event, ReadBackText(win.dlgText, id));
     if (!v) {
         ValueOf(id) = TextToDouble(accepted);
         fields.Restore(dialog, id, accepted);
@@ -213,7 +213,7 @@ void MassMakerDialog::Take(HWND dialog, int id, FieldEvent event) {
 }
 
 void MassMakerDialog::Leave(HWND dialog, int id) {
-    if (!DialogFields::Read(dialog, id, win.ReadBackText(id)))
+    if (!DialogFields::Read(dialog, id, ReadBackText(win.dlgText, id)))
         return; // empty: blocks NEXT
     Take(dialog, id, FieldEvent::LostFocus);
 }
@@ -222,18 +222,18 @@ void MassMakerDialog::Leave(HWND dialog, int id) {
 void MassMakerDialog::ScreenMassChange(HWND dialog) {
     if (fields.Restoring())
         return;
-    FieldText& typed = win.ReadBackText(IDC_MASSER_MASS);
+    FieldText& typed = ReadBackText(win.dlgText, IDC_MASSER_MASS);
     if (!DialogFields::Read(dialog, IDC_MASSER_MASS, typed))
         return;
     if (!Screen(IDC_MASSER_MASS, FieldEvent::Changed, typed))
-        fields.Restore(dialog, IDC_MASSER_MASS, win.AcceptedText(IDC_MASSER_MASS));
+        fields.Restore(dialog, IDC_MASSER_MASS, AcceptedText(win.dlgText, IDC_MASSER_MASS));
 }
 
 // NEXT: nothing happens while a field is empty; otherwise every field is taken and
 // the dialog ends with the body.
 void MassMakerDialog::Next(HWND dialog) {
     for (const ValueField& f : kFields) {
-        if (!DialogFields::Read(dialog, f.id, win.ReadBackText(f.id)))
+        if (!DialogFields::Read(dialog, f.id, ReadBackText(win.dlgText, f.id)))
             return;
     }
     for (const ValueField& f : kFields)

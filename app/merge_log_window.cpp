@@ -1,27 +1,39 @@
 // The merge log window: its lines from the list's log, and Close.
 #include "app/merge_log_window.h"
 
-#include "app/gravity_window.h"
+#include "app/run_host.h"
 #include "core/mass_list.h"
 #include "core/merge_log.h"
+#include "platform/api.h"
+#include "resources/resource_ids.h"
+
+namespace {
+
+// The merge log that made the last dialog: the one its procedure serves.
+MergeLogWindow* dialogOwner = nullptr;
+
+} // namespace
 
 MergeLogWindow::~MergeLogWindow() {
+    if (dialogOwner == this)
+        dialogOwner = nullptr;
     if (dialog && IsWindow(dialog))
         DestroyWindow(dialog);
 }
 
 INT_PTR MergeLogDlgProc(HWND dialog, UINT message, WPARAM w, LPARAM l) {
-    return GPtr ? GPtr->mergeLogWindow.Handle(dialog, message, w, l) : 0;
+    return dialogOwner ? dialogOwner->Handle(dialog, message, w, l) : 0;
 }
 
 void MergeLogWindow::Show() {
     if (!dialog || !IsWindow(dialog)) {
-        dialog = CreateDialogParamA(win.hInstance, MAKEINTRESOURCEA(MERGE_LOG_DIALOG), win.hWnd,
-                                    MergeLogDlgProc, 0);
+        dialogOwner = this;
+        dialog = CreateDialogParamA(host.Instance(), MAKEINTRESOURCEA(MERGE_LOG_DIALOG),
+                                    host.Window(), MergeLogDlgProc, 0);
         shown = 0;
         restart = true;
         if (!dialog) {
-            MessageBoxA(win.hWnd, "Unable to open the merge log window.", win.className,
+            MessageBoxA(host.Window(), "Unable to open the merge log window.", host.Caption(),
                         MB_ICONWARNING);
             return;
         }
@@ -33,7 +45,7 @@ void MergeLogWindow::Show() {
 void MergeLogWindow::Refresh() {
     if (!dialog || !IsWindow(dialog))
         return;
-    const MassList* list = win.massList;
+    const MassList* list = host.Bodies();
     const size_t logged = list ? list->merges.size() : 0;
     if (restart || logged < shown) {
         SendDlgItemMessageA(dialog, IDC_MERGE_LIST, LB_RESETCONTENT, 0, 0);
@@ -55,7 +67,7 @@ int MergeLogWindow::Handle(HWND d, UINT message, WPARAM w, LPARAM) {
     case WM_COMMAND:
         if (LOWORD(w) == IDCANCEL) {
             ShowWindow(d, SW_HIDE);
-            SetFocus(win.hWnd);
+            SetFocus(host.Window());
             return 1;
         }
         return 0;

@@ -7,11 +7,11 @@
 
 #include "platform/api_types.h"
 
-class GravityWindow;
+class RunHost;
 
 class MergeLogWindow {
   public:
-    explicit MergeLogWindow(GravityWindow& window) : win(window) {}
+    explicit MergeLogWindow(RunHost& runHost) : host(runHost) {}
     ~MergeLogWindow();
     MergeLogWindow(const MergeLogWindow&) = delete;
     MergeLogWindow& operator=(const MergeLogWindow&) = delete;
@@ -30,11 +30,12 @@ class MergeLogWindow {
     int Handle(HWND dialog, UINT message, WPARAM w, LPARAM l);
 
   private:
-    GravityWindow& win;
+    RunHost& host;
     HWND dialog = nullptr;
     size_t shown = 0;     // merges listed
     bool restart = false; // the list must be emptied before the next lines
 };
 
-// Dialog procedure of template 130: forwards every message to the main window's merge log.
+// Dialog procedure of template 130: forwards every message to the merge log whose dialog it is
+// (the program has one).
 INT_PTR MergeLogDlgProc(HWND dialog, UINT message, WPARAM w, LPARAM l);

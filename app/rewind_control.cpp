@@ -3,15 +3,17 @@
 
 #include <new>
 
-#include "app/gravity_window.h"
+#include "app/run_host.h"
 #include "core/mass_list.h"
 #include "core/system_state.h"
+#include "platform/api.h"
 
 void RewindControl::Record() {
-    if (win.building || !win.massList)
+    MassList* list = host.Bodies();
+    if (host.Building() || !list)
         return;
     try {
-        ring.Record(*win.massList, win.CurrentRunSettings());
+        ring.Record(*list, host.CurrentRunSettings());
     } catch (const std::bad_alloc&) {
         ring.Clear(); // what it held is worth less than the memory the run needs
     }
@@ -22,31 +24,32 @@ void RewindControl::Clear() {
 }
 
 void RewindControl::Back() {
-    if (win.building || !win.HasBodies())
+    MassList* list = host.Bodies();
+    if (host.Building() || !list || list->count == 0)
         return;
-    win.StopMotion();
-    Show(ring.Back(*win.massList));
+    host.StopMotion();
+    Show(ring.Back(*list));
 }
 
 void RewindControl::Forward() {
-    if (win.building || !win.HasBodies())
+    MassList* list = host.Bodies();
+    if (host.Building() || !list || list->count == 0)
         return;
-    win.StopMotion();
-    Show(ring.Forward(*win.massList));
+    host.StopMotion();
+    Show(ring.Forward(*list));
 }
 
 void RewindControl::Show(const SystemDescription* snapshot) {
     if (snapshot) {
         try {
-            RestoreSnapshot(*snapshot, *win.massList);
-            win.totalSteps = snapshot->run.totalSteps;
-            win.SystemRewound(); // the drifts count from the moment shown
+            RestoreSnapshot(*snapshot, *host.Bodies());
             // The snapshot brings back the G and units it ran with; the dialog shows them.
-            win.ShowValuesInDialog();
+            host.TakeStepCount(snapshot->run.totalSteps);
+            host.SystemRewound(); // the drifts count from the moment shown
         } catch (const std::bad_alloc&) {
-            MessageBoxA(win.hWnd, "There is not enough memory to rewind.", win.className,
+            MessageBoxA(host.Window(), "There is not enough memory to rewind.", host.Caption(),
                         MB_OK | MB_ICONWARNING);
         }
     }
-    win.StillRedraw();
+    host.StillRedraw();
 }

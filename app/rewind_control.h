@@ -6,11 +6,11 @@
 
 #include "core/snapshot_ring.h"
 
-class GravityWindow;
+class RunHost;
 
 class RewindControl {
   public:
-    explicit RewindControl(GravityWindow& window) : win(window) {}
+    explicit RewindControl(RunHost& runHost) : host(runHost) {}
     RewindControl(const RewindControl&) = delete;
     RewindControl& operator=(const RewindControl&) = delete;
 
@@ -27,6 +27,6 @@ class RewindControl {
   private:
     void Show(const SystemDescription* snapshot);
 
-    GravityWindow& win;
+    RunHost& host;
     SnapshotRing ring;
 };

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <new>
 
-#include "app/gravity_window.h"
+#include "app/run_host.h"
 #include "build/presets.h"
 #include "core/mass_list.h"
 #include "core/system_file.h"
@@ -18,8 +18,8 @@ constexpr const char* DEFAULT_NAME = "system.gravity";
 
 } // namespace
 
-SystemFiles::SystemFiles(GravityWindow& window)
-    : win(window), chooser("System files", "gravity", window.recentFolders) {}
+SystemFiles::SystemFiles(RunHost& runHost, JexRecentFolders& folders)
+    : host(runHost), chooser("System files", "gravity", folders) {}
 
 std::string SystemFiles::Describe(const SystemFileError& e) {
     std::string text = e.file + "\n";
@@ -29,33 +29,33 @@ std::string SystemFiles::Describe(const SystemFileError& e) {
 }
 
 void SystemFiles::SaveAs() {
-    if (win.building || !win.massList)
+    if (host.Building() || !host.Bodies())
         return;
     try {
         // Taken now, between two ticks: the motion goes on while the chooser is open, and
         // the file holds what was shown when the command came.
-        const SystemDescription d = CaptureSystem(*win.massList, win.CurrentRunSettings());
-        const char* path = chooser.ChooseToSave(win.hWnd, SAVE_TITLE, DEFAULT_NAME);
+        const SystemDescription d = CaptureSystem(*host.Bodies(), host.CurrentRunSettings());
+        const char* path = chooser.ChooseToSave(host.Window(), SAVE_TITLE, DEFAULT_NAME);
         if (!path)
             return;
         SystemFileError error;
         if (!WriteSystemFile(path, d, error)) {
             const std::string text = "The system was not saved:\n" + Describe(error) +
                                      "\n\nA file that was there keeps what it held.";
-            MessageBoxA(win.hWnd, text.c_str(), SAVE_TITLE, MB_OK | MB_ICONWARNING);
+            MessageBoxA(host.Window(), text.c_str(), SAVE_TITLE, MB_OK | MB_ICONWARNING);
         }
     } catch (const std::bad_alloc&) {
-        MessageBoxA(win.hWnd, "There is not enough memory to save the system.", SAVE_TITLE,
+        MessageBoxA(host.Window(), "There is not enough memory to save the system.", SAVE_TITLE,
                     MB_OK | MB_ICONWARNING);
     }
 }
 
 void SystemFiles::Open() {
-    if (win.building || !win.massList)
+    if (host.Building() || !host.Bodies())
         return;
-    const char* path = chooser.ChooseToOpen(win.hWnd, OPEN_TITLE);
+    const char* path = chooser.ChooseToOpen(host.Window(), OPEN_TITLE);
     // Ticks and posted commands ran while the chooser was open.
-    if (!path || win.building || !win.massList)
+    if (!path || host.Building() || !host.Bodies())
         return;
     SystemDescription d;
     SystemFileError error;
@@ -68,16 +68,16 @@ void SystemFiles::Open() {
     if (!read) {
         const std::string text = "The system file was not opened:\n" + Describe(error) +
                                  "\n\nThe running system goes on as it was.";
-        MessageBoxA(win.hWnd, text.c_str(), OPEN_TITLE, MB_OK | MB_ICONWARNING);
+        MessageBoxA(host.Window(), text.c_str(), OPEN_TITLE, MB_OK | MB_ICONWARNING);
         return;
     }
     if (PutInForce(d))
-        win.StillRedraw();
+        host.StillRedraw();
 }
 
 bool SystemFiles::OpenAtStart(const char* commandLine) {
     openedAtStart = false;
-    if (!commandLine || !*commandLine || !win.massList)
+    if (!commandLine || !*commandLine || !host.Bodies())
         return false;
     SystemDescription d;
     SystemFileError error;
@@ -108,24 +108,24 @@ void SystemFiles::ReportStartFailure() {
         return;
     const std::string text = std::move(startFailure);
     startFailure.clear();
-    MessageBoxA(nullptr, text.c_str(), win.className, MB_OK | MB_ICONWARNING);
+    MessageBoxA(nullptr, text.c_str(), host.Caption(), MB_OK | MB_ICONWARNING);
 }
 
 bool SystemFiles::PutInForce(const SystemDescription& d) {
-    win.StopMotion();
+    host.StopMotion();
+    MassList& list = *host.Bodies();
     try {
-        ApplySystem(d, *win.massList);
+        ApplySystem(d, list);
     } catch (const std::bad_alloc&) {
         return false; // nothing has changed
     }
     try {
-        PlaceTextLines(*win.massList, win.StartHintPosition());
+        PlaceTextLines(list, host.StartHintPosition());
     } catch (const std::bad_alloc&) {
         // As after a build: without memory for a text line the file lacks, the system runs
         // without it.
     }
-    win.rewind.Clear();
-    win.TakeRunSettings(d.run);
-    win.SystemReplaced();
+    host.TakeRunSettings(d.run);
+    host.SystemReplaced(); // the ring of snapshots emptied too
     return true;
 }

@@ -7,7 +7,8 @@
 
 #include "framework/jex_file_chooser.h"
 
-class GravityWindow;
+class JexRecentFolders;
+class RunHost;
 struct SystemDescription;
 struct SystemFileError;
 
@@ -16,7 +17,8 @@ inline constexpr size_t MAX_WINDOW_BODIES = 1440;
 
 class SystemFiles {
   public:
-    explicit SystemFiles(GravityWindow& window);
+    // `folders` keeps the chooser's folder with the window's other choosers.
+    SystemFiles(RunHost& host, JexRecentFolders& folders);
     SystemFiles(const SystemFiles&) = delete;
     SystemFiles& operator=(const SystemFiles&) = delete;
 
@@ -38,15 +40,15 @@ class SystemFiles {
     const JexFileChooser& Chooser() const { return chooser; }
 
   private:
-    // Puts a checked description in force: paused, the ring emptied, the text lines where
-    // the window's layout puts them, the window's values and the constants dialog taken
-    // from it. False (and nothing changed) when memory runs out.
+    // Puts a checked description in force: paused, the text lines where the window's layout
+    // puts them, the window's values and the constants dialog taken from it, the run started
+    // again (RunHost::SystemReplaced). False (and nothing changed) when memory runs out.
     bool PutInForce(const SystemDescription& d);
     // "<file>\nline N: what is wrong" for a warning box.
     static std::string Describe(const SystemFileError& e);
 
-    GravityWindow& win;
-    JexFileChooser chooser; // its folder kept with the window's other choosers
+    RunHost& host;
+    JexFileChooser chooser;
     bool openedAtStart = false;
     std::string startFailure; // the warning for a refused start file, until shown
 };

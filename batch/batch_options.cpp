@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/method_table.h"
 #include "core/system_file_schema.h"
 
 namespace {
@@ -53,6 +54,48 @@ constexpr const char* PRESETS[] = {"cluster", "solar", "j2000"};
 constexpr int PRESET_CODES[] = {PRESET_CLUSTER, PRESET_SOLAR, PRESET_J2000};
 const NameTable PRESET_NAMES{PRESETS, 3};
 
+// The value of --method: every method's file name.
+std::string MethodValues() {
+    std::string values;
+    for (const MethodRow& row : MethodRows())
+        values += std::string(values.empty() ? "" : "|") + row.fileName;
+    return values;
+}
+
+// "a", "a and b", "a, b and c".
+std::string Listed(const std::vector<const char*>& names) {
+    std::string list;
+    for (size_t i = 0; i < names.size(); ++i)
+        list += std::string(i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return list;
+}
+
+// The manual's paragraph of --method: which methods compute as another, and what each
+// method with a description is.
+std::string MethodHelp() {
+    std::vector<std::string> clauses;
+    for (const MethodRow& target : MethodRows()) {
+        std::vector<const char*> alike;
+        for (const MethodRow& row : MethodRows())
+            if (row.computesAs == target.code && row.code != target.code)
+                alike.push_back(row.fileName);
+        if (!alike.empty())
+            clauses.push_back(Listed(alike) + (alike.size() == 1 ? " computes" : " compute") +
+                              " as " + target.fileName + " does");
+    }
+    for (const MethodRow& row : MethodRows())
+        if (row.about)
+            clauses.push_back(std::string(row.fileName) + " is " + row.about);
+    std::string help = std::string("Integration method (default: the file's, else ") +
+                       MethodOf(METHOD_EULER).fileName + ").";
+    for (size_t i = 0; i < clauses.size(); ++i)
+        help += (i == 0 ? " " : "; ") + clauses[i];
+    return help + (clauses.empty() ? "" : ".");
+}
+
+const std::string METHOD_VALUES = MethodValues();
+const std::string METHOD_HELP = MethodHelp();
+
 // The options in the order of the usage line. Later ones extend this table only.
 const BatchOption OPTIONS[] = {
     {"--preset", "cluster|solar|j2000",
@@ -80,10 +123,7 @@ const BatchOption OPTIONS[] = {
      [](BatchOptions& o, std::string_view v) {
          return Whole(v, "--passes", 0, INT64_MAX, o.passes);
      }},
-    {"--method", "euler|heun|runge-kutta|relativistic|leapfrog|rk4",
-     "Integration method (default: the file's, else euler). runge-kutta and relativistic "
-     "compute as euler does; leapfrog is the kick-drift-kick leapfrog (second order, its "
-     "energy error bounded), rk4 the classical fourth-order Runge-Kutta method.",
+    {"--method", METHOD_VALUES.c_str(), METHOD_HELP.c_str(),
      [](BatchOptions& o, std::string_view v) {
          return Named(v, "--method", METHOD_NAMES, o.method);
      }},

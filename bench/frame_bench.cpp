@@ -133,32 +133,34 @@ BENCHMARK(BM_Frame)->Arg(336)->Arg(1440)->Unit(benchmark::kMillisecond);
 // drawing alone.
 void FillTrails(GravityWindow& w, int bodies) {
     FillCluster(w, bodies);
-    w.SystemReplaced();
-    w.SetTrailsShown(true);
-    w.SetConservationShown(true);
-    w.SyncPhysicsSwitches();
+    Simulation& run = RunOf(w);
+    run.SystemReplaced();
+    PhysicsOverlay& physics = run.Physics();
+    physics.SetTrailsShown(true);
+    physics.SetConservationShown(true);
     for (int i = 0; i < TrailStore::LENGTH; ++i) {
         w.massList->UpdateAll();
-        w.physics.AfterPass(*w.massList);
+        physics.AfterPass(*w.massList);
     }
-    w.physics.AfterPasses(*w.massList);
+    physics.AfterPasses(*w.massList);
     for (Mass* o = w.massList->head; o; o = o->next)
         if (!o->IsTextLine() && !o->condemned) {
-            w.physics.Select(o);
+            physics.Select(o);
             break;
         }
 }
 
 void TrailCounters(benchmark::State& state, GravityWindow& w) {
+    PhysicsOverlay& physics = RunOf(w).Physics();
     long positions = 0;
-    for (int i = 0; i < w.physics.Trails().Count(); ++i)
-        positions += w.physics.Trails().At(i).count;
+    for (int i = 0; i < physics.Trails().Count(); ++i)
+        positions += physics.Trails().At(i).count;
     state.counters["bodies"] = static_cast<double>(w.massList->count - 2);
     state.counters["positions"] = static_cast<double>(positions);
-    state.counters["trail MiB"] = w.physics.Trails().BytesHeld() / 1048576.0;
-    w.SetTrailsShown(false);
-    w.SetConservationShown(false);
-    w.physics.Select(nullptr);
+    state.counters["trail MiB"] = physics.Trails().BytesHeld() / 1048576.0;
+    physics.SetTrailsShown(false);
+    physics.SetConservationShown(false);
+    physics.Select(nullptr);
 }
 
 void BM_FrameWithTrails(benchmark::State& state) {
@@ -173,9 +175,10 @@ void BM_TrailsAlone(benchmark::State& state) {
     GravityWindow* w = BenchWindow();
     FillTrails(*w, static_cast<int>(state.range(0)));
     SetFastPassThreads(static_cast<int>(state.range(1)));
-    DrawTrails(w->physics.Trails(), *w->massList, *w->frameDC);
+    const TrailStore& trails = RunOf(*w).Physics().Trails();
+    DrawTrails(trails, *w->massList, *w->frameDC);
     for (auto _ : state)
-        DrawTrails(w->physics.Trails(), *w->massList, *w->frameDC);
+        DrawTrails(trails, *w->massList, *w->frameDC);
     state.counters["threads"] = FastPassThreads();
     SetFastPassThreads(0);
     TrailCounters(state, *w);

@@ -19,23 +19,40 @@ function(gravity_layer library)
                              PRIVATE ${GRAVITY_INCLUDE_ROOT}/${library}-private)
 endfunction()
 
-# gravity_sources(<library> [PRIVATE] <file>...): files of the current folder that belong to
-# <library>. Sources (.cpp) are compiled into it; every other file is a header, linked into
-# its include tree (PRIVATE: into the tree only the library itself and gravity_private_headers
-# users see).
+# gravity_part(<part> <library>): an object library whose objects are compiled into <library>,
+# which stays the one that others link. Its sources see <library>'s include trees, public and
+# private, and a private tree of the part's own that neither <library>'s other sources nor its
+# other parts see: two parts share only what <library>'s private tree holds.
+function(gravity_part part library)
+  add_library(${part} OBJECT)
+  file(REMOVE_RECURSE ${GRAVITY_INCLUDE_ROOT}/${part}-private)
+  file(MAKE_DIRECTORY ${GRAVITY_INCLUDE_ROOT}/${part}-private)
+  target_include_directories(${part} PRIVATE ${GRAVITY_INCLUDE_ROOT}/${part}-private
+                             ${GRAVITY_INCLUDE_ROOT}/${library}-private
+                             ${GRAVITY_INCLUDE_ROOT}/${library})
+  target_sources(${library} PRIVATE $<TARGET_OBJECTS:${part}>)
+  set_property(TARGET ${library} APPEND PROPERTY GRAVITY_PARTS ${part})
+endfunction()
+
+# gravity_sources(<library> [PRIVATE] <file>...): files of the current folder or its subfolders
+# that belong to <library> (or part). Sources (.cpp) are compiled into it; every other file is
+# a header, linked into its include tree under its own folder (PRIVATE: into the tree only the
+# library itself and gravity_private_headers users see).
 function(gravity_sources library)
   set(tree ${library})
   if(ARGV1 STREQUAL "PRIVATE")
     set(tree ${library}-private)
     list(REMOVE_AT ARGN 0)
   endif()
-  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  file(RELATIVE_PATH lists ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   foreach(file IN LISTS ARGN)
     get_filename_component(path ${file} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
     if(NOT EXISTS ${path})
-      message(FATAL_ERROR "${folder}/CMakeLists.txt names ${file}, which does not exist")
+      message(FATAL_ERROR "${lists}/CMakeLists.txt names ${file}, which does not exist")
     endif()
     get_filename_component(name ${path} NAME)
+    get_filename_component(directory ${path} DIRECTORY)
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${directory})
     if(name MATCHES "\\.cpp$")
       target_sources(${library} PRIVATE ${path})
     else()
@@ -46,9 +63,16 @@ function(gravity_sources library)
 endfunction()
 
 # gravity_private_headers(<target> <library>): lets <target> see <library>'s private headers
-# too (the testing library reaches into the platform's internals).
+# too, its parts' included (the testing library reaches into the platform's internals).
 function(gravity_private_headers target library)
-  target_include_directories(${target} PRIVATE ${GRAVITY_INCLUDE_ROOT}/${library}-private)
+  get_target_property(parts ${library} GRAVITY_PARTS)
+  set(trees ${library})
+  if(parts)
+    list(APPEND trees ${parts})
+  endif()
+  list(TRANSFORM trees PREPEND ${GRAVITY_INCLUDE_ROOT}/)
+  list(TRANSFORM trees APPEND -private)
+  target_include_directories(${target} PRIVATE ${trees})
 endfunction()
 
 # gravity_folder_includes(<target> <folder>...): lets a test, benchmark or fuzz program

@@ -8,6 +8,7 @@
 #include "core/mass.h"
 #include "core/mass_list.h"
 #include "core/merge_log.h"
+#include "core/simd_width.h"
 #include "core/thread_pool.h"
 #include "core/units.h"
 
@@ -66,9 +67,7 @@ double RowSumDefault(const double* x, const double* y, const double* z, const do
     return RowSumBody(x, y, z, m, t, i, n);
 }
 
-// The widths are chosen at run time by a plain check of the processor rather than by an
-// ifunc resolver: the dynamic loader runs resolvers before a sanitizer's runtime is ready,
-// and ThreadSanitizer builds crashed there.
+// The widest the processor runs of these (core/simd_width.h) is taken.
 #if defined(__x86_64__)
 __attribute__((target("avx2"))) double RowSumAvx2(const double* x, const double* y, const double* z,
                                                   const double* m, const double* t, int i, int n) {
@@ -84,10 +83,10 @@ __attribute__((target("avx512f"))) double RowSumAvx512(const double* x, const do
 
 RowSumFn PickRowSum() {
 #if defined(__x86_64__)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f"))
+    const int lanes = WidestLanes();
+    if (lanes >= 8)
         return &RowSumAvx512;
-    if (__builtin_cpu_supports("avx2"))
+    if (lanes >= 4)
         return &RowSumAvx2;
 #endif
     return &RowSumDefault;

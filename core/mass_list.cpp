@@ -4,10 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/fast_pass.h"
 #include "core/kind_table.h"
-#include "core/staged_fast.h"
-#include "core/staged_pass.h"
 #include "core/system_state.h"
 #include "core/units.h"
 #include "view/geometry.h" // the drawing-area sizes the pan steps derive from
@@ -103,28 +100,22 @@ int MassList::UpdateAll() {
     return Guarded([this] { return AnyPass(); });
 }
 
+PassState& MassList::StateOf(const PassForm& form) {
+    for (KeptState& k : states)
+        if (k.form == &form)
+            return *k.state;
+    states.push_back(KeptState{&form, form.makeState()});
+    return *states.back().state;
+}
+
 int MassList::AnyPass() {
-    if (IsStagedMethod(method)) {
-        if (fastPath) {
-            if (!staged)
-                staged = std::make_unique<StagedFastPass>();
-            if (staged->Run(*this, method)) {
-                ++fastPasses;
-                return 0;
-            }
-        }
-        StagedPassLiteral(*this, method);
-        return 0;
+    const MethodRow& row = MethodOf(method);
+    PassState& state = StateOf(*row.form);
+    if (fastPath && row.form->fast(*this, row, state)) {
+        ++fastPasses;
+        return 0; // every Update returns 0
     }
-    if (fastPath) {
-        if (!fast)
-            fast = std::make_unique<FastPass>();
-        if (fast->Run(*this)) {
-            ++fastPasses;
-            return 0; // every Update returns 0
-        }
-    }
-    return LiteralPass();
+    return row.form->literal(*this, row, state);
 }
 
 template <class Step> void MassList::WalkRemoving(Step step) {
@@ -148,10 +139,11 @@ int MassList::UpdateAllLiteral() {
 }
 
 int MassList::LiteralPass() {
-    if (IsStagedMethod(method)) {
-        StagedPassLiteral(*this, method);
-        return 0; // no Update is called
-    }
+    const MethodRow& row = MethodOf(method);
+    return row.form->literal(*this, row, StateOf(*row.form));
+}
+
+int MassList::StepEveryBody() {
     int sum = 0;
     WalkRemoving([&sum](Mass* o) { sum += o->Update(); });
     // Every body moves at once, so all of them attracted each other from the old positions.

@@ -2,6 +2,7 @@
 // snapshot back in force under the view the user has now.
 #include "core/snapshot_ring.h"
 
+#include <string>
 #include <utility>
 
 #include "core/mass.h"
@@ -10,8 +11,15 @@
 #include "core/units.h"
 
 size_t SnapshotRing::BytesOf(const SystemDescription& d) {
+    // A name longer than a string holds inside itself has storage of its own.
+    static const size_t inside = std::string().capacity();
+    size_t names = 0;
+    for (const SystemObject& o : d.objects) {
+        if (o.name.capacity() > inside)
+            names += o.name.capacity() + 1;
+    }
     return sizeof(SystemDescription) + d.objects.capacity() * sizeof(SystemObject) +
-           d.merges.capacity() * sizeof(MergeRecord);
+           d.merges.capacity() * sizeof(MergeRecord) + names;
 }
 
 void SnapshotRing::DropNewest() {

@@ -46,7 +46,7 @@ class SnapshotRing {
     const SystemDescription& At(size_t i) const { return snapshots[i]; } // 0: the oldest
     std::optional<size_t> Shown() const { return shown; } // index of the one shown, if any
 
-    // Memory a snapshot takes: the description and its objects' storage.
+    // Memory a snapshot takes: the description, its objects' storage and their names' own.
     static size_t BytesOf(const SystemDescription& d);
 
   private:

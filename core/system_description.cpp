@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "core/body_name.h"
 #include "core/kind_table.h"
 #include "core/kinds.h"
 #include "core/mass.h"
@@ -131,6 +132,8 @@ Problem CheckTextLine(const SystemObject& o, size_t i) {
     }
     if (o.condemned || o.absorber != 0)
         return ObjectProblem(i, "condemned", "a text line is never absorbed");
+    if (!o.name.empty())
+        return ObjectProblem(i, "name", "a text line has no name");
     if (o.line != LINE_STATUS && o.line != LINE_HINT)
         return ObjectProblem(i, "line", "a text line names its line: status or hint");
     return std::nullopt;
@@ -162,6 +165,8 @@ Problem CheckBody(const SystemObject& o, size_t i) {
         return ObjectProblem(i, "absorber", "a body does not absorb itself");
     if (o.absorber != 0 && !o.condemned)
         return ObjectProblem(i, "absorber", "a body that is not condemned has no absorber");
+    if (std::string why = BodyNameProblem(o.name); !why.empty())
+        return ObjectProblem(i, "name", why);
     return std::nullopt;
 }
 
@@ -256,6 +261,7 @@ Mass* MakeObject(const SystemObject& o) {
     b->prevPos = JexPoint(o.prevX, o.prevY, o.prevZ, true);
     b->size = o.size;
     b->condemned = o.condemned;
+    b->name = o.name;
     return b.release();
 }
 
@@ -353,6 +359,7 @@ SystemDescription CaptureSystem(const MassList& list, const RunSettings& run) {
         o.size = m->size;
         o.condemned = m->condemned;
         o.absorber = m->absorber ? m->absorber->id : 0;
+        o.name = m->name;
         if (m == msgDisplay)
             o.line = LINE_STATUS;
         else if (m == msgStatus)

@@ -67,6 +67,7 @@ struct SystemObject {
     bool condemned = false; // absorbed in the last pass; leaves at the start of the next
     int64_t absorber = 0;   // id of the body absorbing this one, 0 for none
     int line = LINE_NONE;   // LINE_STATUS or LINE_HINT for text lines
+    std::string name;       // UTF-8 (core/body_name.h); empty: unnamed, always for text lines
 };
 
 struct SystemDescription {

@@ -37,11 +37,14 @@ int ColumnCount() {
     return n;
 }
 
-// Reads a field into a value of the description: a coded value by its names, a number
-// otherwise.
+// Reads a field into a value of the description: a coded value by its names, a text as it
+// stands (CheckSystem judges it), a number otherwise.
 template <class T>
 std::string ReadValue(std::string_view text, const char* name, T& field, const NameTable* names) {
-    if constexpr (std::is_same_v<T, int>) {
+    if constexpr (std::is_same_v<T, std::string>) {
+        field.assign(text);
+        return {};
+    } else if constexpr (std::is_same_v<T, int>) {
         return names ? ReadName(text, name, *names, field)
                      : std::string(name) + " has no reading"; // every int is coded
     } else {

@@ -105,12 +105,17 @@ template <class O, class V> void VisitColumns(O& o, V&& v) {
     v("condemned", o.condemned, nullptr);
     v("absorber", o.absorber, nullptr);
     v("line", o.line, &LINE_NAMES);
+    v("name", o.name, nullptr);
 }
+
+// The column of the bodies' names: written only when a body has a name, so that a system
+// without names is written as before names existed.
+inline constexpr std::string_view NAME_COLUMN = "name";
 
 // The values of the optional columns for an object whose required columns are read: what
 // a body made with these values by its kind's constructor holds (previous position =
-// position, the kind's glyph size, not condemned); zeros for a text line, which names no
-// line then.
+// position, the kind's glyph size, not condemned, unnamed); zeros for a text line, which
+// names no line then.
 void ApplyColumnDefaults(SystemObject& o);
 
 // A text line keeps whole pixels and zeros, which have no sign in the list: a -0 read for

@@ -1,5 +1,6 @@
 // The system file's writer: the text of a description, and its atomic replacement of the
 // file on disk.
+#include <algorithm>
 #include <type_traits>
 
 #include "core/system_file.h"
@@ -10,7 +11,9 @@
 namespace {
 
 template <class T> void AppendValue(std::string& out, const T& field, const NameTable* names) {
-    if constexpr (std::is_same_v<T, int>) {
+    if constexpr (std::is_same_v<T, std::string>) {
+        out += field;
+    } else if constexpr (std::is_same_v<T, int>) {
         const char* name = names ? NameOfCode(*names, field) : nullptr;
         if (name)
             out += name;
@@ -67,9 +70,14 @@ std::string FormatSystemText(const SystemDescription& d) {
     AppendNumber(out, static_cast<int64_t>(d.objects.size()));
     out += '\n';
 
+    const bool named = std::any_of(d.objects.begin(), d.objects.end(),
+                                   [](const SystemObject& o) { return !o.name.empty(); });
+    const auto written = [named](const char* column) { return named || column != NAME_COLUMN; };
     const SystemObject columns;
     bool first = true;
     VisitColumns(columns, [&](const char* name, const auto&, const NameTable*) {
+        if (!written(name))
+            return;
         out += first ? "" : ",";
         out += name;
         first = false;
@@ -77,7 +85,9 @@ std::string FormatSystemText(const SystemDescription& d) {
     out += '\n';
     for (const SystemObject& o : d.objects) {
         first = true;
-        VisitColumns(o, [&](const char*, const auto& field, const NameTable* names) {
+        VisitColumns(o, [&](const char* name, const auto& field, const NameTable* names) {
+            if (!written(name))
+                return;
             out += first ? "" : ",";
             AppendValue(out, field, names);
             first = false;

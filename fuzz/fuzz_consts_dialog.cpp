@@ -149,7 +149,7 @@ void CheckValues(const std::string& step) {
 // stayed must read as a finite number.
 void CheckEdit(int k, const std::string& typed, bool screened, const std::string& step) {
     const std::string shown = FuzzItemText(dialog, kEdits[k]);
-    const std::string slot = win->AcceptedText(kEdits[k]);
+    const std::string slot = AcceptedText(win->dlgText, kEdits[k]);
     FUZZ_CHECK(shown == typed || shown == slot,
                step + ": edit " + std::to_string(kEdits[k]) + " shows \"" + shown + "\"");
     if (screened && shown == typed && shown != slot && !typed.empty()) {
@@ -176,7 +176,7 @@ void RunActions(const std::vector<std::string>& lines) {
         }
         case 1: // leave the G edit
             Command(IDC_CONST_G, EN_KILLFOCUS);
-            FUZZ_CHECK(FuzzItemText(dialog, IDC_CONST_G) == win->AcceptedText(IDC_CONST_G),
+            FUZZ_CHECK(FuzzItemText(dialog, IDC_CONST_G) == AcceptedText(win->dlgText, IDC_CONST_G),
                        step + ": G edit does not show its accepted text after leaving it");
             break;
         case 2:

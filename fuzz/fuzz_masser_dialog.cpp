@@ -64,7 +64,7 @@ void Reset() {
     massClass = start.massClass;
     CheckRadioButton(dialog, IDC_MASSER_STAR, IDC_MASSER_DEBRIS, IDC_MASSER_STAR + massClass);
     for (int k = 7; k >= 0; --k)
-        SetDlgItemTextA(dialog, kFields[k], win->AcceptedText(kFields[k]));
+        SetDlgItemTextA(dialog, kFields[k], AcceptedText(win->dlgText, kFields[k]));
 }
 
 void Command(int id, WORD code) {
@@ -78,7 +78,7 @@ void CheckValues(const std::string& step) {
         const double v = *Values(*win, k);
         const std::string field = step + ": field " + std::to_string(kFields[k]);
         FUZZ_CHECK(std::isfinite(v), field + " holds " + std::to_string(v));
-        const char* slot = win->AcceptedText(kFields[k]);
+        const char* slot = AcceptedText(win->dlgText, kFields[k]);
         FUZZ_CHECK(std::memchr(slot, '\0', DLG_TEXT_BYTES) != nullptr,
                    field + ": slot not terminated");
         const double back = FuzzReadDouble(slot);
@@ -119,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             SetDlgItemTextA(dialog, kFields[k], bytes.c_str());
             const std::string text = TestTextAsShown(bytes); // what the field holds
             const std::string shown = FuzzItemText(dialog, kFields[k]);
-            if (k == 0 && shown != win->AcceptedText(IDC_MASSER_MASS)) {
+            if (k == 0 && shown != AcceptedText(win->dlgText, IDC_MASSER_MASS)) {
                 FUZZ_CHECK(shown == text, step + ": mass field shows \"" + shown + "\"");
                 const double v = FuzzReadDouble(text.substr(0, 18).c_str());
                 FUZZ_CHECK(text.empty() || (std::isfinite(v) && v >= 1e-40),
@@ -132,7 +132,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const bool empty = FuzzItemText(dialog, kFields[k]).empty();
             Command(kFields[k], EN_KILLFOCUS);
             if (!empty)
-                FUZZ_CHECK(FuzzItemText(dialog, kFields[k]) == win->AcceptedText(kFields[k]),
+                FUZZ_CHECK(FuzzItemText(dialog, kFields[k]) ==
+                               AcceptedText(win->dlgText, kFields[k]),
                            step + ": a field left does not show its accepted text");
             break;
         }

@@ -1,5 +1,5 @@
 // Test seams that read the pixels of any DC or bitmap.
-#include "platform/gdi_internal.h"
+#include "platform/gdi/gdi_internal.h"
 #include "platform/testing.h"
 
 using namespace gdi;

@@ -1,13 +1,14 @@
 // The structs behind the platform's opaque handles, and the hooks its parts share (Qt inside).
 //
-// Who implements what:
-//   windows, messages, loop, timers, keys, dialogs, menus, accelerators, message boxes, the
-//   file chooser, resources, the handle registry, BeginPaint/EndPaint: "platform"
-//   (application, handles, resources, window*, paint, loop, timers, keys, dialog*, menu,
-//   message_box, file_dialog, format .cpp);
-//   GDI (DCs, objects, drawing, blits, palettes), pictures, icons, cursors, system values,
-//   GetDC/ReleaseDC: platform/gdi*.cpp, image*.cpp, system_values.cpp owned by "gdi";
-//   the test seams (testing.cpp, gdi_testing.cpp) form the testing library, apart.
+// The platform is two parts that see each other only through this header (and api_text.h):
+//   user/ (windows, messages, loop, timers, keys, dialogs, menus, accelerators, message boxes,
+//   the file chooser, resources, monitors, profile files, BeginPaint/EndPaint), private
+//   headers in user/ (user_internal.h first);
+//   gdi/ (DCs, objects, drawing, blits, palettes, pictures, icons, cursors, system values,
+//   GetDC/ReleaseDC), private headers in gdi/ (gdi_internal.h first).
+// Shared by both: the handle registry (here, handles.cpp) and each part's calls into the other,
+// marked below by who implements them. The test seams (testing.cpp, gdi_testing.cpp) form the
+// testing library, apart, which sees both parts' headers.
 #pragma once
 
 #include <QBrush>
@@ -133,13 +134,13 @@ struct PlatDC : PlatHandle {
     std::unique_ptr<QPainter> painter;
 };
 
-// Ends the DC's cached painter, if any (platform calls it before a window's backing image is
-// resized or its window destroyed). Implemented with the registry (platform).
+// Ends the DC's cached painter, if any (user/ calls it before a window's backing image is
+// resized or its window destroyed). Implemented with the registry (handles.cpp).
 void EndDcPainter(PlatDC* dc);
 // Ends the painters of every DC drawing on `image`.
 void EndPaintersOn(const QImage* image);
 
-// ---- Windows (platform) --------------------------------------------------------------------
+// ---- Windows (user) ----------------------------------------------------------------------
 
 class WindowWidget;
 

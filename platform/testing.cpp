@@ -18,8 +18,8 @@
 #include "platform/api_text.h"
 #include "platform/modal_hooks.h"
 #include "platform/testing.h"
-#include "platform/user_internal.h"
-#include "platform/window_widgets.h"
+#include "platform/user/user_internal.h"
+#include "platform/user/window_widgets.h"
 
 namespace {
 

@@ -27,7 +27,7 @@ int ConservationLineTop();
 
 class PhysicsOverlay : public SceneLayers {
   public:
-    // ---- Feature switches (plain values: whoever remembers settings reads and sets them) ----
+    // ---- The two switches: kept here only; the window's keys, menu and settings set them --
     bool ConservationShown() const { return conservationShown; }
     void SetConservationShown(bool on) { conservationShown = on; }
     bool TrailsShown() const { return trailsShown; }

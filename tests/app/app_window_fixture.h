@@ -15,6 +15,8 @@
 #include "core/units.h"
 #include "platform/testing.h"
 #include "resources/gravity_resources.h"
+#include "resources/resource_ids.h"
+#include "tests/app/gravity_window_testing.h"
 
 // Run's start-up steps in Run's order, up to the loop; false when the window was not made.
 inline bool StartLikeRun(GravityWindow& w) {
@@ -36,6 +38,27 @@ inline bool StartLikeRun(GravityWindow& w) {
 inline std::unique_ptr<GravityWindow> MakeGravityWindow(const char* commandLine = "") {
     return std::make_unique<GravityWindow>("Jex_Gravity", GetModuleHandleA(nullptr), nullptr,
                                            commandLine, "Jex_GravityObj", SW_SHOWDEFAULT, 100, 101);
+}
+
+// One tick on a context of the window, as Space while paused makes it: the passes of a slice
+// (the whole tick when it fits in one) and their frame.
+inline void SingleStep(GravityWindow& w) {
+    HDC dc = GetDC(w.hWnd);
+    w.DrawAlleMemDcCopy(dc);
+    ReleaseDC(w.hWnd, dc);
+}
+
+// The frame of the current state and the tool bar on a context of the window.
+inline void DrawCurrentFrame(GravityWindow& w) {
+    HDC dc = GetDC(w.hWnd);
+    w.DrawAllWithoutGravityUpdate(dc);
+    ReleaseDC(w.hWnd, dc);
+}
+
+// A command of the menu, the accelerator or the buttons, handled at once as the loop hands it
+// to the window.
+inline void RunCommand(GravityWindow& w, int command) {
+    w.MenuCommand(WM_COMMAND, static_cast<WPARAM>(command), 0);
 }
 
 // Puts the process-wide values back to their state at program load, so every test
@@ -79,7 +102,7 @@ class AppWindowTest : public ::testing::Test {
     // Runs the loop until the tick under way, if any, is whole: a tick whose passes take
     // longer than a slice goes on in later slices.
     void FinishTick() {
-        EXPECT_TRUE(TestRunUntil([&] { return !window->TickUnderway(); }, 10000));
+        EXPECT_TRUE(TestRunUntil([&] { return !RunOf(*window).TickUnderway(); }, 10000));
     }
 
     // Pixels of the window's client area equal to `colour` inside [x0, x1) x [y0, y1).

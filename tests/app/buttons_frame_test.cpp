@@ -44,7 +44,7 @@ TEST_F(ButtonsTest, HoverShowsEachButtonsHintAndLeavingTheRowRestoresTheKeyHelp)
 }
 
 TEST_F(ButtonsTest, WhileRunningTheHoveredButtonIsNamedFromTheNextFrameOn) {
-    window->StartMotion();
+    RunCommand(*window, CMD_RESUME);
     const auto before = window->totalSteps;
     TestMouseMove(window->hWnd, 20, 5);
     TestRunUntilIdle();
@@ -56,7 +56,7 @@ TEST_F(ButtonsTest, WhileRunningTheHoveredButtonIsNamedFromTheNextFrameOn) {
     const auto later = window->totalSteps;
     ASSERT_TRUE(TestRunUntil([&] { return window->totalSteps > later; }, 2000));
     EXPECT_STREQ(msgStatus->text, "Resume Motion");
-    window->StopMotion();
+    GravityWindowTesting::StopMotion(*window);
 }
 
 TEST_F(ButtonsTest, ClicksHitButtonsOnlyStrictlyInside) {
@@ -74,12 +74,12 @@ TEST_F(ButtonsTest, ClicksHitButtonsOnlyStrictlyInside) {
     };
     for (const Case& c : cases) {
         if (c.runningBefore)
-            window->StartMotion();
+            RunCommand(*window, CMD_RESUME);
         TestMouseDown(window->hWnd, c.x, c.y);
         TestMouseUp(window->hWnd, c.x, c.y);
         TestRunUntilIdle();
         EXPECT_EQ(window->timerRunning, c.runningAfter) << "click at " << c.x << ", " << c.y;
-        window->StopMotion();
+        GravityWindowTesting::StopMotion(*window);
     }
 }
 
@@ -117,7 +117,7 @@ TEST_F(ButtonsTest, APressedButtonShowsItsPressedPictureUntilRelease) {
         0);
 
     // Over neither button: both keep their normal pictures.
-    window->StopMotion();
+    GravityWindowTesting::StopMotion(*window);
     TestMouseMove(h, 45, 100);
     TestMouseDown(h, 45, 100);
     TestRunUntilIdle();
@@ -153,7 +153,7 @@ TEST_F(FrameTest, StatusLineShowsStepsUnitsBodiesPageAndMethod) {
         pageBase = c.page;
         method = c.method;
         window->totalSteps = c.steps;
-        window->StillRedraw();
+        GravityWindowTesting::StillRedraw(*window);
         EXPECT_STREQ(msgDisplay->text, c.expected);
     }
 }
@@ -202,7 +202,7 @@ TEST_F(FrameTest, FrameLandsBelowTheToolBar) {
 // shows wherever no axis or label lies.
 TEST_F(FrameTest, BackgroundStartsBarHeightDownAndTheRowsAboveKeepTheBackdrop) {
     LRCount = 30000.0f;
-    window->StillRedraw();
+    GravityWindowTesting::StillRedraw(*window);
     LRCount = 0.0f;
     HDC frame = window->frameDC->hDC;
     HBITMAP picture = window->backgrounds[DEFAULT_BACKGROUND];
@@ -284,7 +284,7 @@ TEST_F(FrameTest, SettingsChangeRebuildsTheSurfacesForTheNewWorkArea) {
     // The next frame shows the picture barHeight rows down (bodies panned out of the way)
     // and reaches the window below the tool bar.
     LRCount = 30000.0f;
-    window->StillRedraw();
+    GravityWindowTesting::StillRedraw(*window);
     LRCount = 0.0f;
     EXPECT_EQ(window->totalSteps, 0);
     const int bar = window->barHeight;
@@ -318,7 +318,7 @@ TEST_F(FrameTest, ATickArrivingWhileAMessageBoxIsOpenStillAdvancesTheMotion) {
     ASSERT_EQ(window->timerRunning, 1);
     const int64_t before = window->totalSteps;
     TestAnswerMessageBoxes(IDOK, 400);
-    window->MenuCommand(WM_COMMAND, 417, 0); // a box that leaves the motion running
+    window->MenuCommand(WM_COMMAND, CMD_SOLAR_SYSTEM, 0); // a box that leaves the motion running
     EXPECT_EQ(window->timerRunning, 1);
     EXPECT_GT(window->totalSteps, before); // ticks came while the box's own loop ran
 }

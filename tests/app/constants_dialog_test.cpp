@@ -170,7 +170,7 @@ TEST_F(ConstantsDialogTest, StellarSetsGAtOnceAndTheConversionsAtOk) {
     EXPECT_FALSE(ItemEnabled(Dlg(), 16));
     EXPECT_DOUBLE_EQ(cnv, 1.496e8);
 
-    window->ShowConstantsDialog(); // view mode: OK builds nothing
+    RunCommand(*window, CMD_SHOW_CONSTANTS); // view mode: OK builds nothing
     MassList* list = window->massList;
     Click(IDOK);
     EXPECT_DOUBLE_EQ(cnv, 3.084e13);
@@ -205,7 +205,7 @@ TEST_F(ConstantsDialogTest, UserOpensTheGFieldAndScreensWhatIsTyped) {
     }
     EXPECT_EQ(G, 1e-5);
 
-    window->ShowConstantsDialog();
+    RunCommand(*window, CMD_SHOW_CONSTANTS);
     Click(IDOK);
     EXPECT_DOUBLE_EQ(cnv, 0.001);
     EXPECT_DOUBLE_EQ(cnvs, 0.001);
@@ -267,7 +267,7 @@ TEST_F(ConstantsDialogTest, SatelliteAndPlanetaryTakeTheirRowsAtOnceAndTheConver
         window->NewGravity();
         Click(c.from);
         ASSERT_TRUE(Checked(c.from));
-        window->ShowConstantsDialog(); // confirm the first choice, so cnv moves away too
+        RunCommand(*window, CMD_SHOW_CONSTANTS); // confirm the first choice, so cnv moves away too
         Click(IDOK);
         const double cnvBefore = cnv, cnvsBefore = cnvs, cnvmassBefore = cnvmass;
         ASSERT_NE(cnvBefore, c.cnv);
@@ -288,7 +288,7 @@ TEST_F(ConstantsDialogTest, SatelliteAndPlanetaryTakeTheirRowsAtOnceAndTheConver
         EXPECT_EQ(cnvs, cnvsBefore);
         EXPECT_EQ(cnvmass, cnvmassBefore);
 
-        window->ShowConstantsDialog();
+        RunCommand(*window, CMD_SHOW_CONSTANTS);
         Click(IDOK);
         EXPECT_DOUBLE_EQ(cnv, c.cnv);
         EXPECT_DOUBLE_EQ(cnvs, c.cnvs);
@@ -299,7 +299,7 @@ TEST_F(ConstantsDialogTest, SatelliteAndPlanetaryTakeTheirRowsAtOnceAndTheConver
 
 TEST_F(ConstantsDialogTest, OkRefusesABadPeriodOrLoopCountAndStops) {
     const char* bad[] = {"0", "-3", "99999999999999999999999999"};
-    window->ShowConstantsDialog();
+    RunCommand(*window, CMD_SHOW_CONSTANTS);
     for (const char* text : bad) {
         SCOPED_TRACE(text);
         Type(29, text);
@@ -328,10 +328,10 @@ void ProbeTimerProc(HWND, UINT, UINT_PTR, DWORD) {
 // the next resume. Setting the timer hands the platform lpfnTimerProc, so with a probe in
 // its place any timer set from now on ticks the probe instead of EvTimer.
 TEST_F(ConstantsDialogTest, OkTakesTheTimingWithoutRestartingTheTimer) {
-    window->StartMotion();
+    RunCommand(*window, CMD_RESUME);
     probeTicks = 0;
     lpfnTimerProc = &ProbeTimerProc;
-    window->ShowConstantsDialog();
+    RunCommand(*window, CMD_SHOW_CONSTANTS);
     Type(29, "20");
     Type(30, "3");
     Click(IDOK);
@@ -345,15 +345,15 @@ TEST_F(ConstantsDialogTest, OkTakesTheTimingWithoutRestartingTheTimer) {
     // The timer set before OK still ticks EvTimer, three passes a tick from now on.
     const int64_t steps = window->totalSteps;
     EXPECT_TRUE(TestRunUntil(
-        [&] { return window->totalSteps >= steps + 6 && !window->TickUnderway(); }, 3000));
+        [&] { return window->totalSteps >= steps + 6 && !RunOf(*window).TickUnderway(); }, 3000));
     EXPECT_EQ((window->totalSteps - steps) % 3, 0);
     EXPECT_EQ(probeTicks, 0);
 
     // Pausing and resuming sets the timer again, and only then does the probe tick.
-    window->PauseCommand();
-    window->ResumeCommand();
+    RunCommand(*window, CMD_PAUSE);
+    RunCommand(*window, CMD_RESUME);
     EXPECT_TRUE(TestRunUntil([&] { return probeTicks > 0; }, 3000));
-    window->StopMotion();
+    GravityWindowTesting::StopMotion(*window);
     lpfnTimerProc = &EvTimer;
 }
 
@@ -380,8 +380,8 @@ TEST_F(ConstantsDialogTest, McntAbove1440IsRefusedAnd1440Builds) {
 }
 
 TEST_F(ConstantsDialogTest, ResolutionSetsCvAtOnceWhileRunning) {
-    window->StartMotion();
-    window->ShowConstantsDialog();
+    RunCommand(*window, CMD_RESUME);
+    RunCommand(*window, CMD_SHOW_CONSTANTS);
     struct Case {
         int id;
         double cv;
@@ -396,12 +396,12 @@ TEST_F(ConstantsDialogTest, ResolutionSetsCvAtOnceWhileRunning) {
 }
 
 TEST_F(ConstantsDialogTest, HideAndEscapeLeaveWithoutConfirming) {
-    window->ShowConstantsDialog();
+    RunCommand(*window, CMD_SHOW_CONSTANTS);
     Type(30, "9");
     Click(24);
     EXPECT_FALSE(IsWindowVisible(Dlg()));
     EXPECT_EQ(window->loopsPerTick, 1);
-    window->ShowConstantsDialog();
+    RunCommand(*window, CMD_SHOW_CONSTANTS);
     TestKeyPress(Dlg(), VK_ESCAPE);
     TestRunUntilIdle();
     EXPECT_FALSE(IsWindowVisible(Dlg()));

@@ -23,8 +23,10 @@ TEST_F(DialogTextTest, EachControlHasTheEntriesOfTheLayout) {
         {IDOK, NONE, NONE},           {-1, NONE, NONE},           {100000, NONE, NONE},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(&window->AcceptedText(c.control), &window->dlgText[c.accepted]) << c.control;
-        EXPECT_EQ(&window->ReadBackText(c.control), &window->dlgText[c.readBack]) << c.control;
+        EXPECT_EQ(&AcceptedText(window->dlgText, c.control), &window->dlgText[c.accepted])
+            << c.control;
+        EXPECT_EQ(&ReadBackText(window->dlgText, c.control), &window->dlgText[c.readBack])
+            << c.control;
     }
 }
 
@@ -35,10 +37,10 @@ TEST_F(DialogTextTest, StartUpTextsAreTheConstantsDialogsEdits) {
     for (int id : edits) {
         char shown[DLG_TEXT_BYTES] = {};
         GetDlgItemTextA(window->hConstDlg, id, shown, sizeof shown);
-        EXPECT_STREQ(shown, window->AcceptedText(id)) << id;
+        EXPECT_STREQ(shown, AcceptedText(window->dlgText, id)) << id;
     }
-    EXPECT_STREQ(window->AcceptedText(IDC_CONST_SECONDS), "8.640e+04");
-    EXPECT_STREQ(window->AcceptedText(IDC_CONST_MCNT), "336");
+    EXPECT_STREQ(AcceptedText(window->dlgText, IDC_CONST_SECONDS), "8.640e+04");
+    EXPECT_STREQ(AcceptedText(window->dlgText, IDC_CONST_MCNT), "336");
 }
 
 } // namespace

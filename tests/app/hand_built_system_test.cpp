@@ -18,7 +18,8 @@ class HandBuiltSystemTest : public DialogsTest {
   protected:
     // The system's text without its two text lines, which each build places for itself.
     std::string Bodies() {
-        SystemDescription d = CaptureSystem(*window->massList, window->CurrentRunSettings());
+        SystemDescription d =
+            CaptureSystem(*window->massList, GravityWindowTesting::CurrentRunSettings(*window));
         d.objects.erase(std::remove_if(d.objects.begin(), d.objects.end(),
                                        [](const SystemObject& o) { return o.kind == KIND_TEXT; }),
                         d.objects.end());
@@ -55,8 +56,8 @@ TEST_F(HandBuiltSystemTest, SavedQuitAndOpenedAtStartItShowsTheSameBodiesAtTheSa
     ASSERT_FALSE(ModalScript::ForcedFinish());
     ASSERT_EQ(window->massCount, 2);
     for (int i = 0; i < 3; ++i) {
-        window->SingleStep();
-        ASSERT_TRUE(TestRunUntil([&] { return !window->TickUnderway(); }, 10000));
+        SingleStep(*window);
+        ASSERT_TRUE(TestRunUntil([&] { return !RunOf(*window).TickUnderway(); }, 10000));
     }
     const std::string path = folder.Path() + "/by hand.gravity";
     TestChooseFile(path);
@@ -76,7 +77,7 @@ TEST_F(HandBuiltSystemTest, SavedQuitAndOpenedAtStartItShowsTheSameBodiesAtTheSa
     EXPECT_EQ(Bodies(), built);
     EXPECT_EQ(window->totalSteps, 3);
     EXPECT_EQ(window->massCount, 2);
-    window->DrawCurrentFrame();
+    DrawCurrentFrame(*window);
     EXPECT_EQ(std::string(window->strings[SLOT_STATUS]).rfind("T >> 3,", 0), 0u);
 }
 

@@ -32,7 +32,8 @@ class KeptSystemTest : public AppWindowTest {
     }
     // Everything the next pass reads, the view and the window's values, to the last bit.
     std::string State() {
-        return FormatSystemText(CaptureSystem(*window->massList, window->CurrentRunSettings()));
+        return FormatSystemText(
+            CaptureSystem(*window->massList, GravityWindowTesting::CurrentRunSettings(*window)));
     }
     std::string Path(const std::string& name) { return folder.Path() + "/" + name; }
     // Writes `text` as the file `name` of the folder; returns its path.

@@ -111,7 +111,7 @@ TEST_F(KeyboardTest, TheNextFrameTakesTheModifiersOfTheLastKey) {
         window->DrawAllWithoutGravityUpdate(dc);
         ReleaseDC(window->hWnd, dc);
         EXPECT_EQ(LRCount - before, c.moved);
-        window->StopMotion();
+        GravityWindowTesting::StopMotion(*window);
     }
 }
 

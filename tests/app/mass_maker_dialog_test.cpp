@@ -331,7 +331,7 @@ TEST_F(MassMakerTest, NextTakesTheLastAcceptedRadiusForOneThatIsNotPositiveOrToo
         EXPECT_EQ(result, MASSER_RESULT_NEXT);
         EXPECT_EQ(window->newRadius, std::atof(opening.c_str()));
         EXPECT_GT(window->newRadius, 0.0);
-        EXPECT_STREQ(window->AcceptedText(IDC_MASSER_RADIUS), opening.c_str());
+        EXPECT_STREQ(AcceptedText(window->dlgText, IDC_MASSER_RADIUS), opening.c_str());
     }
     // A tiny positive radius is a radius.
     Run({[](HWND d) {

@@ -12,6 +12,7 @@
 #include "core/mass_list.h"
 #include "core/units.h"
 #include "platform/testing.h"
+#include "resources/resource_ids.h"
 #include "tests/app/dialogs_fixture.h"
 #include "tests/app/picture_file.h"
 #include "view/geometry.h"
@@ -42,37 +43,37 @@ std::vector<std::string> Lines(const std::string& text) {
 
 TEST_F(MenuCommandsTest, ResumeTwiceSetsTheTimerOnceAndPauseStopsIt) {
     window->timerInterval = 20;
-    Command(427);
+    Command(CMD_RESUME);
     ASSERT_EQ(window->timerRunning, 1);
     // Were the timer set again, it would now tick only every 100 s.
     window->timerInterval = 100000;
-    Command(427);
+    Command(CMD_RESUME);
     int64_t before = window->totalSteps;
     TestRunFor(300);
     EXPECT_GE(window->totalSteps - before, 3);
 
-    Command(426);
+    Command(CMD_PAUSE);
     EXPECT_EQ(window->timerRunning, 0);
     before = window->totalSteps;
     TestRunFor(100);
     EXPECT_EQ(window->totalSteps, before);
-    Command(426); // while paused: nothing
+    Command(CMD_PAUSE); // while paused: nothing
     EXPECT_EQ(window->timerRunning, 0);
 }
 
 TEST_F(MenuCommandsTest, ResumeRefusedWithAnEmptyListOrWhileBuilding) {
     window->building = true;
-    Command(427);
+    Command(CMD_RESUME);
     EXPECT_EQ(window->timerRunning, 0);
     window->building = false;
     window->massList->DeleteAll();
-    Command(427);
+    Command(CMD_RESUME);
     EXPECT_EQ(window->timerRunning, 0);
 }
 
 TEST_F(MenuCommandsTest, PauseKeyReachesThePauseCommandThroughTheAccelerator) {
     ASSERT_NE(window->hAccel, nullptr);
-    Command(427);
+    Command(CMD_RESUME);
     ASSERT_EQ(window->timerRunning, 1);
     MSG key{window->hWnd, WM_KEYDOWN, VK_PAUSE, 0, 0, {0, 0}};
     EXPECT_NE(TranslateAcceleratorA(window->hWnd, window->hAccel, &key), 0);
@@ -81,10 +82,10 @@ TEST_F(MenuCommandsTest, PauseKeyReachesThePauseCommandThroughTheAccelerator) {
 }
 
 TEST_F(MenuCommandsTest, MenuItemsPostTheirCommands) {
-    ASSERT_TRUE(TestChooseMenuItem(window->hWnd, 465));
+    ASSERT_TRUE(TestChooseMenuItem(window->hWnd, CMD_HEUN));
     TestRunUntilIdle();
     EXPECT_EQ(method, 1);
-    ASSERT_TRUE(TestChooseMenuItem(window->hWnd, 427));
+    ASSERT_TRUE(TestChooseMenuItem(window->hWnd, CMD_RESUME));
     TestRunUntilIdle();
     EXPECT_EQ(window->timerRunning, 1);
 }
@@ -95,12 +96,12 @@ TEST_F(MenuCommandsTest, MethodsSwitchAndTheLastTwoSayTheyAreEuler) {
         int method;
         const char* text; // null: no message
     } cases[] = {
-        {466, 2, "Runge-Kutta method not yet implemented\n this is really Euler"},
-        {467, 3, "relativistic mass is not yet applied\n this is really Euler"},
-        {464, 0, nullptr},
-        {465, 1, nullptr},
-        {468, 4, nullptr},
-        {469, 5, nullptr},
+        {CMD_RUNGE_KUTTA, 2, "Runge-Kutta method not yet implemented\n this is really Euler"},
+        {CMD_RELATIVISTIC, 3, "relativistic mass is not yet applied\n this is really Euler"},
+        {CMD_EULER, 0, nullptr},
+        {CMD_HEUN, 1, nullptr},
+        {CMD_LEAPFROG, 4, nullptr},
+        {CMD_RK4, 5, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
@@ -119,13 +120,32 @@ TEST_F(MenuCommandsTest, MethodsSwitchAndTheLastTwoSayTheyAreEuler) {
     }
 }
 
+// The menu's texts live with the resources, the status line's in the table of methods: the
+// dvOpt items are the methods by their status names, in the order of their codes.
+TEST_F(MenuCommandsTest, TheDvOptItemsAreTheMethodsInCodeOrder) {
+    const std::vector<std::string> lines = TestMenuLines(window->hWnd);
+    std::vector<std::string> items;
+    bool inDvOpt = false;
+    for (const std::string& line : lines) {
+        if (line.rfind("  ", 0) != 0) {
+            inDvOpt = line == "dv&Opt";
+            continue;
+        }
+        if (inDvOpt)
+            items.push_back(line.substr(2));
+    }
+    ASSERT_EQ(items.size(), MethodRows().size());
+    for (const MethodRow& row : MethodRows())
+        EXPECT_EQ(items[static_cast<size_t>(row.code)], row.statusName);
+}
+
 TEST_F(MenuCommandsTest, FutureHomesOnlyShowTheirMessages) {
-    Command(427);
+    Command(CMD_RESUME);
     struct Case {
         WORD command;
         const char* text;
-    } cases[] = {{417, "Future Home of the Solar System appoximately"},
-                 {418, "Future Home of Neutron Stars"}};
+    } cases[] = {{CMD_SOLAR_SYSTEM, "Future Home of the Solar System appoximately"},
+                 {CMD_DENSE_STARS, "Future Home of Neutron Stars"}};
     MassList* list = window->massList;
     for (const Case& c : cases) {
         TestClearMessageBoxLog();
@@ -142,7 +162,7 @@ TEST_F(MenuCommandsTest, FutureHomesOnlyShowTheirMessages) {
 TEST_F(MenuCommandsTest, ChooseFileCancelledSaysSoAndRedraws) {
     TestCancelFileDialogs();
     MarkClientArea(RGB(255, 0, 255));
-    Command(443);
+    Command(CMD_BACKGROUND_FILE);
     ASSERT_FALSE(TestMessageBoxLog().empty());
     EXPECT_EQ(LastBox()->text, "cancelled");
     EXPECT_EQ(LastBox()->caption, "Jex_GravityObj");
@@ -158,21 +178,21 @@ TEST_F(MenuCommandsTest, ChooseFileTwiceReleasesTheFirstPicture) {
     std::string red = WriteBmp("menu_red.bmp", 255, 0, 0);
     std::string blue = WriteBmp("menu_blue.bmp", 0, 0, 255);
     TestChooseFile(red);
-    Command(443);
+    Command(CMD_BACKGROUND_FILE);
     HBITMAP first = window->backgrounds[FILE_BACKGROUND];
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(window->backgroundIndex, FILE_BACKGROUND);
     EXPECT_EQ(TestGetPixel(window->backDC->hDC, 1, 1), RGB(255, 0, 0));
 
     TestChooseFile(blue);
-    Command(443);
+    Command(CMD_BACKGROUND_FILE);
     HBITMAP second = window->backgrounds[FILE_BACKGROUND];
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first);
     EXPECT_EQ(GetObjectA(first, 0, nullptr), 0); // released
     EXPECT_EQ(TestGetPixel(window->backDC->hDC, 1, 1), RGB(0, 0, 255));
 
-    Command(441);
+    Command(CMD_DEFAULT_BACKGROUND);
     EXPECT_EQ(window->backgroundIndex, DEFAULT_BACKGROUND);
     EXPECT_EQ(TestGetPixel(window->backDC->hDC, 3, 3),
               TestGetBitmapPixel(window->backgrounds[DEFAULT_BACKGROUND], 3, 3));
@@ -189,7 +209,7 @@ TEST_F(MenuCommandsTest, ChooseFileThatIsNoPictureKeepsTheBackground) {
         COLORREF shown = TestGetPixel(window->backDC->hDC, 3, 3);
         TestClearMessageBoxLog();
         TestChooseFile(path);
-        Command(443);
+        Command(CMD_BACKGROUND_FILE);
         EXPECT_EQ(window->backgroundIndex, DEFAULT_BACKGROUND);
         EXPECT_EQ(window->backgrounds[FILE_BACKGROUND], nullptr);
         EXPECT_EQ(TestGetPixel(window->backDC->hDC, 3, 3), shown);
@@ -203,12 +223,12 @@ TEST_F(MenuCommandsTest, ChooseFileThatIsNoPictureKeepsTheBackground) {
 
 TEST_F(MenuCommandsTest, AboutWhileRunningStopsTheMotionForGood) {
     window->timerInterval = 10;
-    Command(427);
+    Command(CMD_RESUME);
     TestRunFor(50);
     int64_t before = window->totalSteps;
     // The box stays open 150 ms: a timer still set would step the list meanwhile.
     TestAnswerMessageBoxes(IDOK, 150);
-    Command(754);
+    Command(CMD_ABOUT);
     EXPECT_EQ(window->timerRunning, 0);
     EXPECT_EQ(window->totalSteps, before);
     ASSERT_EQ(TestMessageBoxLog().size(), 1u);
@@ -217,7 +237,7 @@ TEST_F(MenuCommandsTest, AboutWhileRunningStopsTheMotionForGood) {
 }
 
 TEST_F(MenuCommandsTest, AboutMessageHasFiveLinesAndNoAddress) {
-    Command(754);
+    Command(CMD_ABOUT);
     ASSERT_EQ(TestMessageBoxLog().size(), 1u);
     const MessageBoxRecord& box = *LastBox();
     EXPECT_EQ(box.owner, window->hWnd);
@@ -245,11 +265,11 @@ TEST_F(MenuCommandsTest, UnitsMessageStopsTheMotionAndShowsScaleSystemAndG) {
     const char* names[] = {"User", "Star Cluster", "Planetary", "Lunar"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.head);
-        Command(427);
+        Command(CMD_RESUME);
         sysUnits = c.sysUnits;
         window->massList->scale = c.scale;
         TestClearMessageBoxLog();
-        Command(448);
+        Command(CMD_GRAVITATIONAL);
         EXPECT_EQ(window->timerRunning, 0);
         ASSERT_EQ(TestMessageBoxLog().size(), 1u);
         const std::string& text = LastBox()->text;
@@ -266,7 +286,7 @@ TEST_F(MenuCommandsTest, UnitsMessageStopsTheMotionAndShowsScaleSystemAndG) {
 
 TEST_F(MenuCommandsTest, ShowConstantsOpensTheViewMode) {
     ASSERT_FALSE(IsWindowVisible(window->hConstDlg));
-    Command(449);
+    Command(CMD_SHOW_CONSTANTS);
     HWND dlg = window->hConstDlg;
     EXPECT_TRUE(IsWindowVisible(dlg));
     EXPECT_TRUE(IsWindowEnabled(dlg));
@@ -277,8 +297,8 @@ TEST_F(MenuCommandsTest, ShowConstantsOpensTheViewMode) {
 }
 
 TEST_F(MenuCommandsTest, NewOpensTheNewSystemModeAndStopsTheMotion) {
-    Command(427);
-    Command(416);
+    Command(CMD_RESUME);
+    Command(CMD_NEW);
     HWND dlg = window->hConstDlg;
     EXPECT_EQ(window->timerRunning, 0);
     EXPECT_TRUE(IsWindowVisible(dlg));
@@ -291,12 +311,12 @@ TEST_F(MenuCommandsTest, NewOpensTheNewSystemModeAndStopsTheMotion) {
 TEST_F(MenuCommandsTest, NewAndShowConstantsDoNothingWithoutTheDialog) {
     DestroyWindow(window->hConstDlg);
     window->hConstDlg = nullptr;
-    Command(427);
-    Command(416);
+    Command(CMD_RESUME);
+    Command(CMD_NEW);
     EXPECT_EQ(window->timerRunning, 1);
-    Key('N', TEST_CTRL); // the key of command 416 is refused the same way
+    Key('N', TEST_CTRL); // the key of CMD_NEW is refused the same way
     EXPECT_EQ(window->timerRunning, 1);
-    Command(449);
+    Command(CMD_SHOW_CONSTANTS);
     EXPECT_EQ(TestActiveDialog(), nullptr);
 }
 
@@ -310,8 +330,9 @@ TEST_F(MenuCommandsTest, HiResThenLowResRestoresTheLowResLayout) {
         unsigned hMargin, vMargin, hCenter, vCenter;
     };
     const Case cases[] = {
-        {0, 950, 580, 470, 285},    {433, 1020, 580, 510, 290}, {434, 950, 610, 470, 290},
-        {433, 1020, 580, 510, 290}, {434, 950, 610, 470, 290},
+        {0, 950, 580, 470, 285},          {CMD_HIRES, 1020, 580, 510, 290},
+        {CMD_LOWRES, 950, 610, 470, 290}, {CMD_HIRES, 1020, 580, 510, 290},
+        {CMD_LOWRES, 950, 610, 470, 290},
     };
     for (const Case& c : cases) {
         if (c.command)
@@ -328,7 +349,7 @@ TEST_F(MenuCommandsTest, HiResThenLowResRestoresTheLowResLayout) {
 }
 
 TEST_F(MenuCommandsTest, ExitDestroysTheWindow) {
-    Command(755);
+    Command(CMD_EXIT);
     EXPECT_FALSE(IsWindow(window->hWnd));
 }
 

@@ -43,7 +43,7 @@ TEST_F(OutOfRangeTest, TheRunningMotionPausesBeforeThePassAndSaysWhich) {
         Key(VK_RETURN);
         ASSERT_TRUE(TestRunUntil([&] { return !TestMessageBoxLog().empty(); }, 10000));
         EXPECT_EQ(window->timerRunning, 0);
-        EXPECT_FALSE(window->TickUnderway());
+        EXPECT_FALSE(RunOf(*window).TickUnderway());
         EXPECT_EQ(window->totalSteps, 1);
         EXPECT_EQ(window->massList->passes, passes + 1);
         EXPECT_EQ(window->massList->fastPasses, fast ? 1 : 0);

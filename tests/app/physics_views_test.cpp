@@ -16,8 +16,10 @@
 #include "core/kinds.h"
 #include "core/merge_log.h"
 #include "tests/app/app_window_fixture.h"
+#include "view/colours.h"
 #include "view/geometry.h"
 #include "view/glyphs.h"
+#include "view/physics_overlay.h"
 #include "view/picking.h"
 
 namespace {
@@ -60,7 +62,7 @@ class PhysicsViews : public AppWindowTest {
                                            JexSize(), 1.0 + 0.01 * i, ++StarCount, 750000.0));
         }
         window->massCount = StarCount;
-        window->SystemReplaced();
+        RunOf(*window).SystemReplaced();
     }
     static std::string Read(const std::filesystem::path& p) {
         std::ifstream in(p, std::ios::binary);
@@ -69,8 +71,8 @@ class PhysicsViews : public AppWindowTest {
 };
 
 TEST_F(PhysicsViews, KeysAndMenuItemsSwitchTheLineAndTheTrails) {
-    EXPECT_FALSE(window->ConservationShown());
-    EXPECT_FALSE(window->TrailsShown());
+    EXPECT_FALSE(RunOf(*window).Physics().ConservationShown());
+    EXPECT_FALSE(RunOf(*window).Physics().TrailsShown());
     EXPECT_EQ(MenuLine("&Conservation"), "  &Conservation [E]");
     struct Step {
         int key;          // 0: the menu command instead
@@ -92,19 +94,45 @@ TEST_F(PhysicsViews, KeysAndMenuItemsSwitchTheLineAndTheTrails) {
         else
             ASSERT_TRUE(TestChooseMenuItem(window->hWnd, s.command));
         TestRunUntilIdle();
-        EXPECT_EQ(window->ConservationShown(), s.conservation);
-        EXPECT_EQ(window->TrailsShown(), s.trails);
+        EXPECT_EQ(RunOf(*window).Physics().ConservationShown(), s.conservation);
+        EXPECT_EQ(RunOf(*window).Physics().TrailsShown(), s.trails);
         EXPECT_EQ(MenuLine("&Conservation").find("(checked)") != std::string::npos, s.conservation);
         EXPECT_EQ(MenuLine("&Trails").find("(checked)") != std::string::npos, s.trails);
     }
     // Trails are recorded from the passes after they are switched on.
-    window->SingleStep();
-    window->SingleStep();
-    const TrailStore& trails = window->physics.Trails();
+    SingleStep(*window);
+    SingleStep(*window);
+    const TrailStore& trails = RunOf(*window).Physics().Trails();
     int longest = 0;
     for (int i = 0; i < trails.Count(); ++i)
         longest = std::max(longest, trails.At(i).count);
     EXPECT_EQ(longest, 2);
+}
+
+// E while paused shows the line in the frame its key redraws at once, and E again takes it
+// away: the switch the key sets is the one the frame reads.
+TEST_F(PhysicsViews, EPressedWhilePausedDrawsTheConservationLineAtOnce) {
+    ASSERT_EQ(window->timerRunning, 0);
+    const int top = window->barHeight + ConservationLineTop(); // client y of the line
+    auto linePixels = [&] {
+        return CountWindowPixels(forecolor, 5, top, static_cast<int>(hMargin), top + 16);
+    };
+    const int without = linePixels(); // the background's own white pixels, if any
+    const int64_t steps = window->totalSteps;
+    struct Press {
+        unsigned modifiers;
+        bool drawn;
+    };
+    const Press presses[] = {{0, true}, {TEST_CTRL, true}, {0, false}, {TEST_SHIFT, true}};
+    for (const Press& p : presses) {
+        SCOPED_TRACE(p.modifiers);
+        Key('E', p.modifiers);
+        if (p.drawn)
+            EXPECT_GT(linePixels(), without + 100) << "the line's text";
+        else
+            EXPECT_EQ(linePixels(), without) << "only the background";
+    }
+    EXPECT_EQ(window->totalSteps, steps) << "redrawn without a pass";
 }
 
 TEST_F(PhysicsViews, AClickSelectsABodyAndEscapeOrEmptySpaceEndsTheSelection) {
@@ -112,23 +140,23 @@ TEST_F(PhysicsViews, AClickSelectsABodyAndEscapeOrEmptySpaceEndsTheSelection) {
     ASSERT_NE(body, nullptr);
     const GlyphPlace g = PlaceGlyph(*body);
     Click(g.x, g.y);
-    EXPECT_EQ(window->physics.Selected(), body->id);
+    EXPECT_EQ(RunOf(*window).Physics().Selected(), body->id);
     EXPECT_EQ(pageBase, (body->id - 1) / 48 * 48 + 1);
 
     Key(VK_ESCAPE);
-    EXPECT_EQ(window->physics.Selected(), 0);
+    EXPECT_EQ(RunOf(*window).Physics().Selected(), 0);
 
     Click(g.x, g.y);
-    ASSERT_EQ(window->physics.Selected(), body->id);
+    ASSERT_EQ(RunOf(*window).Physics().Selected(), body->id);
     // The tool bar's strip (outside the buttons) changes nothing, as before.
     TestMouseDown(window->hWnd, 200, 5);
     TestMouseUp(window->hWnd, 200, 5);
     TestRunUntilIdle();
-    EXPECT_EQ(window->physics.Selected(), body->id);
+    EXPECT_EQ(RunOf(*window).Physics().Selected(), body->id);
     EXPECT_FALSE(window->timerRunning);
     // The data panel is not the scene.
     Click(static_cast<int>(hMargin) + 100, 300);
-    EXPECT_EQ(window->physics.Selected(), body->id);
+    EXPECT_EQ(RunOf(*window).Physics().Selected(), body->id);
     // Empty space of the scene ends it.
     int ex = -1, ey = -1;
     for (int y = 20; y < static_cast<int>(vMargin) && ex < 0; y += 7)
@@ -137,7 +165,7 @@ TEST_F(PhysicsViews, AClickSelectsABodyAndEscapeOrEmptySpaceEndsTheSelection) {
                 ex = x, ey = y;
     ASSERT_GE(ex, 0);
     Click(ex, ey);
-    EXPECT_EQ(window->physics.Selected(), 0);
+    EXPECT_EQ(RunOf(*window).Physics().Selected(), 0);
 }
 
 TEST_F(PhysicsViews, FollowKeepsTheSelectedBodyAtTheCentreOver100Passes) {
@@ -149,20 +177,20 @@ TEST_F(PhysicsViews, FollowKeepsTheSelectedBodyAtTheCentreOver100Passes) {
     window->massList->Add(new Planet(JexPoint(1.0, 0.0, 0.0, true), JexSize(0.0, 0.0172, 0.0, true),
                                      1.0, ++StarCount, 6400.0));
     window->massCount = StarCount;
-    window->SystemReplaced();
-    window->StillRedraw();
+    RunOf(*window).SystemReplaced();
+    GravityWindowTesting::StillRedraw(*window);
     Mass* body = window->massList->head; // the Earth
     ASSERT_EQ(PickBody(*window->massList, PlaceGlyph(*body).x, PlaceGlyph(*body).y), body);
     const GlyphPlace start = PlaceGlyph(*body);
     Click(start.x, start.y);
-    ASSERT_EQ(window->physics.Selected(), body->id);
+    ASSERT_EQ(RunOf(*window).Physics().Selected(), body->id);
     Key('F');
-    ASSERT_TRUE(window->physics.Following());
+    ASSERT_TRUE(RunOf(*window).Physics().Following());
     int moved = 0;
     double x0 = body->pos.fx, y0 = body->pos.fy;
     for (int pass = 0; pass < 100; ++pass) {
-        window->SingleStep();
-        Mass* followed = FindBody(*window->massList, window->physics.Selected());
+        SingleStep(*window);
+        Mass* followed = FindBody(*window->massList, RunOf(*window).Physics().Selected());
         ASSERT_NE(followed, nullptr) << "pass " << pass;
         const GlyphPlace g = PlaceGlyph(*followed);
         ASSERT_TRUE(g.drawn);
@@ -174,19 +202,19 @@ TEST_F(PhysicsViews, FollowKeepsTheSelectedBodyAtTheCentreOver100Passes) {
     EXPECT_GT(moved, 90); // the body moved through the model all along
     // F again lets go; the pan stays where it was.
     Key('F');
-    EXPECT_FALSE(window->physics.Following());
+    EXPECT_FALSE(RunOf(*window).Physics().Following());
     const float pan = LRCount;
-    window->SingleStep();
+    SingleStep(*window);
     EXPECT_EQ(LRCount, pan);
 }
 
 TEST_F(PhysicsViews, MergeLogWindowListsTheMergesOfADenseClusterAsTheyHappen) {
     DenseCluster(60);
-    window->SingleStep();
+    SingleStep(*window);
     ASSERT_FALSE(window->massList->merges.empty());
     ASSERT_TRUE(TestChooseMenuItem(window->hWnd, CMD_MERGE_LOG));
     TestRunUntilIdle();
-    const HWND dialog = window->mergeLogWindow.Dialog();
+    const HWND dialog = RunOf(*window).MergeLog().Dialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(IsWindowVisible(dialog));
     auto expectLines = [&]() {
@@ -204,7 +232,7 @@ TEST_F(PhysicsViews, MergeLogWindowListsTheMergesOfADenseClusterAsTheyHappen) {
     expectLines();
     const size_t before = window->massList->merges.size();
     for (int i = 0; i < 60; ++i)
-        window->SingleStep();
+        SingleStep(*window);
     EXPECT_GT(window->massList->merges.size(), before); // it went on collapsing
     expectLines();
     // Close hides it; a new system empties it.
@@ -217,26 +245,26 @@ TEST_F(PhysicsViews, MergeLogWindowListsTheMergesOfADenseClusterAsTheyHappen) {
 
 TEST_F(PhysicsViews, EnergyPlotDrawsCurvesPerRunAndIntegratorAndSavesThem) {
     for (int i = 0; i < 5; ++i)
-        window->SingleStep();
-    HWND chart = window->energyPlotWindow.Chart();
+        SingleStep(*window);
+    HWND chart = RunOf(*window).EnergyPlot().Chart();
     ASSERT_NE(chart, nullptr); // made, hidden, at the first sample
-    EXPECT_FALSE(IsWindowVisible(window->energyPlotWindow.Dialog()));
+    EXPECT_FALSE(IsWindowVisible(RunOf(*window).EnergyPlot().Dialog()));
     ASSERT_EQ(ChartSeriesCount(chart), 2);
     EXPECT_EQ(ChartPointCount(chart, 0), 5);
     EXPECT_EQ(ChartPointCount(chart, 1), 5);
 
-    window->SelectMethod(METHOD_HEUN); // a new pair of curves, same run
+    RunCommand(*window, CMD_HEUN); // a new pair of curves, same run
     for (int i = 0; i < 3; ++i)
-        window->SingleStep();
+        SingleStep(*window);
     EXPECT_EQ(ChartSeriesCount(chart), 4);
     EXPECT_EQ(ChartPointCount(chart, 2), 3);
-    window->SystemReplaced(); // a new run
-    window->SingleStep();
+    RunOf(*window).SystemReplaced(); // a new run
+    SingleStep(*window);
     EXPECT_EQ(ChartSeriesCount(chart), 6);
 
     ASSERT_TRUE(TestChooseMenuItem(window->hWnd, CMD_ENERGY_PLOT));
     TestRunUntilIdle();
-    const HWND dialog = window->energyPlotWindow.Dialog();
+    const HWND dialog = RunOf(*window).EnergyPlot().Dialog();
     EXPECT_TRUE(IsWindowVisible(dialog));
 
     const std::filesystem::path dir =
@@ -263,25 +291,25 @@ TEST_F(PhysicsViews, EnergyPlotDrawsCurvesPerRunAndIntegratorAndSavesThem) {
     ASSERT_TRUE(TestClickDlgItem(dialog, IDC_PLOT_CLEAR));
     TestRunUntilIdle();
     EXPECT_EQ(ChartSeriesCount(chart), 0);
-    window->SingleStep();
+    SingleStep(*window);
     EXPECT_EQ(ChartSeriesCount(chart), 2);
     std::filesystem::remove_all(dir);
 }
 
 TEST_F(PhysicsViews, RewindStartsTheReadoutAndTrailsAgainAndKeepsTheSelection) {
-    window->SetTrailsShown(true);
+    RunCommand(*window, CMD_TRAILS);
     Mass* body = ClickableBody();
     ASSERT_NE(body, nullptr);
-    window->physics.Select(body);
+    RunOf(*window).Physics().Select(body);
     for (int i = 0; i < 10; ++i)
-        window->SingleStep();
-    EXPECT_NE(window->physics.Readout().Drift().passes, 0);
-    window->SystemRewound();
-    EXPECT_EQ(window->physics.Readout().Drift().passes, 0);
-    EXPECT_EQ(window->physics.Readout().Drift().energy, 0.0);
-    EXPECT_EQ(window->physics.Selected(), body->id);
-    for (int i = 0; i < window->physics.Trails().Count(); ++i)
-        EXPECT_FALSE(window->physics.Trails().InUse(i));
+        SingleStep(*window);
+    EXPECT_NE(RunOf(*window).Physics().Readout().Drift().passes, 0);
+    RunOf(*window).SystemRewound();
+    EXPECT_EQ(RunOf(*window).Physics().Readout().Drift().passes, 0);
+    EXPECT_EQ(RunOf(*window).Physics().Readout().Drift().energy, 0.0);
+    EXPECT_EQ(RunOf(*window).Physics().Selected(), body->id);
+    for (int i = 0; i < RunOf(*window).Physics().Trails().Count(); ++i)
+        EXPECT_FALSE(RunOf(*window).Physics().Trails().InUse(i));
 }
 
 // The line's numbers come from the readout that gravity-batch prints: the same cluster run
@@ -290,15 +318,15 @@ TEST_F(PhysicsViews, TheWindowsReadoutIsWhatGravityBatchPrintsForTheSameSystem) 
     window->massList->DeleteAll();
     BuildStartupSystem(*window->massList, 336, 1, JexPoint(220, 960, 0)); // gravity-batch's
     window->massCount = StarCount;
-    window->SystemReplaced();
-    window->SetConservationShown(true);
+    RunOf(*window).SystemReplaced();
+    RunCommand(*window, CMD_CONSERVATION);
     window->loopsPerTick = 100;
     for (int tick = 0; tick < 20; ++tick) {
-        window->SingleStep();
-        ASSERT_TRUE(TestRunUntil([&] { return !window->TickUnderway(); }, 20000));
+        SingleStep(*window);
+        ASSERT_TRUE(TestRunUntil([&] { return !RunOf(*window).TickUnderway(); }, 20000));
     }
     ASSERT_EQ(window->massList->passes, 2000);
-    const ConservationDrift& drift = window->physics.Readout().Drift();
+    const ConservationDrift& drift = RunOf(*window).Physics().Readout().Drift();
     ASSERT_EQ(drift.passes, 2000);
 
     std::FILE* program =

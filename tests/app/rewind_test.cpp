@@ -17,7 +17,7 @@ class RewindTest : public KeptSystemTest {
   protected:
     int64_t Steps() const { return window->totalSteps; }
     std::string StatusLine() {
-        window->DrawCurrentFrame();
+        DrawCurrentFrame(*window);
         return window->strings[SLOT_STATUS];
     }
     int LiveBodies() {
@@ -93,7 +93,7 @@ TEST_F(RewindTest, AfterTwoStarsMergedBackspaceShowsThemApartAndEnterReplaysTheM
 
     KeyThroughRun(VK_RETURN);
     ASSERT_TRUE(TestRunUntil([&] { return Steps() >= mergedAt + 5; }, 5000));
-    window->PauseCommand();
+    RunCommand(*window, CMD_PAUSE);
     ASSERT_LE(Steps(), 60);
     EXPECT_EQ(State(), states[static_cast<size_t>(Steps())]);
     EXPECT_EQ(LiveBodies(), 1);
@@ -105,22 +105,22 @@ TEST_F(RewindTest, AfterTwoStarsMergedBackspaceShowsThemApartAndEnterReplaysTheM
 TEST_F(RewindTest, ANewSystemOrAnOpenedFileEmptiesTheRing) {
     SpaceStep();
     SpaceStep();
-    ASSERT_EQ(window->rewind.Ring().Count(), 3u) << "the start and two ticks";
+    ASSERT_EQ(RunOf(*window).Rewind().Ring().Count(), 3u) << "the start and two ticks";
     const std::string path = Path("kept.gravity");
     TestChooseFile(path);
     KeyThroughRun('S', TEST_CTRL);
     TestChooseFile(path);
     KeyThroughRun('O', TEST_CTRL);
-    EXPECT_EQ(window->rewind.Ring().Count(), 0u);
+    EXPECT_EQ(RunOf(*window).Rewind().Ring().Count(), 0u);
     const std::string opened = State();
     KeyThroughRun(VK_BACK);
     EXPECT_EQ(State(), opened) << "nothing before the file";
 
     SpaceStep();
-    ASSERT_EQ(window->rewind.Ring().Count(), 2u);
+    ASSERT_EQ(RunOf(*window).Rewind().Ring().Count(), 2u);
     window->massCount = 0;
     window->BuildSystem();
-    EXPECT_EQ(window->rewind.Ring().Count(), 0u);
+    EXPECT_EQ(RunOf(*window).Rewind().Ring().Count(), 0u);
     const std::string built = State();
     KeyThroughRun(VK_BACK);
     EXPECT_EQ(State(), built);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/gravity_window.h"
 #include "app/settings_file.h"
@@ -62,6 +63,10 @@ class SettingsWindowTest : public ::testing::Test {
         PostMessageA(window->hWnd, WM_COMMAND, MAKEWPARAM(id, 0), 0);
         TestRunUntilIdle();
     }
+    void Key(int virtualKey) {
+        TestKeyPress(window->hWnd, virtualKey, 0);
+        TestRunUntilIdle();
+    }
     WINDOWPLACEMENT Placement() {
         WINDOWPLACEMENT p{};
         p.length = sizeof p;
@@ -95,7 +100,7 @@ void ExpectDesignedStart(GravityWindow& w, const Layout& designed) {
     EXPECT_EQ(w.timerRunning, 0);
     EXPECT_EQ(sysUnits, 2);
     EXPECT_TRUE(LayoutNow() == designed);
-    EXPECT_FALSE(w.startAsILeftIt);
+    EXPECT_FALSE(GravityWindowTesting::StartAsILeftIt(w));
     EXPECT_EQ(TestMenuItemChecked(w.hWnd, CMD_START_AS_I_LEFT_IT), 0);
     WINDOWPLACEMENT p{};
     p.length = sizeof p;
@@ -118,7 +123,7 @@ TEST_F(SettingsWindowTest, StartAsILeftItKeepsTheWindowAndRunSettingsAcrossARest
     Start();
     const Layout designed = LayoutNow();
     Command(CMD_START_AS_I_LEFT_IT);
-    EXPECT_TRUE(window->startAsILeftIt);
+    EXPECT_TRUE(GravityWindowTesting::StartAsILeftIt(*window));
     EXPECT_EQ(TestMenuItemChecked(window->hWnd, CMD_START_AS_I_LEFT_IT), 1);
     Command(CMD_LOWRES);
     const Layout lowRes = LayoutNow();
@@ -141,9 +146,9 @@ TEST_F(SettingsWindowTest, StartAsILeftItKeepsTheWindowAndRunSettingsAcrossARest
 
     Start();
     EXPECT_TRUE(report->Lines().empty());
-    EXPECT_TRUE(window->startAsILeftIt);
+    EXPECT_TRUE(GravityWindowTesting::StartAsILeftIt(*window));
     EXPECT_EQ(TestMenuItemChecked(window->hWnd, CMD_START_AS_I_LEFT_IT), 1);
-    EXPECT_EQ(window->layoutChoice, LAYOUT_LOWRES);
+    EXPECT_EQ(GravityWindowTesting::LayoutChoice(*window), LAYOUT_LOWRES);
     EXPECT_TRUE(LayoutNow() == left);
     EXPECT_EQ(method, METHOD_HEUN);
     EXPECT_EQ(window->timerInterval, 120u);
@@ -151,7 +156,7 @@ TEST_F(SettingsWindowTest, StartAsILeftItKeepsTheWindowAndRunSettingsAcrossARest
     EXPECT_STREQ(window->dlgText[4], "120") << "the constants dialog shows them";
     EXPECT_STREQ(window->dlgText[5], "3");
     EXPECT_EQ(window->backgroundIndex, FILE_BACKGROUND);
-    EXPECT_EQ(window->backgroundFile, picture);
+    EXPECT_EQ(GravityWindowTesting::BackgroundFile(*window), picture);
     const WINDOWPLACEMENT p = Placement();
     EXPECT_EQ(p.showCmd, UINT{SW_SHOWNORMAL});
     EXPECT_EQ(p.rcNormalPosition.left, 30);
@@ -268,6 +273,51 @@ TEST_F(SettingsWindowTest, CorruptOrUnreadableFilesGiveTheDesignedStartAndOneLin
     EXPECT_NE(report->Lines()[0].find("cannot be read"), std::string::npos);
 }
 
+// The physics views' two switches are remembered always, without "Start As I Left It": what E
+// and T left on or off in one run is on or off, checked or not, from the next start on.
+TEST_F(SettingsWindowTest, TheConservationLineAndTrailsAreRememberedAcrossARestart) {
+    struct Run {
+        std::vector<int> keys;
+        bool conservation, trails; // after the keys, and from the next start
+    };
+    const Run runs[] = {
+        {{'E', 'T'}, true, true},
+        {{'E'}, false, true},
+        {{'T'}, false, false},
+    };
+    bool conservation = false, trails = false; // the designed start
+    for (const Run& r : runs) {
+        SCOPED_TRACE(std::to_string(r.keys.size()) + " keys, to " + std::to_string(r.conservation) +
+                     std::to_string(r.trails));
+        Start();
+        EXPECT_TRUE(report->Lines().empty());
+        const PhysicsOverlay& physics = RunOf(*window).Physics();
+        EXPECT_EQ(physics.ConservationShown(), conservation);
+        EXPECT_EQ(physics.TrailsShown(), trails);
+        EXPECT_EQ(TestMenuItemChecked(window->hWnd, CMD_CONSERVATION), conservation ? 1 : 0);
+        EXPECT_EQ(TestMenuItemChecked(window->hWnd, CMD_TRAILS), trails ? 1 : 0);
+        // Trails switched on at start are kept from the first pass.
+        SingleStep(*window);
+        bool kept = false;
+        for (int i = 0; i < physics.Trails().Count(); ++i)
+            kept = kept || physics.Trails().InUse(i);
+        EXPECT_EQ(kept, trails);
+        for (int key : r.keys)
+            Key(key);
+        EXPECT_EQ(physics.ConservationShown(), r.conservation);
+        EXPECT_EQ(physics.TrailsShown(), r.trails);
+        Quit();
+        EXPECT_EQ(folder.Value("switches", "conservation"), r.conservation ? "1" : "0");
+        EXPECT_EQ(folder.Value("switches", "trails"), r.trails ? "1" : "0");
+        EXPECT_EQ(folder.Value("start", "layout"), "<none>") << "no window settings kept";
+        conservation = r.conservation;
+        trails = r.trails;
+    }
+    Start();
+    EXPECT_FALSE(RunOf(*window).Physics().ConservationShown());
+    EXPECT_FALSE(RunOf(*window).Physics().TrailsShown());
+}
+
 TEST_F(SettingsWindowTest, AFileThatCannotBeWrittenIsReportedOnceAndTheProgramGoesOn) {
     fs::create_directories(fs::path(folder.path).parent_path());
     std::ofstream(folder.path + ".d") << "x";
@@ -283,7 +333,7 @@ TEST_F(SettingsWindowTest, AFileThatCannotBeWrittenIsReportedOnceAndTheProgramGo
     TestRunUntilIdle();
     Command(CMD_START_AS_I_LEFT_IT);
     Command(CMD_HEUN);
-    window->SaveSettings(); // said once, however often the run writes
+    GravityWindowTesting::SaveSettings(*window); // said once, however often the run writes
     EXPECT_EQ(report->Lines().size(), 1u);
     Command(CMD_RESUME);
     EXPECT_EQ(window->timerRunning, 1) << "the program goes on";
@@ -337,8 +387,8 @@ TEST_F(SettingsWindowTest, ASystemFileAtStartKeepsItsMethodAndTimingAndItsFolder
     Command(CMD_RK4);
     window->timerInterval = 200;
     window->loopsPerTick = 4;
-    window->SingleStep();
-    ASSERT_TRUE(TestRunUntil([&] { return !window->TickUnderway(); }, 10000));
+    SingleStep(*window);
+    ASSERT_TRUE(TestRunUntil([&] { return !RunOf(*window).TickUnderway(); }, 10000));
     // A system saved with other values.
     method = METHOD_HEUN;
     window->timerInterval = 70;
@@ -356,7 +406,7 @@ TEST_F(SettingsWindowTest, ASystemFileAtStartKeepsItsMethodAndTimingAndItsFolder
 
     Start(true, path);
     EXPECT_TRUE(TestMessageBoxLog().empty());
-    EXPECT_TRUE(window->systemFiles.OpenedAtStart());
+    EXPECT_TRUE(RunOf(*window).Files().OpenedAtStart());
     EXPECT_EQ(method, METHOD_HEUN);
     EXPECT_EQ(window->timerInterval, 70u);
     EXPECT_EQ(window->loopsPerTick, 3);

@@ -149,7 +149,7 @@ TEST(AppRun, CtrlQExitAndTheCloseBoxEndTheLoopWithExitCodeZero) {
     RegisterGravityResources();
     const std::pair<const char*, std::function<void(HWND)>> ways[] = {
         {"ctrl+q", [](HWND h) { TestKeyPress(h, 'Q', TEST_CTRL); }},
-        {"exit", [](HWND h) { PostMessageA(h, WM_COMMAND, 755, 0); }},
+        {"exit", [](HWND h) { PostMessageA(h, WM_COMMAND, CMD_EXIT, 0); }},
         {"close box", [](HWND h) { TestCloseWindow(h); }},
     };
     for (const auto& [name, quit] : ways) {

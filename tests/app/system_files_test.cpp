@@ -73,7 +73,7 @@ TEST_F(SystemFilesTest, SavedAndOpenedTheSystemIsTheSameAndGoesOnTheSame) {
     method = METHOD_EULER;
     window->loopsPerTick = 1;
     window->timerInterval = 50;
-    window->StartMotion();
+    RunCommand(*window, CMD_RESUME);
     TestChooseFile(path);
     KeyThroughRun('O', TEST_CTRL);
     EXPECT_TRUE(TestMessageBoxLog().empty());
@@ -95,7 +95,7 @@ TEST_F(SystemFilesTest, SavedAndOpenedTheSystemIsTheSameAndGoesOnTheSame) {
     EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_CONST_RES_1000), BST_CHECKED);
     EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_CONST_RES_100), BST_UNCHECKED);
     // The status line of the next frame says so too.
-    window->DrawCurrentFrame();
+    DrawCurrentFrame(*window);
     EXPECT_EQ(std::string(window->strings[SLOT_STATUS]).rfind("T >> 12, T=864s", 0), 0u)
         << window->strings[SLOT_STATUS];
     // And it goes on bit for bit as the system that was never saved.
@@ -106,7 +106,7 @@ TEST_F(SystemFilesTest, SavedAndOpenedTheSystemIsTheSameAndGoesOnTheSame) {
 // The state of the moment of the command is saved; the ticks go on behind the chooser.
 TEST_F(SystemFilesTest, SavingWhileRunningTakesTheStateOfTheCommandAndKeepsTheMotion) {
     window->timerInterval = 10;
-    window->StartMotion();
+    RunCommand(*window, CMD_RESUME);
     TestRunFor(100);
     const std::string now = State();
     const int64_t steps = window->totalSteps;
@@ -149,13 +149,13 @@ TEST_F(SystemFilesTest, ARefusedFileLeavesTheRunningSystemAsItWas) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (running ? ", running" : ", paused"));
             const std::string path = WriteFile(std::string(c.name) + ".gravity", c.text);
-            window->StopMotion();
+            GravityWindowTesting::StopMotion(*window);
             SpaceStep();
             if (running)
-                window->StartMotion();
+                RunCommand(*window, CMD_RESUME);
             const std::string before = State();
             MassList* list = window->massList;
-            const size_t snapshots = window->rewind.Ring().Count();
+            const size_t snapshots = RunOf(*window).Rewind().Ring().Count();
             TestClearMessageBoxLog();
             TestChooseFile(path);
             window->MenuCommand(WM_COMMAND, CMD_OPEN_SYSTEM, 0);
@@ -169,11 +169,11 @@ TEST_F(SystemFilesTest, ARefusedFileLeavesTheRunningSystemAsItWas) {
             EXPECT_EQ(window->timerRunning, running ? 1 : 0);
             if (!running) {
                 EXPECT_EQ(State(), before);
-                EXPECT_EQ(window->rewind.Ring().Count(), snapshots);
+                EXPECT_EQ(RunOf(*window).Rewind().Ring().Count(), snapshots);
             }
         }
     }
-    window->StopMotion();
+    GravityWindowTesting::StopMotion(*window);
 }
 
 TEST_F(SystemFilesTest, ASystemTheReaderWouldRefuseIsNotSavedAndTheOldFileStays) {
@@ -218,20 +218,21 @@ TEST_F(CommandLineStart, AFileNamedOnTheCommandLineOpensInsteadOfTheCluster) {
     const std::string path = Path("start here.gravity"); // a blank in the name
     SystemFileError error;
     ASSERT_TRUE(WriteSystemFile(
-        path, CaptureSystem(*window->massList, window->CurrentRunSettings()), error))
+        path, CaptureSystem(*window->massList, GravityWindowTesting::CurrentRunSettings(*window)),
+        error))
         << error.Text();
     const std::string saved = ReadFile(path);
     window = Start(path);
     EXPECT_TRUE(TestMessageBoxLog().empty());
-    EXPECT_TRUE(window->systemFiles.OpenedAtStart());
+    EXPECT_TRUE(RunOf(*window).Files().OpenedAtStart());
     EXPECT_EQ(State(), saved) << "units, scale and values of the file, not the start-up ones";
     EXPECT_EQ(sysUnits, UNITS_LUNAR);
     EXPECT_EQ(cv, 1000.0);
     EXPECT_EQ(window->totalSteps, 12);
     EXPECT_EQ(IsDlgButtonChecked(window->hConstDlg, IDC_CONST_SATELLITE), BST_CHECKED);
-    EXPECT_EQ(window->systemFiles.Chooser().LastFolder(), folder.Path());
+    EXPECT_EQ(RunOf(*window).Files().Chooser().LastFolder(), folder.Path());
     EXPECT_EQ(window->timerRunning, 0);
-    EXPECT_TRUE(window->startHintShown);
+    EXPECT_TRUE(GravityWindowTesting::StartHintShown(*window));
 }
 
 TEST_F(CommandLineStart, AnUnreadableFileIsNamedAndTheClusterStartsAsWithoutOne) {
@@ -258,7 +259,7 @@ TEST_F(CommandLineStart, AnUnreadableFileIsNamedAndTheClusterStartsAsWithoutOne)
             EXPECT_NE(boxes[0].text.find("starts with the random cluster"), std::string::npos);
             EXPECT_EQ(boxes[0].Icon(), static_cast<UINT>(MB_ICONWARNING));
         }
-        EXPECT_FALSE(window->systemFiles.OpenedAtStart());
+        EXPECT_FALSE(RunOf(*window).Files().OpenedAtStart());
         EXPECT_EQ(window->massList->count, 338);
         EXPECT_EQ(window->massCount, 336);
         EXPECT_EQ(window->totalSteps, 0);

@@ -27,7 +27,7 @@ class TickSlicesTest : public AppWindowTest {
     // Runs the loop until a long tick has made some passes and handed the loop back.
     void RunIntoTheTick() {
         ASSERT_TRUE(TestRunUntil([&] { return PassesMade() > 0; }, WAIT_MS));
-        ASSERT_TRUE(window->TickUnderway());
+        ASSERT_TRUE(RunOf(*window).TickUnderway());
     }
 
     // What the program's loop does with one key: queued by the desktop, dispatched by the
@@ -54,7 +54,7 @@ class TickSlicesTest : public AppWindowTest {
     // The motion is stopped for good: no tick under way and no pass made any more.
     void ExpectStopped(const char* what) {
         EXPECT_EQ(window->timerRunning, 0) << what;
-        EXPECT_FALSE(window->TickUnderway()) << what;
+        EXPECT_FALSE(RunOf(*window).TickUnderway()) << what;
         const int64_t passes = PassesMade();
         TestRunFor(60);
         EXPECT_EQ(PassesMade(), passes) << what << ": passes went on";
@@ -73,8 +73,8 @@ TEST_F(TickSlicesTest, ViewKeysTakeEffectWhileALongTickRuns) {
     // reached instead of starting another tick.
     KeyWhileTicking(VK_F5, 0, [&] { return window->massList->scale != scale; });
     EXPECT_EQ(window->massList->scale, scale / 2);
-    EXPECT_TRUE(window->TickUnderway()) << "still the first tick";
-    EXPECT_EQ(window->tickPassesWanted, HUGE_LOOP);
+    EXPECT_TRUE(RunOf(*window).TickUnderway()) << "still the first tick";
+    EXPECT_EQ(RunOf(*window).PassesWanted(), HUGE_LOOP);
     EXPECT_EQ(window->totalSteps, PassesMade());
     EXPECT_EQ(std::string(msgDisplay->text).rfind("T >> ", 0), 0u);
 }
@@ -134,8 +134,8 @@ TEST_F(TickSlicesTest, SpaceWhilePausedStepsInSlicesAndPauseEndsTheStep) {
     const int page = pageBase;
     KeyWhileTicking(VK_NEXT, 0, [&] { return pageBase != page; });
     EXPECT_EQ(pageBase, page + BODIES_PER_PAGE);
-    EXPECT_TRUE(window->TickUnderway());
-    KeyWhileTicking(VK_PAUSE, 0, [&] { return !window->TickUnderway(); });
+    EXPECT_TRUE(RunOf(*window).TickUnderway());
+    KeyWhileTicking(VK_PAUSE, 0, [&] { return !RunOf(*window).TickUnderway(); });
     ExpectStopped("Pause during a step");
 }
 
@@ -143,18 +143,18 @@ TEST_F(TickSlicesTest, LoweringTheLoopCountEndsALongTickAtTheNextSlice) {
     Key(VK_RETURN);
     RunIntoTheTick();
     window->loopsPerTick = 1; // what the constants dialog's OK does
-    ASSERT_TRUE(TestRunUntil([&] { return !window->TickUnderway(); }, WAIT_MS));
+    ASSERT_TRUE(TestRunUntil([&] { return !RunOf(*window).TickUnderway(); }, WAIT_MS));
     // From then on a tick is one pass and one frame again.
     const int64_t steps = window->totalSteps;
     EvTimer(window->hWnd, WM_TIMER, MOTION_TIMER_ID, 0);
     EXPECT_EQ(window->totalSteps, steps + 1);
-    EXPECT_FALSE(window->TickUnderway());
+    EXPECT_FALSE(RunOf(*window).TickUnderway());
 }
 
 TEST_F(TickSlicesTest, ATickMadeInSlicesIsCountedWholeAndEndsWithItsFrame) {
     window->loopsPerTick = 200;
     EvTimer(window->hWnd, WM_TIMER, MOTION_TIMER_ID, 0);
-    ASSERT_TRUE(TestRunUntil([&] { return !window->TickUnderway(); }, WAIT_MS));
+    ASSERT_TRUE(TestRunUntil([&] { return !RunOf(*window).TickUnderway(); }, WAIT_MS));
     EXPECT_EQ(PassesMade(), 200);
     EXPECT_EQ(window->totalSteps, 200);
     const std::string expected = "T >> 200,";

@@ -92,7 +92,7 @@ TEST_F(WindowSizeTest, TheMaximizedStartKeepsTheStartupLayout) {
     SendSize(SIZE_RESTORED, 400, 300);
     ExpectLayout(Current(), startup, "stale restored size");
     EXPECT_EQ(aDCBitMap, frame);
-    EXPECT_FALSE(window->layoutFollowsClient);
+    EXPECT_FALSE(GravityWindowTesting::LayoutFollowsClient(*window));
 }
 
 TEST_F(WindowSizeTest, EachClientSizeGetsTheSettingsChangeLayoutWithEveryStripOnScreen) {
@@ -161,7 +161,7 @@ TEST_F(WindowSizeTest, BelowTheMinimumTheLayoutStopsShrinking) {
     // size laid out before the window has it) gets the smallest layout, never less.
     for (SIZE client : {SIZE{600, 381}, SIZE{200, 150}, SIZE{1200, 300}, SIZE{0, 0}}) {
         SCOPED_TRACE(std::to_string(client.cx) + "x" + std::to_string(client.cy));
-        window->FitLayoutToClient(client.cx, client.cy);
+        GravityWindowTesting::FitLayoutToClient(*window, client.cx, client.cy);
         const unsigned w = std::max(static_cast<unsigned>(client.cx), MinWidth());
         const unsigned h = std::max(static_cast<unsigned>(client.cy), MinHeight());
         ExpectLayout(Current(), SettingsChangeRule(w, h), "layout at the minimum");

@@ -112,6 +112,32 @@ TEST(BatchOptions, BadArgumentsAreRefusedWithTheirReason) {
     }
 }
 
+// --method takes every method of the table by its file name; its usage shows them all, and
+// its help says which compute as another and what the described ones are.
+TEST(BatchOptions, MethodTakesEveryMethodByItsFileName) {
+    std::string value, help;
+    for (const BatchOptionText& t : BatchOptionTexts())
+        if (std::string(t.name) == "--method")
+            value = t.value, help = t.help;
+    for (const MethodRow& row : MethodRows()) {
+        SCOPED_TRACE(row.fileName);
+        BatchOptions o;
+        ASSERT_EQ(ParseWords({"--method", row.fileName}, o), "");
+        EXPECT_EQ(o.method, row.code);
+        EXPECT_NE(value.find(row.fileName), std::string::npos) << value;
+        if (row.about) {
+            EXPECT_NE(help.find(std::string(row.fileName) + " is " + row.about), std::string::npos)
+                << help;
+        }
+        if (row.computesAs != row.code) {
+            EXPECT_NE(help.find(row.fileName), std::string::npos) << help;
+            EXPECT_NE(help.find(std::string(" as ") + MethodOf(row.computesAs).fileName + " does"),
+                      std::string::npos)
+                << help;
+        }
+    }
+}
+
 TEST(BatchOptions, HelpNeedsNothingElse) {
     BatchOptions o;
     EXPECT_EQ(ParseWords({"--every", "3", "--help"}, o), "");

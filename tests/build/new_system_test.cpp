@@ -138,7 +138,7 @@ TEST_F(NewSystemTest, UnknownClassAddsNothingAndAsksAgainForTheSameId) {
 }
 
 TEST_F(NewSystemTest, NewSystemStartsFreshAfterARunningOne) {
-    window->StartMotion();
+    RunCommand(*window, CMD_RESUME);
     TestRunFor(120);
     LRCount = 500.0f;
     pageBase = 49;
@@ -162,7 +162,7 @@ TEST_F(NewSystemTest, PausedBuildDrawsAFrameRunningBuildDrawsNone) {
     EXPECT_NE(ClientPixel(x, y), marker);
 
     window->timerInterval = 100000; // running, but no tick during the test
-    window->StartMotion();
+    RunCommand(*window, CMD_RESUME);
     MarkClientArea(marker);
     window->massCount = 0;
     window->BuildSystem();
@@ -171,7 +171,7 @@ TEST_F(NewSystemTest, PausedBuildDrawsAFrameRunningBuildDrawsNone) {
 
 TEST_F(NewSystemTest, TimerTicksWhileTheMassMakerIsOpenStepThePartialSystem) {
     window->timerInterval = 5;
-    window->StartMotion();
+    RunCommand(*window, CMD_RESUME);
     massClass = KIND_PLANET;
     int32_t stepsAfterFirst = 0, stepsLater = 0;
     std::vector<ModalScript::Step> steps = {Next,
@@ -206,7 +206,7 @@ TEST_F(NewSystemTest, J2000ItemBuildsTheTenBodiesInPlanetaryUnits) {
     ApplyDerivedUnits(lunar->metresPerUnit, lunar->secondsPerUnit, lunar->kgPerUnit);
     CheckRadioButton(window->hConstDlg, IDC_CONST_STELLAR, IDC_CONST_USER, IDC_CONST_SATELLITE);
     window->massList->turn = 12.0;
-    window->StartMotion();
+    RunCommand(*window, CMD_RESUME);
     PostMessageA(window->hWnd, WM_COMMAND, MAKEWPARAM(CMD_SOLAR_SYSTEM_J2000, 0), 0);
     TestRunUntilIdle();
     EXPECT_EQ(window->timerRunning, 0);
@@ -231,7 +231,7 @@ TEST_F(NewSystemTest, J2000ItemBuildsTheTenBodiesInPlanetaryUnits) {
 TEST_F(NewSystemTest, J2000ItemDuringABuildChangesNothing) {
     MassList* list = window->massList;
     window->building = true;
-    window->BuildJ2000System();
+    RunCommand(*window, CMD_SOLAR_SYSTEM_J2000);
     EXPECT_EQ(window->massList, list);
     window->building = false;
 }

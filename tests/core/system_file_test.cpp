@@ -41,7 +41,7 @@ bool SameBits(double a, double b) {
                 return ::testing::AssertionFailure() << "object " << i << " value " << k;
         }
         if (p.kind != q.kind || p.id != q.id || p.condemned != q.condemned ||
-            p.absorber != q.absorber || p.line != q.line)
+            p.absorber != q.absorber || p.line != q.line || p.name != q.name)
             return ::testing::AssertionFailure() << "object " << i << " differs";
     }
     const SystemHeader& h = a.header;

@@ -16,6 +16,10 @@ gravity_framework gravity_resources
 gravity_resources gravity_platform
 gravity_testing gravity_platform
 gravity_platform Qt6::Widgets
+gravity_platform gravity_platform_user
+gravity_platform gravity_platform_gdi
+gravity_platform_user Qt6::Widgets
+gravity_platform_gdi Qt6::Widgets
 gravity_testing Qt6::Widgets
 gravity_model Threads::Threads
 gravity_app_tests gravity_window
@@ -49,12 +53,18 @@ cases=(
     "model links the platform|gravity_model gravity_platform|gravity_model links gravity_platform"
     "model reaches Qt|gravity_model Qt6::Core|gravity_model links Qt6::Core"
     "platform links the model|gravity_platform gravity_model|gravity_platform links gravity_model"
+    "platform part links the model|gravity_platform_gdi gravity_model|gravity_platform_gdi links gravity_model: a part"
+    "platform part linked by another library|gravity_framework gravity_platform_user|gravity_framework links gravity_platform_user: only gravity_platform"
     "program links the testing library|gravity gravity_testing|gravity links gravity_testing"
     "program reaches a testing library|gravity_window gravity_framework_testing
 gravity_framework_testing gravity_framework|gravity links gravity_framework_testing"
     "drawing links Qt|gravity_drawing Qt6::Gui|gravity_drawing links Qt6::Gui: only the platform"
     "headless runner reaches the window|gravity_batch gravity_window|gravity-batch links gravity_window"
     "headless runner reaches Qt|gravity_batch Qt6::Core|gravity-batch links Qt6::Core"
+    "model links the Swiss Ephemeris|gravity_model PkgConfig::SWE|gravity_model links PkgConfig::SWE"
+    "window links the Swiss Ephemeris library file|gravity_window /usr/lib/x86_64-linux-gnu/libswe.so|gravity links /usr/lib/x86_64-linux-gnu/libswe.so: only tools/ephemeris/"
+    "the table's tool links it|ephemeris_table gravity_model
+ephemeris_table PkgConfig::SWE|"
 )
 
 failures=0

@@ -13,7 +13,7 @@
 
 #include <string>
 
-#include "platform/user_internal.h"
+#include "platform/user/user_internal.h"
 #include "resources/gravity_resources.h"
 #include "tests/platform/gdi_fixture.h"
 

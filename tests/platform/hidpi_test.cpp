@@ -2,7 +2,7 @@
 // pixel the program drew as a sharp 2 x 2 block.
 #include <QImage>
 
-#include "platform/window_widgets.h"
+#include "platform/user/window_widgets.h"
 #include "tests/platform/platform_fixture.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/user_internal.h"
+#include "platform/user/user_internal.h"
 #include "tests/platform/gdi_fixture.h"
 #include "tests/platform/platform_fixture.h"
 

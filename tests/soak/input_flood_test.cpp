@@ -80,7 +80,7 @@ class InputFlood : public ::testing::Test {
 TEST_F(InputFlood, KeysAndMouseWhileRunningAreAllTakenAndTheMotionGoesOn) {
     win->timerInterval = 1;
     win->loopsPerTick = 10;
-    win->ResumeCommand();
+    RunCommand(*win, CMD_RESUME);
     ASSERT_EQ(win->timerRunning, 1);
     std::mt19937 gen(9);
     RECT client{};
@@ -100,7 +100,7 @@ TEST_F(InputFlood, KeysAndMouseWhileRunningAreAllTakenAndTheMotionGoesOn) {
     }
     EXPECT_EQ(win->timerRunning, 1);
     EXPECT_GT(win->massList->passes, passesBefore) << "the motion stopped under the flood";
-    win->PauseCommand();
+    RunCommand(*win, CMD_PAUSE);
     ASSERT_TRUE(DrainPaused()) << TestPendingMessageCount() << " left queued";
     ExpectSoundView();
 }
@@ -122,7 +122,7 @@ TEST_F(InputFlood, KeysAndClicksWhilePausedAreAllTaken) {
     }
     TestRunUntilIdle();
     if (win->timerRunning)
-        win->PauseCommand(); // the clicks may have resumed the motion
+        RunCommand(*win, CMD_PAUSE); // the clicks may have resumed the motion
     ASSERT_TRUE(DrainPaused()) << TestPendingMessageCount() << " left queued";
     ExpectSoundView();
     // Then one key held down far past the pan limit: every repeat arrives, the pan stops there.

@@ -1,0 +1,222 @@
+// Commands of menu 100, the accelerator and the tool-bar buttons, and the two
+// information messages (units and about).
+#include <cstdio>
+#include <iterator>
+
+#include "app/constants_dialog.h"
+#include "app/gravity_window.h"
+#include "app/number_text.h"
+#include "core/mass_list.h"
+#include "core/method_table.h"
+#include "core/units.h"
+#include "view/geometry.h"
+
+namespace {
+
+// Controls of the constants dialog that its view mode disables: the G and per-unit fields,
+// "Mcnt", the "system" group and its four options.
+constexpr int kViewModeDisabled[] = {
+    IDC_CONST_G,         IDC_CONST_SECONDS,      IDC_CONST_METERS,  IDC_CONST_KG,
+    IDC_CONST_MCNT,      IDC_CONST_SYSTEM_GROUP, IDC_CONST_STELLAR, IDC_CONST_PLANETARY,
+    IDC_CONST_SATELLITE, IDC_CONST_USER,
+};
+
+// The dvOpt command of each method of core/method_table.h, by code, and the message that
+// choosing it from the menu shows (null: none).
+struct MethodCommand {
+    int command;
+    const char* notice;
+};
+constexpr MethodCommand kMethodCommands[] = {
+    {CMD_EULER, nullptr},
+    {CMD_HEUN, nullptr},
+    {CMD_RUNGE_KUTTA, "Runge-Kutta method not yet implemented\n this is really Euler"},
+    {CMD_RELATIVISTIC, "relativistic mass is not yet applied\n this is really Euler"},
+    {CMD_LEAPFROG, nullptr},
+    {CMD_RK4, nullptr},
+};
+static_assert(std::size(kMethodCommands) == METHOD_COUNT, "every method has its menu command");
+
+// The method that command chooses, or -1.
+int MethodOfCommand(int command) {
+    for (int m = 0; m < METHOD_COUNT; ++m)
+        if (kMethodCommands[m].command == command)
+            return m;
+    return -1;
+}
+
+constexpr char kUnitsText[] =
+    "%d pixels = 1 su\n"
+    "LtYr = 9.46073e15 m; year = 3.156e7 s\n"
+    "current system units[su] == %s\n"
+    "in which G=%-7.5E\n"
+    "\n"
+    "GS specified in Star cluster units\n"
+    "GS = 8.91338e-7, ST=10e4 years\n"
+    "SD = 1 parsec = 3.085,678e16 m = 3.258 LtYr\n"
+    "SM = 2 X Sol's mass = 3.94E30 kg\n"
+    "\n"
+    "GP in Planetary units\n"
+    "check planetary\n"
+    "GP = 8.88712e-10, PT=1 day=8.64e4 s\n"
+    "PD = 1.49597870700e11 m\n"
+    "PM = 1 Earth mass = 5.972196e24kg\n"
+    "\n"
+    "GL in Satellite (Lunar) units\n"
+    "GL = 6.77589e-8, LT= 0.01 day=8.64e2 s\n"
+    "LD = 3.7800e8 m meters = average lunar distance\n"
+    "LM = 1 Lunar mass = 7.34579e22 kg\n"
+    "\n"
+    "Keys: arrows pan, F5/F6 zoom, F7/F8 depth, Home resets the view, PgUp/PgDn turn the data "
+    "pages, Space pauses or steps, Enter resumes, Ctrl+N builds a new system, Ctrl+Q quits "
+    "(README.md lists every key and menu command).";
+
+constexpr char kPromoText[] =
+    "For information about Jex Gravity email to:\n"
+    "   see README.md at the top of the source tree\n"
+    "   for the project's contact details\n"
+    "Jex_Gravity\n"
+    "Keys and menus: F1 shows the units and the keys; README.md lists them all.";
+
+} // namespace
+
+void GravityWindow::MenuCommand(UINT, WPARAM w, LPARAM) {
+    // The high word (1 from the accelerator) does not matter.
+    switch (LOWORD(w)) {
+    case CMD_NEW:
+        if (hConstDlg != nullptr)
+            NewGravity();
+        break;
+    case CMD_SOLAR_SYSTEM:
+        MessageBoxA(nullptr, "Future Home of the Solar System appoximately", className,
+                    MB_ICONINFORMATION);
+        break;
+    case CMD_DENSE_STARS:
+        MessageBoxA(nullptr, "Future Home of Neutron Stars", className, MB_ICONINFORMATION);
+        break;
+    case CMD_PAUSE:
+        PauseCommand();
+        break;
+    case CMD_RESUME:
+        ResumeCommand();
+        break;
+    case CMD_EXIT:
+        DestroyWindow(hWnd);
+        break;
+    case CMD_LOWRES:
+        LayoutLowRes(); // the next frame uses it
+        layoutChoice = LAYOUT_LOWRES;
+        break;
+    case CMD_HIRES:
+        LayoutHiRes();
+        layoutChoice = LAYOUT_HIRES;
+        break;
+    case CMD_DEFAULT_BACKGROUND:
+        SelectDefaultBackground();
+        break;
+    case CMD_BACKGROUND_FILE:
+        ChooseBackgroundFile();
+        break;
+    case CMD_GRAVITATIONAL:
+        MenuItemCA();
+        break;
+    case CMD_SHOW_CONSTANTS:
+        ShowConstantsDialog();
+        break;
+    case CMD_SOLAR_SYSTEM_J2000:
+        BuildJ2000System();
+        break;
+    case CMD_ABOUT:
+        StopMotion();
+        PromoMsg();
+        break;
+    case CMD_START_AS_I_LEFT_IT:
+        ToggleSwitch(CMD_START_AS_I_LEFT_IT);
+        break;
+    case CMD_OPEN_SYSTEM:
+        run.Files().Open();
+        break;
+    case CMD_SAVE_SYSTEM:
+        run.Files().SaveAs();
+        break;
+    case CMD_REWIND:
+        run.Rewind().Back();
+        break;
+    case CMD_FORWARD:
+        run.Rewind().Forward();
+        break;
+    case CMD_CONSERVATION:
+    case CMD_TRAILS:
+        ToggleSwitch(LOWORD(w));
+        StillRedraw();
+        break;
+    case CMD_ENERGY_PLOT:
+        run.EnergyPlot().Show();
+        break;
+    case CMD_MERGE_LOG:
+        run.MergeLog().Show();
+        break;
+    default:
+        if (const int m = MethodOfCommand(LOWORD(w)); m >= 0)
+            SelectMethod(m);
+        break;
+    }
+}
+
+void GravityWindow::SelectDefaultBackground() {
+    backgroundIndex = DEFAULT_BACKGROUND;
+    if (backDC != nullptr)
+        SelectObject(backDC->hDC, backgrounds[DEFAULT_BACKGROUND]);
+    StillRedraw();
+}
+
+void GravityWindow::ChooseBackgroundFile() {
+    const char* path = JexFileDialog("*.bmp");
+    if (path == nullptr) {
+        MessageBoxA(nullptr, "cancelled", className, MB_ICONINFORMATION);
+        StillRedraw();
+        return;
+    }
+    // A file that is no picture leaves the shown background and its slot as they were, and
+    // says so.
+    if (!LoadBackgroundFile(path)) {
+        char text[JEX_FILE_BYTES + 64];
+        FormatText(text, sizeof text, "Unable to load %s as a background picture.", path);
+        MessageBoxA(hWnd, text, className, MB_ICONWARNING);
+    }
+    StillRedraw();
+}
+
+void GravityWindow::ShowConstantsDialog() {
+    if (hConstDlg == nullptr)
+        return;
+    if (!IsWindowVisible(hConstDlg))
+        ShowWindow(hConstDlg, SW_RESTORE);
+    EnableWindow(hConstDlg, TRUE);
+    for (int id : kViewModeDisabled)
+        EnableWindow(GetDlgItem(hConstDlg, id), FALSE);
+}
+
+void GravityWindow::SelectMethod(int newMethod) {
+    method = newMethod;
+    // A value that is no code steps as Euler, and says nothing.
+    const bool code = MethodOf(newMethod).code == newMethod;
+    if (const char* notice = code ? kMethodCommands[newMethod].notice : nullptr)
+        MessageBoxA(nullptr, notice, "menu switch", MB_OK);
+    else
+        StillRedraw();
+}
+
+void GravityWindow::MenuItemCA() {
+    StopMotion();
+    double ratio = massList != nullptr ? cv / massList->scale : cv;
+    // Truncated toward zero; a ratio outside the int range (a broken scale) shows as 0.
+    int pixels = (ratio > -2147483648.0 && ratio < 2147483648.0) ? static_cast<int>(ratio) : 0;
+    char text[sizeof kUnitsText + 128];
+    FormatText(text, sizeof text, kUnitsText, pixels, UnitSystemName(sysUnits), G);
+    MessageBoxA(hWnd, text, className, MB_ICONINFORMATION);
+}
+
+void GravityWindow::PromoMsg() {
+    MessageBoxA(hWnd, kPromoText, className, MB_ICONINFORMATION);
+}

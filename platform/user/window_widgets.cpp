@@ -1,0 +1,147 @@
+// Qt events of a top-level window become messages of our queue; nothing here calls the program.
+#include "platform/user/window_widgets.h"
+
+#include <QCloseEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+LPARAM PackPoint(const QPointF& p) {
+    auto x = static_cast<WORD>(static_cast<SHORT>(p.x()));
+    auto y = static_cast<WORD>(static_cast<SHORT>(p.y()));
+    return MAKELPARAM(x, y);
+}
+
+WPARAM MouseKeys(const QMouseEvent* e) {
+    WPARAM keys = 0;
+    if (e->buttons() & Qt::LeftButton)
+        keys |= 0x0001; // MK_LBUTTON
+    if (e->buttons() & Qt::RightButton)
+        keys |= 0x0002; // MK_RBUTTON
+    if (e->modifiers() & Qt::ShiftModifier)
+        keys |= 0x0004; // MK_SHIFT
+    if (e->modifiers() & Qt::ControlModifier)
+        keys |= 0x0008; // MK_CONTROL
+    return keys;
+}
+
+} // namespace
+
+LPARAM KeyLParam(const QKeyEvent* event, bool release) {
+    uint32_t l = 1 | ((event->nativeScanCode() & 0xFF) << 16);
+    if (event->isAutoRepeat() || release)
+        l |= 1u << 30;
+    if (release)
+        l |= 1u << 31;
+    return static_cast<LPARAM>(l);
+}
+
+void ResizeBacking(PlatWindow* w, const QSize& size) {
+    if (!w || size.isEmpty() || w->backing.size() == size)
+        return;
+    EndPaintersOn(&w->backing);
+    QImage grown(size, QImage::Format_RGB32);
+    grown.fill(ToQColor(w->background));
+    if (!w->backing.isNull()) {
+        QPainter p(&grown);
+        p.drawImage(0, 0, w->backing);
+    }
+    w->backing = std::move(grown);
+}
+
+WindowWidget::WindowWidget(HWND hwnd, QWidget* parent) : QWidget(parent), hwnd_(hwnd) {
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    TagWidget(this, hwnd);
+}
+
+void WindowWidget::paintEvent(QPaintEvent* event) {
+    // Only copies the persistent image: the program draws through DCs, never from here. The
+    // image has a pixel per logical pixel; where the screen has more device pixels (a scale
+    // factor of 2), each image pixel is shown as a block of them, never blended with its
+    // neighbours.
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    if (PlatWindow* w = LiveWindow(hwnd_))
+        p.drawImage(event->rect(), w->backing, event->rect());
+    else
+        p.fillRect(event->rect(), Qt::black);
+}
+
+void WindowWidget::resizeEvent(QResizeEvent*) {
+    PlatWindow* w = LiveWindow(hwnd_);
+    if (!w)
+        return;
+    ResizeBacking(w, size());
+    InvalidateWindow(w, true);
+    WPARAM kind = SIZE_RESTORED;
+    if (window()->isMaximized())
+        kind = SIZE_MAXIMIZED;
+    if (window()->isMinimized())
+        kind = SIZE_MINIMIZED;
+    PostSize(hwnd_, kind, MAKELPARAM(static_cast<WORD>(width()), static_cast<WORD>(height())));
+}
+
+void WindowWidget::showEvent(QShowEvent*) {
+    if (PlatWindow* w = LiveWindow(hwnd_))
+        InvalidateWindow(w, true);
+}
+
+void WindowWidget::keyPressEvent(QKeyEvent* event) {
+    int vk = VirtualKeyFromQt(event->key());
+    if (vk)
+        PostInput(hwnd_, WM_KEYDOWN, static_cast<WPARAM>(vk), KeyLParam(event, false));
+}
+
+void WindowWidget::keyReleaseEvent(QKeyEvent* event) {
+    if (event->isAutoRepeat())
+        return; // a held key repeats its key-down only
+    int vk = VirtualKeyFromQt(event->key());
+    if (vk)
+        PostInput(hwnd_, WM_KEYUP, static_cast<WPARAM>(vk), KeyLParam(event, true));
+}
+
+void WindowWidget::mouseMoveEvent(QMouseEvent* event) {
+    PostInput(hwnd_, WM_MOUSEMOVE, MouseKeys(event), PackPoint(event->position()));
+}
+
+void WindowWidget::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        PostInput(hwnd_, WM_LBUTTONDOWN, MouseKeys(event), PackPoint(event->position()));
+}
+
+void WindowWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        PostInput(hwnd_, WM_LBUTTONUP, MouseKeys(event), PackPoint(event->position()));
+}
+
+void WindowWidget::focusInEvent(QFocusEvent* event) {
+    if (event->reason() != Qt::PopupFocusReason)
+        PostMessageA(hwnd_, WM_SETFOCUS, 0, 0);
+}
+
+void WindowWidget::focusOutEvent(QFocusEvent* event) {
+    if (event->reason() != Qt::PopupFocusReason)
+        PostMessageA(hwnd_, WM_KILLFOCUS, 0, 0);
+}
+
+FrameWidget::FrameWidget(HWND hwnd)
+    : QWidget(nullptr), hwnd_(hwnd), layout_(new QVBoxLayout(this)) {
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(0);
+    TagWidget(this, hwnd);
+}
+
+void FrameWidget::closeEvent(QCloseEvent* event) {
+    // The close box asks the program (WM_CLOSE); only DestroyWindow closes the window.
+    event->ignore();
+    PostMessageA(hwnd_, WM_CLOSE, 0, 0);
+}
+
+void FrameWidget::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+        PostSize(hwnd_, SIZE_MINIMIZED, 0);
+    QWidget::changeEvent(event);
+}

@@ -1,0 +1,158 @@
+// Frame composition: each frame is built in the frame bitmap (backdrop, background picture,
+// status and hint lines, the scene) and copied below the tool bar in one block transfer.
+#include "app/gravity_window.h"
+
+#include "app/integrator_name.h"
+#include "app/number_text.h"
+#include "core/mass.h"
+#include "core/mass_list.h"
+#include "core/method_table.h"
+#include "core/system_state.h"
+#include "core/units.h"
+#include "view/colours.h"
+#include "view/geometry.h"
+#include "view/scene.h" // PANEL_COLOUR: the panels' and the hint line's colour
+
+namespace {
+
+const char* MethodName(int m) {
+    return MethodOf(m).statusName; // any other value integrates as Euler, and says so
+}
+
+} // namespace
+
+const char* IntegratorName(int m) {
+    return MethodName(m);
+}
+
+// The status text prints the step count with "%ld", so long must hold all of totalSteps.
+static_assert(sizeof(long) >= sizeof(GravityWindow::totalSteps), "long cannot hold the step count");
+
+void GravityWindow::FormatStatusLine() {
+    char* slot = strings[SLOT_STATUS];
+    if (!slot)
+        return;
+    FormatText(slot, JEX_STRING_BYTES,
+               "T >> %ld, T=%-gs, %-7.3ekm/su, <Masses> %d, <page> %d, dvOpt - %s",
+               static_cast<long>(totalSteps), secondsPerUnit, cnv, massCount,
+               pageBase / BODIES_PER_PAGE + 1, MethodName(method));
+}
+
+const char* GravityWindow::HintText() const {
+    if (pauseHot)
+        return strings[SLOT_PAUSE_HINT];
+    if (resumeHot)
+        return strings[SLOT_RESUME_HINT];
+    return strings[SLOT_KEY_HELP];
+}
+
+void GravityWindow::ComposeFrame(HDC target) {
+    if (!frameDC || !massList)
+        return; // not set up yet (messages sent during window creation)
+    startHintShown = false;
+    HDC frame = frameDC->hDC;
+    SetBkColor(frame, backdrop);
+    RECT r{};
+    GetClientRect(hWnd, &r);
+    ExtTextOutA(frame, 0, barHeight, ETO_OPAQUE, &r, "", 0, nullptr);
+
+    FormatStatusLine();
+    // The text lines are null between a discarded list and the next build's new lines.
+    if (msgDisplay)
+        msgDisplay->SetText(strings[SLOT_STATUS], backdrop, forecolor);
+    if (msgStatus)
+        msgStatus->SetText(HintText(), shade[PANEL_COLOUR], backdrop);
+
+    const int rows = r.bottom - barHeight;
+    if (backDC)
+        BitBlt(frame, r.left, r.top + barHeight, r.right, rows, backDC->hDC, 0, 0, SRCCOPY);
+    massList->DrawAll(*frameDC, &run.Physics());
+    BitBlt(target, r.left, r.top + barHeight, r.right, rows, frame, 0, 0, SRCCOPY);
+}
+
+void GravityWindow::DrawAlleMemDcCopy(HDC target) {
+    if (!massList)
+        return;
+    // The first slice of a new tick, or one more of the tick still under way (a tick that
+    // falls due meanwhile merges into it): either way the frame shows the state reached.
+    const bool whole = run.AdvanceTick();
+    ComposeFrame(target);
+    run.AfterTick(whole);
+}
+
+void GravityWindow::ShowTickFrame() {
+    HDC dc = GetDC(hWnd);
+    ComposeFrame(dc);
+    ReleaseDC(hWnd, dc);
+}
+
+void GravityWindow::DrawAllWithoutGravityUpdate(HDC target) {
+    ComposeFrame(target);
+    DrawToolBar(target);
+}
+
+void GravityWindow::Paint(UINT, WPARAM, LPARAM) {
+    PAINTSTRUCT ps{};
+    HDC dc = BeginPaint(hWnd, &ps);
+    // Our paint context covers the whole client area, so the start hint, which a repaint
+    // of only the exposed part would have left alone, is written again.
+    const bool hint = startHintShown;
+    DrawAllWithoutGravityUpdate(dc);
+    if (hint)
+        DrawStartHint(dc);
+    EndPaint(hWnd, &ps);
+}
+
+void GravityWindow::DrawToolBar(HDC target) {
+    if (!toolBarOn)
+        return;
+    Jex_WinObject::DrawToolBar(target);
+    RECT r{};
+    GetClientRect(hWnd, &r);
+    const int x = buttonLeft * pauseButtonNo;
+    const int y = r.top + 1;
+    BlitPicture(target, x, y, buttonWidth, buttonHeight,
+                buttonPressed && pauseHot ? hPauseInvBmp : hPauseBmp);
+    BlitPicture(target, x + buttonWidth, y, buttonWidth, buttonHeight,
+                buttonPressed && resumeHot ? hResumeInvBmp : hResumeBmp);
+}
+
+void GravityWindow::DrawToolBar() {
+    HDC dc = GetDC(hWnd);
+    DrawToolBar(dc);
+    ReleaseDC(hWnd, dc);
+}
+
+void GravityWindow::GetNewMemDC() {
+    // A window that no longer fills the desktop keeps the layout of its own client area.
+    if (layoutFollowsClient) {
+        RECT client{};
+        GetClientRect(hWnd, &client);
+        fittedWidth = fittedHeight = 0;
+        FitLayoutToClient(client.right - client.left, client.bottom - client.top);
+        return;
+    }
+    LayOutDrawingArea(static_cast<unsigned>(workArea.right - workArea.left),
+                      static_cast<unsigned>(workArea.bottom - workArea.top));
+}
+
+void GravityWindow::LayOutDrawingArea(unsigned areaWidth, unsigned areaHeight) {
+    const unsigned oldWidth = width;
+    const unsigned oldHeight = height;
+    LayoutSettingsChange(areaWidth, areaHeight);
+    MoveHintLine(oldWidth, oldHeight);
+    delete frameDC;
+    delete backDC;
+    frameDC = backDC = nullptr;
+    if (aDCBitMap)
+        DeleteObject(aDCBitMap);
+    HDC window = GetDC(hWnd);
+    aDCBitMap = CreateCompatibleBitmap(window, static_cast<int>(width),
+                                       static_cast<int>(height) - barHeight);
+    frameDC = new JexMemDC(hWnd, window);
+    frameDC->SaveOrgBM(aDCBitMap);
+    backDC = new JexMemDC(hWnd, window);
+    if (backgroundIndex >= 0 && backgroundIndex < BACKGROUND_SLOTS && backgrounds[backgroundIndex])
+        SelectObject(backDC->hDC, backgrounds[backgroundIndex]);
+    ReleaseDC(hWnd, window);
+}
