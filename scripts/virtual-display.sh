@@ -159,14 +159,24 @@ window_state() {
   echo "keyboard $(xdotool getwindowfocus 2>/dev/null) $(xdotool getactivewindow 2>/dev/null)"
 }
 state_is_not() { [ "$(window_state)" != "$1" ]; }
+# Whether the windows show the same twice, 50 ms apart (a menu is drawn just after it shows).
+state_settled() {
+  local first
+  first=$(window_state)
+  sleep 0.05
+  [ "$(window_state)" = "$first" ]
+}
 
 # press KEY [SECONDS]: presses a key that opens, walks or closes a menu, a dialog or a box,
-# and waits up to SECONDS (default 5) until the windows show it; status 1 if they never do.
+# and waits up to SECONDS (default 5) until the windows show it, then until they have
+# settled, so that the next key starts from what this one led to; status 1 if they never
+# show it.
 press() {
   local before
   before=$(window_state)
   xdotool key "$1"
-  within "${2:-5}" state_is_not "$before"
+  within "${2:-5}" state_is_not "$before" || return 1
+  within 2 state_settled || true
 }
 
 # keys KEY...: each key pressed as press does; fails naming the first one that changed no
@@ -174,7 +184,7 @@ press() {
 keys() {
   local k
   for k in "$@"; do
-    press "$k" || fail "the key $k showed nothing: no menu, dialog or box opened, moved or closed"
+    press "$k" || fail "the key $k (of $*) showed nothing: no menu, dialog or box opened, moved or closed"
   done
 }
 

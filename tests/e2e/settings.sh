@@ -19,6 +19,13 @@ rm -f "$out"/*.log "$out"/*.png
 fail() {
   echo "settings: $*" >&2
   [ -f "$out/gravity.ini" ] && sed 's/^/settings: ini: /' "$out/gravity.ini" >&2
+  if [ -n "${DISPLAY:-}" ]; then
+    import -window root "$out/failure.png" 2>/dev/null || true
+    for w in $(xdotool search --onlyvisible --class '^gravity$' 2>/dev/null); do
+      echo "settings: window $w '$(xdotool getwindowname "$w" 2>/dev/null)' $(xwininfo -id "$w" 2>/dev/null | sed -n 's/^ *-geometry //p')" >&2
+    done
+    echo "settings: active $(xdotool getactivewindow 2>/dev/null), focus $(xdotool getwindowfocus 2>/dev/null)" >&2
+  fi
   exit 1
 }
 
@@ -42,11 +49,16 @@ value() { # value SECTION KEY: from the settings file, "" when not there
   awk -v s="[$1]" -v k="$2" '$0 == s { inside = 1; next } /^\[/ { inside = 0 }
     inside && index($0, k "=") == 1 { print substr($0, length(k) + 2) }' "$ini"
 }
-# The main window of the program $1 (a process id), waited for.
+# The main window of the program $1 (a process id), waited for until it is shown, holds
+# the keyboard (which the window manager gives a new window: a key sent before that could
+# go to the window that had it) and has settled: its first frame drawn and the window at the
+# place it takes (a window restored to where it was left moves there once shown).
 window_of() {
   local id
   of_process() { id=$(xdotool search --all --onlyvisible --pid "$1" --name '^Jex_Gravity$' 2>/dev/null | head -1) && [ -n "$id" ]; }
   await "a window of process $1" of_process "$1"
+  await "the window of process $1 to take the keyboard" has_keyboard "$id"
+  await "the window of process $1 to settle" first_frame_shown "settled-$1"
   echo "$id"
 }
 # Whether the window manager shows the window maximized now.
