@@ -180,11 +180,18 @@ press() {
 }
 
 # keys KEY...: each key pressed as press does; fails naming the first one that changed no
-# window.
+# window. The first key (the one that opens a menu) gets three tries: on a machine under
+# heavy load a key was seen lost now and then, and while nothing has opened, pressing it
+# again changes nothing else.
 keys() {
-  local k
+  local k tries=3
   for k in "$@"; do
-    press "$k" || fail "the key $k (of $*) showed nothing: no menu, dialog or box opened, moved or closed"
+    until press "$k"; do
+      tries=$((tries - 1))
+      [ "$tries" -gt 0 ] ||
+        fail "the key $k (of $*) showed nothing: no menu, dialog or box opened, moved or closed"
+    done
+    tries=1 # the keys after the first are pressed once
   done
 }
 
