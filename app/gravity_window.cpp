@@ -151,6 +151,7 @@ void GravityWindow::InitSpecial() {
         MessageBoxA(nullptr, msgText, className, MB_ICONINFORMATION);
     }
     RestoreSettings(); // nothing changes without a settings file: the designed start
+    ShowChoicesInMenu();
 
     ShowWindow(hWnd, SW_RESTORE);
 

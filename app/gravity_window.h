@@ -152,7 +152,9 @@ class GravityWindow : public Jex_WinObject, private RunHost {
     JexPoint StartHintPosition() const override; // px: where the start-up puts the hint line
     void SystemReplaced() override;              // the run starts again
     void SystemRewound() override;
-    void StopMotion() override;  // ends a tick under way; when running: timerRunning = 0, killed
+    // Ends a tick under way; when running: timerRunning = 0, killed, and a still redraw shows
+    // the paused state.
+    void StopMotion() override;
     void StillRedraw() override; // redraw without a step, only paused, with bodies, not building
     int PassesPerTick() const override { return loopsPerTick; }
     void PassMade() override { ++totalSteps; }
@@ -166,6 +168,10 @@ class GravityWindow : public Jex_WinObject, private RunHost {
     void ChooseBackgroundFile();      // CMD_BACKGROUND_FILE: a picture from a file
     void ShowConstantsDialog();       // CMD_SHOW_CONSTANTS: the dialog in view mode
     void SelectMethod(int newMethod); // CMD_EULER .. CMD_RELATIVISTIC, CMD_LEAPFROG, CMD_RK4
+    void SelectLayout(int layout);    // CMD_HIRES, CMD_LOWRES: the rule, then a still redraw
+    // The check marks of the dvOpt item of the method in force and of the View layout in
+    // force (none while another rule laid the area out).
+    void ShowChoicesInMenu();
 
     // ---- New systems (build/gravity_window_new_system.cpp) ------------------------------
     // CMD_SOLAR_SYSTEM_J2000: stops the motion and replaces the body list with the Solar
@@ -186,8 +192,10 @@ class GravityWindow : public Jex_WinObject, private RunHost {
     void DrawStartHint(HDC dc); // "click the green light ..." over the scene at (30, 50)
 
     // ---- Run control (app/gravity_window_run.cpp) ---------------------------------------
-    bool HasBodies() const;  // massList exists and holds something
-    void StartMotion();      // sets the motion timer with timerInterval; timerRunning = 1
+    bool HasBodies() const; // massList exists and holds something
+    // Sets the motion timer with timerInterval; timerRunning = 1; the frame drawn again without
+    // its "paused" badge.
+    void StartMotion();
     void SingleStep();       // DrawAlleMemDcCopy on a context of the window, once
     void DrawCurrentFrame(); // DrawAllWithoutGravityUpdate on a context of the window
     void ResumeCommand();    // CMD_RESUME: resume unless running, empty or building
@@ -246,9 +254,12 @@ class GravityWindow : public Jex_WinObject, private RunHost {
     // ---- Remembered from one run to the next --------------------------------------------
     bool startAsILeftIt = false;       // View > "Start As I Left It" is checked
     int layoutChoice = LAYOUT_STARTUP; // the layout chosen last: start-up, HiRes or LowRes
-    std::string backgroundFile;        // the picture file in backgrounds[FILE_BACKGROUND]
-    RememberedSettings designed;       // the designed start's: what a missing setting means
-    RememberedSettings restored;       // what RestoreSettings found, for ShowAsLeft
+    // The layout in force: LAYOUT_HIRES or LAYOUT_LOWRES, LAYOUT_STARTUP for any other rule
+    // (the start-up's, a client size's, a settings change's).
+    int layoutInForce = LAYOUT_STARTUP;
+    std::string backgroundFile;  // the picture file in backgrounds[FILE_BACKGROUND]
+    RememberedSettings designed; // the designed start's: what a missing setting means
+    RememberedSettings restored; // what RestoreSettings found, for ShowAsLeft
 
     // The first frame's "click the green light ..." hint is still on screen: repaints of
     // an unchanged scene keep it, the next frame drawn for any other reason replaces it.

@@ -52,6 +52,13 @@ constexpr char kPromoText[] =
     "Jex_Gravity\n"
     "Keys and menus: F1 shows the units and the keys; README.md lists them all.";
 
+// The dvOpt item of each method code.
+int MethodCommand(int code) {
+    static constexpr int COMMANDS[METHOD_COUNT] = {CMD_EULER,        CMD_HEUN,     CMD_RUNGE_KUTTA,
+                                                   CMD_RELATIVISTIC, CMD_LEAPFROG, CMD_RK4};
+    return code >= 0 && code < METHOD_COUNT ? COMMANDS[code] : 0;
+}
+
 } // namespace
 
 void GravityWindow::MenuCommand(UINT, WPARAM w, LPARAM) {
@@ -78,12 +85,10 @@ void GravityWindow::MenuCommand(UINT, WPARAM w, LPARAM) {
         DestroyWindow(hWnd);
         break;
     case CMD_LOWRES:
-        LayoutLowRes(); // the next frame uses it
-        layoutChoice = LAYOUT_LOWRES;
+        SelectLayout(LAYOUT_LOWRES);
         break;
     case CMD_HIRES:
-        LayoutHiRes();
-        layoutChoice = LAYOUT_HIRES;
+        SelectLayout(LAYOUT_HIRES);
         break;
     case CMD_DEFAULT_BACKGROUND:
         SelectDefaultBackground();
@@ -183,6 +188,7 @@ void GravityWindow::ShowConstantsDialog() {
 
 void GravityWindow::SelectMethod(int newMethod) {
     method = newMethod;
+    ShowChoicesInMenu();
     if (newMethod == METHOD_RUNGE_KUTTA) {
         MessageBoxA(nullptr, "Runge-Kutta method not yet implemented\n this is really Euler",
                     "menu switch", MB_OK);
@@ -192,6 +198,31 @@ void GravityWindow::SelectMethod(int newMethod) {
     } else {
         StillRedraw();
     }
+}
+
+void GravityWindow::SelectLayout(int layout) {
+    if (layout == LAYOUT_LOWRES)
+        LayoutLowRes();
+    else
+        LayoutHiRes();
+    layoutChoice = layoutInForce = layout;
+    ShowChoicesInMenu();
+    StillRedraw(); // a paused view shows the new layout at once, a running one at the next tick
+}
+
+void GravityWindow::ShowChoicesInMenu() {
+    HMENU menu = GetMenu(hWnd);
+    if (!menu)
+        return;
+    for (int code = 0; code < METHOD_COUNT; ++code)
+        CheckMenuItem(menu, MethodCommand(code),
+                      MF_BYCOMMAND | (code == method ? MF_CHECKED : MF_UNCHECKED));
+    const struct {
+        int command, layout;
+    } layouts[] = {{CMD_LOWRES, LAYOUT_LOWRES}, {CMD_HIRES, LAYOUT_HIRES}};
+    for (const auto& item : layouts)
+        CheckMenuItem(menu, item.command,
+                      MF_BYCOMMAND | (item.layout == layoutInForce ? MF_CHECKED : MF_UNCHECKED));
 }
 
 void GravityWindow::MenuItemCA() {

@@ -43,10 +43,12 @@ void GravityWindow::ToggleSwitch(int command) {
 
 void GravityWindow::SystemReplaced() {
     run.SystemReplaced();
+    ShowChoicesInMenu(); // a file brings its own method
 }
 
 void GravityWindow::SystemRewound() {
     run.SystemRewound();
+    ShowChoicesInMenu();
 }
 
 bool GravityWindow::ClickScene(int x, int y) {

@@ -26,17 +26,22 @@ void GravityWindow::StartMotion() {
     // without ticks until it is paused.
     SetTimer(hWnd, MOTION_TIMER_ID, timerInterval, lpfnTimerProc);
     timerRunning = 1;
+    // The frame loses its "paused" badge now, not a timer period later.
+    if (HasBodies() && !building)
+        DrawCurrentFrame();
 }
 
 void GravityWindow::StopMotion() {
     // A pause takes effect between two slices: the passes of the tick made so far stay, and
     // a paused window shows the state they reached.
     const bool cut = run.CancelTick();
+    const bool wasRunning = timerRunning != 0;
     if (timerRunning) {
         timerRunning = 0;
         KillTimer(hWnd, MOTION_TIMER_ID);
     }
-    if (cut && IsWindow(hWnd))
+    // The still frame shows the "paused" badge at once.
+    if ((cut || wasRunning) && IsWindow(hWnd))
         StillRedraw();
 }
 

@@ -70,7 +70,7 @@ void GravityWindow::RestoreSettings() {
     for (const RememberedSwitch& s : RememberedSwitches())
         SetSwitch(s.command, restored.switches[s.name]);
     if (restored.StartAsILeftIt()) {
-        layoutChoice = restored.layout;
+        layoutChoice = layoutInForce = restored.layout;
         if (layoutChoice == LAYOUT_HIRES)
             LayoutHiRes();
         else if (layoutChoice == LAYOUT_LOWRES)

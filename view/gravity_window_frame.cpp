@@ -10,7 +10,7 @@
 #include "core/units.h"
 #include "view/colours.h"
 #include "view/geometry.h"
-#include "view/scene.h" // PANEL_COLOUR: the panels' and the hint line's colour
+#include "view/scene.h" // PANEL_COLOUR, DrawPausedBadge
 
 namespace {
 
@@ -79,6 +79,8 @@ void GravityWindow::ComposeFrame(HDC target) {
     if (backDC)
         BitBlt(frame, r.left, r.top + barHeight, r.right, rows, backDC->hDC, 0, 0, SRCCOPY);
     massList->DrawAll(*frameDC, &run.Physics());
+    if (!timerRunning)
+        DrawPausedBadge(frame); // the state shows: a still frame says it is still
     BitBlt(target, r.left, r.top + barHeight, r.right, rows, frame, 0, 0, SRCCOPY);
 }
 
@@ -152,6 +154,8 @@ void GravityWindow::LayOutDrawingArea(unsigned areaWidth, unsigned areaHeight) {
     const unsigned oldWidth = width;
     const unsigned oldHeight = height;
     LayoutSettingsChange(areaWidth, areaHeight);
+    layoutInForce = LAYOUT_STARTUP; // neither of the View menu's two
+    ShowChoicesInMenu();
     MoveHintLine(oldWidth, oldHeight);
     delete frameDC;
     delete backDC;

@@ -186,20 +186,6 @@ void DrawMessagePanels(HDC dc) {
     Rectangle(dc, split, top, static_cast<int>(width), bottom);
 }
 
-// The label font: the stock variable-pitch font two units smaller. Null when it cannot be made.
-HFONT MakeLabelFont() {
-    HGDIOBJ stock = GetStockObject(ANSI_VAR_FONT);
-    if (!stock)
-        return nullptr;
-    LOGFONTA description{};
-    if (GetObjectA(stock, static_cast<int>(sizeof description), &description) !=
-        static_cast<int>(sizeof description))
-        return nullptr;
-    if (description.lfHeight > 2)
-        description.lfHeight -= 2;
-    return CreateFontIndirectA(&description);
-}
-
 void ShowErrorReport(const char* text) {
     if (reportShowing)
         return;
@@ -213,6 +199,53 @@ void ShowErrorReport(const char* text) {
 }
 
 } // namespace
+
+HFONT MakeLabelFont() {
+    HGDIOBJ stock = GetStockObject(ANSI_VAR_FONT);
+    if (!stock)
+        return nullptr;
+    LOGFONTA description{};
+    if (GetObjectA(stock, static_cast<int>(sizeof description), &description) !=
+        static_cast<int>(sizeof description))
+        return nullptr;
+    if (description.lfHeight > 2)
+        description.lfHeight -= 2;
+    return CreateFontIndirectA(&description);
+}
+
+void DrawPausedBadge(HDC dc) {
+    static constexpr char TEXT[] = "paused";
+    constexpr int LENGTH = sizeof TEXT - 1;
+    constexpr int PAD = 3; // px between the text and the badge's border
+    const HFONT font = MakeLabelFont();
+    const HGDIOBJ previousFont = font ? SelectObject(dc, font) : nullptr;
+    SIZE extent{};
+    if (GetTextExtentPoint32A(dc, TEXT, LENGTH, &extent)) {
+        // Inside the scene's frame lines (at hMargin + 5 and vMargin + 5), clear of them.
+        const int right = static_cast<int>(hMargin);
+        const int left = right - static_cast<int>(extent.cx) - 2 * PAD;
+        const int bottom = static_cast<int>(vMargin);
+        const int top = bottom - static_cast<int>(extent.cy) - 2 * PAD;
+        const HGDIOBJ previousPen = SelectObject(dc, pen[PANEL_PEN]);
+        const HGDIOBJ previousBrush = SelectObject(dc, brush[PANEL_BRUSH]);
+        Rectangle(dc, left, top, right, bottom);
+        const int oldMode = SetBkMode(dc, TRANSPARENT);
+        const COLORREF oldText = SetTextColor(dc, forecolor);
+        TextOutA(dc, left + PAD, top + PAD, TEXT, LENGTH);
+        SetTextColor(dc, oldText);
+        if (oldMode)
+            SetBkMode(dc, oldMode);
+        if (previousPen)
+            SelectObject(dc, previousPen);
+        if (previousBrush)
+            SelectObject(dc, previousBrush);
+    }
+    if (font) {
+        if (previousFont)
+            SelectObject(dc, previousFont);
+        DeleteObject(font);
+    }
+}
 
 bool TooFarOut(const Mass& m) {
     const double x = m.pos.fx * cv, y = m.pos.fy * cv, z = m.pos.fz * cv;

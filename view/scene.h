@@ -1,6 +1,8 @@
 // Scene drawing helpers beside MassList::SortByZ and MassList::DrawAll (defined in scene.cpp).
 #pragma once
 
+#include "platform/api_types.h"
+
 class JexMemDC;
 class Mass;
 class MassList;
@@ -20,6 +22,14 @@ int ZoomRatioText(float scale, char (&text)[SCENE_LABEL_CHARS]);
 // (MIN_SHIFT .. MAX_SHIFT times 1 / cv on any axis), whatever the scale and pan: the scene
 // draws no glyph for it.
 bool TooFarOut(const Mass& m);
+
+// The label font of the scale labels, the data lines and the text lines: the stock
+// variable-pitch font two units smaller. Null when it cannot be made; the caller deletes it.
+HFONT MakeLabelFont();
+
+// The "paused" badge in the scene's bottom right corner, in the label font on a small panel, drawn
+// into a frame DC; the DC's objects and colours are put back.
+void DrawPausedBadge(HDC frame);
 
 // What a frame lays into the scene beside the bodies, at three depths of
 // MassList::DrawAll(frame, layers); the camera request of the frame has been carried out

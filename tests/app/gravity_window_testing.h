@@ -13,6 +13,7 @@ class GravityWindowTesting {
     static RunSettings CurrentRunSettings(const GravityWindow& w) { return w.CurrentRunSettings(); }
     static void StillRedraw(GravityWindow& w) { w.StillRedraw(); }
     static void StopMotion(GravityWindow& w) { w.StopMotion(); }
+    static void SystemReplaced(GravityWindow& w) { w.SystemReplaced(); }
 
     static bool StartAsILeftIt(const GravityWindow& w) { return w.startAsILeftIt; }
     static int LayoutChoice(const GravityWindow& w) { return w.layoutChoice; }
