@@ -237,18 +237,22 @@ class GravityWindow : public Jex_WinObject, private RunHost {
     // WM_SIZE: while the window stays maximized as it was shown at start-up, the drawing area
     // keeps the work area's layout; once it is not, the layout follows the client size.
     void ClientResized(UINT kind, int clientWidth, int clientHeight);
-    // Lays the drawing area out for a client area of this size by the settings-change rule
-    // (never below the smallest layout that keeps every strip in place), makes new frame
-    // surfaces, moves the hint line along and redraws. From now on the layout follows the
-    // client size.
+    // Lays the drawing area out for a client area of this size by the client-size rule (the
+    // settings-change rule with room for whole data lines; never below the smallest layout
+    // that keeps every strip in place), makes new frame surfaces, moves the hint line along
+    // and redraws. From now on the layout follows the client size.
     void FitLayoutToClient(int clientWidth, int clientHeight);
-    // The settings-change rule on an area of this size, new frame surfaces, and the hint line
-    // moved with the message panel.
-    void LayOutDrawingArea(unsigned areaWidth, unsigned areaHeight);
+    // The settings-change rule on an area of this size (the client-size rule when `dataRoom`,
+    // the data panel's need, is given), new frame surfaces, and the hint line moved with the
+    // message panel.
+    void LayOutDrawingArea(unsigned areaWidth, unsigned areaHeight, unsigned dataRoom = 0);
+    // Pixels right of the scene that the data panel needs for whole data lines in the label
+    // font (DataPanelRoom of view/glyphs.h).
+    unsigned DataPanelRoom() const;
     // WM_GETMINMAXINFO: the smallest layout that keeps every strip is the smallest client area.
     void LimitClientSize(MINMAXINFO& limits) const;
     // Moves the hint line as far as the layout of an oldWidth x oldHeight area moved the
-    // message panel, and keeps it inside that panel.
+    // message panel, and keeps it inside that panel, the key help's whole length included.
     void MoveHintLine(unsigned oldWidth, unsigned oldHeight);
 
     // ---- Remembered from one run to the next --------------------------------------------

@@ -150,10 +150,13 @@ void GravityWindow::GetNewMemDC() {
                       static_cast<unsigned>(workArea.bottom - workArea.top));
 }
 
-void GravityWindow::LayOutDrawingArea(unsigned areaWidth, unsigned areaHeight) {
+void GravityWindow::LayOutDrawingArea(unsigned areaWidth, unsigned areaHeight, unsigned dataRoom) {
     const unsigned oldWidth = width;
     const unsigned oldHeight = height;
-    LayoutSettingsChange(areaWidth, areaHeight);
+    if (dataRoom > 0)
+        LayoutForClient(areaWidth, areaHeight, dataRoom);
+    else
+        LayoutSettingsChange(areaWidth, areaHeight);
     layoutInForce = LAYOUT_STARTUP; // neither of the View menu's two
     ShowChoicesInMenu();
     MoveHintLine(oldWidth, oldHeight);

@@ -18,6 +18,7 @@
 #include "platform/api.h"
 #include "view/colours.h"
 #include "view/geometry.h"
+#include "view/glyphs.h"
 #include "view/pens.h"
 #include "view/scene.h"
 
@@ -178,12 +179,16 @@ void DrawScaleLabels(HDC dc, const MassList& list) {
     TextOutA(dc, 5, static_cast<int>(vMargin + 8), text, n);
 }
 
+// Both reach the frame's bottom, so no strip of the background shows below them whatever the
+// client's height; the one beside the data panel starts below the page's last line.
 void DrawMessagePanels(HDC dc) {
     const int top = static_cast<int>(vMargin + 24);
     const int split = static_cast<int>(hMargin + hinc);
-    const int bottom = static_cast<int>(height - 3 * barsHeight);
+    const int bottom = static_cast<int>(height - barsHeight);
     Rectangle(dc, 0, top, split, bottom);
-    Rectangle(dc, split, top, static_cast<int>(width), bottom);
+    const int right = DataPanelBottom();
+    if (bottom - right > 1)
+        Rectangle(dc, split, right, static_cast<int>(width), bottom);
 }
 
 void ShowErrorReport(const char* text) {
@@ -211,6 +216,28 @@ HFONT MakeLabelFont() {
     if (description.lfHeight > 2)
         description.lfHeight -= 2;
     return CreateFontIndirectA(&description);
+}
+
+LabelMeasure::LabelMeasure() : dc(CreateCompatibleDC(nullptr)), font(MakeLabelFont()) {
+    if (dc && font)
+        previous = SelectObject(dc, font);
+}
+
+LabelMeasure::~LabelMeasure() {
+    if (dc && previous)
+        SelectObject(dc, previous);
+    if (font)
+        DeleteObject(font);
+    if (dc)
+        DeleteDC(dc);
+}
+
+int LabelMeasure::Width(const char* text) const {
+    SIZE extent{};
+    if (!dc || !text ||
+        !GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &extent))
+        return 0;
+    return static_cast<int>(extent.cx);
 }
 
 void DrawPausedBadge(HDC dc) {

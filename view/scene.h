@@ -27,6 +27,22 @@ bool TooFarOut(const Mass& m);
 // variable-pitch font two units smaller. Null when it cannot be made; the caller deletes it.
 HFONT MakeLabelFont();
 
+// A memory DC with the label font selected: texts measured as the frame draws them.
+class LabelMeasure {
+  public:
+    LabelMeasure();
+    ~LabelMeasure();
+    LabelMeasure(const LabelMeasure&) = delete;
+    LabelMeasure& operator=(const LabelMeasure&) = delete;
+    HDC Dc() const { return dc; }
+    int Width(const char* text) const; // px; 0 for null or when nothing can be measured
+
+  private:
+    HDC dc = nullptr;
+    HFONT font = nullptr;
+    HGDIOBJ previous = nullptr;
+};
+
 // The "paused" badge in the scene's bottom right corner, in the label font on a small panel, drawn
 // into a frame DC; the DC's objects and colours are put back.
 void DrawPausedBadge(HDC frame);

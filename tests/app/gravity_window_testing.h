@@ -24,5 +24,6 @@ class GravityWindowTesting {
     static void FitLayoutToClient(GravityWindow& w, int clientWidth, int clientHeight) {
         w.FitLayoutToClient(clientWidth, clientHeight);
     }
+    static unsigned DataPanelRoom(const GravityWindow& w) { return w.DataPanelRoom(); }
     static bool StartHintShown(const GravityWindow& w) { return w.startHintShown; }
 };

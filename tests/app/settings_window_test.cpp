@@ -136,7 +136,7 @@ TEST_F(SettingsWindowTest, StartAsILeftItKeepsTheWindowAndRunSettingsAcrossARest
     Command(CMD_BACKGROUND_FILE);
     ASSERT_EQ(window->backgroundIndex, FILE_BACKGROUND);
     ShowWindow(window->hWnd, SW_RESTORE);
-    MoveWindow(window->hWnd, 30, 40, 700, 500, TRUE);
+    MoveWindow(window->hWnd, 30, 40, 800, 500, TRUE);
     TestRunUntilIdle();
     const Layout left = LayoutNow(); // a window that is not maximized lays out for its size
     Quit();
@@ -161,7 +161,7 @@ TEST_F(SettingsWindowTest, StartAsILeftItKeepsTheWindowAndRunSettingsAcrossARest
     EXPECT_EQ(p.showCmd, UINT{SW_SHOWNORMAL});
     EXPECT_EQ(p.rcNormalPosition.left, 30);
     EXPECT_EQ(p.rcNormalPosition.top, 40);
-    EXPECT_EQ(p.rcNormalPosition.right - p.rcNormalPosition.left, 700);
+    EXPECT_EQ(p.rcNormalPosition.right - p.rcNormalPosition.left, 800);
     EXPECT_EQ(p.rcNormalPosition.bottom - p.rcNormalPosition.top, 500);
     // The system itself is the start-up cluster, paused.
     EXPECT_EQ(window->massCount, 336);
@@ -172,7 +172,7 @@ TEST_F(SettingsWindowTest, StartAsILeftItKeepsTheWindowAndRunSettingsAcrossARest
 TEST_F(SettingsWindowTest, AMaximizedWindowIsMaximizedAgainAndRestoresToItsPlace) {
     const Layout lowRes = DesignedLayout(CMD_LOWRES);
     folder.Write("[gravity]\nversion=1\n[switches]\nstart_as_i_left_it=1\n"
-                 "[start]\nmaximized=1\nx=50\ny=60\nwidth=700\nheight=500\nlayout=lowres\n");
+                 "[start]\nmaximized=1\nx=50\ny=60\nwidth=800\nheight=500\nlayout=lowres\n");
     Start();
     WINDOWPLACEMENT p = Placement();
     EXPECT_EQ(p.showCmd, UINT{SW_SHOWMAXIMIZED});
@@ -181,7 +181,7 @@ TEST_F(SettingsWindowTest, AMaximizedWindowIsMaximizedAgainAndRestoresToItsPlace
     TestRunUntilIdle();
     p = Placement();
     EXPECT_EQ(p.rcNormalPosition.left, 50);
-    EXPECT_EQ(p.rcNormalPosition.right, 750);
+    EXPECT_EQ(p.rcNormalPosition.right, 850);
 }
 
 TEST_F(SettingsWindowTest, WithTheSwitchOffTheStartIsTheDesignedOneWhateverTheFileHolds) {
@@ -352,10 +352,10 @@ TEST_F(SettingsWindowTest, AWindowPlaceOffEveryScreenIsMovedOntoOne) {
         int x, y, width, height;
         bool moved;
     } cases[] = {
-        {-50000, -50000, 700, 500, true},        // far above and left
-        {work.right + 100, 20, 700, 500, true},  // just right of the screen
-        {40, 30, 700, 500, false},               // on it
-        {work.right - 100, 30, 700, 500, false}, // partly on it: left where it is
+        {-50000, -50000, 798, 500, true},        // far above and left
+        {work.right + 100, 20, 798, 500, true},  // just right of the screen
+        {40, 30, 798, 500, false},               // on it
+        {work.right - 100, 30, 798, 500, false}, // partly on it: left where it is
     };
     for (const Case& c : cases) {
         folder.Write("[gravity]\nversion=1\n[switches]\nstart_as_i_left_it=1\n[start]\n"
