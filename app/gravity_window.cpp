@@ -288,6 +288,16 @@ LRESULT GravityWindow::MsgProc(HWND window, UINT message, WPARAM w, LPARAM l) {
     case WM_LBUTTONUP:
         buttonPressed = 0;
         DrawToolBar();
+        lButtonUp(l);
+        return 0;
+    case WM_RBUTTONDOWN:
+        rButtonDown(l);
+        return 0;
+    case WM_RBUTTONUP:
+        rButtonUp(l);
+        return 0;
+    case WM_MOUSEWHEEL:
+        MouseWheel(w, l);
         return 0;
     default:
         return Jex_WinObject::MsgProc(window, message, w, l);

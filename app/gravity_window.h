@@ -201,15 +201,36 @@ class GravityWindow : public Jex_WinObject, private RunHost {
     void ResumeCommand();    // CMD_RESUME: resume unless running, empty or building
     void PauseCommand();     // CMD_PAUSE
 
-    // ---- Switches and the scene (app/gravity_window_physics.cpp) ------------------------
+    // ---- Switches (app/gravity_window_physics.cpp) --------------------------------------
     // The on/off switches, each known by its checkable menu item's command: "Start As I Left
     // It" and the run's two physics views (the conservation line, E; the trails, T).
     bool SwitchOn(int command) const;
     void SetSwitch(int command, bool on); // with its check mark; nothing redrawn
     void ToggleSwitch(int command);
-    // A left click at client (x, y) below the tool bar: selects the body under it in the
-    // scene, or ends the selection on empty space of the scene. False outside the scene.
-    bool ClickScene(int x, int y);
+
+    // ---- The mouse camera (app/gravity_window_mouse.cpp) --------------------------------
+    // Whether client (x, y) lies on the scene: the frame's area left of the data panel and
+    // above the scale strip.
+    bool InScene(int x, int y) const;
+    // A left press at client (x, y): selects the body under it in the scene; on empty space of
+    // the scene it begins a drag that pans, or, let go without moving, ends the selection.
+    // False outside the scene.
+    bool PressScene(int x, int y);
+    void lButtonUp(LPARAM l);   // the end of a left press or drag
+    void rButtonDown(LPARAM l); // on the scene: a drag that turns and tilts the view begins
+    void rButtonUp(LPARAM l);
+    // A move of the pointer while a drag is under way: the pan or the angles it adds up to, and
+    // a still redraw. False when no drag is under way (the move is the tool bar's).
+    bool DragTo(WPARAM w, LPARAM l);
+    // The wheel: a zoom step per notch (away from the user closer, as F5), about the pointer
+    // over the scene.
+    void MouseWheel(WPARAM w, LPARAM l);
+
+    enum class Drag { NONE, PRESSED, PANNING, TURNING };
+    Drag drag = Drag::NONE; // PRESSED: the left button is down on empty space, not moved yet
+    int dragX = 0;          // px, client point of the drag's press or last move
+    int dragY = 0;
+    int wheelTurn = 0; // the wheel's turn not yet a whole notch (WHEEL_DELTA)
 
     // ---- Remembered settings (app/gravity_window_settings.cpp) --------------------------
     // Reads programSettings and applies what it holds, before the first frame: the folders,

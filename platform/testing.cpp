@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <chrono>
 #include <cstdlib>
@@ -303,6 +304,26 @@ void TestMouseDown(HWND hwnd, int x, int y) {
 }
 void TestMouseUp(HWND hwnd, int x, int y) {
     SendMouse(hwnd, QEvent::MouseButtonRelease, x, y, Qt::LeftButton, Qt::NoButton);
+}
+void TestMouseDrag(HWND hwnd, int x, int y, bool rightButton) {
+    SendMouse(hwnd, QEvent::MouseMove, x, y, Qt::NoButton,
+              rightButton ? Qt::RightButton : Qt::LeftButton);
+}
+void TestRightMouseDown(HWND hwnd, int x, int y) {
+    SendMouse(hwnd, QEvent::MouseButtonPress, x, y, Qt::RightButton, Qt::RightButton);
+}
+void TestRightMouseUp(HWND hwnd, int x, int y) {
+    SendMouse(hwnd, QEvent::MouseButtonRelease, x, y, Qt::RightButton, Qt::NoButton);
+}
+void TestMouseWheel(HWND hwnd, int x, int y, int turn) {
+    PlatWindow* w = LiveWindow(hwnd);
+    if (!w || !w->client)
+        return;
+    QPointF local(x, y);
+    QPointF global = w->client->mapToGlobal(local);
+    QCoreApplication::postEvent(w->client, new QWheelEvent(local, global, QPoint(), QPoint(0, turn),
+                                                           Qt::NoButton, Qt::NoModifier,
+                                                           Qt::NoScrollPhase, false));
 }
 
 void TestCloseWindow(HWND hwnd) {

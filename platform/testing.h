@@ -79,6 +79,13 @@ void TestKeyPress(HWND hwnd, int virtualKey, unsigned modifiers = 0); // down, t
 void TestMouseMove(HWND hwnd, int x, int y);
 void TestMouseDown(HWND hwnd, int x, int y);
 void TestMouseUp(HWND hwnd, int x, int y);
+// The pointer moved to (x, y) with the left (or else the right) button held: a drag.
+void TestMouseDrag(HWND hwnd, int x, int y, bool rightButton = false);
+void TestRightMouseDown(HWND hwnd, int x, int y);
+void TestRightMouseUp(HWND hwnd, int x, int y);
+// The wheel turned by `turn` (WHEEL_DELTA a notch, positive away from the user) with the
+// pointer at (x, y).
+void TestMouseWheel(HWND hwnd, int x, int y, int turn);
 // The close box of a top-level window or dialog.
 void TestCloseWindow(HWND hwnd);
 // Chooses the menu bar's item with this command number, as a click would; false if none.

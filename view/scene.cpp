@@ -20,6 +20,7 @@
 #include "view/geometry.h"
 #include "view/glyphs.h"
 #include "view/pens.h"
+#include "view/projection.h"
 #include "view/scene.h"
 
 namespace {
@@ -99,6 +100,35 @@ void TakeScaleRequest(MassList& list) {
         if (list.scale >= 0.03125f)
             list.scale /= 2.0f;
     }
+}
+
+float ClampShift(double offset) {
+    return static_cast<float>(offset < MIN_SHIFT ? MIN_SHIFT
+                                                 : (offset > MAX_SHIFT ? MAX_SHIFT : offset));
+}
+
+// The mouse's requests: a zoom of this frame (the scale went from `scaleBefore` to the list's)
+// moves the pan so that the frame point under the pointer shows the same model point (one at
+// the camera's depth 0, whose perspective factor the depth offset alone sets), then the pan and
+// the angles the drags added up to.
+void TakePointerRequest(MassList& list, float scaleBefore) {
+    PointerRequest& p = list.pointer;
+    if (p.zoomAtPoint && list.scale != scaleBefore && list.scale > 0.0f) {
+        const double m = 1.0 + (zCount / cv) * PerspectiveConstantsOf(KIND_STAR).depthCoefficient /
+                                   static_cast<double>(zMargin);
+        if (m > 0.0) {
+            const double ratio = static_cast<double>(scaleBefore) / list.scale;
+            const double a = (p.x - static_cast<double>(hCenter)) / m;
+            const double b = (static_cast<double>(vCenter) - p.y) / m;
+            LRCount = ClampShift(a - (a - LRCount) * ratio);
+            UDCount = ClampShift(b - (b - UDCount) * ratio);
+        }
+    }
+    LRCount = ClampShift(static_cast<double>(LRCount) + p.panX);
+    UDCount = ClampShift(static_cast<double>(UDCount) + p.panY);
+    list.turn += p.turn;
+    list.tilt += p.tilt;
+    p = PointerRequest{};
 }
 
 void SelectPanelObjects(HDC dc) {
@@ -334,8 +364,10 @@ void MassList::DrawAll(JexMemDC& frame) {
 
 void MassList::DrawAll(JexMemDC& frame, SceneLayers* layers) {
     const HDC dc = frame.hDC;
+    const float scaleBefore = scale;
     TakeScaleRequest(*this);
     TakeCameraRequest(*this);
+    TakePointerRequest(*this, scaleBefore);
     fineStep = false;
     bigStep = false;
 
