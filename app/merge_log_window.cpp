@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr char NO_MERGES_TEXT[] = "no merges yet";
+
 // The merge log that made the last dialog: the one its procedure serves.
 MergeLogWindow* dialogOwner = nullptr;
 
@@ -47,10 +49,18 @@ void MergeLogWindow::Refresh() {
         return;
     const MassList* list = host.Bodies();
     const size_t logged = list ? list->merges.size() : 0;
-    if (restart || logged < shown) {
+    if (restart || logged < shown || (saysEmpty && logged > 0)) {
         SendDlgItemMessageA(dialog, IDC_MERGE_LIST, LB_RESETCONTENT, 0, 0);
         shown = 0;
         restart = false;
+        saysEmpty = false;
+    }
+    if (logged == 0) { // an empty list says why it is empty
+        if (!saysEmpty)
+            SendDlgItemMessageA(dialog, IDC_MERGE_LIST, LB_ADDSTRING, 0,
+                                reinterpret_cast<LPARAM>(NO_MERGES_TEXT));
+        saysEmpty = true;
+        return;
     }
     char line[MERGE_LINE_CHARS];
     for (; shown < logged; ++shown) {
