@@ -6,6 +6,7 @@
 #include "app/gravity_window.h"
 #include "app/number_text.h"
 #include "core/mass_list.h"
+#include "core/program_version.h"
 #include "core/units.h"
 #include "view/geometry.h"
 
@@ -42,15 +43,16 @@ constexpr char kUnitsText[] =
     "LM = 1 Lunar mass = 7.34579e22 kg\n"
     "\n"
     "Keys: arrows pan, F5/F6 zoom, F7/F8 depth, Home resets the view, PgUp/PgDn turn the data "
-    "pages, Space pauses or steps, Enter resumes, Ctrl+N builds a new system, Ctrl+Q quits "
-    "(README.md lists every key and menu command).";
+    "pages, Space pauses or steps, Enter resumes, Ctrl+N builds a new system, Ctrl+Q quits; the "
+    "mouse: the wheel zooms, a drag pans, a right-drag turns (gravity %s: man gravity lists "
+    "every key and menu command).";
 
 constexpr char kPromoText[] =
     "For information about Jex Gravity email to:\n"
-    "   see README.md at the top of the source tree\n"
-    "   for the project's contact details\n"
+    "   the project's tracker and maintainers, named under\n"
+    "   REPORTING BUGS in the manual: man gravity\n"
     "Jex_Gravity\n"
-    "Keys and menus: F1 shows the units and the keys; README.md lists them all.";
+    "Version %s. Keys and menus: F1 shows the units and the keys; man gravity lists them all.";
 
 // The dvOpt item of each method code.
 int MethodCommand(int code) {
@@ -230,11 +232,14 @@ void GravityWindow::MenuItemCA() {
     double ratio = massList != nullptr ? cv / massList->scale : cv;
     // Truncated toward zero; a ratio outside the int range (a broken scale) shows as 0.
     int pixels = (ratio > -2147483648.0 && ratio < 2147483648.0) ? static_cast<int>(ratio) : 0;
-    char text[sizeof kUnitsText + 128];
-    FormatText(text, sizeof text, kUnitsText, pixels, UnitSystemName(sysUnits), G);
+    char text[sizeof kUnitsText + 160];
+    FormatText(text, sizeof text, kUnitsText, pixels, UnitSystemName(sysUnits), G,
+               ProgramVersion());
     MessageBoxA(hWnd, text, className, MB_ICONINFORMATION);
 }
 
 void GravityWindow::PromoMsg() {
-    MessageBoxA(hWnd, kPromoText, className, MB_ICONINFORMATION);
+    char text[sizeof kPromoText + 64];
+    FormatText(text, sizeof text, kPromoText, ProgramVersion());
+    MessageBoxA(hWnd, text, className, MB_ICONINFORMATION);
 }

@@ -31,6 +31,7 @@ struct BatchOptions {
     bool quiet = false;   // no progress bar
     bool energy = false;  // watch the energy error after every pass
     bool help = false;    // --help: the manual, nothing run
+    bool version = false; // --version: the version, nothing run
 };
 
 // Reads argv[1 ..]. Returns what is wrong ("unknown option --x"), or an empty string.

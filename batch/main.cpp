@@ -6,6 +6,7 @@
 
 #include "batch/batch_options.h"
 #include "batch/batch_run.h"
+#include "core/program_version.h"
 
 int main(int argc, char** argv) {
     BatchOptions o;
@@ -17,6 +18,10 @@ int main(int argc, char** argv) {
     }
     if (o.help) {
         std::fputs(BatchManual().c_str(), stdout);
+        return EXIT_DONE;
+    }
+    if (o.version) {
+        std::printf("gravity-batch %s\n", ProgramVersion());
         return EXIT_DONE;
     }
     try {

@@ -10,6 +10,7 @@
 #include "app/constants_dialog.h"
 #include "app/gravity_window.h"
 #include "core/mass_list.h"
+#include "core/program_version.h"
 #include "core/units.h"
 #include "platform/testing.h"
 #include "resources/resource_ids.h"
@@ -217,7 +218,7 @@ TEST_F(MenuCommandsTest, AboutWhileRunningStopsTheMotionForGood) {
     EXPECT_EQ(window->totalSteps, before);
 }
 
-TEST_F(MenuCommandsTest, AboutMessageHasFiveLinesAndNoAddress) {
+TEST_F(MenuCommandsTest, AboutMessageHasFiveLinesTheVersionAndTheManualAndNoAddress) {
     Command(CMD_ABOUT);
     ASSERT_EQ(TestMessageBoxLog().size(), 1u);
     const MessageBoxRecord& box = *LastBox();
@@ -228,7 +229,10 @@ TEST_F(MenuCommandsTest, AboutMessageHasFiveLinesAndNoAddress) {
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0], "For information about Jex Gravity email to:");
     EXPECT_EQ(lines[3], "Jex_Gravity");
-    EXPECT_NE(box.text.find("README"), std::string::npos);
+    // An installed program has no README: the manual, and the version.
+    EXPECT_EQ(box.text.find("README"), std::string::npos);
+    EXPECT_NE(box.text.find("man gravity"), std::string::npos);
+    EXPECT_EQ(lines[4].rfind(std::string("Version ") + ProgramVersion() + ".", 0), 0u) << lines[4];
     EXPECT_EQ(box.text.find('@'), std::string::npos);
 }
 
@@ -260,6 +264,9 @@ TEST_F(MenuCommandsTest, UnitsMessageStopsTheMotionAndShowsScaleSystemAndG) {
                   std::string::npos);
         EXPECT_NE(text.find("LM = 1 Lunar mass = 7.34579e22 kg\n\n"), std::string::npos);
         EXPECT_FALSE(Lines(text).back().empty()); // the closing notice line
+        EXPECT_NE(Lines(text).back().find(std::string("gravity ") + ProgramVersion() +
+                                          ": man gravity lists"),
+                  std::string::npos);
         EXPECT_EQ(LastBox()->owner, window->hWnd);
         EXPECT_EQ(LastBox()->Icon(), static_cast<UINT>(MB_ICONINFORMATION));
     }
