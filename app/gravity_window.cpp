@@ -151,6 +151,7 @@ void GravityWindow::InitSpecial() {
         MessageBoxA(nullptr, msgText, className, MB_ICONINFORMATION);
     }
     RestoreSettings(); // nothing changes without a settings file: the designed start
+    OpenSystemAsLeft();
     ShowChoicesInMenu();
 
     ShowWindow(hWnd, SW_RESTORE);
@@ -271,6 +272,7 @@ LRESULT GravityWindow::MsgProc(HWND window, UINT message, WPARAM w, LPARAM l) {
         return 0;
     case WM_DESTROY:
         SaveSettings(); // while the window still has its place
+        KeepSystemAsLeft();
         return Jex_WinObject::MsgProc(window, message, w, l);
     case WM_SETTINGCHANGE:
         if (Jex_WinObject::MsgProc(window, message, w, l) == 0)

@@ -240,6 +240,11 @@ class GravityWindow : public Jex_WinObject, private RunHost {
     // was left: its place (moved onto a screen when it lies off every one) and maximized state.
     void ShowAsLeft();
     void SaveSettings(); // writes the settings of this run; at WM_DESTROY
+    // With "Start As I Left It": the system kept in programLeftSystem at the quit (WM_DESTROY;
+    // a failure told in one line on stderr), and opened in place of the cluster at the next
+    // start unless a file was named on the command line (a refused one said in a warning box).
+    void KeepSystemAsLeft();
+    void OpenSystemAsLeft();
     RememberedSettings CurrentSettings() const;
     // The designed start's settings, the switches as constructed (before anything is restored).
     RememberedSettings DesignedSettings() const;
@@ -324,6 +329,9 @@ extern HFONT oldFont;
 // The program's settings file, set by the entry point; null (tests, tools): nothing is read or
 // written and every start is the designed one.
 extern SettingsFile* programSettings;
+// The file "Start As I Left It" keeps the system in (DefaultLeftSystemPath of
+// app/system_files.h), set by the entry point; empty (tests, tools): no system is kept.
+extern std::string programLeftSystem;
 
 // Process entry: builds the window, runs it; 0 after a normal close, -1 on failure.
 int WinMain(HINSTANCE instance, HINSTANCE prevInstance, LPSTR cmdLine, int showCmd);

@@ -6,6 +6,7 @@
 #include "app/command_line.h"
 #include "app/gravity_window.h"
 #include "app/settings_file.h"
+#include "app/system_files.h"
 #include "core/program_version.h"
 #include "resources/gravity_resources.h"
 
@@ -32,10 +33,12 @@ int main(int argc, char** argv) {
     RegisterGravityResources();
     SettingsFile settings(SettingsFile::DefaultPath());
     programSettings = &settings;
+    programLeftSystem = DefaultLeftSystemPath();
     // The command line is kept by the window object and names the file it opens, without the
     // "--" that may end the options before it.
     char* commandLine = WithoutOptionsEnd(GetCommandLineA());
     const int code = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine, SW_SHOWDEFAULT);
     programSettings = nullptr;
+    programLeftSystem.clear();
     return code;
 }
