@@ -68,13 +68,14 @@ expect_paused() {
   fail "the motion still runs $1"
 }
 # Waits up to 2 s for the window to show something else than the picture $1 (a window
-# shot when $2 is "window", else the step count).
+# shot when $2 is "window": more than 300 pixels, what a zoom changes of the scale labels and
+# a few bodies in the smallest window; else the step count).
 expect_change() {
   for _ in $(seq 10); do
     sleep 0.2
     if [ "$2" = window ]; then
       shot now
-      [ "$(differs "$1" now)" -gt 1000 ] && return
+      [ "$(differs "$1" now)" -gt 300 ] && return
     else
       status now
       [ "$(status_differs "$1" now)" -gt 0 ] && return
