@@ -1,11 +1,13 @@
 // Commands of menu 100, the accelerator and the tool-bar buttons, and the two
 // information messages (units and about).
 #include <cstdio>
+#include <iterator>
 
 #include "app/constants_dialog.h"
 #include "app/gravity_window.h"
 #include "app/number_text.h"
 #include "core/mass_list.h"
+#include "core/method_table.h"
 #include "core/program_version.h"
 #include "core/units.h"
 #include "view/geometry.h"
@@ -19,6 +21,30 @@ constexpr int kViewModeDisabled[] = {
     IDC_CONST_MCNT,      IDC_CONST_SYSTEM_GROUP, IDC_CONST_STELLAR, IDC_CONST_PLANETARY,
     IDC_CONST_SATELLITE, IDC_CONST_USER,
 };
+
+// The dvOpt command of each method of core/method_table.h, by code, and the message that
+// choosing it from the menu shows (null: none).
+struct MethodCommand {
+    int command;
+    const char* notice;
+};
+constexpr MethodCommand kMethodCommands[] = {
+    {CMD_EULER, nullptr},
+    {CMD_HEUN, nullptr},
+    {CMD_RUNGE_KUTTA, "Runge-Kutta method not yet implemented\n this is really Euler"},
+    {CMD_RELATIVISTIC, "relativistic mass is not yet applied\n this is really Euler"},
+    {CMD_LEAPFROG, nullptr},
+    {CMD_RK4, nullptr},
+};
+static_assert(std::size(kMethodCommands) == METHOD_COUNT, "every method has its menu command");
+
+// The method that command chooses, or -1.
+int MethodOfCommand(int command) {
+    for (int m = 0; m < METHOD_COUNT; ++m)
+        if (kMethodCommands[m].command == command)
+            return m;
+    return -1;
+}
 
 constexpr char kUnitsText[] =
     "%d pixels = 1 su\n"
@@ -53,13 +79,6 @@ constexpr char kPromoText[] =
     "   REPORTING BUGS in the manual: man gravity\n"
     "Jex_Gravity\n"
     "Version %s. Keys and menus: F1 shows the units and the keys; man gravity lists them all.";
-
-// The dvOpt item of each method code.
-int MethodCommand(int code) {
-    static constexpr int COMMANDS[METHOD_COUNT] = {CMD_EULER,        CMD_HEUN,     CMD_RUNGE_KUTTA,
-                                                   CMD_RELATIVISTIC, CMD_LEAPFROG, CMD_RK4};
-    return code >= 0 && code < METHOD_COUNT ? COMMANDS[code] : 0;
-}
 
 } // namespace
 
@@ -104,18 +123,6 @@ void GravityWindow::MenuCommand(UINT, WPARAM w, LPARAM) {
     case CMD_SHOW_CONSTANTS:
         ShowConstantsDialog();
         break;
-    case CMD_EULER:
-    case CMD_HEUN:
-    case CMD_RUNGE_KUTTA:
-    case CMD_RELATIVISTIC:
-        SelectMethod(LOWORD(w) - CMD_EULER);
-        break;
-    case CMD_LEAPFROG:
-        SelectMethod(METHOD_LEAPFROG);
-        break;
-    case CMD_RK4:
-        SelectMethod(METHOD_RK4);
-        break;
     case CMD_SOLAR_SYSTEM_J2000:
         BuildJ2000System();
         break;
@@ -138,6 +145,9 @@ void GravityWindow::MenuCommand(UINT, WPARAM w, LPARAM) {
     case CMD_FORWARD:
         run.Rewind().Forward();
         break;
+    case CMD_RECORD_VIDEO:
+        run.Recorder().Toggle();
+        break;
     case CMD_CONSERVATION:
     case CMD_TRAILS:
         ToggleSwitch(LOWORD(w));
@@ -150,6 +160,8 @@ void GravityWindow::MenuCommand(UINT, WPARAM w, LPARAM) {
         run.MergeLog().Show();
         break;
     default:
+        if (const int m = MethodOfCommand(LOWORD(w)); m >= 0)
+            SelectMethod(m);
         break;
     }
 }
@@ -191,15 +203,12 @@ void GravityWindow::ShowConstantsDialog() {
 void GravityWindow::SelectMethod(int newMethod) {
     method = newMethod;
     ShowChoicesInMenu();
-    if (newMethod == METHOD_RUNGE_KUTTA) {
-        MessageBoxA(nullptr, "Runge-Kutta method not yet implemented\n this is really Euler",
-                    "menu switch", MB_OK);
-    } else if (newMethod == METHOD_RELATIVISTIC) {
-        MessageBoxA(nullptr, "relativistic mass is not yet applied\n this is really Euler",
-                    "menu switch", MB_OK);
-    } else {
+    // A value that is no code steps as Euler, and says nothing.
+    const bool code = MethodOf(newMethod).code == newMethod;
+    if (const char* notice = code ? kMethodCommands[newMethod].notice : nullptr)
+        MessageBoxA(nullptr, notice, "menu switch", MB_OK);
+    else
         StillRedraw();
-    }
 }
 
 void GravityWindow::SelectLayout(int layout) {
@@ -217,7 +226,7 @@ void GravityWindow::ShowChoicesInMenu() {
     if (!menu)
         return;
     for (int code = 0; code < METHOD_COUNT; ++code)
-        CheckMenuItem(menu, MethodCommand(code),
+        CheckMenuItem(menu, kMethodCommands[code].command,
                       MF_BYCOMMAND | (code == method ? MF_CHECKED : MF_UNCHECKED));
     const struct {
         int command, layout;

@@ -46,7 +46,7 @@ RememberedSettings GravityWindow::CurrentSettings() const {
     }
     now.layout = layoutChoice;
     now.background = backgroundIndex == FILE_BACKGROUND ? backgroundFile : std::string();
-    now.method = method >= 0 && method < METHOD_COUNT ? method : METHOD_EULER;
+    now.method = MethodOf(method).code;
     now.timerPeriod = static_cast<int>(std::clamp(timerInterval, 1u, 2147483647u));
     now.passesPerTick = std::max(loopsPerTick, 1);
     return now;

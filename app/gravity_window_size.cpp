@@ -24,7 +24,7 @@ void GravityWindow::ClientResized(UINT kind, int clientWidth, int clientHeight) 
 
 unsigned GravityWindow::DataPanelRoom() const {
     const LabelMeasure measure;
-    return measure.Dc() ? ::DataPanelRoom(measure.Dc()) : 0;
+    return measure.Dc() ? ::DataPanelRoom(measure.Dc(), static_cast<unsigned>(hInc)) : 0;
 }
 
 void GravityWindow::LimitClientSize(MINMAXINFO& limits) const {

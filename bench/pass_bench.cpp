@@ -17,6 +17,7 @@
 
 #include "core/fast_pass.h"
 #include "core/mass_list.h"
+#include "core/simd_width.h"
 #include "startup_cluster.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "core/mass.h"
 #include "core/mass_list.h"
 #include "core/merge_log.h"
+#include "core/simd_width.h"
 #include "core/thread_pool.h"
 #include "core/units.h"
 
@@ -66,9 +67,7 @@ double RowSumDefault(const double* x, const double* y, const double* z, const do
     return RowSumBody(x, y, z, m, t, i, n);
 }
 
-// The widths are chosen at run time by a plain check of the processor rather than by an
-// ifunc resolver: the dynamic loader runs resolvers before a sanitizer's runtime is ready,
-// and ThreadSanitizer builds crashed there.
+// The widest the processor runs of these (core/simd_width.h) is taken.
 #if defined(__x86_64__)
 __attribute__((target("avx2"))) double RowSumAvx2(const double* x, const double* y, const double* z,
                                                   const double* m, const double* t, int i, int n) {
@@ -84,10 +83,10 @@ __attribute__((target("avx512f"))) double RowSumAvx512(const double* x, const do
 
 RowSumFn PickRowSum() {
 #if defined(__x86_64__)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f"))
+    const int lanes = WidestLanes();
+    if (lanes >= 8)
         return &RowSumAvx512;
-    if (__builtin_cpu_supports("avx2"))
+    if (lanes >= 4)
         return &RowSumAvx2;
 #endif
     return &RowSumDefault;
@@ -103,7 +102,11 @@ inline double Length(double x, double y, double z) {
     return std::sqrt(x * x + y * y + z * z);
 }
 
+// change / scale; NaN for what has no value: a change or scale beyond the range of numbers
+// (0 over an infinite scale is no drift of 0), or a change without a scale.
 double Relative(double change, double scale) {
+    if (!std::isfinite(change) || !std::isfinite(scale))
+        return std::numeric_limits<double>::quiet_NaN();
     if (scale > 0.0)
         return change / scale;
     return change == 0.0 ? 0.0 : std::numeric_limits<double>::quiet_NaN();
@@ -167,6 +170,7 @@ ConservedTotals ConservationMeter::Measure(const MassList& list) {
             sums.lx += o->mass * (ry * vz - rz * vy);
             sums.ly += o->mass * (rz * vx - rx * vz);
             sums.lz += o->mass * (rx * vy - ry * vx);
+            sums.angularSum += o->mass * Length(rx, ry, rz) * Length(vx, vy, vz);
         }
     }
 
@@ -217,9 +221,12 @@ const ConservationDrift& ConservationReadout::Update(const MassList& l) {
     drift.mergeShare = Relative(mergeEnergy, scale);
     drift.momentum =
         Relative(Length(now.px - start.px, now.py - start.py, now.pz - start.pz), now.momentumSum);
+    // A start without angular momentum (every body at rest, or moving along lines through the
+    // centre) gives it no scale of its own: the motions now give one.
+    const double l0 = Length(start.lx, start.ly, start.lz);
     drift.angularMomentum =
         Relative(Length(now.lx - start.lx, now.ly - start.ly, now.lz - start.lz),
-                 Length(start.lx, start.ly, start.lz));
+                 l0 > 0.0 ? l0 : now.angularSum);
     drift.merges = static_cast<int64_t>(l.merges.size() - startMerge);
     drift.passes = l.passes - startPass;
     return drift;

@@ -2,6 +2,7 @@
 // chosen at run time from what the processor supports.
 #include "core/fast_kernels.h"
 
+#include "core/simd_width.h"
 #include "core/staged_kernels.h"
 
 #include <cmath>
@@ -269,16 +270,18 @@ void StagedTargetsAvx512(const StagedArrays& a, int first, int last) {
 #endif // __x86_64__
 
 PullKernel KernelForWidth(int lanes) {
+    if (!ProcessorRunsLanes(lanes))
+        return nullptr;
     switch (lanes) {
     case 1:
         return &PullScalar;
 #if defined(__x86_64__)
     case 2:
-        return &PullSse2; // the x86-64 baseline
+        return &PullSse2;
     case 4:
-        return __builtin_cpu_supports("avx2") ? &PullAvx2 : nullptr;
+        return &PullAvx2;
     case 8:
-        return __builtin_cpu_supports("avx512f") ? &PullAvx512 : nullptr;
+        return &PullAvx512;
 #endif
     default:
         return nullptr;
@@ -286,8 +289,8 @@ PullKernel KernelForWidth(int lanes) {
 }
 
 StagedKernels StagedKernelsForWidth(int lanes) {
-    if (!KernelForWidth(lanes))
-        return {}; // the same instruction sets as the pair kernels
+    if (!ProcessorRunsLanes(lanes))
+        return {};
     switch (lanes) {
 #if defined(__x86_64__)
     case 2:

@@ -12,12 +12,10 @@
 #include <memory>
 #include <mutex>
 #include <new>
-#include <typeinfo>
 
 #include "core/fast_kernels.h"
-#include "core/kind_table.h"
-#include "core/kinds.h"
 #include "core/mass_list.h"
+#include "core/simd_width.h"
 #include "core/thread_pool.h"
 #include "core/units.h"
 
@@ -25,19 +23,8 @@ namespace {
 
 // The arrays run on past the last object by the widest vector, so that a group
 // of targets may start at any object.
-constexpr int PAD = 8;
+constexpr int PAD = WIDEST_KERNEL_LANES;
 
-int BestWidth() {
-    static const int best = [] {
-        for (int lanes : {8, 4, 2})
-            if (KernelForWidth(lanes))
-                return lanes;
-        return 1;
-    }();
-    return best;
-}
-
-int forcedWidth = 0;   // 0: the widest supported
 int forcedThreads = 0; // 0: ThreadPool::DefaultThreads()
 std::mutex poolMutex;  // lists stepped on two threads must not both make the pool
 std::unique_ptr<ThreadPool> pool;
@@ -50,45 +37,9 @@ ThreadPool& Pool() {
     return *pool;
 }
 
-// Objects whose Update is the one the fast form reproduces: the base step, the
-// kinds (which change only drawing) and the text line (which does nothing).
-bool KnownType(const Mass& o) {
-    const std::type_info& t = typeid(o);
-    // The same type has the same type_info object within one program, so the
-    // addresses settle almost every object before any comparison of names.
-    for (const std::type_info* k : {&typeid(Debris), &typeid(Satellite), &typeid(Planet),
-                                    &typeid(Star), &typeid(Message), &typeid(Mass)})
-        if (&t == k)
-            return true;
-    return t == typeid(Mass) || t == typeid(Star) || t == typeid(Planet) ||
-           t == typeid(Satellite) || t == typeid(Debris) || t == typeid(Message);
-}
-
-// How this fast form runs each method of the design's step: the integrator a
-// body's step calls for it (as every new body holds it) and the kernel's rule for
-// the pair (fast_kernels.h). Leapfrog and RK4 have a fast form of their own
-// (core/staged_fast.h).
-struct FastMethod {
-    Mass::PollFn poll;
-    PairRule rule;
-};
-const FastMethod FAST_METHODS[] = {
-    {&MassList::GravityPollEuler, PairRule::EULER},
-    {&MassList::GravityPollHeun, PairRule::HEUN},
-    {&MassList::GravityPollRungeKutta, PairRule::EULER}, // computes as Euler
-    {&MassList::GravityPollRelativistic, PairRule::EULER},
-};
-
-bool DefaultPoll(const Mass& o, int m) {
-    return o.pollFns[m] == FAST_METHODS[m].poll;
-}
-
 // A body within the bounds that let the kernel screen its box tests by distance.
 bool Screenable(const Mass& o) {
-    const double r = o.radius;
-    const bool radius = r == 0.0 || (r >= SCREENED_MIN_RADIUS && r <= SCREENED_MAX_RADIUS);
-    auto inside = [](double c) { return std::fabs(c) <= SCREENED_MAX_COORDINATE; };
-    return radius && inside(o.pos.fx) && inside(o.pos.fy) && inside(o.pos.fz);
+    return ScreenableRadius(o.radius) && ScreenablePosition(o.pos.fx, o.pos.fy, o.pos.fz);
 }
 
 // Targets summed ahead of the walk on one thread: a merge wastes at most this many sums.
@@ -96,7 +47,7 @@ constexpr int SOLO_WINDOW = 64;
 
 } // namespace
 
-bool FastPass::Gather(MassList& list, int m) {
+bool FastPass::Gather(MassList& list, const MethodRow& m) {
     width = FastPassWidth();
     kernel = KernelForWidth(width);
     if (!kernel)
@@ -104,7 +55,7 @@ bool FastPass::Gather(MassList& list, int m) {
     pool = &Pool();
     threads = pool->Threads();
     gatherList = &list;
-    integrator = m;
+    row = &m;
     g = G;
     // The order of the last pass holds while the list has not been relinked
     // since (every pointer in it is then still a body of the list); the gather
@@ -123,8 +74,8 @@ bool FastPass::Gather(MassList& list, int m) {
         removals.reserve(static_cast<size_t>(n));
         blocks.clear();
         blocks.reserve(2 * static_cast<size_t>(n) + 2);
-        for (std::vector<double>* a :
-             {&px, &py, &pz, &qx, &qy, &qz, &mg, &rad, &crad, &vx, &vy, &vz, &ox, &oy, &oz})
+        bodies.Resize(padded);
+        for (AlignedDoubles* a : {&qx, &qy, &qz, &crad, &ox, &oy, &oz})
             a->resize(padded);
         touched.resize(padded);
         // Two chunks per thread; a short list stays on fewer threads.
@@ -146,32 +97,31 @@ bool FastPass::Gather(MassList& list, int m) {
             if (fates[static_cast<size_t>(i)] == REMOVE)
                 removals.push_back(i);
         const double never = -std::numeric_limits<double>::infinity();
+        bodies.Pad(static_cast<size_t>(n), padded);
         for (size_t i = static_cast<size_t>(n); i < padded; ++i) {
-            px[i] = py[i] = pz[i] = qx[i] = qy[i] = qz[i] = 0.0;
-            mg[i] = rad[i] = vx[i] = vy[i] = vz[i] = 0.0;
+            qx[i] = qy[i] = qz[i] = 0.0;
             crad[i] = never;
         }
-        const bool screened =
-            (all & SCREENABLE) && cnv >= SCREENED_MIN_CNV && cnv <= SCREENED_MAX_CNV;
-        arrays = PullArrays{px.data(),
-                            py.data(),
-                            pz.data(),
+        const bool screened = (all & SCREENABLE) && ScreenableCnv(cnv);
+        arrays = PullArrays{bodies.px.data(),
+                            bodies.py.data(),
+                            bodies.pz.data(),
                             qx.data(),
                             qy.data(),
                             qz.data(),
-                            mg.data(),
-                            rad.data(),
+                            bodies.mg.data(),
+                            bodies.rad.data(),
                             crad.data(),
-                            vx.data(),
-                            vy.data(),
-                            vz.data(),
+                            bodies.vx.data(),
+                            bodies.vy.data(),
+                            bodies.vz.data(),
                             ox.data(),
                             oy.data(),
                             oz.data(),
                             touched.data(),
                             n,
                             cnv,
-                            FAST_METHODS[m].rule,
+                            m.pairRule,
                             screened};
         return true;
     }
@@ -191,24 +141,18 @@ void FastPass::RunGather(void* self, int block) {
             checks &= static_cast<uint8_t>(~LINKED);
             break; // the order is stale: nothing else of it is read
         }
-        if (o->owner != f.gatherList || !KnownType(*o) ||
-            (!o->IsTextLine() && (!FindKind(o->kind) || !DefaultPoll(*o, f.integrator))))
+        // The integrator must be the one a new body holds for the method.
+        if (!FastFormTakes(*o, *f.gatherList) ||
+            (!o->IsTextLine() && o->pollFns[f.row->code] != f.row->poll))
             checks &= static_cast<uint8_t>(~KNOWN);
         f.fates[i] = o->condemned ? REMOVE : o->IsTextLine() ? TEXT : STEP;
         if (!o->IsTextLine() && !Screenable(*o))
             checks &= static_cast<uint8_t>(~SCREENABLE);
-        f.px[i] = o->pos.fx;
-        f.py[i] = o->pos.fy;
-        f.pz[i] = o->pos.fz;
+        f.bodies.Load(i, *o, f.g);
         f.qx[i] = o->prevPos.fx;
         f.qy[i] = o->prevPos.fy;
         f.qz[i] = o->prevPos.fz;
-        f.mg[i] = o->mass * f.g; // the first product of every pair's o.mass * G / d^2
-        f.rad[i] = o->radius;
         f.crad[i] = o->IsTextLine() ? never : o->radius;
-        f.vx[i] = o->vel.fx;
-        f.vy[i] = o->vel.fy;
-        f.vz[i] = o->vel.fz;
     }
     f.chunkChecks[static_cast<size_t>(block)] = checks;
 }
@@ -305,11 +249,8 @@ bool FastPass::StepTouching(int i) {
     }
     b->FinishStep();
     if (k < 0)
-        return false; // nothing that any sum reads has changed
-    mg[static_cast<size_t>(k)] = t->mass * g;
-    vx[static_cast<size_t>(k)] = t->vel.fx;
-    vy[static_cast<size_t>(k)] = t->vel.fy;
-    vz[static_cast<size_t>(k)] = t->vel.fz;
+        return false;                           // nothing that any sum reads has changed
+    bodies.Load(static_cast<size_t>(k), *t, g); // its new mass and velocity
     return true;
 }
 
@@ -378,8 +319,7 @@ void FastPass::RunSettle(void* self, int block) {
     }
 }
 
-bool FastPass::Run(MassList& list) {
-    const int m = (method >= 0 && method < 4) ? method : METHOD_EULER;
+bool FastPass::Run(MassList& list, const MethodRow& m) {
     try {
         if (!Gather(list, m))
             return false;
@@ -395,21 +335,6 @@ bool FastPass::Run(MassList& list) {
         seenChanges = list.changes;
     }
     return true;
-}
-
-bool FastPassWidthSupported(int lanes) {
-    return KernelForWidth(lanes) != nullptr;
-}
-
-bool SetFastPassWidth(int lanes) {
-    if (lanes != 0 && !FastPassWidthSupported(lanes))
-        return false;
-    forcedWidth = lanes;
-    return true;
-}
-
-int FastPassWidth() {
-    return forcedWidth ? forcedWidth : BestWidth();
 }
 
 void SetFastPassThreads(int threads) {
@@ -428,8 +353,4 @@ int FastPassThreads() {
 
 ThreadPool& FastPassPool() {
     return Pool();
-}
-
-bool FastFormKnowsType(const Mass& o) {
-    return KnownType(o);
 }

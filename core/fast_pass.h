@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "core/fast_kernels.h"
+#include "core/gathered_bodies.h"
+#include "core/method_table.h"
 
 class Mass;
 class MassList;
@@ -25,14 +27,14 @@ class ThreadPool;
 // step does, and after a merge the targets behind it are summed again with the
 // changed state. A body condemned in the previous pass is unlinked when the walk
 // reaches it and is left out of the sums of the targets after it.
-class FastPass {
+class FastPass : public PassState {
   public:
-    // Runs one whole pass of list (steps, moves, counts the pass) and returns
-    // true; or returns false with nothing changed when the pass needs the literal
-    // form: the list is empty, an object is not one of the known kinds (a class
-    // of its own, a kind code outside the four, an integrator other than the
-    // list's own) or not owned by list, or the arrays cannot be allocated.
-    bool Run(MassList& list);
+    // Runs one whole pass of list with row's method, one of PER_BODY_PASS (steps, moves,
+    // counts the pass) and returns true; or returns false with nothing changed when the
+    // pass needs the literal form: the list is empty, the fast form does not take an object
+    // (FastFormTakes) or the object's integrator is not the row's own, or the arrays cannot
+    // be allocated.
+    bool Run(MassList& list, const MethodRow& row);
 
   private:
     // What the pass does with each object, in list order.
@@ -52,7 +54,7 @@ class FastPass {
     };
 
     // Checks that the fast form applies and fills the arrays; false if not.
-    bool Gather(MassList& list, int m);
+    bool Gather(MassList& list, const MethodRow& row);
     // Sums the attractions of the targets [first, last) on the thread pool.
     void Compute(int first, int last);
     // End of the window of targets summed ahead of the walk from `from`, when
@@ -86,17 +88,18 @@ class FastPass {
     std::vector<Mass*> objects; // the list in order, text lines included
     std::vector<uint8_t> fates; // Fate of each object
     std::vector<int> removals;  // indices of the objects condemned in the previous pass
-    // Sources (every object) and targets (padded past the end): current and
-    // previous positions (system units), mass * G, radius (km), collision radius
-    // (km; -inf for text lines and padding, which never touch) and velocity; the
-    // velocities after the step and the touched flags.
-    std::vector<double> px, py, pz, qx, qy, qz, mg, rad, crad, vx, vy, vz, ox, oy, oz;
-    std::vector<uint8_t> touched;
+    // Sources (every object) and targets (padded past the end by a widest vector): the
+    // gathered bodies, their previous positions (system units) and collision radii (km;
+    // -inf for text lines and padding, which never touch); the velocities after the step
+    // and the touched flags.
+    GatheredBodies bodies;
+    AlignedDoubles qx, qy, qz, crad, ox, oy, oz;
+    AlignedFlags touched;
     std::vector<Block> blocks;        // of the kernel call under way
     std::vector<uint8_t> chunkChecks; // Checks of each chunk of the gather
     uint64_t seenChanges = 0;         // MassList::changes when objects was last right
     MassList* gatherList = nullptr;   // the list of this pass
-    int integrator = 0;               // method of this pass
+    const MethodRow* row = nullptr;   // method of this pass
     int lastMerges = 0;               // merges of the last pass
     PullArrays arrays{};
     PullKernel kernel = nullptr;
@@ -107,15 +110,8 @@ class FastPass {
     int chunk = 1;              // objects per block of the gather and the settling
 };
 
-// Seams for tests and benchmarks; process-wide, set from the thread that runs passes.
-
-// SIMD lanes of a kernel: 1 (portable), 2 (SSE2), 4 (AVX2), 8 (AVX-512).
-// True when this build and processor can run the kernel of that width.
-bool FastPassWidthSupported(int lanes);
-// Forces the kernel width (0 = the widest supported, the default). Returns false
-// and changes nothing when the width is not supported.
-bool SetFastPassWidth(int lanes);
-int FastPassWidth();
+// Seams for tests and benchmarks; process-wide, set from the thread that runs passes. The
+// width of the kernels is set in core/simd_width.h.
 
 // Threads of the fast pass, the caller's included (0 = the default: GRAVITY_THREADS
 // or the hardware threads; 1 = no pool). Replaces the pool when the count changes.
@@ -125,6 +121,3 @@ int FastPassThreads();
 // The pool of the fast passes (made with the count above on first use), for the
 // fast forms of the other methods and other work over a whole list between passes.
 ThreadPool& FastPassPool();
-// True when o is of a class whose step the fast forms reproduce: Mass, the four
-// kinds and the text line.
-bool FastFormKnowsType(const Mass& o);

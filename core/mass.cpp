@@ -6,10 +6,14 @@
 
 #include "core/mass_list.h"
 #include "core/mass_view.h"
+#include "core/method_table.h"
 
-Mass::Mass()
-    : pollFns{&MassList::GravityPollEuler, &MassList::GravityPollHeun,
-              &MassList::GravityPollRungeKutta, &MassList::GravityPollRelativistic} {}
+static_assert(sizeof(Mass::pollFns) / sizeof(Mass::PollFn) == POLL_SLOTS);
+
+Mass::Mass() {
+    for (int slot = 0; slot < POLL_SLOTS; ++slot)
+        pollFns[slot] = MethodOf(slot).poll;
+}
 
 Mass::~Mass() = default;
 
@@ -28,8 +32,7 @@ int Mass::Update() {
         return 0;
     DecideCollision();
     if (!IsCondemned() && owner) {
-        const int m = (method >= 0 && method < 4) ? method : METHOD_EULER;
-        (owner->*pollFns[m])(this);
+        (owner->*pollFns[PollSlotOf(method)])(this);
     }
     FinishStep();
     return 0;

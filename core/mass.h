@@ -19,6 +19,9 @@ struct StageValues {
     double sax = 0.0, say = 0.0, saz = 0.0; // su per time unit^2, RK4: weighted accelerations
 };
 
+// Slots of Mass::pollFns: the integrators of the four methods that step body by body.
+inline constexpr int POLL_SLOTS = 4;
+
 // Kind codes held in Mass::kind.
 inline constexpr int KIND_STAR = 0;
 inline constexpr int KIND_PLANET = 1;
@@ -85,7 +88,7 @@ class Mass {
     char speedText[50] = {};   // mass and speed text of the data line
     bool condemned = false;    // absorbed; leaves the list at the start of the next pass
     Mass* absorber = nullptr;  // body that absorbs this one, not owned
-    PollFn pollFns[4];         // Euler, Heun, Runge-Kutta, Relativistic
+    PollFn pollFns[4];         // POLL_SLOTS: Euler, Heun, Runge-Kutta, Relativistic
     StageValues stage;         // scratch of a Leapfrog or RK4 pass
     // What the body is called: UTF-8, the rules of core/body_name.h; empty when unnamed.
     // Beyond the design's fields, kept last; a merge leaves the absorber's name as it was.

@@ -4,10 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/fast_pass.h"
 #include "core/kind_table.h"
-#include "core/staged_fast.h"
-#include "core/staged_pass.h"
 #include "core/system_state.h"
 #include "core/units.h"
 #include "view/geometry.h" // the drawing-area sizes the pan steps derive from
@@ -83,15 +80,22 @@ void MassList::Forget(Mass* o) {
 template <class Pass> int MassList::Guarded(Pass pass) {
     passRefused = false;
     refusedBody = 0;
+    // The count would wrap around: no pass is made.
+    if (passes >= MAX_PASS_COUNT) {
+        passRefused = true;
+        return 0;
+    }
     // Without memory for the copy the pass still runs, as it did before it was guarded.
     if (!guard.Save(*this))
         return pass();
     guarding = true;
     const int sum = pass();
     guarding = false;
-    if (const Mass* bad = guard.FirstNonFinite()) {
+    const Mass* bad = guard.FirstNonFinite();
+    const int32_t badMerge = bad ? 0 : guard.FirstNonFiniteMerge(*this);
+    if (bad || badMerge) {
         passRefused = true;
-        refusedBody = bad->id;
+        refusedBody = bad ? bad->id : badMerge;
         guard.Undo(*this);
         ++changes; // the fast forms' arrays describe the undone pass
         return 0;
@@ -104,28 +108,22 @@ int MassList::UpdateAll() {
     return Guarded([this] { return AnyPass(); });
 }
 
+PassState& MassList::StateOf(const PassForm& form) {
+    for (KeptState& k : states)
+        if (k.form == &form)
+            return *k.state;
+    states.push_back(KeptState{&form, form.makeState()});
+    return *states.back().state;
+}
+
 int MassList::AnyPass() {
-    if (IsStagedMethod(method)) {
-        if (fastPath) {
-            if (!staged)
-                staged = std::make_unique<StagedFastPass>();
-            if (staged->Run(*this, method)) {
-                ++fastPasses;
-                return 0;
-            }
-        }
-        StagedPassLiteral(*this, method);
-        return 0;
+    const MethodRow& row = MethodOf(method);
+    PassState& state = StateOf(*row.form);
+    if (fastPath && row.form->fast(*this, row, state)) {
+        ++fastPasses;
+        return 0; // every Update returns 0
     }
-    if (fastPath) {
-        if (!fast)
-            fast = std::make_unique<FastPass>();
-        if (fast->Run(*this)) {
-            ++fastPasses;
-            return 0; // every Update returns 0
-        }
-    }
-    return LiteralPass();
+    return row.form->literal(*this, row, state);
 }
 
 template <class Step> void MassList::WalkRemoving(Step step) {
@@ -149,10 +147,11 @@ int MassList::UpdateAllLiteral() {
 }
 
 int MassList::LiteralPass() {
-    if (IsStagedMethod(method)) {
-        StagedPassLiteral(*this, method);
-        return 0; // no Update is called
-    }
+    const MethodRow& row = MethodOf(method);
+    return row.form->literal(*this, row, StateOf(*row.form));
+}
+
+int MassList::StepEveryBody() {
     int sum = 0;
     WalkRemoving([&sum](Mass* o) { sum += o->Update(); });
     // Every body moves at once, so all of them attracted each other from the old positions.

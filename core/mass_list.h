@@ -9,33 +9,18 @@
 
 #include "core/mass.h"
 #include "core/merge_log.h"
+#include "core/method_table.h"
 #include "core/pass_guard.h"
 #include "core/system_state.h"
 #include "core/vectors.h"
 
 class JexMemDC;
-class FastPass;
-class StagedFastPass;
 class SceneLayers;
 
-// Integrator index: 0 Euler, 1 Heun, 2 Runge-Kutta, 3 Relativistic (2 and 3
-// compute exactly what Euler computes), 4 Leapfrog, 5 RK4. 0 at load; any other
-// value acts as 0.
+// Integrator index: a code of the table of methods (core/method_table.h: 0 Euler, 1 Heun,
+// 2 Runge-Kutta, 3 Relativistic, 4 Leapfrog, 5 RK4; 2 and 3 compute exactly what Euler
+// computes). 0 at load; any other value acts as 0.
 extern int method;
-
-inline constexpr int METHOD_EULER = 0;
-inline constexpr int METHOD_HEUN = 1;
-inline constexpr int METHOD_RUNGE_KUTTA = 2;
-inline constexpr int METHOD_RELATIVISTIC = 3;
-inline constexpr int METHOD_LEAPFROG = 4; // kick-drift-kick velocity Verlet
-inline constexpr int METHOD_RK4 = 5;      // classical fourth-order Runge-Kutta
-inline constexpr int METHOD_COUNT = 6;
-
-// Leapfrog and RK4 advance every body at once from the accelerations of the whole
-// system (core/staged_pass.h) instead of stepping the bodies one by one.
-inline bool IsStagedMethod(int m) {
-    return m == METHOD_LEAPFROG || m == METHOD_RK4;
-}
 
 // What the mouse asks of the view, carried out by the next scene drawing together with that
 // frame's key request: a pan and angles that add up over the moves since the last frame, and a
@@ -81,6 +66,10 @@ class MassList {
     // faster pass. Leapfrog and RK4 take StagedPassLiteral. Undone like UpdateAll's when it
     // would leave a value not finite.
     int UpdateAllLiteral();
+    // The design's pass in its literal form, unguarded: removes the bodies condemned in the
+    // previous pass, steps every other object (Mass::Update) in list order, then moves every
+    // body at once and counts the pass. Returns the sum of the Update results.
+    int StepEveryBody();
 
     // The objects from the head into `order`, unless the order already there may stay:
     // `keep` is set, nothing was added or destroyed since it was taken (`seen` holds the
@@ -159,8 +148,10 @@ class MassList {
     PointerRequest pointer; // the mouse's requests of the next frame
     bool fastPath = true;   // UpdateAll may take the fast form; false: always the literal pass
     int64_t fastPasses = 0; // passes that ran in the fast form
-    // The last pass would have left a value of body refusedBody (its id) infinite or not a
-    // number, so it was undone: the list stands exactly as before it, the pass not counted.
+    // The last pass would have left a value of body refusedBody (its id; for a merge, the
+    // absorber's) beyond the range a system holds (PassGuard::FirstNonFinite), so it was
+    // undone: the list stands exactly as before it, the pass not counted. refusedBody 0: no
+    // pass was made, since passes is at MAX_PASS_COUNT.
     // Set or cleared by every pass.
     bool passRefused = false;
     int32_t refusedBody = 0;
@@ -172,14 +163,21 @@ class MassList {
     friend class FastPass;  // takes the literal pass's removals in its own walk
     friend class PassGuard; // keeps the order of the last pass, as the fast form does
 
-    std::unique_ptr<FastPass> fast;         // arrays of the fast form, made by its first pass
-    std::unique_ptr<StagedFastPass> staged; // the same for Leapfrog and RK4
-    PassGuard guard;                        // the state before the pass under way
+    // What each form of pass keeps from one pass to the next (PassForm::makeState), made by
+    // the list's first pass of that form.
+    struct KeptState {
+        const PassForm* form;
+        std::unique_ptr<PassState> state;
+    };
+    std::vector<KeptState> states;
+    PassGuard guard;       // the state before the pass under way
     bool guarding = false; // a pass is under way: the bodies it removes go to guard
     // Runs `pass` between the guard's save and its verdict.
     template <class Pass> int Guarded(Pass pass);
-    int AnyPass();        // the pass in its fast or literal form, for every method
-    int LiteralPass();    // the literal pass itself
+    int AnyPass();     // the pass in its fast or literal form, for every method
+    int LiteralPass(); // the literal pass itself
+    // The state this list keeps for form, made now on the list's first pass of the form.
+    PassState& StateOf(const PassForm& form);
     uint64_t changes = 0; // objects added or destroyed: the fast form's order is stale
     // Walks the list from the head: an object condemned in an earlier pass is removed
     // when the walk reaches it (the objects before it still see it), every other one

@@ -11,9 +11,9 @@
 
 #include "core/fast_kernels.h"
 #include "core/fast_pass.h"
-#include "core/kind_table.h"
 #include "core/mass.h"
 #include "core/mass_list.h"
+#include "core/simd_width.h"
 #include "core/staged_steps.h"
 #include "core/thread_pool.h"
 #include "core/units.h"
@@ -40,8 +40,9 @@ bool StagedFastPass::Gather(MassList& list) {
     // Room for every object of the list, so that one walk fills the arrays.
     const size_t room = (static_cast<size_t>(list.count) + STAGED_TILE_LARGE - 1) /
                         STAGED_TILE_LARGE * STAGED_TILE_LARGE;
-    for (Doubles* a : {&px, &py, &pz,  &mg,  &rad, &vx, &vy, &vz, &ax,  &ay,  &az, &sx,
-                       &sy, &sz, &svx, &svy, &svz, &wx, &wy, &wz, &wax, &way, &waz})
+    gathered.Resize(room);
+    for (AlignedDoubles* a :
+         {&ax, &ay, &az, &sx, &sy, &sz, &svx, &svy, &svz, &wx, &wy, &wz, &wax, &way, &waz})
         a->resize(room);
     touched.resize(room);
     bodies.resize(room);
@@ -54,28 +55,17 @@ bool StagedFastPass::Gather(MassList& list) {
     }
     size_t k = 0;
     for (Mass* o = list.head; o; o = o->next) {
-        if (o->owner != &list || !FastFormKnowsType(*o))
+        if (!FastFormTakes(*o, list))
             return false;
         if (o->IsTextLine())
             continue;
-        // The collision search tests each body's kind; an unknown one is the literal
-        // pass's to report.
-        if (!FindKind(o->kind) || k + removals.size() == room)
+        if (k + removals.size() == room)
             return false; // more objects than the list counts: relinked by hand
         if (o->condemned) {
             removals.push_back(o);
             continue;
         }
-        bodies[k] = o;
-        px[k] = o->pos.fx;
-        py[k] = o->pos.fy;
-        pz[k] = o->pos.fz;
-        mg[k] = g * o->mass;
-        rad[k] = o->radius;
-        vx[k] = o->vel.fx;
-        vy[k] = o->vel.fy;
-        vz[k] = o->vel.fz;
-        ++k;
+        LoadSurvivor(k++, o);
     }
     SetSurvivors(static_cast<int>(k));
     return true;
@@ -99,26 +89,20 @@ void StagedFastPass::SetSurvivors(int count) {
     targetBlock = (perBlock > 1 ? perBlock : 1) * width;
     targetBlocks = (n + targetBlock - 1) / targetBlock;
     finiteMasses = true;
-    screenableRadii = kmPerUnit >= SCREENED_MIN_CNV && kmPerUnit <= SCREENED_MAX_CNV;
+    screenableRadii = ScreenableCnv(kmPerUnit);
     for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
-        finiteMasses = finiteMasses && std::isfinite(mg[i]);
-        const double r = rad[i];
-        screenableRadii =
-            screenableRadii && (r == 0.0 || (r >= SCREENED_MIN_RADIUS && r <= SCREENED_MAX_RADIUS));
+        finiteMasses = finiteMasses && std::isfinite(gathered.mg[i]);
+        screenableRadii = screenableRadii && ScreenableRadius(gathered.rad[i]);
     }
-    // The padding of the last block: bodies at the origin, of no mass and no radius.
-    const size_t padded = static_cast<size_t>(tiles) * tile;
-    for (size_t i = static_cast<size_t>(n); i < padded; ++i)
-        px[i] = py[i] = pz[i] = mg[i] = rad[i] = 0.0;
+    // The padding of the last block.
+    gathered.Pad(static_cast<size_t>(n), static_cast<size_t>(tiles) * tile);
 }
 
 bool StagedFastPass::Screenable(const double* x, const double* y, const double* z) const {
     if (!screenableRadii)
         return false;
     for (int i = 0; i < n; ++i) {
-        if (!(std::fabs(x[i]) <= SCREENED_MAX_COORDINATE &&
-              std::fabs(y[i]) <= SCREENED_MAX_COORDINATE &&
-              std::fabs(z[i]) <= SCREENED_MAX_COORDINATE))
+        if (!ScreenablePosition(x[i], y[i], z[i]))
             return false;
     }
     return true;
@@ -126,8 +110,9 @@ bool StagedFastPass::Screenable(const double* x, const double* y, const double* 
 
 bool StagedFastPass::KeptStillHolds() const {
     return keptN == n && std::memcmp(&keptCnv, &kmPerUnit, sizeof kmPerUnit) == 0 &&
-           SameBits(keptX, px, n) && SameBits(keptY, py, n) && SameBits(keptZ, pz, n) &&
-           SameBits(keptMg, mg, n) && SameBits(keptRad, rad, n);
+           SameBits(keptX, gathered.px, n) && SameBits(keptY, gathered.py, n) &&
+           SameBits(keptZ, gathered.pz, n) && SameBits(keptMg, gathered.mg, n) &&
+           SameBits(keptRad, gathered.rad, n);
 }
 
 void StagedFastPass::FlagTouchingRemovals() {
@@ -157,18 +142,14 @@ void StagedFastPass::DropCondemned() {
             continue;
         }
         // Merges changed the absorbers' masses and velocities.
-        bodies[kept] = o;
-        px[kept] = o->pos.fx;
-        py[kept] = o->pos.fy;
-        pz[kept] = o->pos.fz;
-        mg[kept] = g * o->mass;
-        rad[kept] = o->radius;
-        vx[kept] = o->vel.fx;
-        vy[kept] = o->vel.fy;
-        vz[kept] = o->vel.fz;
-        ++kept;
+        LoadSurvivor(kept++, o);
     }
     SetSurvivors(static_cast<int>(kept));
+}
+
+void StagedFastPass::LoadSurvivor(size_t k, Mass* o) {
+    bodies[k] = o;
+    gathered.Load(k, *o, g);
 }
 
 void StagedFastPass::RunRow(void* self, int row) {
@@ -214,8 +195,8 @@ void StagedFastPass::Evaluate(const double* x, const double* y, const double* z,
     arrays = StagedArrays{x,
                           y,
                           z,
-                          mg.data(),
-                          rad.data(),
+                          gathered.mg.data(),
+                          gathered.rad.data(),
                           ax.data(),
                           ay.data(),
                           az.data(),
@@ -234,6 +215,8 @@ void StagedFastPass::Evaluate(const double* x, const double* y, const double* z,
 }
 
 void StagedFastPass::Leapfrog() {
+    const AlignedDoubles &px = gathered.px, &py = gathered.py, &pz = gathered.pz;
+    AlignedDoubles &vx = gathered.vx, &vy = gathered.vy, &vz = gathered.vz;
     for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
         vx[i] = HalfStep(vx[i], ax[i]);
         vy[i] = HalfStep(vy[i], ay[i]);
@@ -251,6 +234,8 @@ void StagedFastPass::Leapfrog() {
 }
 
 void StagedFastPass::Rk4() {
+    const AlignedDoubles &px = gathered.px, &py = gathered.py, &pz = gathered.pz;
+    AlignedDoubles &vx = gathered.vx, &vy = gathered.vy, &vz = gathered.vz;
     const size_t count = static_cast<size_t>(n);
     for (size_t i = 0; i < count; ++i) {
         wx[i] = vx[i];
@@ -305,9 +290,9 @@ void StagedFastPass::Settle() {
     // On the caller's thread: the next pass's gather then finds the bodies in its cache.
     for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
         Mass* b = bodies[i];
-        b->vel.fx = vx[i];
-        b->vel.fy = vy[i];
-        b->vel.fz = vz[i];
+        b->vel.fx = gathered.vx[i];
+        b->vel.fy = gathered.vy[i];
+        b->vel.fz = gathered.vz[i];
         b->nextPos.fx = sx[i];
         b->nextPos.fy = sy[i];
         b->nextPos.fz = sz[i];
@@ -339,7 +324,7 @@ bool StagedFastPass::Run(MassList& list, int m) {
         az.swap(keptAz);
         touched.swap(keptTouched);
     } else {
-        Evaluate(px.data(), py.data(), pz.data(), true);
+        Evaluate(gathered.px.data(), gathered.py.data(), gathered.pz.data(), true);
     }
     FlagTouchingRemovals();
     const bool mayTouch =
@@ -348,7 +333,7 @@ bool StagedFastPass::Run(MassList& list, int m) {
     mergedNow = mayTouch && list.CollisionWalk(touched.data());
     if (mergedNow) {
         DropCondemned();
-        Evaluate(px.data(), py.data(), pz.data(), false);
+        Evaluate(gathered.px.data(), gathered.py.data(), gathered.pz.data(), false);
     }
     if (leapfrog)
         Leapfrog();
@@ -361,8 +346,8 @@ bool StagedFastPass::Run(MassList& list, int m) {
         keptX.swap(sx);
         keptY.swap(sy);
         keptZ.swap(sz);
-        keptMg.swap(mg);
-        keptRad.swap(rad);
+        keptMg.swap(gathered.mg);
+        keptRad.swap(gathered.rad);
         keptAx.swap(ax);
         keptAy.swap(ay);
         keptAz.swap(az);

@@ -5,36 +5,24 @@
 #pragma once
 
 #include <atomic>
-#include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <new>
 #include <vector>
 
+#include "core/gathered_bodies.h"
+#include "core/method_table.h"
 #include "core/staged_kernels.h"
 
 class Mass;
 class MassList;
 class ThreadPool;
 
-// Storage aligned to cache lines: the blocks of 16 or 32 doubles (two or four lines)
-// that different threads write then never share a line.
-template <class T> struct CacheLineAllocator {
-    using value_type = T;
-    static constexpr std::align_val_t ALIGN{64};
-    CacheLineAllocator() = default;
-    template <class U> CacheLineAllocator(const CacheLineAllocator<U>&) {}
-    T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), ALIGN)); }
-    void deallocate(T* p, std::size_t) { ::operator delete(p, ALIGN); }
-    template <class U> bool operator==(const CacheLineAllocator<U>&) const { return true; }
-};
-
-class StagedFastPass {
+class StagedFastPass : public PassState {
   public:
     // Runs one whole pass of list with method m (METHOD_LEAPFROG or METHOD_RK4) and
     // returns true; or returns false with nothing changed when the pass needs the
     // literal form: an object not owned by list, of a class or kind the fast form does
-    // not know, or no memory for the arrays.
+    // not know (FastFormTakes), or no memory for the arrays.
     //
     // Leapfrog's accelerations at the end of a pass are the next pass's accelerations
     // at its start: they are kept, with the touched flags found with them, and used
@@ -60,6 +48,8 @@ class StagedFastPass {
     // After merges: the survivors that are left, with their new masses and velocities;
     // removals then holds the bodies condemned in this pass.
     void DropCondemned();
+    // Entry k becomes survivor o.
+    void LoadSurvivor(size_t k, Mass* o);
     // The accelerations of every survivor with the survivors at (x, y, z), on the
     // pool; with box, the touched flags too.
     void Evaluate(const double* x, const double* y, const double* z, bool box);
@@ -72,9 +62,6 @@ class StagedFastPass {
     // body as MassList::MoveAll does.
     void Settle();
 
-    using Doubles = std::vector<double, CacheLineAllocator<double>>;
-    using Flags = std::vector<uint8_t, CacheLineAllocator<uint8_t>>;
-
     std::vector<Mass*> bodies;   // the survivors, in list order
     std::vector<Mass*> removals; // bodies condemned in the previous pass, still linked
     bool mergedNow = false;      // the collision walk condemned a body in this pass
@@ -83,18 +70,19 @@ class StagedFastPass {
     int n = 0;                   // survivors
     bool finiteMasses = true;    // every survivor's G * mass is finite
     bool screenableRadii = true; // every survivor's radius, and cnv, within SCREENED_*
-    // The survivors' arrays, padded past n: positions at the start of the pass (su),
-    // G * mass, radius (km), velocity (su per time unit), the accelerations of the last
-    // evaluation (su per time unit^2) and its touched flags.
-    Doubles px, py, pz, mg, rad, vx, vy, vz, ax, ay, az;
-    Flags touched;
+    // The survivors' arrays, padded past n: the gathered bodies (positions at the start of
+    // the pass), the accelerations of the last evaluation (su per time unit^2) and its
+    // touched flags.
+    GatheredBodies gathered;
+    AlignedDoubles ax, ay, az;
+    AlignedFlags touched;
     // Positions of the next evaluation (Leapfrog: the new positions; RK4: each stage's,
     // then the new ones), RK4's stage velocities and its weighted sums of the rates.
-    Doubles sx, sy, sz, svx, svy, svz, wx, wy, wz, wax, way, waz;
+    AlignedDoubles sx, sy, sz, svx, svy, svz, wx, wy, wz, wax, way, waz;
     // Kept at the end of the last Leapfrog pass: the inputs of its last evaluation and
     // what that evaluation gave.
-    Doubles keptX, keptY, keptZ, keptMg, keptRad, keptAx, keptAy, keptAz;
-    Flags keptTouched;
+    AlignedDoubles keptX, keptY, keptZ, keptMg, keptRad, keptAx, keptAy, keptAz;
+    AlignedFlags keptTouched;
     double keptCnv = 0.0;
     int keptN = -1; // -1: nothing kept
 

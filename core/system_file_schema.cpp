@@ -4,14 +4,11 @@
 #include <iterator>
 
 #include "core/kind_table.h"
-#include "core/mass_list.h"
+#include "core/method_table.h"
 
 namespace {
 
 constexpr const char* UNITS[] = {"user", "stellar", "planetary", "lunar"};
-constexpr const char* METHODS[] = {"euler",        "heun",     "runge-kutta",
-                                   "relativistic", "leapfrog", "rk4"};
-static_assert(std::size(METHODS) == METHOD_COUNT);
 // The body kinds by their own names, then the text line.
 constexpr const char* KINDS[] = {BODY_KINDS[0].name, BODY_KINDS[1].name, BODY_KINDS[2].name,
                                  BODY_KINDS[3].name, "text"};
@@ -25,7 +22,7 @@ template <size_t N> constexpr NameTable Table(const char* const (&names)[N], int
 } // namespace
 
 const NameTable UNIT_NAMES = Table(UNITS);
-const NameTable METHOD_NAMES = Table(METHODS);
+const NameTable METHOD_NAMES{METHOD_FILE_NAMES.data(), METHOD_COUNT};
 const NameTable KIND_NAMES = Table(KINDS);
 const NameTable BODY_NAMES = Table(KINDS, KIND_TEXT);
 const NameTable LINE_NAMES = Table(LINES);

@@ -175,7 +175,7 @@ int DataPanelBottom() {
     return std::max(top, std::min(DATA_PAGE_BOTTOM + 1, frameBottom));
 }
 
-unsigned DataPanelRoom(HDC dc) {
+unsigned DataPanelRoom(HDC dc, unsigned hInc) {
     // A three-digit id, a mass and a speed of four significant digits, and coordinates of
     // three integer digits with their signs.
     char line[DATA_LINE_CHARS];
@@ -186,7 +186,7 @@ unsigned DataPanelRoom(HDC dc) {
         extent.cx = 0;
     // The text starts at labelX - DATA_LABEL_MARK = hMargin + 2 * hinc - DATA_LABEL_MARK; a
     // pixel of margin and the border column follow it.
-    const long start = 2 * static_cast<long>(hinc) - DATA_LABEL_MARK;
+    const long start = 2 * static_cast<long>(hInc) - DATA_LABEL_MARK;
     return static_cast<unsigned>(std::max(0L, start + static_cast<long>(extent.cx) + 2));
 }
 

@@ -63,6 +63,6 @@ int DataPanelBottom();
 
 // Pixels right of hMargin that the data panel needs for a data line with its fields at their
 // usual widths (a three-digit id, coordinates of three integer digits) in the label font, which
-// the caller has selected into `dc`: the line's offset, its width, a margin and the border.
-// Wider lines are cut at the border.
-unsigned DataPanelRoom(HDC dc);
+// the caller has selected into `dc`, with the framework's horizontal allowance `hInc`: the
+// line's offset, its width, a margin and the border. Wider lines are cut at the border.
+unsigned DataPanelRoom(HDC dc, unsigned hInc);

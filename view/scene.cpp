@@ -270,7 +270,7 @@ int LabelMeasure::Width(const char* text) const {
     return static_cast<int>(extent.cx);
 }
 
-void DrawPausedBadge(HDC dc) {
+void DrawPausedBadge(HDC dc, int frameTop) {
     static constexpr char TEXT[] = "paused";
     constexpr int LENGTH = sizeof TEXT - 1;
     constexpr int PAD = 3; // px between the text and the badge's border
@@ -281,7 +281,7 @@ void DrawPausedBadge(HDC dc) {
         // Inside the scene's frame lines (at hMargin + 5 and vMargin + 5), clear of them.
         const int right = static_cast<int>(hMargin);
         const int left = right - static_cast<int>(extent.cx) - 2 * PAD;
-        const int bottom = static_cast<int>(vMargin);
+        const int bottom = frameTop + static_cast<int>(vMargin);
         const int top = bottom - static_cast<int>(extent.cy) - 2 * PAD;
         const HGDIOBJ previousPen = SelectObject(dc, pen[PANEL_PEN]);
         const HGDIOBJ previousBrush = SelectObject(dc, brush[PANEL_BRUSH]);

@@ -1,7 +1,7 @@
 // Scene drawing helpers beside MassList::SortByZ and MassList::DrawAll (defined in scene.cpp).
 #pragma once
 
-#include "platform/api_types.h"
+#include "platform/api.h"
 
 class JexMemDC;
 class Mass;
@@ -18,14 +18,14 @@ inline constexpr int PANEL_COLOUR = 33;
 // from scale 1 up. Returns the length written.
 int ZoomRatioText(float scale, char (&text)[SCENE_LABEL_CHARS]);
 
+// The font of the scale labels and the text lines: the stock variable-pitch font two units
+// smaller. Null when it cannot be made; the caller deletes it.
+HFONT MakeLabelFont();
+
 // True when a body's model position lies outside the pixel range the view handles
 // (MIN_SHIFT .. MAX_SHIFT times 1 / cv on any axis), whatever the scale and pan: the scene
 // draws no glyph for it.
 bool TooFarOut(const Mass& m);
-
-// The label font of the scale labels, the data lines and the text lines: the stock
-// variable-pitch font two units smaller. Null when it cannot be made; the caller deletes it.
-HFONT MakeLabelFont();
 
 // A memory DC with the label font selected: texts measured as the frame draws them.
 class LabelMeasure {
@@ -43,9 +43,10 @@ class LabelMeasure {
     HGDIOBJ previous = nullptr;
 };
 
-// The "paused" badge in the scene's bottom right corner, in the label font on a small panel, drawn
-// into a frame DC; the DC's objects and colours are put back.
-void DrawPausedBadge(HDC frame);
+// The "paused" badge in the scene's bottom right corner, in the label font on a small panel,
+// drawn on `dc` whose rows show the frame from `top` down (the window below its tool bar); the
+// DC's objects and colours are put back.
+void DrawPausedBadge(HDC dc, int top);
 
 // What a frame lays into the scene beside the bodies, at three depths of
 // MassList::DrawAll(frame, layers); the camera request of the frame has been carried out

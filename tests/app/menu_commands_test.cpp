@@ -121,6 +121,32 @@ TEST_F(MenuCommandsTest, MethodsSwitchAndTheLastTwoSayTheyAreEuler) {
     }
 }
 
+// The menu's texts live with the resources, the status line's in the table of methods: the
+// dvOpt items are the methods by their status names, in the order of their codes.
+TEST_F(MenuCommandsTest, TheDvOptItemsAreTheMethodsInCodeOrder) {
+    const std::vector<std::string> lines = TestMenuLines(window->hWnd);
+    std::vector<std::string> items;
+    bool inDvOpt = false;
+    for (const std::string& line : lines) {
+        if (line.rfind("  ", 0) != 0) {
+            inDvOpt = line == "dv&Opt";
+            continue;
+        }
+        if (!inDvOpt)
+            continue;
+        // The method in force carries the check mark.
+        std::string item = line.substr(2);
+        const std::string checked = " (checked)";
+        if (item.size() > checked.size() &&
+            item.compare(item.size() - checked.size(), checked.size(), checked) == 0)
+            item.erase(item.size() - checked.size());
+        items.push_back(item);
+    }
+    ASSERT_EQ(items.size(), MethodRows().size());
+    for (const MethodRow& row : MethodRows())
+        EXPECT_EQ(items[static_cast<size_t>(row.code)], row.statusName);
+}
+
 TEST_F(MenuCommandsTest, FutureHomesOnlyShowTheirMessages) {
     Command(CMD_RESUME);
     struct Case {

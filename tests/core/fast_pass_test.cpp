@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -15,6 +16,8 @@
 #include <vector>
 
 #include "core/fast_pass.h"
+#include "core/simd_width.h"
+#include "core/staged_kernels.h"
 #include "core_fixture.h"
 
 namespace {
@@ -203,11 +206,22 @@ const Case CASES[] = {
 class FastPassCase : public FastPassTest,
                      public ::testing::WithParamInterface<std::tuple<int, int>> {};
 
+// The codes of the methods that compute as themselves (true) or as another (false) and
+// whose pass takes the form per body (true) or another (false): a new row joins its cases.
+std::vector<int> Methods(bool own, bool perBody) {
+    std::vector<int> codes;
+    for (const MethodRow& row : MethodRows())
+        if ((row.computesAs == row.code) == own && (row.form == &PER_BODY_PASS) == perBody)
+            codes.push_back(row.code);
+    return codes;
+}
+
 std::string CaseName(const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
-    static const char* const METHODS[] = {"Euler",        "Heun",     "RungeKutta",
-                                          "Relativistic", "Leapfrog", "RK4"};
-    return std::string(CASES[std::get<0>(info.param)].name) + "_" +
-           METHODS[std::get<1>(info.param)];
+    std::string method; // the status name, letters and digits only
+    for (const char* c = MethodOf(std::get<1>(info.param)).statusName; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c)))
+            method += *c;
+    return std::string(CASES[std::get<0>(info.param)].name) + "_" + method;
 }
 
 } // namespace
@@ -230,16 +244,15 @@ TEST_P(FastPassCase, BitIdenticalToTheLiteralPass) {
 
 INSTANTIATE_TEST_SUITE_P(EulerAndHeun, FastPassCase,
                          ::testing::Combine(::testing::Range(0, 4),
-                                            ::testing::Values(METHOD_EULER, METHOD_HEUN)),
+                                            ::testing::ValuesIn(Methods(true, true))),
                          CaseName);
 INSTANTIATE_TEST_SUITE_P(LeapfrogAndRk4, FastPassCase,
                          ::testing::Combine(::testing::Range(0, 4),
-                                            ::testing::Values(METHOD_LEAPFROG, METHOD_RK4)),
+                                            ::testing::ValuesIn(Methods(true, false))),
                          CaseName);
 INSTANTIATE_TEST_SUITE_P(RungeKuttaAndRelativistic, FastPassCase,
                          ::testing::Combine(::testing::Values(4),
-                                            ::testing::Values(METHOD_RUNGE_KUTTA,
-                                                              METHOD_RELATIVISTIC)),
+                                            ::testing::ValuesIn(Methods(false, true))),
                          CaseName);
 
 namespace {
@@ -387,7 +400,10 @@ std::string ScenarioName(const ::testing::TestParamInfo<size_t>& info) {
 
 TEST_P(FastPassScenario, BitIdenticalToTheLiteralPass) {
     const Scenario& s = SCENARIOS[GetParam()];
-    for (int m : {METHOD_EULER, METHOD_HEUN, METHOD_LEAPFROG, METHOD_RK4}) {
+    for (const MethodRow& row : MethodRows()) {
+        if (row.computesAs != row.code)
+            continue; // the same passes as another row's
+        const int m = row.code;
         method = m;
         SCOPED_TRACE(m);
         const Trajectory want = Literal(s.build, s.passes, s.check);
@@ -555,6 +571,62 @@ TEST_F(FastPassTest, WidthSeamRefusesWidthsItCannotRun) {
 #if defined(__x86_64__)
     EXPECT_GE(FastPassWidth(), 2); // SSE2 is always there
 #endif
+}
+
+// The one check of the processor's widths decides which kernels exist, for both fast forms.
+TEST_F(FastPassTest, TheKernelsOfAWidthExistExactlyWhenTheProcessorRunsIt) {
+    for (int lanes = -1; lanes <= 2 * WIDEST_KERNEL_LANES; ++lanes) {
+        SCOPED_TRACE(lanes);
+        const bool runs = ProcessorRunsLanes(lanes);
+        EXPECT_EQ(KernelForWidth(lanes) != nullptr, runs);
+        const StagedKernels staged = StagedKernelsForWidth(lanes);
+        EXPECT_EQ(staged.tile != nullptr && staged.targets != nullptr, runs);
+        EXPECT_EQ(FastPassWidthSupported(lanes), runs);
+        if (lanes > WidestLanes()) {
+            EXPECT_FALSE(runs);
+        }
+    }
+    EXPECT_TRUE(ProcessorRunsLanes(1));
+    EXPECT_TRUE(ProcessorRunsLanes(WidestLanes()));
+    EXPECT_EQ(FastPassWidth(), WidestLanes());
+}
+
+// A list keeps one state for each form of pass, shared by the form's methods (the fast
+// pass's order of the list, Leapfrog's kept accelerations): a method switched before every
+// pass, within a form and across the forms, leaves every fast pass the literal one.
+TEST_F(FastPassTest, AMethodSwitchedBeforeEveryPassStaysBitIdentical) {
+    const Cluster merging = CASES[0].cluster;
+    const std::vector<int> orders[] = {
+        {METHOD_EULER, METHOD_HEUN},
+        {METHOD_LEAPFROG, METHOD_RK4},
+        {METHOD_LEAPFROG, METHOD_EULER, METHOD_RK4, METHOD_HEUN, METHOD_LEAPFROG},
+    };
+    constexpr int PASSES = 40;
+    for (const std::vector<int>& order : orders) {
+        auto run = [&](bool fast) {
+            MassList list;
+            list.fastPath = fast;
+            Fill(list, merging, 11);
+            std::vector<std::vector<double>> states;
+            for (int k = 0; k < PASSES; ++k) {
+                method = order[static_cast<size_t>(k) % order.size()];
+                list.UpdateAll();
+                states.push_back(Snapshot(list));
+            }
+            EXPECT_EQ(list.fastPasses, fast ? PASSES : 0);
+            return states;
+        };
+        const std::vector<std::vector<double>> want = run(false);
+        for (int threads : {1, ManyThreads()}) {
+            SCOPED_TRACE(std::to_string(order.size()) + " methods in turn, " +
+                         std::to_string(threads) + " threads");
+            SetFastPassThreads(threads);
+            const std::vector<std::vector<double>> got = run(true);
+            for (int k = 0; k < PASSES; ++k)
+                ASSERT_TRUE(SameBytes(got[static_cast<size_t>(k)], want[static_cast<size_t>(k)]))
+                    << "differs from the literal pass after pass " << k + 1;
+        }
+    }
 }
 
 TEST_F(FastPassTest, ThreadSeamSizesThePool) {

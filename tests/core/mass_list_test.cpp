@@ -251,6 +251,18 @@ TEST_F(List, RungeKuttaRelativisticAndUnknownMethodsAreEulerBitForBit) {
         EXPECT_TRUE(SameState(euler, RunCluster(m, 25))) << "method " << m;
 }
 
+TEST_F(List, EveryMethodThatComputesAsAnotherIsThatOneBitForBit) {
+    int alike = 0;
+    for (const MethodRow& row : MethodRows()) {
+        if (row.computesAs == row.code)
+            continue;
+        ++alike;
+        EXPECT_TRUE(SameState(RunCluster(row.computesAs, 25), RunCluster(row.code, 25)))
+            << row.statusName;
+    }
+    EXPECT_GT(alike, 0);
+}
+
 TEST_F(List, GReadAtTheMomentOfTheCall) {
     MassList list;
     Planet* a = MakePlanet(0, 0, 0, 1.0, 1.0);

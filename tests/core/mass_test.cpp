@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core_fixture.h"
 
@@ -50,6 +51,22 @@ TEST_F(MassBase, UpdateCallsTheSlotOfTheMethodInForce) {
         method = (slot + 1) % 4;
         m->Update();
         EXPECT_EQ(list.calls, 1) << "another slot must not reach the recorder";
+    }
+}
+
+TEST_F(MassBase, UpdateUnderAMethodWithoutASlotCallsEulersSlot) {
+    std::vector<int> others = {-1, METHOD_COUNT, 1000};
+    for (const MethodRow& row : MethodRows())
+        if (row.form != &PER_BODY_PASS)
+            others.push_back(row.code);
+    for (int m : others) {
+        RecordingList list;
+        Mass* body = new Mass;
+        body->pollFns[METHOD_EULER] = static_cast<Mass::PollFn>(&RecordingList::Record);
+        list.Add(body);
+        method = m;
+        body->Update();
+        EXPECT_EQ(list.calls, 1) << "method " << m;
     }
 }
 
