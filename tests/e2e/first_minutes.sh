@@ -42,15 +42,11 @@ start_window_manager "$out/openbox.log"
 
 # ---- Helpers -----------------------------------------------------------------------------------
 
-# Runs "$@" every 0.2 s until it succeeds, for up to $1 seconds; fails with $2 otherwise.
+# Runs "$@" until it succeeds, for up to $1 seconds; fails with $2 otherwise.
 wait_until() {
   local seconds=$1 why=$2
   shift 2
-  for _ in $(seq $((seconds * 5))); do
-    if "$@"; then return 0; fi
-    sleep 0.2
-  done
-  fail "$why"
+  within "$seconds" "$@" || fail "$why"
 }
 start() { # the program in folder $1 with the arguments $2...
   local folder=$1
@@ -81,8 +77,8 @@ count_other() {
 }
 same() { [ "$(differs "$1" "$2")" = 0 ]; }
 # The window shows something else than the picture $1: more than $2 pixels (1000) differ.
-changed_from() { shot_main now; [ "$(differs "$1" now)" -gt "${2:-1000}" ]; }
-same_as() { shot_main now; [ "$(differs "$1" now)" -lt 50 ]; }
+window_changed_from() { shot_main now; [ "$(differs "$1" now)" -gt "${2:-1000}" ]; }
+window_like() { shot_main now; [ "$(differs "$1" now)" -lt 50 ]; }
 # Where the frame lies in the window's picture: below the menu bar (19) and the tool bar (24).
 top=43
 bar=24
@@ -120,31 +116,23 @@ xdotool key Pause
 wait_until 5 "no badge after Pause" badge_shown
 echo "the badge follows the motion"
 
-# The popup of a menu opened by its access key: the items' gutter, where the check mark is.
-menu_gutter() { # $1: access key, $2: picture name
-  xdotool key "alt+$1"
-  sleep 0.8
+# The popup of a menu opened by its access key, shown and settled, as $2-menu.png; then
+# closed, and the keyboard back in the main window.
+menu_shot() { # $1: access key, $2: picture name
+  keys "alt+$1"
   import -window root "$out/$2-menu.png"
-  xdotool key Escape
-  sleep 0.3
-  xdotool key Escape
-  sleep 0.3
-  press_at 1200 400
-  xdotool click 1 # the data panel: the keyboard back in the window, nothing selected
-  sleep 0.3
+  keys Escape
+  back_in_window
 }
+back_in_window() { await "the main window to hold the keyboard" has_keyboard "$main"; }
 # dvOpt: the check moves from Euler to Heun and back.
-menu_gutter o euler
-xdotool key alt+o
-sleep 0.5
-xdotool key Down Return # Heun
-sleep 0.5
-menu_gutter o heun
-xdotool key alt+o
-sleep 0.5
-xdotool key Return # Euler, the first item
-sleep 0.5
-menu_gutter o euler-again
+menu_shot o euler
+keys alt+o Down Return # Heun
+back_in_window
+menu_shot o heun
+keys alt+o Return # Euler, the first item
+back_in_window
+menu_shot o euler-again
 gutter=40x150+125+40
 crop euler-menu "$gutter" euler-gutter
 crop heun-menu "$gutter" heun-gutter
@@ -154,20 +142,18 @@ same euler-gutter euler-again-gutter || fail "dvOpt's mark did not come back to 
 echo "dvOpt checks the method in force"
 
 # View: LowRes chosen while paused is drawn at once, and checked.
-menu_gutter v view-startup
+menu_shot v view-startup
 shot_main 3-before-lowres
-xdotool key alt+v
-sleep 0.5
-xdotool key l
-wait_until 5 "LowRes chosen while paused changed nothing on screen" changed_from 3-before-lowres
+keys alt+v l
+back_in_window
+wait_until 5 "LowRes chosen while paused changed nothing on screen" window_changed_from 3-before-lowres
 shot_main 4-lowres
-menu_gutter v view-lowres
+menu_shot v view-lowres
 crop view-startup-menu 40x60+45+40 view-startup-gutter
 crop view-lowres-menu 40x60+45+40 view-lowres-gutter
 same view-startup-gutter view-lowres-gutter && fail "View shows no mark on LowRes"
 echo "a layout chosen while paused shows at once, checked"
 xdotool key Home # the view as at start, the layout LowRes
-sleep 0.5
 
 # ---- The mouse camera ---------------------------------------------------------------------------
 
@@ -175,6 +161,7 @@ sleep 0.5
 vm=$(cut10 $((17 * 800 / 20)))
 strip() { shot_main strip-full; crop strip-full "${hm}x14+0+$((top + vm + 7))" "strip-$1"; }
 strip_changed_from() { strip now; ! same "$1" strip-now; }
+same_strip_as() { strip now; same "$1" strip-now; }
 strip before-wheel
 press_at 300 300
 xdotool click 4 # the wheel away from the user: closer
@@ -195,7 +182,7 @@ xdotool mousemove --window "$main" 300 300 mousedown 3
 for x in 320 340 360 380; do xdotool mousemove --window "$main" "$x" 320; sleep 0.05; done
 xdotool mouseup 3
 # The few bodies near the Sun move: a few hundred pixels.
-wait_until 5 "a right-drag did not turn the view" changed_from before-turn 200
+wait_until 5 "a right-drag did not turn the view" window_changed_from before-turn 200
 strip after-turn
 same strip-after-drag strip-after-turn || fail "a right-drag panned or zoomed"
 shot_main 6-turned
@@ -203,15 +190,15 @@ echo "the wheel zooms, a left-drag pans, a right-drag turns"
 
 # A click on the Sun (at the centre after Home) selects it; Escape ends the selection.
 xdotool key Home
-sleep 0.5
+wait_until 5 "Home did not put the view back" same_strip_as strip-before-wheel
 shot_main before-click
 hc=$(cut10 $((hm / 2)))
 vc=$((vm / 2 - (hm / 2) % 20)) # LowRes lowers the centre by the remainder modulo 20
 xdotool mousemove --window "$main" "$hc" $((top + vc)) click 1
-wait_until 5 "a click on the Sun selected nothing" changed_from before-click 100
+wait_until 5 "a click on the Sun selected nothing" window_changed_from before-click 100
 shot_main 7-selected
 xdotool key Escape
-wait_until 5 "Escape did not end the selection" same_as before-click
+wait_until 5 "Escape did not end the selection" window_like before-click
 strip before-buttons
 # The tool bar's buttons: the green light runs the motion, the pause button stops it.
 status() { shot_main status-full; crop status-full "120x14+0+47" "status-$1"; }
@@ -267,7 +254,8 @@ shot_main 8-maximized
 check_panels 8-maximized whole
 
 wmctrl -i -r "$main" -b remove,maximized_vert,maximized_horz
-sleep 0.5
+restored() { ! xprop -id "$main" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED; }
+wait_until 5 "the window stayed maximized" restored
 resized_to() { geometry; [ "$W" = "$1" ] && [ "$H" = "$2" ]; }
 smaller_than() { geometry; [ "$W" -lt "$1" ]; }
 for size in 1000x600 300x300; do
@@ -278,7 +266,7 @@ for size in 1000x600 300x300; do
   else
     wait_until 5 "the window did not shrink to its smallest size" smaller_than 1000
   fi
-  sleep 1 # the frame of the new size drawn
+  await "the frame of the new size" first_frame_shown "resized-$size"
   geometry
   # The client below the menu bar is laid out for its size; at these sizes the frame is too
   # short for a message panel beside the data panel, which takes the whole height.
@@ -300,7 +288,7 @@ for way in "plain.gravity" "-- --help" "./--help"; do
   n=$((n + 1))
   # shellcheck disable=SC2086 # the words are the command line
   start "$out/cwd" $way
-  sleep 0.5
+  await "the first frame of gravity $way" first_frame_shown "first-frame-$n"
   box=$(xdotool search --onlyvisible --name '^Jex_GravityObj$' 2>/dev/null | head -1 || true)
   [ -z "$box" ] || fail "gravity $way showed a box"
   import -window "$main" -crop 500x14+0+47 +repage "$out/status-file-$n.png"
