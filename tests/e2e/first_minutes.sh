@@ -55,7 +55,11 @@ start() { # the program in folder $1 with the arguments $2...
   app=$!
   main=$(window Jex_Gravity)
   wait_until 10 "the window did not become active" active
+  # The start shows the window maximized: its frame of that size drawn and still.
+  await "the window maximized" maximized
+  await "the maximized window's first frame" first_frame_shown started
 }
+maximized() { xprop -id "$main" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_MAXIMIZED_HORZ; }
 active() { [ "$(xdotool getactivewindow 2>/dev/null || true)" = "$main" ]; }
 quit() {
   xdotool windowactivate --sync "$main" 2>/dev/null || true
@@ -92,13 +96,29 @@ geometry() { # the main window's width and height into W and H
   H=$HEIGHT
 }
 press_at() { xdotool mousemove --window "$main" "$1" "$2"; sleep 0.1; }
+# The scene's size hm x vm in the picture $1, from its frame lines: the scene's right line
+# (hm + 5) beside the data panel's border, the last two pen columns side by side on the
+# frame's second row; its bottom line (vm + 5) above the scale strip's border, the first two
+# pen rows one above the other in the frame's second column (where no tick or axis lies).
+layout_of() {
+  local row column
+  row=$(convert "$out/$1.png" -crop "${W}x1+0+$((top + 1))" +repage txt:- |
+    sed -n 's/^\([0-9]*\),0:.*'"$panel_pen"'.*/\1/Ip')
+  hm=$(awk 'NR > 1 && $1 == last + 1 { pair = last } { last = $1 } END { print pair - 5 }' <<<"$row")
+  column=$(convert "$out/$1.png" -crop "1x$((H - top))+1+$top" +repage txt:- |
+    sed -n 's/^0,\([0-9]*\):.*'"$panel_pen"'.*/\1/Ip')
+  vm=$(awk 'NR > 1 && $1 == last + 1 { print last - 5; exit } { last = $1 }' <<<"$column")
+  [ -n "$hm" ] && [ -n "$vm" ] && [ "$hm" -gt 0 ] && [ "$vm" -gt 0 ] ||
+    fail "$1: no scene frame found (hm '$hm', vm '$vm')"
+}
 
 # ---- The badge and the check marks --------------------------------------------------------------
 
 start "$out" "$out/solar.gravity"
-# The start-up layout on the 1280 x 800 work area.
-hm=$(cut10 $((7 * 1280 / 10)))
-vm=$(cut10 $((4 * 800 / 5)))
+geometry
+shot_main 0-started
+layout_of 0-started
+echo "the scene at start: ${hm} x ${vm}"
 badge_rows() { # rows of the badge's right border up from the scene's bottom
   shot_main badge-now
   count_colour badge-now "$panel_pen" "1x16+$((hm - 1))+$((top + vm - 16))"
@@ -158,7 +178,7 @@ xdotool key Home # the view as at start, the layout LowRes
 # ---- The mouse camera ---------------------------------------------------------------------------
 
 # The scale strip below the scene (LowRes: 17/20 of the height) shows the zoom and the pan.
-vm=$(cut10 $((17 * 800 / 20)))
+layout_of 4-lowres
 strip() { shot_main strip-full; crop strip-full "${hm}x14+0+$((top + vm + 7))" "strip-$1"; }
 strip_changed_from() { strip now; ! same "$1" strip-now; }
 same_strip_as() { strip now; same "$1" strip-now; }
@@ -247,10 +267,9 @@ check_panels() {
 
 start "$out" "$out/solar.gravity"
 geometry
-hm=$(cut10 $((7 * 1280 / 10)))
-vm=$(cut10 $((4 * 800 / 5)))
-height=800 # the work area's
 shot_main 8-maximized
+layout_of 8-maximized
+height=800 # the work area's, or less: the frame's height matters only below 696 px
 check_panels 8-maximized whole
 
 wmctrl -i -r "$main" -b remove,maximized_vert,maximized_horz
@@ -271,9 +290,9 @@ for size in 1000x600 300x300; do
   # The client below the menu bar is laid out for its size; at these sizes the frame is too
   # short for a message panel beside the data panel, which takes the whole height.
   height=$((H - 19))
-  vm=$(cut10 $((3 * height / 4)))
-  hm=0
   shot_main "9-resized-$size"
+  layout_of "9-resized-$size"
+  hm=0
   check_panels "9-resized-$size" whole
 done
 quit
@@ -288,10 +307,9 @@ for way in "plain.gravity" "-- --help" "./--help"; do
   n=$((n + 1))
   # shellcheck disable=SC2086 # the words are the command line
   start "$out/cwd" $way
-  await "the first frame of gravity $way" first_frame_shown "first-frame-$n"
   box=$(xdotool search --onlyvisible --name '^Jex_GravityObj$' 2>/dev/null | head -1 || true)
   [ -z "$box" ] || fail "gravity $way showed a box"
-  import -window "$main" -crop 500x14+0+47 +repage "$out/status-file-$n.png"
+  import -window "$main" -crop 420x14+0+47 +repage "$out/status-file-$n.png" # the text alone
   quit
 done
 same status-file-1 status-file-2 || fail "gravity -- --help did not open the file --help"
