@@ -152,8 +152,8 @@ class GravityWindow : public Jex_WinObject, private RunHost {
     JexPoint StartHintPosition() const override; // px: where the start-up puts the hint line
     void SystemReplaced() override;              // the run starts again
     void SystemRewound() override;
-    // Ends a tick under way; when running: timerRunning = 0, killed, and a still redraw shows
-    // the paused state.
+    // Ends a tick under way (its state then drawn); when running: timerRunning = 0, killed,
+    // and the "paused" badge shown.
     void StopMotion() override;
     void StillRedraw() override; // redraw without a step, only paused, with bodies, not building
     int PassesPerTick() const override { return loopsPerTick; }
@@ -193,11 +193,14 @@ class GravityWindow : public Jex_WinObject, private RunHost {
     // The hint line's text: pause hint, resume hint or the key help, by the hot flags.
     const char* HintText() const;
     void DrawStartHint(HDC dc); // "click the green light ..." over the scene at (30, 50)
+    // The "paused" badge on the window alone, without a new frame (which never holds it):
+    // drawn when the motion stops, its place copied back from the frame when it starts.
+    void ShowPausedBadge(bool shown);
 
     // ---- Run control (app/gravity_window_run.cpp) ---------------------------------------
     bool HasBodies() const; // massList exists and holds something
-    // Sets the motion timer with timerInterval; timerRunning = 1; the frame drawn again without
-    // its "paused" badge.
+    // Sets the motion timer with timerInterval; timerRunning = 1; the "paused" badge taken
+    // off the window.
     void StartMotion();
     void SingleStep();       // DrawAlleMemDcCopy on a context of the window, once
     void DrawCurrentFrame(); // DrawAllWithoutGravityUpdate on a context of the window

@@ -26,9 +26,7 @@ void GravityWindow::StartMotion() {
     // without ticks until it is paused.
     SetTimer(hWnd, MOTION_TIMER_ID, timerInterval, lpfnTimerProc);
     timerRunning = 1;
-    // The frame loses its "paused" badge now, not a timer period later.
-    if (HasBodies() && !building)
-        DrawCurrentFrame();
+    ShowPausedBadge(false); // now, not a timer period later with the first tick's frame
 }
 
 void GravityWindow::StopMotion() {
@@ -40,9 +38,11 @@ void GravityWindow::StopMotion() {
         timerRunning = 0;
         KillTimer(hWnd, MOTION_TIMER_ID);
     }
-    // The still frame shows the "paused" badge at once.
-    if ((cut || wasRunning) && IsWindow(hWnd))
+    // A tick cut short is shown as far as it went; either way the badge says it is still.
+    if (cut && IsWindow(hWnd))
         StillRedraw();
+    else if (wasRunning && IsWindow(hWnd))
+        ShowPausedBadge(true);
 }
 
 void GravityWindow::SingleStep() {

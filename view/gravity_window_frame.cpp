@@ -49,6 +49,21 @@ void GravityWindow::ComposeFrame(HDC target) {
         DrawPausedBadge(target, barHeight);
 }
 
+void GravityWindow::ShowPausedBadge(bool shown) {
+    if (!frameDC || building || !hWnd)
+        return;
+    HDC dc = GetDC(hWnd);
+    if (shown) {
+        DrawPausedBadge(dc, barHeight);
+    } else {
+        // The frame itself never holds the badge: its pixels there put back.
+        const RECT place = PausedBadgePlace();
+        BitBlt(dc, place.left, barHeight + place.top, place.right - place.left,
+               place.bottom - place.top, frameDC->hDC, place.left, place.top, SRCCOPY);
+    }
+    ReleaseDC(hWnd, dc);
+}
+
 HBITMAP GravityWindow::FrameBitmap() const {
     return aDCBitMap;
 }

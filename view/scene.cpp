@@ -270,33 +270,46 @@ int LabelMeasure::Width(const char* text) const {
     return static_cast<int>(extent.cx);
 }
 
+namespace {
+
+constexpr char BADGE_TEXT[] = "paused";
+constexpr int BADGE_LENGTH = sizeof BADGE_TEXT - 1;
+constexpr int BADGE_PAD = 3; // px between the text and the badge's border
+
+} // namespace
+
+RECT PausedBadgePlace() {
+    const LabelMeasure measure;
+    SIZE extent{};
+    if (!measure.Dc() || !GetTextExtentPoint32A(measure.Dc(), BADGE_TEXT, BADGE_LENGTH, &extent))
+        return RECT{};
+    // Inside the scene's frame lines (at hMargin + 5 and vMargin + 5), clear of them.
+    const LONG right = static_cast<LONG>(hMargin);
+    const LONG bottom = static_cast<LONG>(vMargin);
+    return RECT{right - extent.cx - 2 * BADGE_PAD, bottom - extent.cy - 2 * BADGE_PAD, right,
+                bottom};
+}
+
 void DrawPausedBadge(HDC dc, int frameTop) {
-    static constexpr char TEXT[] = "paused";
-    constexpr int LENGTH = sizeof TEXT - 1;
-    constexpr int PAD = 3; // px between the text and the badge's border
+    const RECT place = PausedBadgePlace();
+    if (place.right <= place.left)
+        return;
     const HFONT font = MakeLabelFont();
     const HGDIOBJ previousFont = font ? SelectObject(dc, font) : nullptr;
-    SIZE extent{};
-    if (GetTextExtentPoint32A(dc, TEXT, LENGTH, &extent)) {
-        // Inside the scene's frame lines (at hMargin + 5 and vMargin + 5), clear of them.
-        const int right = static_cast<int>(hMargin);
-        const int left = right - static_cast<int>(extent.cx) - 2 * PAD;
-        const int bottom = frameTop + static_cast<int>(vMargin);
-        const int top = bottom - static_cast<int>(extent.cy) - 2 * PAD;
-        const HGDIOBJ previousPen = SelectObject(dc, pen[PANEL_PEN]);
-        const HGDIOBJ previousBrush = SelectObject(dc, brush[PANEL_BRUSH]);
-        Rectangle(dc, left, top, right, bottom);
-        const int oldMode = SetBkMode(dc, TRANSPARENT);
-        const COLORREF oldText = SetTextColor(dc, forecolor);
-        TextOutA(dc, left + PAD, top + PAD, TEXT, LENGTH);
-        SetTextColor(dc, oldText);
-        if (oldMode)
-            SetBkMode(dc, oldMode);
-        if (previousPen)
-            SelectObject(dc, previousPen);
-        if (previousBrush)
-            SelectObject(dc, previousBrush);
-    }
+    const HGDIOBJ previousPen = SelectObject(dc, pen[PANEL_PEN]);
+    const HGDIOBJ previousBrush = SelectObject(dc, brush[PANEL_BRUSH]);
+    const int top = frameTop + static_cast<int>(place.top);
+    Rectangle(dc, place.left, top, place.right, frameTop + static_cast<int>(place.bottom));
+    const int oldMode = SetBkMode(dc, TRANSPARENT);
+    const COLORREF oldText = SetTextColor(dc, forecolor);
+    TextOutA(dc, place.left + BADGE_PAD, top + BADGE_PAD, BADGE_TEXT, BADGE_LENGTH);
+    SetTextColor(dc, oldText);
+    if (oldMode)
+        SetBkMode(dc, oldMode);
+    if (previousPen)
+        SelectObject(dc, previousPen);
+    if (previousBrush)
+        SelectObject(dc, previousBrush);
     if (font) {
         if (previousFont)
             SelectObject(dc, previousFont);

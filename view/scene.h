@@ -43,9 +43,11 @@ class LabelMeasure {
     HGDIOBJ previous = nullptr;
 };
 
-// The "paused" badge in the scene's bottom right corner, in the label font on a small panel,
-// drawn on `dc` whose rows show the frame from `top` down (the window below its tool bar); the
-// DC's objects and colours are put back.
+// The "paused" badge in the scene's bottom right corner, in the label font on a small panel:
+// its place in the frame (empty when the font cannot be measured), and the badge drawn on `dc`
+// whose rows show the frame from `top` down (the window below its tool bar); the DC's objects
+// and colours are put back.
+RECT PausedBadgePlace();
 void DrawPausedBadge(HDC dc, int top);
 
 // What a frame lays into the scene beside the bodies, at three depths of
