@@ -13,6 +13,7 @@ unsigned vCenter = 0;
 unsigned hinc = 0;
 unsigned vinc = 0;
 unsigned barsHeight = 0;
+bool clientLayout = false;
 
 namespace {
 
@@ -52,6 +53,7 @@ void LayoutStartup(unsigned width, unsigned height, unsigned hInc, unsigned vInc
     hinc = hInc;
     vinc = vInc;
     barsHeight = barHeight;
+    clientLayout = false;
     Apply(7, 10, 4, 5, 10);
 }
 
@@ -66,12 +68,14 @@ void LayoutLowRes() {
 void LayoutSettingsChange(unsigned width, unsigned height) {
     ::width = width;
     ::height = height;
+    clientLayout = false;
     Apply(3, 4, 3, 4, 10);
 }
 
 void LayoutForClient(unsigned width, unsigned height, unsigned dataRoom) {
     ::width = width;
     ::height = height;
+    clientLayout = true;
     Apply(3, 4, 3, 4, 10, CutTo10(SubtractOrZero(width, dataRoom)));
 }
 
