@@ -162,10 +162,11 @@ class GravityWindow : public Jex_WinObject, private RunHost {
     const char* Caption() const override { return className; }
 
     // ---- Menu commands (app/gravity_window_menu.cpp) ------------------------------------
-    void SelectDefaultBackground();   // CMD_DEFAULT_BACKGROUND
-    void ChooseBackgroundFile();      // CMD_BACKGROUND_FILE: a picture from a file
-    void ShowConstantsDialog();       // CMD_SHOW_CONSTANTS: the dialog in view mode
-    void SelectMethod(int newMethod); // CMD_EULER .. CMD_RELATIVISTIC, CMD_LEAPFROG, CMD_RK4
+    void SelectDefaultBackground(); // CMD_DEFAULT_BACKGROUND
+    void ChooseBackgroundFile();    // CMD_BACKGROUND_FILE: a picture from a file
+    void ShowConstantsDialog();     // CMD_SHOW_CONSTANTS: the dialog in view mode
+    void
+    SelectMethod(int newMethod); // CMD_EULER .. CMD_RELATIVISTIC, CMD_LEAPFROG .. CMD_GAUSS_RADAU
 
     // ---- New systems (build/gravity_window_new_system.cpp) ------------------------------
     // CMD_SOLAR_SYSTEM_J2000: stops the motion and replaces the body list with the Solar

@@ -123,7 +123,7 @@ void Simulation::ContinueTick() {
 void Simulation::StopOutOfRange() {
     // The list stands as before the refused pass: pause, show that state, say why.
     const std::string text =
-        OutOfRangeMessage(host.CurrentRunSettings().totalSteps + 1, tickList->refusedBody);
+        PassRefusedMessage(host.CurrentRunSettings().totalSteps + 1, *tickList);
     CancelTick();
     host.StopMotion();
     host.StillRedraw();

@@ -19,6 +19,18 @@ class ThreadPool;
 // is undone: "step 1234: body 17 would leave the range of numbers; the motion is paused".
 std::string OutOfRangeMessage(int64_t step, int32_t body);
 
+// Why a pass was refused and undone (MassList::refusedFor).
+enum class PassRefusal : uint8_t {
+    OUT_OF_RANGE,  // a value of refusedBody would have left the range of numbers
+    STEP_VANISHED, // the method's step would have shrunk below its least (refusedStep)
+    NO_MEMORY,     // no memory for the arrays the pass needs
+};
+
+// What the window and gravity-batch say when pass `step` of list was refused, for whichever
+// reason list gives: OutOfRangeMessage, or "step 1234: bodies 17 and 18 come so close that
+// the Gauss-Radau step would shrink to 3.2e-13 of a pass; the motion is paused".
+std::string PassRefusedMessage(int64_t step, const MassList& list);
+
 class PassGuard {
   public:
     PassGuard() = default;

@@ -91,7 +91,7 @@ TEST(BatchOptions, BadArgumentsAreRefusedWithTheirReason) {
         {{"--seed", "4294967296"}, "--seed takes a whole number from 0 to 4294967295"},
         {{"--threads", "0"}, "--threads takes a whole number from 1 to 4096"},
         {{"--method", "leap"},
-         "--method takes euler|heun|runge-kutta|relativistic|leapfrog|rk4, not 'leap'"},
+         "--method takes euler|heun|runge-kutta|relativistic|leapfrog|rk4|gauss-radau, not 'leap'"},
         {{"--energy=1"}, "--energy takes no value"},
         {{"--quiet=yes"}, "--quiet takes no value"},
         {{"--out="}, "--out takes a file name"},

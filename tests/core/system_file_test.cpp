@@ -420,7 +420,7 @@ TEST_F(SystemFile, AFileCutAtARowIsNoticedByItsObjectCount) {
     EXPECT_NE(cut.error.what.find("the header says 6 objects but the file holds 5"),
               std::string::npos)
         << cut.error.Text();
-    EXPECT_EQ(cut.error.line, 25) << cut.error.Text();
+    EXPECT_EQ(cut.error.line, 26) << cut.error.Text();
     EXPECT_TRUE(Parse(text).ok);
 }
 
