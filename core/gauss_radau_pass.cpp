@@ -16,6 +16,8 @@ namespace {
 
 constexpr int OWNER_VALUES = 8; // per body: mass, radius, x, y, z, vx, vy, vz
 
+int poolObjects = GAUSS_RADAU_POOL_OBJECTS;
+
 bool Survives(const Mass* o) {
     return !o->IsTextLine() && !o->condemned;
 }
@@ -235,7 +237,7 @@ bool GaussRadauPass::RunFast(MassList& list) {
     } catch (const std::exception&) {
         return false; // nothing of the list has changed yet
     }
-    alone = list.count < GAUSS_RADAU_POOL_OBJECTS;
+    alone = list.count < poolObjects;
     if (!Begin(list, false))
         return false;
     const size_t count = static_cast<size_t>(n);
@@ -313,6 +315,10 @@ void GaussRadauPass::RestoreCarried() {
 GaussRadauState CarriedGaussRadauState(const MassList& list) {
     const PassState* s = list.KeptStateOf(GAUSS_RADAU_PASS);
     return s ? static_cast<const GaussRadauPass*>(s)->Carried(list) : GaussRadauState{};
+}
+
+void SetGaussRadauPoolObjects(int objects) {
+    poolObjects = objects < 0 ? GAUSS_RADAU_POOL_OBJECTS : objects;
 }
 
 bool CarriesGaussRadauState(const MassList& list) {

@@ -18,8 +18,12 @@ class Mass;
 class MassList;
 
 // Below this many objects every evaluation of a fast pass runs on the caller's thread:
-// handing a few bodies to the pool twenty times a pass costs more than it saves.
-inline constexpr int GAUSS_RADAU_POOL_OBJECTS = 96;
+// handing a few bodies to the pool twenty times a pass costs more than it saves (measured by
+// BM_GaussRadauPoolShare of bench/gauss_radau_bench.cpp).
+inline constexpr int GAUSS_RADAU_POOL_OBJECTS = 128;
+// The size from which the fast pass takes the pool: GAUSS_RADAU_POOL_OBJECTS unless set
+// (negative: the default again), as the benchmark measures both sides of it.
+void SetGaussRadauPoolObjects(int objects);
 
 class GaussRadauPass final : public StagedFastPass {
   public:
