@@ -41,7 +41,19 @@ void ListSurvivors(const MassList& list, std::vector<Mass*>& into) {
             into.push_back(o);
 }
 
-// The value of the GaussRadauState fields that must fit n bodies for a pass to continue.
+// Room for the bodies of a pass of list: its objects as the walk meets them (a list relinked
+// by hand may hold others than it counts) or as it counts them, whichever are more, in whole
+// large tiles as the fast form pads its arrays.
+size_t RoomFor(const MassList& list) {
+    size_t objects = 0;
+    for (const Mass* o = list.head; o; o = o->next)
+        ++objects;
+    const size_t counted = static_cast<size_t>(list.count > 0 ? list.count : 0);
+    const size_t most = objects > counted ? objects : counted;
+    return (most + STAGED_TILE_LARGE - 1) / STAGED_TILE_LARGE * STAGED_TILE_LARGE;
+}
+
+// True when the arrays of s are those of n bodies (n > 0), as a pass continues from them.
 bool FitsBodies(const GaussRadauState& s, int n) {
     const size_t values = 3 * static_cast<size_t>(n);
     return n > 0 && s.n == n && s.b.size() == 7 * values && s.e.size() == 7 * values &&
@@ -133,15 +145,24 @@ void GaussRadauPass::TiledPair::Add(const double* px, const double*, double* a) 
     }
 }
 
-void GaussRadauPass::Reserve(int objects) {
-    const size_t count = static_cast<size_t>(objects > 0 ? objects : 0);
+void GaussRadauPass::Reserve(size_t room) {
+    const int objects = static_cast<int>(room);
     integrator.Reserve(objects);
     for (GaussRadauState* s : {&carried, &savedState})
         s->Reserve(objects);
     for (Owner* o : {&owner, &savedOwner}) {
-        o->ids.reserve(count);
-        o->values.reserve(count * OWNER_VALUES);
+        o->ids.reserve(room);
+        o->values.reserve(room * OWNER_VALUES);
     }
+    survivors.reserve(room);
+    for (std::vector<double>* a : {&x, &v, &fx, &fv})
+        a->resize(3 * room);
+    for (std::vector<double>* a : {&mass, &radius})
+        a->resize(room);
+    if (noRadii.size() < room)
+        noRadii.assign(room, 0.0);
+    // The pair's own arrays take their room now too; the pass sets them again.
+    pair.Set(objects, mass.data(), nullptr, 0.0, 0.0);
 }
 
 bool GaussRadauPass::Advance(MassList& list, Mass* const* bodies, int count, double* px, double* pv,
@@ -178,16 +199,8 @@ bool GaussRadauPass::Advance(MassList& list, Mass* const* bodies, int count, dou
 
 void GaussRadauPass::RunLiteral(MassList& list) {
     // Everything a pass needs is allocated before the walk changes anything.
-    const size_t room = static_cast<size_t>(list.count > 0 ? list.count : 0);
     try {
-        Reserve(list.count);
-        survivors.reserve(room);
-        for (std::vector<double>* a : {&x, &v})
-            a->resize(3 * room);
-        for (std::vector<double>* a : {&mass, &radius})
-            a->resize(room);
-        // The pair's own arrays take their room now too; the pass sets them again below.
-        pair.Set(static_cast<int>(room), mass.data(), nullptr, 0.0, 0.0);
+        Reserve(RoomFor(list));
     } catch (const std::bad_alloc&) {
         list.RefusePass(PassRefusal::NO_MEMORY);
         return;
@@ -224,16 +237,8 @@ void GaussRadauPass::RunLiteral(MassList& list) {
 }
 
 bool GaussRadauPass::RunFast(MassList& list) {
-    const size_t room = static_cast<size_t>(list.count > 0 ? list.count : 0);
     try {
-        Reserve(list.count);
-        for (std::vector<double>* a : {&fx, &fv})
-            a->resize(3 * room);
-        for (std::vector<double>* a : {&mass, &radius})
-            a->resize(room);
-        // As the survivors' arrays are padded, to whole large tiles.
-        noRadii.assign((room + STAGED_TILE_LARGE - 1) / STAGED_TILE_LARGE * STAGED_TILE_LARGE, 0.0);
-        pair.Set(static_cast<int>(room), mass.data(), nullptr, 0.0, 0.0);
+        Reserve(RoomFor(list));
     } catch (const std::exception&) {
         return false; // nothing of the list has changed yet
     }

@@ -78,8 +78,9 @@ class GaussRadauPass final : public StagedFastPass {
         // True when the bodies are these, at the positions and velocities their objects hold.
         bool Holds(Mass* const* bodies, int n) const;
     };
-    // Room for a pass of up to `objects` objects, before anything of the pass is done.
-    void Reserve(int objects);
+    // Room for a pass of up to `room` objects, before anything of the pass is done: what the
+    // integrator, the states, the owners, both forms' arrays and the pair take.
+    void Reserve(size_t room);
     // Advances the n survivors, at x moving at v (coordinate-major), by the pass under
     // gravity and the list's extra force, continuing the carried state when it belongs to
     // them. False, with the list told (RefusePass) and x, v and the state unchanged, when

@@ -39,6 +39,15 @@ class GaussRadauPassTest : public CoreTest {
     }
 };
 
+// The Solar System at J2000 in the planetary units at their load values, in list.
+void BuildJ2000(MassList& list, bool fast) {
+    ResetUnitsToLoadValues();
+    ApplyStartupPlanetaryUnits();
+    list.fastPath = fast;
+    StarCount = 0;
+    AddJ2000System(list);
+}
+
 // Everything the next pass reads, the carried state included.
 std::string Text(const MassList& list) {
     return FormatSystemText(CaptureSystem(list, RunSettings{}));
@@ -229,12 +238,8 @@ TEST_F(GaussRadauPassTest, AChangeOfTheBodiesOrOfGStartsTheStepControlAfresh) {
     for (const bool fast : {true, false}) {
         for (const Change& c : changes) {
             SCOPED_TRACE(std::string(c.name) + (fast ? ", fast" : ", literal"));
-            ResetUnitsToLoadValues();
-            ApplyStartupPlanetaryUnits();
             MassList list;
-            list.fastPath = fast;
-            StarCount = 0;
-            AddJ2000System(list);
+            BuildJ2000(list, fast);
             for (int k = 0; k < 5; ++k)
                 list.UpdateAll();
             c.apply(list);
@@ -245,12 +250,8 @@ TEST_F(GaussRadauPassTest, AChangeOfTheBodiesOrOfGStartsTheStepControlAfresh) {
         SCOPED_TRACE(std::string("a merge") + (fast ? ", fast" : ", literal"));
         // A body of 2e6 km closing on the Earth at 0.004 AU a day merges with it in a pass
         // some days on; the state carried into that pass is set aside.
-        ResetUnitsToLoadValues();
-        ApplyStartupPlanetaryUnits();
         MassList list;
-        list.fastPath = fast;
-        StarCount = 0;
-        AddJ2000System(list);
+        BuildJ2000(list, fast);
         const Mass* earth = Find(list, 4);
         ASSERT_NE(earth, nullptr);
         list.Add(MakePlanet(earth->pos.fx + 0.04, earth->pos.fy, earth->pos.fz, 1e-3, 2e6,
@@ -280,10 +281,7 @@ TEST_F(GaussRadauPassTest, AChangeOfTheBodiesOrOfGStartsTheStepControlAfresh) {
 // body list, the planets end within 1e-10 AU of each other after 720 days.
 TEST_F(GaussRadauPassTest, ThePassLengthChangesTheStepsNotThePath) {
     auto build = [](MassList& list, double days) {
-        ResetUnitsToLoadValues();
-        ApplyStartupPlanetaryUnits();
-        StarCount = 0;
-        AddJ2000System(list);
+        BuildJ2000(list, true);
         G *= days * days;
         for (Mass* b = list.head; b; b = b->next)
             b->vel = JexPoint(b->vel.fx * days, b->vel.fy * days, b->vel.fz * days, true);
@@ -363,12 +361,8 @@ TEST_F(GaussRadauPassTest, TheListsExtraForceJoinsGravityInBothForms) {
 
     std::string texts[2];
     for (const bool fast : {true, false}) {
-        ResetUnitsToLoadValues();
-        ApplyStartupPlanetaryUnits();
         MassList list;
-        list.fastPath = fast;
-        StarCount = 0;
-        AddJ2000System(list);
+        BuildJ2000(list, fast);
         list.gaussRadauExtra = std::make_unique<Drag>(1e-4);
         for (int k = 0; k < 50; ++k)
             list.UpdateAll();

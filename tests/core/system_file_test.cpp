@@ -58,15 +58,24 @@ bool SameBits(double a, double b) {
 
 class SystemFile : public SystemFileTest {};
 
-// SmallSystemText with these merge lines after its header keys (from line 7 on).
-std::string WithMerges(const std::vector<std::string>& lines) {
-    std::string merges;
+// SmallSystemText with these header lines ("key = value") after its header keys (from line
+// 7 on).
+std::string WithHeaderLines(const std::vector<std::string>& lines) {
+    std::string added;
     for (const std::string& l : lines)
-        merges += "# merge = " + l + "\n";
+        added += "# " + l + "\n";
     std::string text = SmallSystemText();
     const std::string after = "# totalSteps = 7\n";
-    text.insert(text.find(after) + after.size(), merges);
+    text.insert(text.find(after) + after.size(), added);
     return text;
+}
+
+// SmallSystemText with these merge lines after its header keys.
+std::string WithMerges(const std::vector<std::string>& lines) {
+    std::vector<std::string> keyed;
+    for (const std::string& l : lines)
+        keyed.push_back("merge = " + l);
+    return WithHeaderLines(keyed);
 }
 
 TEST_F(SystemFile, TheMergeLogComesBackWithItsBitsAndOldFilesHaveNone) {
@@ -107,17 +116,6 @@ TEST_F(SystemFile, TheMergeLogComesBackWithItsBitsAndOldFilesHaveNone) {
     ApplySystem(p.d, list);
     ASSERT_EQ(list.merges.size(), 2u);
     EXPECT_EQ(FormatSystemText(CaptureSystem(list, p.d.run)), text);
-}
-
-// SmallSystemText with Gauss-Radau's lines after its header keys (from line 7 on).
-std::string WithCarried(const std::vector<std::string>& lines) {
-    std::string carried;
-    for (const std::string& l : lines)
-        carried += "# " + l + "\n";
-    std::string text = SmallSystemText();
-    const std::string after = "# totalSteps = 7\n";
-    text.insert(text.find(after) + after.size(), carried);
-    return text;
 }
 
 // A gauss_radau_body line of body id with 48 values: its index k, k + 1, ... as doubles.
@@ -199,12 +197,12 @@ TEST_F(SystemFile, GaussRadausToleranceAndStateComeBackWithTheirBits) {
     };
     for (const std::vector<std::string>& lines : others) {
         SCOPED_TRACE(lines.back().substr(0, 24));
-        const Parsed q = Parse(WithCarried(lines));
+        const Parsed q = Parse(WithHeaderLines(lines));
         ASSERT_TRUE(q.ok) << q.error.Text();
         EXPECT_EQ(q.d.gaussRadau.n, 0);
     }
     // Written by hand in another order, the same state.
-    const Parsed r = Parse(WithCarried(
+    const Parsed r = Parse(WithHeaderLines(
         {BodyLine(1, 100), BodyLine(3, 300), "gauss_radau_state = 1,0.25", BodyLine(2, 200)}));
     ASSERT_TRUE(r.ok) << r.error.Text();
     ASSERT_EQ(r.d.gaussRadau.n, 3);
@@ -523,32 +521,32 @@ TEST_F(SystemFile, BadInputIsRefusedWithItsLineAndChangesNothing) {
          "gauss_radau_epsilon is not a finite number"},
         {"tolerance text", Edited("# passes", "# gauss_radau_epsilon = tight\n# passes"), 4,
          "gauss_radau_epsilon 'tight' is not a number"},
-        {"body lines without the state line", WithCarried({BodyLine(3)}), 7,
+        {"body lines without the state line", WithHeaderLines({BodyLine(3)}), 7,
          "gauss_radau_body without a gauss_radau_state line"},
-        {"state line of one field", WithCarried({"gauss_radau_state = 0.5"}), 7,
+        {"state line of one field", WithHeaderLines({"gauss_radau_state = 0.5"}), 7,
          "gauss_radau_state: 1 fields where it has 2 (step,lastStep)"},
         {"state line twice",
-         WithCarried({"gauss_radau_state = 0.5,1", "gauss_radau_state = 0.5,1"}), 8,
+         WithHeaderLines({"gauss_radau_state = 0.5,1", "gauss_radau_state = 0.5,1"}), 8,
          "gauss_radau_state is given twice (first on line 7)"},
-        {"a step of nothing", WithCarried({"gauss_radau_state = 0,1"}), 7,
+        {"a step of nothing", WithHeaderLines({"gauss_radau_state = 0,1"}), 7,
          "gauss_radau_state: step is not above 0 and at most 1"},
-        {"a last step beyond the pass", WithCarried({"gauss_radau_state = 0.5,1.5"}), 7,
+        {"a last step beyond the pass", WithHeaderLines({"gauss_radau_state = 0.5,1.5"}), 7,
          "gauss_radau_state: lastStep is not from 0 to 1"},
-        {"a step of text", WithCarried({"gauss_radau_state = half,1"}), 7,
+        {"a step of text", WithHeaderLines({"gauss_radau_state = half,1"}), 7,
          "gauss_radau_state: step 'half' is not a number"},
         {"body line too short",
-         WithCarried({"gauss_radau_state = 0.5,1", "gauss_radau_body = 3,1,2"}), 8,
+         WithHeaderLines({"gauss_radau_state = 0.5,1", "gauss_radau_body = 3,1,2"}), 8,
          "gauss_radau_body: 3 fields where it has 49"},
         {"body line with an infinite value",
-         WithCarried(
+         WithHeaderLines(
              {"gauss_radau_state = 0.5,1", BodyLine(3).substr(0, BodyLine(3).size() - 2) + "inf"}),
          8, "gauss_radau_body: a value is not a finite number"},
         {"body line with an id of text",
-         WithCarried(
+         WithHeaderLines(
              {"gauss_radau_state = 0.5,1", "gauss_radau_body = x" + BodyLine(3).substr(20)}),
          8, "gauss_radau_body: id 'x' is not a whole number"},
         {"body given twice",
-         WithCarried({"gauss_radau_state = 0.5,1", BodyLine(3), BodyLine(2), BodyLine(3)}), 10,
+         WithHeaderLines({"gauss_radau_state = 0.5,1", BodyLine(3), BodyLine(2), BodyLine(3)}), 10,
          "gauss_radau_body: body 3 is given twice (first on line 8)"},
     };
     const std::string sentinel = FormatSystemText(SmallSystem());

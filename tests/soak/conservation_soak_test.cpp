@@ -72,7 +72,7 @@ TEST_F(DenseClusterSoak, MergesConserveMassAndMomentumWithoutGravity) {
 // pair pulls. (A condemned body still pulls the others during the pass in which it
 // is absorbed, and the bodies ahead of it in the list during its removal pass,
 // without being pulled back, so those passes do not conserve momentum by design.)
-// Leapfrog and RK4 leave a condemned body out of their sums, so they conserve it in
+// Leapfrog, RK4 and Gauss-Radau leave a condemned body out of their sums, so they conserve it in
 // every pass.
 TEST_F(DenseClusterSoak, GravityKeepsEveryValueFiniteAndMassExact) {
     for (const DenseCluster& c : {CROWDED, LOOSE}) {
