@@ -220,40 +220,48 @@ int GaussRadau::Iterate(double dt) {
 
 GaussRadau::Verdict GaussRadau::Judge(double dt) const {
     // Every body's time scale at the end of the step from its acceleration a, jerk j and
-    // snap s there:  tau^2 = 2 |a|^2 / (|j|^2 + |a| |s|). With dt factored out of the
-    // polynomial's derivatives at h = 1, j dt = sum (k+1) b[k], s dt^2 = sum (k+1) k b[k].
+    // snap s there:  tau^2 = 2 |a|^2 / (|j|^2 + |a| |s|), and the same one order up from j,
+    // s and the crackle c: tau^2 = 2 |j|^2 / (|s|^2 + |j| |c|). Each estimate goes to 0
+    // where its own leading derivative does, the first where a body's acceleration passes
+    // through zero (the middle body of three in a line), where the steps would shrink
+    // without end: the body's time scale is the first, but never below half the second.
+    // With dt factored out of the polynomial's derivatives at h = 1, j dt = sum (k+1) b[k],
+    // s dt^2 = sum (k+1) k b[k], c dt^3 = sum (k+1) k (k-1) b[k].
     const size_t N = static_cast<size_t>(values);
-    double least = std::numeric_limits<double>::infinity(); // tau^2 / dt^2
+    const double infinity = std::numeric_limits<double>::infinity();
+    double least = infinity; // tau^2 / dt^2
     int body = -1;
     for (int i = 0; i < n; ++i) {
-        double y2 = 0.0, y3 = 0.0, y4 = 0.0;
+        double y2 = 0.0, y3 = 0.0, y4 = 0.0, y5 = 0.0;
         for (int c = 0; c < 3; ++c) {
             const size_t at = static_cast<size_t>(c * n + i);
-            double sum = 0.0, jerk = 0.0, snap = 0.0;
+            double sum = 0.0, jerk = 0.0, snap = 0.0, crackle = 0.0;
             for (int k = S - 1; k >= 0; --k) {
                 const double bk = b[k * N + at];
                 sum += bk;
                 jerk += (k + 1) * bk;
                 snap += (k + 1) * k * bk;
+                crackle += (k + 1) * k * (k - 1) * bk;
             }
             const double end = a0[at] + sum;
             y2 += end * end;
             y3 += jerk * jerk;
             y4 += snap * snap;
+            y5 += crackle * crackle;
         }
-        if (!std::isfinite(y2 + y3 + y4))
+        if (!std::isfinite(y2 + y3 + y4 + y5))
             return {std::numeric_limits<double>::quiet_NaN(), i};
         const double below = y3 + std::sqrt(y2 * y4);
-        if (below > 0.0) {
-            const double ratio = 2.0 * y2 / below;
-            if (ratio < least) {
-                least = ratio;
-                body = i;
-            }
+        const double belowUp = y4 + std::sqrt(y3 * y5);
+        const double ratio = std::max(below > 0.0 ? 2.0 * y2 / below : infinity,
+                                      belowUp > 0.0 ? 0.5 * y3 / belowUp : infinity);
+        if (ratio < least) {
+            least = ratio;
+            body = i;
         }
     }
     if (body < 0)
-        return {std::numeric_limits<double>::infinity(), -1}; // nothing accelerates
+        return {infinity, -1}; // nothing accelerates
     return {dt * std::sqrt(least) * scale, body};
 }
 

@@ -85,6 +85,11 @@ template <class Pass> int MassList::Guarded(Pass pass) {
     refusedFor = PassRefusal::OUT_OF_RANGE;
     refusedStep = 0.0;
     refusedOther = 0;
+    // The count would wrap around: no pass is made.
+    if (passes >= MAX_PASS_COUNT) {
+        RefusePass(PassRefusal::COUNT_LIMIT);
+        return 0;
+    }
     // What the method carries over is kept with the bodies. Without memory for either copy
     // the pass still runs, as it did before it was guarded.
     PassState* carried = nullptr;
@@ -99,10 +104,11 @@ template <class Pass> int MassList::Guarded(Pass pass) {
     guarding = true;
     const int sum = pass();
     guarding = false;
-    const Mass* bad = passRefused ? nullptr : guard.FirstNonFinite();
-    if (bad) {
-        passRefused = true;
-        refusedBody = bad->id;
+    if (!passRefused) {
+        const Mass* bad = guard.FirstNonFinite();
+        const int32_t badMerge = bad ? 0 : guard.FirstNonFiniteMerge(*this);
+        if (bad || badMerge)
+            RefusePass(PassRefusal::OUT_OF_RANGE, bad ? bad->id : badMerge);
     }
     if (passRefused) {
         guard.Undo(*this);

@@ -149,9 +149,11 @@ class MassList {
     int64_t fastPasses = 0; // passes that ran in the fast form
     // The last pass was refused, so it was undone: the list stands exactly as before it, the
     // pass not counted. Set or cleared by every pass. refusedFor says why: a value of body
-    // refusedBody (its id) would have been infinite or not a number; or Gauss-Radau's step
-    // would have shrunk to refusedStep passes, below its least, for body refusedBody and
-    // refusedOther, the body nearest to it (0: none); or the pass found no memory.
+    // refusedBody (its id; for a merge, the absorber's) would have left the range a system
+    // holds (PassGuard::FirstNonFinite); or Gauss-Radau's step would have shrunk to
+    // refusedStep passes, below its least, for body refusedBody and refusedOther, the body
+    // nearest to it (0: none); or the pass found no memory; or no pass was made, since passes
+    // is at MAX_PASS_COUNT (refusedBody 0 then).
     bool passRefused = false;
     int32_t refusedBody = 0;
     PassRefusal refusedFor = PassRefusal::OUT_OF_RANGE;

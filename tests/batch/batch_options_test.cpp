@@ -107,7 +107,9 @@ TEST(BatchOptions, BadArgumentsAreRefusedWithTheirReason) {
         {{"--passes", "-1"}, "--passes takes a whole number from 0"},
         {{"--passes", "99999999999999999999"}, "--passes takes a whole number"},
         {{"--seed", "4294967296"}, "--seed takes a whole number from 0 to 4294967295"},
-        {{"--threads", "0"}, "--threads takes a whole number from 1 to 4096"},
+        {{"--threads", "0"}, "--threads takes a whole number from 1 to 256"},
+        {{"--threads", "257"}, "--threads takes a whole number from 1 to 256, not '257'"},
+        {{"--threads", "4096"}, "--threads takes a whole number from 1 to 256, not '4096'"},
         {{"--method", "leap"},
          "--method takes euler|heun|runge-kutta|relativistic|leapfrog|rk4|gauss-radau, not 'leap'"},
         {{"--energy=1"}, "--energy takes no value"},
@@ -129,7 +131,7 @@ TEST(BatchOptions, BadArgumentsAreRefusedWithTheirReason) {
         {{"--epsilon", "1e-9x"}, "not '1e-9x'"},
         {{"--epsilon="}, "--epsilon takes a number above 0 and at most 0.01, not ''"},
         {{"--epsilon"}, "--epsilon needs a value (E)"},
-        {{"--every", "10"}, "--every and --out-dir go together"},
+        {{"--every", "10"}, "--every goes with --out-dir, --video or --frames"},
         {{"--out-dir", "d"}, "--every and --out-dir go together"},
     };
     for (const Case& c : cases) {

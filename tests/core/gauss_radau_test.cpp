@@ -355,6 +355,58 @@ TEST_F(GaussRadauTest, CloseEncountersKeepTheEnergy) {
     }
 }
 
+// Three equal bodies in a line, the middle one at the midpoint, whose pulls cancel: its
+// acceleration is zero at the start of the figure-eight orbit and passes through zero six
+// times a period. Its time scale from the acceleration alone would be zero there, and the
+// steps would shrink until the pass failed; the orbit is as smooth as any, and comes back.
+TEST_F(GaussRadauTest, ABodyWhoseAccelerationVanishesDoesNotStopTheSteps) {
+    constexpr double PERIOD = 6.32591398; // G = m = 1
+    const double x[6] = {0.97000436, -0.24308753, -0.97000436, 0.24308753, 0.0, 0.0};
+    const double v3[2] = {-0.93240737, -0.86473146};
+    struct Case {
+        double passesPerUnit;
+    } cases[] = {{1.0}, {10.0}};
+    for (const Case& c : cases) {
+        Arrays s;
+        s.n = 3;
+        s.mass = {1.0, 1.0, 1.0};
+        s.radius = {0.0, 0.0, 0.0};
+        s.g = 1.0 / (c.passesPerUnit * c.passesPerUnit);
+        const double u = 1.0 / c.passesPerUnit; // velocities per pass
+        s.x = {x[0], x[2], x[4], x[1], x[3], x[5], 0.0, 0.0, 0.0};
+        s.v = {-0.5 * v3[0] * u,
+               -0.5 * v3[0] * u,
+               v3[0] * u,
+               -0.5 * v3[1] * u,
+               -0.5 * v3[1] * u,
+               v3[1] * u,
+               0.0,
+               0.0,
+               0.0};
+        const std::vector<double> start = s.x;
+        Integration run(s);
+        const GaussRadauOutcome first = run.Pass();
+        ASSERT_TRUE(first.ok) << c.passesPerUnit;
+        // The rest of three periods, which end inside a pass: the last share interpolated
+        // from the two passes around it would be no test, so the passes are counted to the
+        // nearest and the return asked within the distance of that rounding.
+        const int passes = static_cast<int>(std::lround(3.0 * PERIOD * c.passesPerUnit));
+        int steps = first.steps;
+        for (int k = 1; k < passes; ++k) {
+            const GaussRadauOutcome o = run.Pass();
+            ASSERT_TRUE(o.ok) << c.passesPerUnit << ", pass " << k;
+            steps += o.steps;
+        }
+        // About 180 steps a period at a pass a unit: no crossing of zero adds many.
+        EXPECT_LT(steps, 3 * 250) << c.passesPerUnit;
+        const double late = std::fabs(passes - 3.0 * PERIOD * c.passesPerUnit) * 1.4 * u;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(std::hypot(run.s.x[i] - start[i], run.s.x[3 + i] - start[3 + i]), 0.0,
+                        late + 1e-6)
+                << c.passesPerUnit << ", body " << i;
+    }
+}
+
 // A run saved mid-way (bodies and state copied) and resumed by another integrator gives
 // the straight run bit for bit; forgetting the state does not.
 TEST_F(GaussRadauTest, ASavedStateResumesExactly) {
