@@ -131,6 +131,46 @@ TEST_F(GaussRadauPassTest, AStepThatWouldVanishRefusesThePassAndUndoesItAll) {
     }
 }
 
+// A push on the first body of the arrays while it is armed: 1000 AU a day per pass, far
+// beyond the speed of light after one pass.
+class Push final : public GaussRadauListForce {
+  public:
+    void Prepare(const Mass* const*, int, double) override {}
+    void Add(const double*, const double*, double* a) override { a[0] += armed ? 1e3 : 0.0; }
+    bool armed = false;
+};
+
+// A pass Gauss-Radau completes but the guard refuses (a body beyond the speed of light) is
+// undone with the state the method carried into it: the list and the state stand as before,
+// and the run goes on from there as the run that never made the refused pass.
+TEST_F(GaussRadauPassTest, APassTheGuardUndoesTakesTheCarriedStateBackWithIt) {
+    for (const bool fast : {true, false}) {
+        SCOPED_TRACE(fast ? "fast" : "literal");
+        MassList straight, list;
+        for (MassList* l : {&straight, &list}) {
+            BuildJ2000(*l, fast);
+            l->gaussRadauExtra = std::make_unique<Push>();
+            for (int k = 0; k < 3; ++k)
+                l->UpdateAll();
+        }
+        const std::string before = Text(list);
+        const GaussRadauState carried = CarriedGaussRadauState(list);
+        ASSERT_GT(carried.n, 0);
+        static_cast<Push&>(*list.gaussRadauExtra).armed = true;
+        list.UpdateAll();
+        ASSERT_TRUE(list.passRefused);
+        EXPECT_EQ(list.refusedFor, PassRefusal::OUT_OF_RANGE);
+        EXPECT_EQ(list.refusedBody, list.head->id);
+        EXPECT_EQ(Text(list), before);
+        EXPECT_TRUE(SameState(CarriedGaussRadauState(list), carried));
+        static_cast<Push&>(*list.gaussRadauExtra).armed = false;
+        for (MassList* l : {&straight, &list})
+            for (int k = 0; k < 3; ++k)
+                l->UpdateAll();
+        EXPECT_EQ(Text(list), Text(straight));
+    }
+}
+
 // Bodies in contact (overlapping) where a step begins do not pull each other in it, and every
 // other pair pulls all through it: two bodies at one place that the walk leaves both (each
 // first meets a lighter one), parting, and two falling onto each other with radii, run pass
