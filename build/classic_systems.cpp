@@ -15,6 +15,7 @@
 #include "build/sky.h"
 #include "core/kinds.h"
 #include "core/mass_list.h"
+#include "core/method_table.h"
 #include "core/relativity.h"
 #include "core/system_state.h"
 #include "core/units.h"
@@ -233,8 +234,7 @@ const ClassicSystem CLASSIC_SYSTEMS[CLASSIC_SYSTEM_COUNT] = {
     {"figure-eight",
      "Figure Eight (three equal stars)",
      UNITS_PLANETARY,
-     CLASSIC_METHOD_GAUSS_RADAU,
-     CLASSIC_METHOD_GAUSS_RADAU_NAME,
+     METHOD_GAUSS_RADAU,
      {100.0, 0.5f, 0.0, 0.0, nullptr},
      FIGURE_EIGHT_PASSES,
      "Three stars of one solar mass chase one another round one figure eight and are back "
@@ -243,8 +243,7 @@ const ClassicSystem CLASSIC_SYSTEMS[CLASSIC_SYSTEM_COUNT] = {
     {"trojans",
      "Trojans of Jupiter",
      UNITS_PLANETARY,
-     CLASSIC_METHOD_GAUSS_RADAU,
-     CLASSIC_METHOD_GAUSS_RADAU_NAME,
+     METHOD_GAUSS_RADAU,
      {100.0, 2.0f, 0.0, 0.0, nullptr},
      4333.3,
      "Two swarms keep 60 degrees ahead of Jupiter and behind it, each body swinging slowly "
@@ -253,8 +252,7 @@ const ClassicSystem CLASSIC_SYSTEMS[CLASSIC_SYSTEM_COUNT] = {
     {"binary-planet",
      "Planet of Two Suns",
      UNITS_PLANETARY,
-     CLASSIC_METHOD_GAUSS_RADAU,
-     CLASSIC_METHOD_GAUSS_RADAU_NAME,
+     METHOD_GAUSS_RADAU,
      {100.0, 0.5f, 0.0, 0.0, nullptr},
      222.0,
      "The two stars go round each other every 40 days; the planet circles both in about 222 "
@@ -264,7 +262,6 @@ const ClassicSystem CLASSIC_SYSTEMS[CLASSIC_SYSTEM_COUNT] = {
      "Earth and Moon",
      UNITS_LUNAR,
      METHOD_RK4,
-     "rk4",
      {100.0, 2.0f, 0.0, 0.0, "Earth"},
      2732.0,
      "The Moon goes round the Earth in 27.32 days (2732 passes) while both go round the Sun, "
@@ -273,8 +270,7 @@ const ClassicSystem CLASSIC_SYSTEMS[CLASSIC_SYSTEM_COUNT] = {
     {"kepler-third-law",
      "Kepler's Third Law",
      UNITS_PLANETARY,
-     CLASSIC_METHOD_GAUSS_RADAU,
-     CLASSIC_METHOD_GAUSS_RADAU_NAME,
+     METHOD_GAUSS_RADAU,
      {100.0, 2.0f, 0.0, 0.0, nullptr},
      365.25,
      "Five planets at 1 to 5 AU start in a line; the far ones fall behind, each taking a^1.5 "

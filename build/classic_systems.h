@@ -8,11 +8,6 @@
 
 class MassList;
 
-// The code and the system file's name of the adaptive Gauss-Radau method in the method
-// table, which the long and close runs need.
-inline constexpr int CLASSIC_METHOD_GAUSS_RADAU = 6;
-inline constexpr const char* CLASSIC_METHOD_GAUSS_RADAU_NAME = "gauss-radau";
-
 // Where the view looks when the system is built.
 struct ClassicCamera {
     double cv;          // px per distance unit: a resolution the constants dialog offers
@@ -22,11 +17,10 @@ struct ClassicCamera {
 };
 
 struct ClassicSystem {
-    const char* name;       // "figure-eight": what gravity-batch --preset takes
-    const char* title;      // the menu's text
-    int units;              // UNITS_*: the unit system the bodies are given in
-    int method;             // code of the method the system runs with
-    const char* methodName; // that method's name in a system file
+    const char* name;  // "figure-eight": what gravity-batch --preset takes
+    const char* title; // the menu's text
+    int units;         // UNITS_*: the unit system the bodies are given in
+    int method;        // METHOD_* (core/method_table.h): the method it runs with
     ClassicCamera camera;
     double period;          // passes: the period of the motion to watch
     const char* watch;      // what to watch, one sentence

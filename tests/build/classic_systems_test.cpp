@@ -13,6 +13,7 @@
 #include "build/sky.h"
 #include "core/body_name.h"
 #include "core/kinds.h"
+#include "core/method_table.h"
 #include "core/orbit_reference.h"
 #include "core/system_file_schema.h"
 #include "core/units.h"
@@ -42,14 +43,12 @@ TEST_F(ClassicSystems, TheTableFindsEachByNameAndNothingElse) {
     EXPECT_EQ(FindClassicSystem(nullptr), nullptr);
 }
 
-// The method each sets is one a system file can name: the list's own by their file names,
-// Gauss-Radau by the code and name the method table gives it; long or close runs take it.
+// The method each sets is a row of the method table, which a system file and gravity-batch
+// name; long or close runs take Gauss-Radau.
 TEST_F(ClassicSystems, EachSetsAMethodAndACameraTheViewCanTake) {
     for (const ClassicSystem& s : CLASSIC_SYSTEMS) {
-        if (s.method == CLASSIC_METHOD_GAUSS_RADAU)
-            EXPECT_STREQ(s.methodName, "gauss-radau") << s.name;
-        else
-            EXPECT_STREQ(s.methodName, NameOfCode(METHOD_NAMES, s.method)) << s.name;
+        EXPECT_EQ(MethodOf(s.method).code, s.method) << s.name;
+        EXPECT_NE(NameOfCode(METHOD_NAMES, s.method), nullptr) << s.name;
         const ClassicCamera& c = s.camera;
         EXPECT_TRUE(c.cv == 100.0 || c.cv == 1000.0 || c.cv == 10000.0) << s.name;
         int exponent = 0;
@@ -58,7 +57,25 @@ TEST_F(ClassicSystems, EachSetsAMethodAndACameraTheViewCanTake) {
         EXPECT_LE(c.scale, 64.0f) << s.name;
     }
     for (const char* name : {"figure-eight", "trojans", "binary-planet", "kepler-third-law"})
-        EXPECT_EQ(FindClassicSystem(name)->method, CLASSIC_METHOD_GAUSS_RADAU) << name;
+        EXPECT_EQ(FindClassicSystem(name)->method, METHOD_GAUSS_RADAU) << name;
+    EXPECT_EQ(FindClassicSystem("earth-moon")->method, METHOD_RK4);
+}
+
+// A run steps the list with the method the system sets, whatever was in force before, and
+// puts that back at its end.
+TEST_F(ClassicSystems, ARunStepsTheListWithItsSystemsMethod) {
+    for (const ClassicSystem& s : CLASSIC_SYSTEMS) {
+        method = METHOD_HEUN;
+        {
+            PresetRun run(s);
+            EXPECT_EQ(method, s.method) << s.name;
+            ASSERT_TRUE(run.Pass()) << s.name;
+            ASSERT_TRUE(run.Pass()) << s.name;
+            EXPECT_EQ(run.List().passes, 2) << s.name;
+            EXPECT_EQ(run.Passes(), 2) << s.name;
+        }
+        EXPECT_EQ(method, METHOD_HEUN) << s.name;
+    }
 }
 
 // Each build in its units: named bodies numbered from 1, each name once and within the rules
@@ -120,8 +137,9 @@ TEST_F(ClassicSystems, EachBuildsNamedBodiesAtRestAsAWhole) {
             EXPECT_LT(std::fabs(moment[i] / mass), 1e-14 * size) << c.name;
             EXPECT_LT(std::fabs(momentum[i] / mass), 1e-14 * speed) << c.name;
         }
-        if (s.camera.follow)
+        if (s.camera.follow) {
             EXPECT_EQ(names.count(s.camera.follow), 1u) << c.name;
+        }
         list.DeleteAll();
         StarCount = 0;
         ResetUnitsToLoadValues();
