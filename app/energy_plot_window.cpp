@@ -9,6 +9,7 @@
 #include "app/integrator_name.h"
 #include "app/run_host.h"
 #include "core/conservation.h"
+#include "core/readout_units.h"
 #include "platform/api.h"
 
 namespace {
@@ -26,6 +27,10 @@ COLORREF CurveColour(int pair, bool momentum) {
 
 // The energy plot that made the last dialog: the one its procedure serves.
 EnergyPlotWindow* dialogOwner = nullptr;
+
+// The energies' curves: kinetic, potential, total, each in the legend with what it is.
+constexpr const char* ENERGY_NAMES[3] = {"K kinetic", "U potential", "E = K + U total"};
+constexpr COLORREF ENERGY_COLOURS[3] = {RGB(220, 50, 40), RGB(30, 90, 220), RGB(20, 20, 20)};
 
 double LogDrift(double relative) {
     const double a = std::fabs(relative);
@@ -53,6 +58,20 @@ HWND EnergyPlotWindow::Chart() const {
     return dialog ? GetDlgItem(dialog, IDC_PLOT_CHART) : nullptr;
 }
 
+HWND EnergyPlotWindow::EnergiesChart() const {
+    return dialog ? GetDlgItem(dialog, IDC_PLOT_ENERGIES) : nullptr;
+}
+
+void EnergyPlotWindow::ShowEnergies(bool on) {
+    energiesShown = on;
+    if (!dialog)
+        return;
+    ShowWindow(EnergiesChart(), on ? SW_SHOW : SW_HIDE);
+    ShowWindow(Chart(), on ? SW_HIDE : SW_SHOW);
+    CheckRadioButton(dialog, IDC_PLOT_SHOW_DRIFT, IDC_PLOT_SHOW_ENERGIES,
+                     on ? IDC_PLOT_SHOW_ENERGIES : IDC_PLOT_SHOW_DRIFT);
+}
+
 bool EnergyPlotWindow::Make() {
     if (dialog && IsWindow(dialog))
         return true;
@@ -68,9 +87,15 @@ bool EnergyPlotWindow::Make() {
                    "Energy and momentum drift: log10 |dE/E0| (integration) and "
                    "log10 |dP| / sum m|v|",
                    axis, "log10 |relative drift|");
+    ChartSetTitles(EnergiesChart(),
+                   "Energies of the system: kinetic K, potential U and their sum E, in joules",
+                   axis, "energy (J)");
     run = 0;
     runPending = true;
     curvesMethod = energyCurve = momentumCurve = -1;
+    energyCurves[0] = energyCurves[1] = energyCurves[2] = -1;
+    energyScale = 0.0;
+    ShowEnergies(energiesShown);
     return true;
 }
 
@@ -101,9 +126,45 @@ void EnergyPlotWindow::StartCurves(int integrator) {
     energyCurve = ChartAddSeries(chart, energy, CurveColour(pair, false));
     momentumCurve = ChartAddSeries(chart, momentum, CurveColour(pair, true));
     curvesMethod = integrator;
+    StartEnergyCurves(integrator);
 }
 
-void EnergyPlotWindow::Sample(int64_t step, const ConservationDrift& drift, int integrator) {
+void EnergyPlotWindow::StartEnergyCurves(int integrator) {
+    const HWND chart = EnergiesChart();
+    ChartClear(chart);
+    for (int k = 0; k < 3; ++k) {
+        char name[96];
+        std::snprintf(name, sizeof name, "%s (%s %d)", ENERGY_NAMES[k], IntegratorName(integrator),
+                      run);
+        energyCurves[k] = ChartAddSeries(chart, name, ENERGY_COLOURS[k]);
+    }
+    energyScale = 0.0;
+}
+
+void EnergyPlotWindow::AddEnergies(double x, const ConservedTotals& totals) {
+    const ReadoutUnits units = UnitsInForce();
+    const double joules[3] = {units.Joules(totals.kinetic), units.Joules(totals.potential),
+                              units.Joules(totals.energy)};
+    if (energyScale == 0.0) {
+        // A power of ten that puts the largest of the first values between 10 and 100: the
+        // axis' whole-number labels then step through them finely enough.
+        const double largest =
+            std::fmax(std::fabs(joules[0]), std::fmax(std::fabs(joules[1]), std::fabs(joules[2])));
+        if (!std::isfinite(largest) || largest == 0.0)
+            return;
+        const int exponent = static_cast<int>(std::floor(std::log10(largest))) - 1;
+        energyScale = std::pow(10.0, exponent);
+        char axis[48];
+        std::snprintf(axis, sizeof axis, "energy (10^%d J)", exponent);
+        ChartSetTitles(EnergiesChart(), nullptr, nullptr, axis);
+    }
+    for (int k = 0; k < 3; ++k)
+        if (energyCurves[k] >= 0 && std::isfinite(joules[k]))
+            ChartAddPoint(EnergiesChart(), energyCurves[k], x, joules[k] / energyScale);
+}
+
+void EnergyPlotWindow::Sample(int64_t step, const ConservationDrift& drift, int integrator,
+                              const ConservedTotals* totals) {
     if (!Make())
         return;
     if (runPending || integrator != curvesMethod || energyCurve < 0)
@@ -116,6 +177,8 @@ void EnergyPlotWindow::Sample(int64_t step, const ConservationDrift& drift, int 
         ChartAddPoint(Chart(), energyCurve, x, LogDrift(drift.energy));
     if (!std::isnan(drift.momentum))
         ChartAddPoint(Chart(), momentumCurve, x, LogDrift(drift.momentum));
+    if (totals)
+        AddEnergies(x, *totals);
 }
 
 void EnergyPlotWindow::Save(bool png) {
@@ -125,7 +188,9 @@ void EnergyPlotWindow::Save(bool png) {
         png ? "energy-plot.png" : "energy-plot.csv");
     if (!path)
         return; // cancelled, or the chooser said why
-    const BOOL saved = png ? ChartSavePng(Chart(), path) : ChartSaveCsv(Chart(), path);
+    // The chart shown is the one saved.
+    const HWND chart = energiesShown ? EnergiesChart() : Chart();
+    const BOOL saved = png ? ChartSavePng(chart, path) : ChartSaveCsv(chart, path);
     if (!saved) {
         const std::string text = std::string("Unable to write ") + path + ".";
         MessageBoxA(dialog, text.c_str(), host.Caption(), MB_ICONWARNING);
@@ -146,9 +211,17 @@ int EnergyPlotWindow::Handle(HWND d, UINT message, WPARAM w, LPARAM) {
             return 1;
         case IDC_PLOT_CLEAR:
             ChartClear(Chart());
+            ChartClear(EnergiesChart());
             run = 0;
             runPending = true;
             energyCurve = momentumCurve = -1;
+            energyCurves[0] = energyCurves[1] = energyCurves[2] = -1;
+            energyScale = 0.0;
+            return 1;
+        case IDC_PLOT_SHOW_DRIFT:
+        case IDC_PLOT_SHOW_ENERGIES:
+            if (IsDlgButtonChecked(d, LOWORD(w)) == BST_CHECKED)
+                ShowEnergies(LOWORD(w) == IDC_PLOT_SHOW_ENERGIES);
             return 1;
         case IDCANCEL:
             ShowWindow(d, SW_HIDE);

@@ -21,6 +21,7 @@
 #include "platform/api.h"
 
 class MassList;
+struct ClassicSystem;
 
 constexpr UINT_PTR MOTION_TIMER_ID = 111; // the one timer that drives the motion
 constexpr int BACKGROUND_SLOTS = 10;      // entries of GravityWindow::backgrounds
@@ -181,6 +182,10 @@ class GravityWindow : public Jex_WinObject, private RunHost {
     // CMD_SOLAR_SYSTEM_J2000: stops the motion and replaces the body list with the Solar
     // System at J2000, in planetary units (chosen in the constants dialog too).
     void BuildJ2000System();
+    // CMD_CLASSIC_SYSTEM + row: stops the motion and replaces the body list with the classic
+    // system, in its units (chosen in the constants dialog too), with its method and camera,
+    // following its body when it names one.
+    void BuildClassicSystem(const ClassicSystem& system);
     void BeginBuild();  // building set, an empty new list, the page and StarCount reset
     void FinishBuild(); // the counts, the two text lines, building cleared, a still frame
 

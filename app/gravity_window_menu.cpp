@@ -6,6 +6,7 @@
 #include "app/constants_dialog.h"
 #include "app/gravity_window.h"
 #include "app/number_text.h"
+#include "build/classic_systems.h"
 #include "core/mass_list.h"
 #include "core/method_table.h"
 #include "core/program_version.h"
@@ -81,6 +82,13 @@ constexpr char kPromoText[] =
     "Jex_Gravity\n"
     "Version %s. Keys and menus: F1 shows the units and the keys; man gravity lists them all.";
 
+// The classic system that command builds (File > Build New System > Classic Systems), or null.
+const ClassicSystem* ClassicSystemOfCommand(int command) {
+    const int row = command - CMD_CLASSIC_SYSTEM;
+    static_assert(CLASSIC_SYSTEM_COUNT <= CLASSIC_SYSTEM_COMMANDS, "each row has its command");
+    return row >= 0 && row < CLASSIC_SYSTEM_COUNT ? &CLASSIC_SYSTEMS[row] : nullptr;
+}
+
 } // namespace
 
 void GravityWindow::MenuCommand(UINT, WPARAM w, LPARAM) {
@@ -151,8 +159,13 @@ void GravityWindow::MenuCommand(UINT, WPARAM w, LPARAM) {
         break;
     case CMD_CONSERVATION:
     case CMD_TRAILS:
+    case CMD_ORBIT_PANEL:
+    case CMD_CHECK_CONVERGENCE:
         ToggleSwitch(LOWORD(w));
         StillRedraw();
+        break;
+    case CMD_KEPLER_LAW:
+        run.ClassroomViews().KeplerLaw().Show();
         break;
     case CMD_ENERGY_PLOT:
         run.EnergyPlot().Show();
@@ -163,6 +176,8 @@ void GravityWindow::MenuCommand(UINT, WPARAM w, LPARAM) {
     default:
         if (const int m = MethodOfCommand(LOWORD(w)); m >= 0)
             SelectMethod(m);
+        else if (const ClassicSystem* s = ClassicSystemOfCommand(LOWORD(w)))
+            BuildClassicSystem(*s);
         break;
     }
 }

@@ -11,6 +11,10 @@ bool GravityWindow::SwitchOn(int command) const {
         return run.Physics().ConservationShown();
     case CMD_TRAILS:
         return run.Physics().TrailsShown();
+    case CMD_ORBIT_PANEL:
+        return run.ClassroomViews().Orbit().Shown();
+    case CMD_CHECK_CONVERGENCE:
+        return run.ClassroomViews().ConvergenceChecked();
     default:
         return false;
     }
@@ -26,6 +30,16 @@ void GravityWindow::SetSwitch(int command, bool on) {
         break;
     case CMD_TRAILS:
         run.Physics().SetTrailsShown(on);
+        break;
+    case CMD_ORBIT_PANEL:
+        run.ClassroomViews().Orbit().SetShown(on);
+        break;
+    case CMD_CHECK_CONVERGENCE:
+        if (!run.ClassroomViews().SetConvergenceChecked(on)) {
+            on = false;
+            MessageBoxA(hWnd, "Unable to start the convergence check: no memory for its copy.",
+                        className, MB_ICONWARNING);
+        }
         break;
     default:
         return;

@@ -27,8 +27,9 @@ bool LoopHasWork() {
 } // namespace
 
 Simulation::Simulation(RunHost& runHost, JexRecentFolders& folders, TIMERPROC slices)
-    : host(runHost), sliceProc(slices), files(runHost, folders), rewind(runHost), mergeLog(runHost),
-      energyPlot(runHost, folders), recorder(runHost, folders) {}
+    : host(runHost), sliceProc(slices), classroom(runHost, physics), files(runHost, folders),
+      rewind(runHost), mergeLog(runHost), energyPlot(runHost, folders), recorder(runHost, folders) {
+}
 
 bool Simulation::TickUnderway() const {
     const MassList* list = host.Bodies();
@@ -69,6 +70,7 @@ bool Simulation::RunTickSlice() {
                 return true;
             }
             physics.AfterPass(list);
+            classroom.AfterPass(list);
             host.PassMade();
             ++tickPassesDone;
         }
@@ -99,8 +101,10 @@ bool Simulation::AdvanceTick() {
 }
 
 void Simulation::AfterTick(bool whole) {
-    energyPlot.Sample(host.CurrentRunSettings().totalSteps, physics.Readout().Drift(), method);
+    energyPlot.Sample(host.CurrentRunSettings().totalSteps, physics.Readout().Drift(), method,
+                      &physics.Readout().Now());
     mergeLog.Refresh();
+    classroom.AfterTick();
     if (whole)
         rewind.Record();
 }
@@ -150,6 +154,7 @@ void Simulation::SystemReplaced() {
     mergeLog.Restart();
     mergeLog.Refresh();
     energyPlot.NewRun();
+    classroom.SystemReplaced();
 }
 
 void Simulation::SystemRewound() {
@@ -157,4 +162,5 @@ void Simulation::SystemRewound() {
         physics.Rewound(*list);
     mergeLog.Refresh();
     energyPlot.NewRun();
+    classroom.SystemRewound();
 }

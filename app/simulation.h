@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "app/classroom.h"
 #include "app/energy_plot_window.h"
 #include "app/merge_log_window.h"
 #include "app/rewind_control.h"
@@ -73,6 +74,11 @@ class Simulation {
     MergeLogWindow& MergeLog() { return mergeLog; }
     EnergyPlotWindow& EnergyPlot() { return energyPlot; }
     VideoRecorder& Recorder() { return recorder; }
+    // The orbit panel, Kepler's law and the convergence check, fed after every pass and frame.
+    Classroom& ClassroomViews() { return classroom; }
+    const Classroom& ClassroomViews() const { return classroom; }
+    // What a frame lays into the scene: the physics views and the classroom's readouts.
+    SceneLayers& Layers() { return classroom.Layers(); }
 
   private:
     // Starts a tick of the host's passes per tick unless one is under way.
@@ -92,6 +98,7 @@ class Simulation {
     int64_t tickPassesWanted = 0;
 
     PhysicsOverlay physics;
+    Classroom classroom; // after physics: its orbit panel follows physics' selection
     SystemFiles files;
     RewindControl rewind;
     MergeLogWindow mergeLog;

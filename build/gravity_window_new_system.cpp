@@ -9,8 +9,10 @@
 #include "app/gravity_window.h"
 #include "app/mass_maker_dialog.h"
 #include "app/number_text.h"
+#include "build/classic_systems.h"
 #include "build/j2000.h"
 #include "build/presets.h"
+#include "core/gauss_radau.h"
 #include "core/kinds.h"
 #include "core/mass_list.h"
 #include "core/system_state.h"
@@ -167,4 +169,37 @@ void GravityWindow::BuildJ2000System() {
     massList->tilt = 0.0;
     massList->turn = 0.0;
     FinishBuild();
+}
+
+void GravityWindow::BuildClassicSystem(const ClassicSystem& system) {
+    if (building)
+        return;
+    StopMotion();
+    // The system's units as the constants dialog chooses them, so that the dialog shows what
+    // is in force, and its camera's resolution.
+    constantsDialog.ApplyUnitSystem(hConstDlg, system.units);
+    cv = system.camera.cv;
+    BeginBuild();
+    try {
+        AddClassicSystem(*massList, system);
+    } catch (...) {
+        MessageBoxA(nullptr, "BuildSystem() Classic Systems", "Exception", MB_OK);
+    }
+    AimClassicCamera(*massList, system);
+    // Its method, at the tolerance its properties were checked with.
+    method = system.method;
+    gaussRadauEpsilon = GAUSS_RADAU_EPSILON;
+    ShowChoicesInMenu();
+    ShowValuesInDialog();
+    FinishBuild();
+    if (!system.camera.follow)
+        return;
+    // The view centres on its body and follows it from the first frame.
+    for (Mass* b = massList->head; b; b = b->next)
+        if (!b->IsTextLine() && b->name == system.camera.follow) {
+            run.Physics().Select(b);
+            run.Physics().SetFollowing(true);
+            StillRedraw();
+            break;
+        }
 }

@@ -24,7 +24,8 @@ constexpr double NOT_MEASURED = std::numeric_limits<double>::quiet_NaN();
 // tighter.
 class ShadowResolution {
   public:
-    ShadowResolution(double g, double epsilon, bool adaptive) : keptG(G), keptEpsilon(gaussRadauEpsilon) {
+    ShadowResolution(double g, double epsilon, bool adaptive)
+        : keptG(G), keptEpsilon(gaussRadauEpsilon) {
         if (adaptive)
             gaussRadauEpsilon = epsilon / CONVERGENCE_TIGHTER_TOLERANCE;
         else
@@ -172,8 +173,8 @@ void ConvergenceCheck::AfterPass(const MassList& list) {
     lastPass = list.passes;
     if (shadow->passRefused) {
         state = ConvergenceState::STOPPED;
-        stopReason = "the finer copy's pass was refused: " +
-                     PassRefusedMessage(shadow->passes + 1, *shadow);
+        stopReason =
+            "the finer copy's pass was refused: " + PassRefusedMessage(shadow->passes + 1, *shadow);
         difference = NOT_MEASURED;
         return;
     }
@@ -228,5 +229,37 @@ std::string ConvergenceVerdict(double difference) {
     char text[96];
     std::snprintf(text, sizeof text, "partly converged: the positions agree to %d figures",
                   static_cast<int>(std::floor(-std::log10(difference))));
+    return text;
+}
+
+std::string ConvergenceLineText(const ConvergenceCheck& check, int64_t passes) {
+    char text[224];
+    switch (check.State()) {
+    case ConvergenceState::OFF:
+        return {};
+    case ConvergenceState::STOPPED:
+        return "Convergence check stopped: " + check.StopReason();
+    case ConvergenceState::WATCHING:
+        break;
+    }
+    const char* copy =
+        check.Tighter() ? "a copy at a 100 times tighter tolerance" : "a copy at half the pass";
+    const double d = check.Difference();
+    if (std::isnan(d)) {
+        if (check.Restarts() > 0)
+            std::snprintf(text, sizeof text,
+                          "Convergence: %s, started afresh at pass %lld after a merge or a "
+                          "change; measuring",
+                          copy, static_cast<long long>(check.Since()));
+        else
+            std::snprintf(text, sizeof text,
+                          "Convergence: %s runs alongside (about twice the work); measuring", copy);
+        return text;
+    }
+    std::snprintf(text, sizeof text,
+                  "Convergence over %lld passes against %s: positions differ by %.1e of the "
+                  "system's size: %s",
+                  static_cast<long long>(passes - check.Since()), copy, d,
+                  ConvergenceVerdict(d).c_str());
     return text;
 }

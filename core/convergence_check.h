@@ -57,11 +57,12 @@ class ConvergenceCheck {
     // before the first pass since the (re)start, or when the system has no size (one body,
     // or all at one point).
     double Difference() const { return difference; }
-    int64_t Since() const { return since; }        // system's passes at the last (re)start
-    int64_t Restarts() const { return restarts; }   // fresh starts since Start
-    int64_t LastRestartPass() const { return since; }
+    int64_t Since() const { return since; }       // system's passes at the last (re)start
+    int64_t Restarts() const { return restarts; } // fresh starts since Start
     const std::string& StopReason() const { return stopReason; }
     const MassList* Shadow() const { return shadow.get(); }
+    // The shadow runs Gauss-Radau at the tighter tolerance rather than half passes.
+    bool Tighter() const { return methodAtStart == METHOD_GAUSS_RADAU; }
 
   private:
     bool Copy(const MassList& system); // the shadow from the system as it stands
@@ -74,9 +75,9 @@ class ConvergenceCheck {
     int methodAtStart = 0;
     double gAtStart = 0.0;
     double epsilonAtStart = 0.0;
-    int64_t lastPass = 0;            // system's passes at the last pass seen
-    size_t systemMerges = 0;         // system's merges logged at the last (re)start
-    int bodies = 0;                  // bodies of each copy at the last (re)start
+    int64_t lastPass = 0;    // system's passes at the last pass seen
+    size_t systemMerges = 0; // system's merges logged at the last (re)start
+    int bodies = 0;          // bodies of each copy at the last (re)start
     int64_t since = 0;
     int64_t restarts = 0;
     double difference = 0.0;
@@ -87,3 +88,8 @@ class ConvergenceCheck {
 // shorten the pass or change the method" above NOT_CONVERGED_ABOVE, between them how far
 // the positions can be trusted; "not measured yet" for NaN.
 std::string ConvergenceVerdict(double difference);
+
+// The window's line of the check with the system at pass `passes`: what the shadow is, over
+// how many passes it has run, the difference and its verdict (or why there is none); empty
+// while the check is off.
+std::string ConvergenceLineText(const ConvergenceCheck& check, int64_t passes);

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr const char* DASH = "\xE2\x80\x94";     // an em dash, in UTF-8
+constexpr const char* DASH = "\xE2\x80\x94";          // an em dash, in UTF-8
 constexpr const char* INFINITY_SIGN = "\xE2\x88\x9E"; // ∞
 
 std::string Number(double v, int digits) {
@@ -84,7 +84,8 @@ std::string SpecificEnergyText(const ReadoutUnits& u, double specific) {
 std::string GmText(const ReadoutUnits& u, double gm) {
     if (!std::isfinite(gm))
         return DASH;
-    return Scientific(gm, 6) + (u.planetary ? " AU\xC2\xB3/d\xC2\xB2 = " : " su\xC2\xB3/tu\xC2\xB2 = ") +
+    return Scientific(gm, 6) +
+           (u.planetary ? " AU\xC2\xB3/d\xC2\xB2 = " : " su\xC2\xB3/tu\xC2\xB2 = ") +
            Scientific(u.CubicMetresPerSecond2(gm), 6) + " m\xC2\xB3/s\xC2\xB2";
 }
 

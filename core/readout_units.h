@@ -13,8 +13,8 @@ struct ReadoutUnits {
     double secondsPerUnit = 0.0; // s per time unit
     double kgPerUnit = 0.0;      // kg per mass unit
 
-    double Joules(double energy) const;          // from mass unit su^2 / tu^2
-    double JoulesPerKg(double specific) const;   // from su^2 / tu^2
+    double Joules(double energy) const;            // from mass unit su^2 / tu^2
+    double JoulesPerKg(double specific) const;     // from su^2 / tu^2
     double CubicMetresPerSecond2(double gm) const; // from su^3 / tu^2
 };
 

@@ -1,5 +1,5 @@
-// Dialog templates 103 (mass maker), 104 (constants), 130 (merge log) and 131 (energy plot);
-// positions in dialog units.
+// Dialog templates 103 (mass maker), 104 (constants), 130 (merge log), 131 (energy plot) and
+// 140 (Kepler's law); positions in dialog units.
 #include "platform/api.h"
 #include "platform/resources.h"
 #include "resources/gravity_resources.h"
@@ -114,7 +114,7 @@ DialogTemplateData MassMakerTemplate() {
     return d;
 }
 
-// The two physics windows: modeless, resizable (the list or chart grows with the window, the
+// The physics windows: modeless, resizable (the list or chart grows with the window, the
 // buttons below it keep to its bottom edge), with minimize and maximize boxes, made hidden
 // and shown by their View items.
 constexpr DWORD VIEW_WINDOW_STYLE = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME |
@@ -142,7 +142,23 @@ DialogTemplateData EnergyPlotTemplate() {
         Button(IDC_PLOT_SAVE_CSV, "Save as CSV", 6, 280, 60, 14),
         Button(IDC_PLOT_SAVE_PNG, "Save as PNG", 72, 280, 60, 14),
         Button(IDC_PLOT_CLEAR, "Clear", 138, 280, 50, 14),
+        // The second chart, in the first's place, shown instead of it by the options.
+        {"CHART", IDC_PLOT_ENERGIES, "", WS_BORDER, 6, 6, 468, 268},
+        Option(IDC_PLOT_SHOW_DRIFT, "Drift", 198, 281, 40, 12, true),
+        Option(IDC_PLOT_SHOW_ENERGIES, "Energies K, U, E", 242, 281, 90, 12),
         Button(IDCANCEL, "Close", 424, 280, 50, 14),
+    };
+    return d;
+}
+
+DialogTemplateData KeplerLawTemplate() {
+    DialogTemplateData d;
+    d.style = VIEW_WINDOW_STYLE;
+    d.x = 50, d.y = 60, d.cx = 520, d.cy = 160;
+    d.caption = "Kepler's law";
+    d.controls = {
+        {"LISTBOX", IDC_KEPLER_LIST, "", WS_BORDER | WS_VSCROLL | WS_TABSTOP, 6, 6, 508, 128},
+        Button(IDCANCEL, "Close", 464, 140, 50, 14),
     };
     return d;
 }
@@ -154,4 +170,5 @@ void RegisterGravityDialogs() {
     RegisterDialogResource(ResourceKey::Number(MASS_MAKER_DIALOG), MassMakerTemplate());
     RegisterDialogResource(ResourceKey::Number(MERGE_LOG_DIALOG), MergeLogTemplate());
     RegisterDialogResource(ResourceKey::Number(ENERGY_PLOT_DIALOG), EnergyPlotTemplate());
+    RegisterDialogResource(ResourceKey::Number(KEPLER_LAW_DIALOG), KeplerLawTemplate());
 }

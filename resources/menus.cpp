@@ -1,7 +1,28 @@
 // Menu 100 and accelerator table 101 of the main window.
+#include <iterator>
+#include <vector>
+
 #include "platform/api.h"
 #include "platform/resources.h"
 #include "resources/gravity_resources.h"
+
+namespace {
+
+// File > Build New System > Classic Systems: the titles of CLASSIC_SYSTEMS
+// (build/classic_systems.h) in table order, which the window's test holds against the table.
+std::vector<MenuItemData> ClassicSystemItems() {
+    static const char* const titles[] = {"Figure Eight (three equal stars)", "Trojans of Jupiter",
+                                         "Planet of Two Suns", "Earth and Moon",
+                                         "Kepler's Third Law"};
+    static_assert(std::size(titles) <= CLASSIC_SYSTEM_COMMANDS);
+    std::vector<MenuItemData> items;
+    for (size_t k = 0; k < std::size(titles); ++k)
+        items.push_back(MenuItemData::Item(
+            titles[k], static_cast<UINT>(CMD_CLASSIC_SYSTEM + static_cast<int>(k))));
+    return items;
+}
+
+} // namespace
 
 void RegisterGravityMenus() {
     using M = MenuItemData;
@@ -12,7 +33,8 @@ void RegisterGravityMenus() {
                                     {M::Item("&New\bCtrl+n", CMD_NEW),
                                      M::Item("&Solar System approximately", CMD_SOLAR_SYSTEM),
                                      M::Item("&Small Dense Stars", CMD_DENSE_STARS),
-                                     M::Item("Solar System (J2000)", CMD_SOLAR_SYSTEM_J2000)}),
+                                     M::Item("Solar System (J2000)", CMD_SOLAR_SYSTEM_J2000),
+                                     M::Popup("&Classic Systems", ClassicSystemItems())}),
                            M::Item("&Pause", CMD_PAUSE), M::Item("&Resume", CMD_RESUME),
                            M::Separator(), M::Item("E&xit", CMD_EXIT), M::Separator(),
                            M::Item("&Open System...\bCtrl+O", CMD_OPEN_SYSTEM),
@@ -27,7 +49,10 @@ void RegisterGravityMenus() {
                   M::Separator(), M::Item("&Start As I Left It", CMD_START_AS_I_LEFT_IT),
                   M::Separator(), M::Item("&Conservation\bE", CMD_CONSERVATION),
                   M::Item("&Energy plot", CMD_ENERGY_PLOT), M::Item("&Trails\bT", CMD_TRAILS),
-                  M::Item("&Merge log", CMD_MERGE_LOG)}),
+                  M::Item("&Merge log", CMD_MERGE_LOG), M::Separator(),
+                  M::Item("&Orbit of the picked body", CMD_ORBIT_PANEL),
+                  M::Item("&Kepler's Law", CMD_KEPLER_LAW),
+                  M::Item("Check Con&vergence", CMD_CHECK_CONVERGENCE)}),
         M::Popup("&Tools", {M::Item("&Gravitational", CMD_GRAVITATIONAL),
                             M::Item("&ShowGConstDlg", CMD_SHOW_CONSTANTS)}),
         M::Popup("dv&Opt",

@@ -17,6 +17,7 @@ inline constexpr int SMALL_ICON = 198;           // 16 x 16
 inline constexpr int SPLASH_BITMAP = 199;        // 703 x 534, 8 bits per pixel
 inline constexpr int MERGE_LOG_DIALOG = 130;     // template: the list of the system's merges
 inline constexpr int ENERGY_PLOT_DIALOG = 131;   // template: the energy and momentum drift chart
+inline constexpr int KEPLER_LAW_DIALOG = 140;    // template: Kepler's third law, a row a body
 
 // Pictures loaded by name: the tool-bar buttons, normal and pressed (26 x 18, 16 colours),
 // and the built-in background (1138 x 640, 24 bits per pixel).
@@ -63,6 +64,7 @@ inline constexpr CommandRange RESERVED_COMMANDS[] = {
     {540, 549, "new preset systems"},
     {560, 569, "desktop settings"},
     {570, 579, "recording videos and frames"},
+    {580, 599, "the classroom: classic systems, orbit readouts, the convergence check"},
 };
 
 // ---- Commands of the features beyond the menus above, each from its range ------------------
@@ -88,13 +90,28 @@ inline constexpr int CMD_ENERGY_PLOT = 521;  // shows the energy plot window
 inline constexpr int CMD_TRAILS = 522;       // trails on and off; also T
 inline constexpr int CMD_MERGE_LOG = 523;    // shows the merge log window
 
+// The classroom (range 580 .. 599). File > Build New System > Classic Systems: the rows of
+// CLASSIC_SYSTEMS (build/classic_systems.h) in table order, CMD_CLASSIC_SYSTEM + row.
+inline constexpr int CMD_CLASSIC_SYSTEM = 580;
+inline constexpr int CLASSIC_SYSTEM_COMMANDS = 8; // 580 .. 587 kept for the table's rows
+// Items of the View menu after the physics views.
+inline constexpr int CMD_ORBIT_PANEL = 590;       // the picked body's orbit beside the data page
+inline constexpr int CMD_KEPLER_LAW = 591;        // shows the Kepler's law window
+inline constexpr int CMD_CHECK_CONVERGENCE = 592; // the shadow run at half the pass, on and off
+
 // ---- Controls of the merge log (template 130) and the energy plot (template 131); Close is
 // the platform's IDCANCEL, so Escape closes them too -------------------------------------------
 inline constexpr int IDC_MERGE_LIST = 101; // list box: one line per merge, oldest first
 inline constexpr int IDC_PLOT_CHART = 101; // chart: log10 of the drifts against the step count
 inline constexpr int IDC_PLOT_SAVE_CSV = 102;
 inline constexpr int IDC_PLOT_SAVE_PNG = 103;
-inline constexpr int IDC_PLOT_CLEAR = 104; // forgets every curve: the next sample starts anew
+inline constexpr int IDC_PLOT_CLEAR = 104;      // forgets every curve: the next sample starts anew
+inline constexpr int IDC_PLOT_ENERGIES = 105;   // chart: kinetic, potential and total energy (J)
+inline constexpr int IDC_PLOT_SHOW_DRIFT = 106; // option: the drift chart is shown
+inline constexpr int IDC_PLOT_SHOW_ENERGIES = 107; // option: the energies chart is shown
+
+// ---- Controls of the Kepler's law window (template 140); Close is IDCANCEL ---------------------
+inline constexpr int IDC_KEPLER_LIST = 101; // list box: the star's line, then a row a body
 
 // ---- Controls of the constants dialog (template 104); OK is the platform's IDOK -----------------
 inline constexpr int IDC_CONST_G = 16;       // gravitational constant, system units

@@ -39,7 +39,7 @@ void GravityWindow::ComposeFrame(HDC target) {
     GetClientRect(hWnd, &r);
     FormatStatusLine();
     ComposeScene(*frameDC, backDC ? backDC->hDC : nullptr, *massList, r, barHeight,
-                 FrameTexts{strings[SLOT_STATUS], HintText()}, &run.Physics());
+                 FrameTexts{strings[SLOT_STATUS], HintText()}, &run.Layers());
     BitBlt(target, r.left, r.top + barHeight, r.right, r.bottom - barHeight, frameDC->hDC, 0, 0,
            SRCCOPY);
     // On the window only, never in the frame recorded: the recording's indicator, and the

@@ -32,8 +32,8 @@ class ConvergenceCheckTest : public CoreTest {
         const double sun = SUN_GM / G;
         list.Add(new Star(JexPoint(0.0, 0.0, 0.0, true), JexSize(), sun, 1, 7e5));
         list.Add(new Planet(JexPoint(1.0, 0.0, 0.0, true),
-                            JexSize(0.0, std::sqrt(SUN_GM * (1.0 + 1e-9)), 0.0, true),
-                            1e-9 * sun, 2, 1.0));
+                            JexSize(0.0, std::sqrt(SUN_GM * (1.0 + 1e-9)), 0.0, true), 1e-9 * sun,
+                            2, 1.0));
     }
     // The planet's distance from where the circle puts it about the Sun after `days`, in AU.
     static double TrueError(const MassList& list, double days) {
@@ -116,7 +116,8 @@ TEST_F(ConvergenceCheckTest, ItStartsAfreshWhereTheCopiesStopPairing) {
         const char* what;
         void (*change)(MassList& list);
     } cases[] = {
-        {"a new body", [](MassList& l) {
+        {"a new body",
+         [](MassList& l) {
              l.Add(new Planet(JexPoint(3.0, 0.0, 0.0, true), JexSize(), 1e-12, 3, 1.0));
          }},
         {"another method", [](MassList&) { method = METHOD_HEUN; }},
@@ -166,10 +167,10 @@ TEST_F(ConvergenceCheckTest, ItStartsAfreshWhereTheCopiesStopPairing) {
 TEST_F(ConvergenceCheckTest, AMergeStartsTheShadowAfresh) {
     MassList list;
     Circle(list);
-    list.Add(new Planet(JexPoint(5.0, 0.0, 0.0, true), JexSize(0.0025, 0.0, 0.0, true), 1e-12, 3,
+    list.Add(
+        new Planet(JexPoint(5.0, 0.0, 0.0, true), JexSize(0.0025, 0.0, 0.0, true), 1e-12, 3, 2e6));
+    list.Add(new Planet(JexPoint(5.05, 0.0, 0.0, true), JexSize(-0.0025, 0.0, 0.0, true), 1e-12, 4,
                         2e6));
-    list.Add(new Planet(JexPoint(5.05, 0.0, 0.0, true), JexSize(-0.0025, 0.0, 0.0, true), 1e-12,
-                        4, 2e6));
     ConvergenceCheck check;
     ASSERT_TRUE(check.Start(list));
     int64_t merged = 0;

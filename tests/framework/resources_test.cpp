@@ -31,6 +31,13 @@ TEST_F(GravityResources, MenuBarHoldsTheFivePopupsInOrder) {
         "    &Solar System approximately",
         "    &Small Dense Stars",
         "    Solar System (J2000)",
+        // The classroom's systems of known behaviour.
+        "    &Classic Systems",
+        "      Figure Eight (three equal stars)",
+        "      Trojans of Jupiter",
+        "      Planet of Two Suns",
+        "      Earth and Moon",
+        "      Kepler's Third Law",
         "  &Pause",
         "  &Resume",
         "  ---",
@@ -58,6 +65,11 @@ TEST_F(GravityResources, MenuBarHoldsTheFivePopupsInOrder) {
         "  &Energy plot",
         "  &Trails [T]",
         "  &Merge log",
+        // The classroom's readouts.
+        "  ---",
+        "  &Orbit of the picked body",
+        "  &Kepler's Law",
+        "  Check Con&vergence",
         "&Tools",
         "  &Gravitational",
         "  &ShowGConstDlg",
@@ -80,9 +92,38 @@ TEST_F(GravityResources, EveryMenuItemPostsItsCommand) {
     MenuWindow window;
     ASSERT_TRUE(window.Start());
     TestRunUntilIdle();
-    const UINT commands[] = {416, 417, 418, 426, 427, 755, 434, 433, 441,
-                             443, 448, 449, 464, 465, 466, 467, 754, CMD_START_AS_I_LEFT_IT,
-                             500, 501, 502, 503, 520, 521, 522, 523, CMD_RECORD_VIDEO};
+    const UINT commands[] = {416,
+                             417,
+                             418,
+                             426,
+                             427,
+                             755,
+                             434,
+                             433,
+                             441,
+                             443,
+                             448,
+                             449,
+                             464,
+                             465,
+                             466,
+                             467,
+                             754,
+                             CMD_START_AS_I_LEFT_IT,
+                             500,
+                             501,
+                             502,
+                             503,
+                             520,
+                             521,
+                             522,
+                             523,
+                             CMD_RECORD_VIDEO,
+                             CMD_CLASSIC_SYSTEM,
+                             CMD_CLASSIC_SYSTEM + 4,
+                             CMD_ORBIT_PANEL,
+                             CMD_KEPLER_LAW,
+                             CMD_CHECK_CONVERGENCE};
     for (UINT command : commands) {
         window.commands.clear();
         ASSERT_TRUE(TestChooseMenuItem(window.hWnd, command)) << command;
