@@ -292,5 +292,9 @@ extern HFONT oldFont;
 // written and every start is the designed one.
 extern SettingsFile* programSettings;
 
+// Puts the values above back to their values at load: all null. Only between windows: the
+// objects they name are not released.
+void ResetAppToLoadValues();
+
 // Process entry: builds the window, runs it; 0 after a normal close, -1 on failure.
 int WinMain(HINSTANCE instance, HINSTANCE prevInstance, LPSTR cmdLine, int showCmd);

@@ -14,6 +14,11 @@ unsigned hinc = 0;
 unsigned vinc = 0;
 unsigned barsHeight = 0;
 
+void ResetGeometryToLoadValues() {
+    width = height = hMargin = vMargin = zMargin = 0;
+    hCenter = vCenter = hinc = vinc = barsHeight = 0;
+}
+
 namespace {
 
 // Drops the last decimal digit's worth: the value minus its remainder modulo 10.

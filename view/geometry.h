@@ -1,5 +1,5 @@
-// Drawing-area geometry: the process-wide pixel layout of the scene area and the four rules that
-// compute it.
+// Drawing-area geometry: the process-wide pixel layout of the scene area, the four rules that
+// compute it and its reset to the values at load.
 #pragma once
 
 // All values are 0 until LayoutStartup runs; arithmetic on them is unsigned.
@@ -14,6 +14,9 @@ extern unsigned hinc;    // px, the framework's horizontal allowance, copied at 
 extern unsigned vinc;    // px, the framework's vertical allowance, copied at start-up
 extern unsigned
     barsHeight; // px, the framework's tool-bar and status-bar height, copied at start-up
+
+// Puts every value above back to its value at load, 0: no layout.
+void ResetGeometryToLoadValues();
 
 // Start-up rule, applied once before the main window is created: stores the work
 // area and the framework's allowances, then lays out the 7/10 x 4/5 scene area.
