@@ -57,7 +57,7 @@ class SettingsWindowTest : public ::testing::Test {
             DestroyWindow(window->hWnd);
         TestRunUntilIdle();
         window.reset();
-        programSettings = nullptr;
+        ResetAppToLoadValues();
     }
     void Command(WORD id) {
         PostMessageA(window->hWnd, WM_COMMAND, MAKEWPARAM(id, 0), 0);

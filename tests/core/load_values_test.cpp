@@ -21,8 +21,8 @@ struct CoreValues {
 };
 
 CoreValues Now() {
-    return {sysUnits, massClass, G,         cv,        cnv,     cnvs,    cnvmass, c,     StarCount,
-            pageBase, msgDisplay, msgStatus, LRCount, UDCount, zCount, method};
+    return {sysUnits,  massClass, G,          cv,        cnv,     cnvs,    cnvmass, c,
+            StarCount, pageBase,  msgDisplay, msgStatus, LRCount, UDCount, zCount,  method};
 }
 
 // Read while the program loads, before any test runs: the values at load.

@@ -43,9 +43,9 @@ struct Value {
     const char* name;
     unsigned* value;
 };
-const Value VALUES[] = {{"width", &width},     {"height", &height},   {"hMargin", &hMargin},
-                        {"vMargin", &vMargin}, {"zMargin", &zMargin}, {"hCenter", &hCenter},
-                        {"vCenter", &vCenter}, {"hinc", &hinc},       {"vinc", &vinc},
+const Value VALUES[] = {{"width", &width},          {"height", &height},   {"hMargin", &hMargin},
+                        {"vMargin", &vMargin},      {"zMargin", &zMargin}, {"hCenter", &hCenter},
+                        {"vCenter", &vCenter},      {"hinc", &hinc},       {"vinc", &vinc},
                         {"barsHeight", &barsHeight}};
 
 // Read while the program loads, before any test runs: the layout at load.
