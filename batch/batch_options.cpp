@@ -223,6 +223,7 @@ const BatchOption OPTIONS[] = {
          return why;
      }},
     {"--help", nullptr, "Print this page and run nothing.", Set<&BatchOptions::help>},
+    {"--version", nullptr, "Print the version and run nothing.", Set<&BatchOptions::version>},
 };
 
 const BatchOption* Find(std::string_view name) {
@@ -301,7 +302,7 @@ std::string ParseBatchOptions(int argc, const char* const* argv, BatchOptions& o
         if (std::string why = opt->set(o, value); !why.empty())
             return why;
     }
-    if (o.help)
+    if (o.help || o.version)
         return {};
     return CheckCombination(o, given);
 }

@@ -36,6 +36,7 @@ struct BatchOptions {
     int height = 720;     // px
     int fps = 30;         // frames a second of the video
     bool help = false;    // --help: the manual, nothing run
+    bool version = false; // --version: the version, nothing run
 };
 
 // Whether the run is recorded (a video or frames): gravity-render, beside gravity-batch, runs it.

@@ -29,6 +29,7 @@ void MassList::ResetState() {
     lrMinus = lrPlus = udPlus = udMinus = false;
     tiltPlus = tiltMinus = turnMinus = turnPlus = false;
     zPlus = zMinus = resetView = false;
+    pointer = PointerRequest{};
     // Pan steps use the integer part of the pixel scale in force; a scale below 1
     // (never offered) gives no step instead of a division by zero.
     const double whole = std::floor(cv);

@@ -22,6 +22,18 @@ class SceneLayers;
 // computes). 0 at load; any other value acts as 0.
 extern int method;
 
+// What the mouse asks of the view, carried out by the next scene drawing together with that
+// frame's key request: a pan and angles that add up over the moves since the last frame, and a
+// zoom that keeps a point of the frame where it is.
+struct PointerRequest {
+    float panX = 0.0f;        // px to add to LRCount: a left-drag's move to the right
+    float panY = 0.0f;        // px to add to UDCount: a left-drag's move up
+    double turn = 0.0;        // degrees to add to MassList::turn (a right-drag across)
+    double tilt = 0.0;        // degrees to add to MassList::tilt (a right-drag up or down)
+    bool zoomAtPoint = false; // the frame's halveScale or doubleScale keeps (x, y) in place
+    int x = 0, y = 0;         // px in the frame: the point under the pointer
+};
+
 class MassList {
   public:
     // Empty list with the start view; pan steps from hMargin, vMargin and the
@@ -133,6 +145,7 @@ class MassList {
     bool zPlus = false;
     bool zMinus = false;
     bool resetView = false;
+    PointerRequest pointer; // the mouse's requests of the next frame
     bool fastPath = true;   // UpdateAll may take the fast form; false: always the literal pass
     int64_t fastPasses = 0; // passes that ran in the fast form
     // The last pass would have left a value of body refusedBody (its id; for a merge, the

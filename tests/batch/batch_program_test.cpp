@@ -17,6 +17,7 @@
 
 #include "batch/batch_run.h"
 #include "batch_fixture.h"
+#include "core/program_version.h"
 
 namespace {
 
@@ -60,6 +61,14 @@ TEST_F(BatchProgram, ExitCodesAndStreams) {
     EXPECT_EQ(help.code, EXIT_DONE);
     EXPECT_EQ(help.out.rfind("GRAVITY-BATCH(1)", 0), 0u);
     EXPECT_NE(help.out.find("EXIT STATUS"), std::string::npos);
+
+    for (const char* words : {"--version", "--passes 5 --version", "--every 3 --version"}) {
+        const Outcome version = Start(words);
+        EXPECT_EQ(version.code, EXIT_DONE) << words;
+        EXPECT_EQ(version.out, std::string("gravity-batch ") + ProgramVersion() + "\n") << words;
+        EXPECT_EQ(version.err, "") << words;
+    }
+    EXPECT_STRNE(ProgramVersion(), "");
 }
 
 TEST_F(BatchProgram, LinksNoQt) {

@@ -358,9 +358,12 @@ TEST_F(SceneTest, EmptyListDrawsPanelsAxesAndTicks) {
         {"between ticks", 510, 293, CLEAR},
         {"tick on the vertical axis", 473, 265, line},
         {"left message panel", 100, 620, fill},
-        {"split of the message panels", 960, 620, line},
-        {"right message panel", 1300, 620, fill},
-        {"below the message panels", 100, 650, CLEAR},
+        {"data panel beside it, down to the page's last line", 960, 620, fill},
+        {"split of the message panels", 960, 680, line},
+        {"top of the right message panel, below the page", 1300, 672, line},
+        {"right message panel", 1300, 690, fill},
+        {"left message panel down to the frame's bottom", 100, 696, fill},
+        {"its bottom edge on the frame's last row", 100, 697, line},
         {"inside the scene", 200, 200, CLEAR},
     };
     for (const Case& c : cases)
