@@ -32,6 +32,7 @@ void ResetAppToLoadValues() {
     orgBrush = nullptr;
     oldFont = nullptr;
     programSettings = nullptr;
+    programLeftSystem.clear();
 }
 
 namespace {

@@ -1,6 +1,8 @@
 // The app's reset of its process-wide values to the values at load.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "app/settings_file.h"
 #include "tests/app/app_window_fixture.h"
 
@@ -16,6 +18,7 @@ struct LoadValues {
     HBRUSH brush = orgBrush;
     HFONT font = oldFont;
     SettingsFile* settings = programSettings;
+    std::string leftSystem = programLeftSystem;
 };
 const LoadValues AT_LOAD;
 
@@ -32,6 +35,7 @@ const Field FIELDS[] = {
     {"orgBrush", [] { return orgBrush == AT_LOAD.brush; }},
     {"oldFont", [] { return oldFont == AT_LOAD.font; }},
     {"programSettings", [] { return programSettings == AT_LOAD.settings; }},
+    {"programLeftSystem", [] { return programLeftSystem == AT_LOAD.leftSystem; }},
 };
 
 TEST(AppLoadValues, ResetPutsEveryValueBackToItsValueAtLoad) {
@@ -50,6 +54,7 @@ TEST(AppLoadValues, ResetPutsEveryValueBackToItsValueAtLoad) {
         orgBrush = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
         oldFont = hFixed;
         programSettings = &none;
+        programLeftSystem = "/kept/system.gravity";
         for (const Field& f : FIELDS)
             ASSERT_FALSE(f.atLoad()) << f.name << " kept its value at load";
 
