@@ -167,11 +167,12 @@ class GravityWindow : public Jex_WinObject, private RunHost {
     const char* Caption() const override { return className; }
 
     // ---- Menu commands (app/gravity_window_menu.cpp) ------------------------------------
-    void SelectDefaultBackground();   // CMD_DEFAULT_BACKGROUND
-    void ChooseBackgroundFile();      // CMD_BACKGROUND_FILE: a picture from a file
-    void ShowConstantsDialog();       // CMD_SHOW_CONSTANTS: the dialog in view mode
-    void SelectMethod(int newMethod); // CMD_EULER .. CMD_RELATIVISTIC, CMD_LEAPFROG, CMD_RK4
-    void SelectLayout(int layout);    // CMD_HIRES, CMD_LOWRES: the rule, then a still redraw
+    void SelectDefaultBackground(); // CMD_DEFAULT_BACKGROUND
+    void ChooseBackgroundFile();    // CMD_BACKGROUND_FILE: a picture from a file
+    void ShowConstantsDialog();     // CMD_SHOW_CONSTANTS: the dialog in view mode
+    void
+    SelectMethod(int newMethod);   // CMD_EULER .. CMD_RELATIVISTIC, CMD_LEAPFROG .. CMD_GAUSS_RADAU
+    void SelectLayout(int layout); // CMD_HIRES, CMD_LOWRES: the rule, then a still redraw
     // The check marks of the dvOpt item of the method in force and of the View layout in
     // force (none while another rule laid the area out).
     void ShowChoicesInMenu();

@@ -35,6 +35,7 @@ constexpr MethodCommand kMethodCommands[] = {
     {CMD_RELATIVISTIC, "relativistic mass is not yet applied\n this is really Euler"},
     {CMD_LEAPFROG, nullptr},
     {CMD_RK4, nullptr},
+    {CMD_GAUSS_RADAU, nullptr},
 };
 static_assert(std::size(kMethodCommands) == METHOD_COUNT, "every method has its menu command");
 

@@ -1,7 +1,8 @@
 // Definitions of the process-wide values of core/system_state.h, and their reset.
 #include "core/system_state.h"
 
-#include "core/mass_list.h" // method
+#include "core/gauss_radau.h"
+#include "core/mass_list.h" // method, gaussRadauEpsilon
 
 int StarCount = 0;
 int pageBase = 1;
@@ -18,4 +19,5 @@ void ResetSystemStateToLoadValues() {
     msgStatus = nullptr;
     LRCount = UDCount = zCount = 0.0f;
     method = METHOD_EULER;
+    gaussRadauEpsilon = GAUSS_RADAU_EPSILON;
 }

@@ -20,7 +20,8 @@ extern float LRCount; // px, horizontal pan; positive moves the picture right
 extern float UDCount; // px, vertical pan; positive moves the picture up
 extern float zCount;  // px, depth offset of the perspective factor
 
-// Puts the values above and the integrator index `method` (core/mass_list.h) back to the values
-// at load: StarCount 0, pageBase 1, no text lines, the offsets 0, method Euler. The text lines
-// are only let go: the list that holds them deletes them.
+// Puts the values above, the integrator index `method` and Gauss-Radau's tolerance
+// `gaussRadauEpsilon` (core/mass_list.h) back to the values at load: StarCount 0, pageBase 1, no
+// text lines, the offsets 0, method Euler, GAUSS_RADAU_EPSILON. The text lines are only let go:
+// the list that holds them deletes them.
 void ResetSystemStateToLoadValues();

@@ -13,10 +13,12 @@ unsigned vCenter = 0;
 unsigned hinc = 0;
 unsigned vinc = 0;
 unsigned barsHeight = 0;
+bool clientLayout = false;
 
 void ResetGeometryToLoadValues() {
     width = height = hMargin = vMargin = zMargin = 0;
     hCenter = vCenter = hinc = vinc = barsHeight = 0;
+    clientLayout = false;
 }
 
 namespace {
@@ -57,6 +59,7 @@ void LayoutStartup(unsigned width, unsigned height, unsigned hInc, unsigned vInc
     hinc = hInc;
     vinc = vInc;
     barsHeight = barHeight;
+    clientLayout = false;
     Apply(7, 10, 4, 5, 10);
 }
 
@@ -71,12 +74,14 @@ void LayoutLowRes() {
 void LayoutSettingsChange(unsigned width, unsigned height) {
     ::width = width;
     ::height = height;
+    clientLayout = false;
     Apply(3, 4, 3, 4, 10);
 }
 
 void LayoutForClient(unsigned width, unsigned height, unsigned dataRoom) {
     ::width = width;
     ::height = height;
+    clientLayout = true;
     Apply(3, 4, 3, 4, 10, CutTo10(SubtractOrZero(width, dataRoom)));
 }
 

@@ -14,8 +14,12 @@ extern unsigned hinc;    // px, the framework's horizontal allowance, copied at 
 extern unsigned vinc;    // px, the framework's vertical allowance, copied at start-up
 extern unsigned
     barsHeight; // px, the framework's tool-bar and status-bar height, copied at start-up
+// The area was laid out for a window's client area (LayoutForClient) rather than the desktop's
+// work area: the message panels then fill the frame to its bottom and the one beside the data
+// panel starts below its page. HiRes and LowRes keep it, as they lay out the same area again.
+extern bool clientLayout;
 
-// Puts every value above back to its value at load, 0: no layout.
+// Puts every value above back to its value at load: 0, no layout; not laid out for a client area.
 void ResetGeometryToLoadValues();
 
 // Start-up rule, applied once before the main window is created: stores the work

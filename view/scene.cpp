@@ -209,11 +209,19 @@ void DrawScaleLabels(HDC dc, const MassList& list) {
     TextOutA(dc, 5, static_cast<int>(vMargin + 8), text, n);
 }
 
-// Both reach the frame's bottom, so no strip of the background shows below them whatever the
-// client's height; the one beside the data panel starts below the page's last line.
+// On the desktop's layouts the two panels end three bars above the bottom. On a layout made
+// for a window's client area both reach the frame's bottom, so no strip of the background
+// shows below them whatever the client's height, and the one beside the data panel starts
+// below the page's last line.
 void DrawMessagePanels(HDC dc) {
     const int top = static_cast<int>(vMargin + 24);
     const int split = static_cast<int>(hMargin + hinc);
+    if (!clientLayout) {
+        const int bottom = static_cast<int>(height - 3 * barsHeight);
+        Rectangle(dc, 0, top, split, bottom);
+        Rectangle(dc, split, top, static_cast<int>(width), bottom);
+        return;
+    }
     const int bottom = static_cast<int>(height - barsHeight);
     Rectangle(dc, 0, top, split, bottom);
     const int right = DataPanelBottom();

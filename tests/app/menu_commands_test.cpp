@@ -103,6 +103,7 @@ TEST_F(MenuCommandsTest, MethodsSwitchAndTheLastTwoSayTheyAreEuler) {
         {CMD_HEUN, 1, nullptr},
         {CMD_LEAPFROG, 4, nullptr},
         {CMD_RK4, 5, nullptr},
+        {CMD_GAUSS_RADAU, 6, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);

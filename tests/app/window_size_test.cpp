@@ -204,12 +204,20 @@ TEST_F(WindowSizeTest, EachClientSizeGetsTheClientLayoutWithEveryStripOnScreen) 
     }
 }
 
-TEST_F(WindowSizeTest, TheMaximizedStartLeavesNoStripAndClipsTheDataLines) {
-    // The work area's layout: its frame is taller than the client below the tool bar. The
-    // start-up rule's data panel may be narrower than a line: the lines are cut at its border.
+TEST_F(WindowSizeTest, TheMaximizedStartKeepsTheDesktopLayoutsMessagePanels) {
+    // The work area's layout, not one made for the client: the message panels end three bars
+    // above the work area's bottom, as on every desktop layout.
     const SIZE client = Client();
     DrawCurrentFrame(*window);
-    ExpectWholePanels(client, false);
+    EXPECT_FALSE(clientLayout);
+    const int bar = window->barHeight;
+    const int split = static_cast<int>(hMargin) + window->hInc;
+    const int edge = bar + static_cast<int>(height) - 3 * bar - 1; // the panels' bottom border
+    ASSERT_LT(edge + 1, static_cast<int>(client.cy));
+    EXPECT_EQ(CountWindowPixels(shade[PANEL_PEN], 0, edge, split, edge + 1), split);
+    // Below it the background picture shows, not the panel's fill.
+    EXPECT_LT(CountWindowPixels(shade[PANEL_BRUSH], 0, edge + 1, split, edge + 2), split / 10)
+        << "the left panel ends at its border";
 }
 
 TEST_F(WindowSizeTest, TheWindowCannotBeMadeSmallerThanTheSmallestLayout) {

@@ -53,6 +53,14 @@ TEST_F(BatchProgram, ExitCodesAndStreams) {
     EXPECT_NE(bad.err.find("gravity-batch: --passes takes a whole number"), std::string::npos);
     EXPECT_NE(bad.err.find("\nusage: gravity-batch [FILE]"), std::string::npos) << bad.err;
 
+    const Outcome loose = Start("--method gauss-radau --epsilon 0.5");
+    EXPECT_EQ(loose.code, EXIT_BAD_ARGUMENTS);
+    EXPECT_EQ(loose.out, "");
+    EXPECT_NE(loose.err.find("gravity-batch: --epsilon takes a number above 0 and at most 0.01, "
+                             "not '0.5'"),
+              std::string::npos)
+        << loose.err;
+
     const Outcome input = Start(Path("") + " --passes 1");
     EXPECT_EQ(input.code, EXIT_BAD_INPUT);
     EXPECT_NE(input.err.find("is a folder, not a regular file"), std::string::npos) << input.err;

@@ -18,11 +18,13 @@ struct CoreValues {
     Message *msgDisplay, *msgStatus;
     float LRCount, UDCount, zCount;
     int method;
+    double gaussRadauEpsilon;
 };
 
 CoreValues Now() {
-    return {sysUnits,  massClass, G,          cv,        cnv,     cnvs,    cnvmass, c,
-            StarCount, pageBase,  msgDisplay, msgStatus, LRCount, UDCount, zCount,  method};
+    return {sysUnits,         massClass, G,          cv,        cnv,     cnvs,    cnvmass, c,
+            StarCount,        pageBase,  msgDisplay, msgStatus, LRCount, UDCount, zCount,  method,
+            gaussRadauEpsilon};
 }
 
 // Read while the program loads, before any test runs: the values at load.
@@ -61,6 +63,8 @@ const Field STATE_FIELDS[] = {
     {"UDCount", [] { return UDCount == AT_LOAD.UDCount; }, [] { UDCount = -40.0f; }},
     {"zCount", [] { return zCount == AT_LOAD.zCount; }, [] { zCount = 8.0f; }},
     {"method", [] { return method == AT_LOAD.method; }, [] { method = METHOD_RK4; }},
+    {"gaussRadauEpsilon", [] { return gaussRadauEpsilon == AT_LOAD.gaussRadauEpsilon; },
+     [] { gaussRadauEpsilon = 1e-6; }},
 };
 
 void ChangeAll(std::span<const Field> fields) {

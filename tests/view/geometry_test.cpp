@@ -51,6 +51,7 @@ const Value VALUES[] = {{"width", &width},          {"height", &height},   {"hMa
 // Read while the program loads, before any test runs: the layout at load.
 struct LoadLayout {
     unsigned values[std::size(VALUES)];
+    bool forClient = clientLayout;
     LoadLayout() {
         for (size_t i = 0; i < std::size(VALUES); ++i)
             values[i] = *VALUES[i].value;
@@ -250,7 +251,8 @@ TEST_F(Geometry, BelowTheMinimumHeightTheMessagePanelsLoseTheirRoom) {
     EXPECT_LT(static_cast<int>(height - 3 * barsHeight) - static_cast<int>(vMargin + 24), 12 + 4);
 }
 
-// Every rule sets every value; the reset puts each back as the program had it at load.
+// Every rule sets every value, the client-size rule its mark too; the reset puts each back as
+// the program had it at load.
 TEST_F(Geometry, ResetPutsEveryValueBackToItsValueAtLoad) {
     for (Rule rule : {Rule::Startup, Rule::HiRes, Rule::LowRes, Rule::SettingsChange}) {
         LayOut(rule, 1366, 728);
@@ -260,6 +262,11 @@ TEST_F(Geometry, ResetPutsEveryValueBackToItsValueAtLoad) {
         for (size_t i = 0; i < std::size(VALUES); ++i)
             EXPECT_EQ(*VALUES[i].value, AT_LOAD.values[i]) << VALUES[i].name;
     }
+    LayOut(Rule::Startup, 1366, 728);
+    LayoutForClient(1200, 700, 300);
+    ASSERT_NE(clientLayout, AT_LOAD.forClient);
+    ResetGeometryToLoadValues();
+    EXPECT_EQ(clientLayout, AT_LOAD.forClient);
 }
 
 } // namespace
