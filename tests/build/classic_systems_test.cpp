@@ -141,7 +141,7 @@ TEST_F(ClassicSystems, EachBuildsNamedBodiesAtRestAsAWhole) {
             EXPECT_EQ(names.count(s.camera.follow), 1u) << c.name;
         }
         list.DeleteAll();
-        StarCount = 0;
+        ResetSystemStateToLoadValues();
         ResetUnitsToLoadValues();
     }
 }
