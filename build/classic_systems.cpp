@@ -24,7 +24,6 @@ namespace {
 
 constexpr double PI = 3.14159265358979323846;
 constexpr double RAD = PI / 180.0;
-constexpr double SECONDS_PER_DAY = 86400.0;
 
 // The ephemeris' G M of a body, AU^3 / day^2.
 double SkyGm(int body) {
@@ -179,25 +178,22 @@ void AddBinaryPlanet(MassList& list) {
 }
 
 // ---- earth-moon -----------------------------------------------------------------------------
-// The Sun, the Earth and the Moon of the ephemeris at the start of EARTH_MOON_YEAR, in lunar
+// The Sun, the Earth and the Moon of the ephemeris at the start of EARTH_MOON_YEAR, in planetary
 // units. The Sun is there because its pull lengthens the month: the Earth and the Moon alone
-// would go round in the osculating period, 26.8 to 27.6 days by the epoch.
+// would go round in the osculating period, 26.8 to 27.6 days by the epoch. A day's pass is
+// some 27 to a month, which Gauss-Radau divides into the steps it needs.
 void AddEarthMoon(MassList& list) {
-    const UnitSystem& lunar = *FindUnitSystem(UNITS_LUNAR);
-    const double length = AU_KM * 1000.0 / lunar.metresPerUnit; // units per AU
-    const double time = SECONDS_PER_DAY / lunar.secondsPerUnit; // units per day
     std::vector<BodyRow> rows;
     for (const int b : {EPHEMERIS_SUN, EPHEMERIS_EARTH, EPHEMERIS_MOON}) {
         const std::optional<EphemerisState> s = EphemerisStateAt(EARTH_MOON_YEAR, b);
         if (!s)
             return;
-        rows.push_back(
-            BodyRow{SKY_BODIES[b].kind,
-                    EPHEMERIS_NAMES[b],
-                    {s->x * length, s->y * length, s->z * length},
-                    {s->vx * length / time, s->vy * length / time, s->vz * length / time},
-                    SkyGm(b) * length * length * length / (time * time),
-                    SKY_BODIES[b].radius});
+        rows.push_back(BodyRow{SKY_BODIES[b].kind,
+                               EPHEMERIS_NAMES[b],
+                               {s->x, s->y, s->z},
+                               {s->vx, s->vy, s->vz},
+                               SkyGm(b),
+                               SKY_BODIES[b].radius});
     }
     AppendRows(list, rows);
 }
@@ -232,7 +228,7 @@ void AddKeplerThirdLaw(MassList& list) {
 
 const ClassicSystem CLASSIC_SYSTEMS[CLASSIC_SYSTEM_COUNT] = {
     {"figure-eight",
-     "Figure Eight (three equal stars)",
+     "&Figure Eight (three equal stars)",
      UNITS_PLANETARY,
      METHOD_GAUSS_RADAU,
      {100.0, 0.5f, 0.0, 0.0, nullptr},
@@ -241,7 +237,7 @@ const ClassicSystem CLASSIC_SYSTEMS[CLASSIC_SYSTEM_COUNT] = {
      "where they began every 365 days.",
      AddFigureEight},
     {"trojans",
-     "Trojans of Jupiter",
+     "&Trojans of Jupiter",
      UNITS_PLANETARY,
      METHOD_GAUSS_RADAU,
      {100.0, 2.0f, 0.0, 0.0, nullptr},
@@ -250,7 +246,7 @@ const ClassicSystem CLASSIC_SYSTEMS[CLASSIC_SYSTEM_COUNT] = {
      "about its point (in about 150 years) without ever reaching Jupiter or the other side.",
      AddTrojans},
     {"binary-planet",
-     "Planet of Two Suns",
+     "&Planet of Two Suns",
      UNITS_PLANETARY,
      METHOD_GAUSS_RADAU,
      {100.0, 0.5f, 0.0, 0.0, nullptr},
@@ -259,16 +255,16 @@ const ClassicSystem CLASSIC_SYSTEMS[CLASSIC_SYSTEM_COUNT] = {
      "days, its path wobbling but staying between 0.55 and 0.90 AU from their centre.",
      AddBinaryPlanet},
     {"earth-moon",
-     "Earth and Moon",
-     UNITS_LUNAR,
-     METHOD_RK4,
-     {100.0, 2.0f, 0.0, 0.0, "Earth"},
-     2732.0,
-     "The Moon goes round the Earth in 27.32 days (2732 passes) while both go round the Sun, "
-     "far off the screen; the view follows the Earth.",
+     "&Earth and Moon",
+     UNITS_PLANETARY,
+     METHOD_GAUSS_RADAU,
+     {10000.0, 0.5f, 0.0, 0.0, "Earth"},
+     27.32,
+     "The Moon goes round the Earth in 27.32 days while both go round the Sun, far off the "
+     "screen; the view follows the Earth.",
      AddEarthMoon},
     {"kepler-third-law",
-     "Kepler's Third Law",
+     "&Kepler's Third Law",
      UNITS_PLANETARY,
      METHOD_GAUSS_RADAU,
      {100.0, 2.0f, 0.0, 0.0, nullptr},

@@ -11,9 +11,9 @@ namespace {
 // File > Build New System > Classic Systems: the titles of CLASSIC_SYSTEMS
 // (build/classic_systems.h) in table order, which the window's test holds against the table.
 std::vector<MenuItemData> ClassicSystemItems() {
-    static const char* const titles[] = {"Figure Eight (three equal stars)", "Trojans of Jupiter",
-                                         "Planet of Two Suns", "Earth and Moon",
-                                         "Kepler's Third Law"};
+    static const char* const titles[] = {"&Figure Eight (three equal stars)", "&Trojans of Jupiter",
+                                         "&Planet of Two Suns", "&Earth and Moon",
+                                         "&Kepler's Third Law"};
     static_assert(std::size(titles) <= CLASSIC_SYSTEM_COMMANDS);
     std::vector<MenuItemData> items;
     for (size_t k = 0; k < std::size(titles); ++k)

@@ -56,9 +56,9 @@ TEST_F(ClassicSystems, EachSetsAMethodAndACameraTheViewCanTake) {
         EXPECT_GE(c.scale, 1.0f / 64.0f) << s.name;
         EXPECT_LE(c.scale, 64.0f) << s.name;
     }
-    for (const char* name : {"figure-eight", "trojans", "binary-planet", "kepler-third-law"})
+    for (const char* name :
+         {"figure-eight", "trojans", "binary-planet", "earth-moon", "kepler-third-law"})
         EXPECT_EQ(FindClassicSystem(name)->method, METHOD_GAUSS_RADAU) << name;
-    EXPECT_EQ(FindClassicSystem("earth-moon")->method, METHOD_RK4);
 }
 
 // A run steps the list with the method the system sets, whatever was in force before, and
@@ -137,6 +137,10 @@ TEST_F(ClassicSystems, EachBuildsNamedBodiesAtRestAsAWhole) {
             EXPECT_LT(std::fabs(moment[i] / mass), 1e-14 * size) << c.name;
             EXPECT_LT(std::fabs(momentum[i] / mass), 1e-14 * speed) << c.name;
         }
+        // The view draws a body only within MAX_SHIFT px of the origin at its resolution (a
+        // pan cannot bring one from farther): every body starts well inside, with room for its
+        // orbit.
+        EXPECT_LT(size * s.camera.cv, 0.5 * MAX_SHIFT) << c.name;
         if (s.camera.follow) {
             EXPECT_EQ(names.count(s.camera.follow), 1u) << c.name;
         }
@@ -147,7 +151,7 @@ TEST_F(ClassicSystems, EachBuildsNamedBodiesAtRestAsAWhole) {
 }
 
 // The period each names is the one its motion has: Jupiter's, the circumbinary planet's
-// turns, the month in lunar passes (864 s), the year of the planet at 1 AU.
+// turns, the month, the year of the planet at 1 AU.
 TEST_F(ClassicSystems, ThePeriodEachNamesIsThatOfItsMotion) {
     struct Case {
         const char* system;
@@ -162,7 +166,7 @@ TEST_F(ClassicSystems, ThePeriodEachNamesIsThatOfItsMotion) {
         EXPECT_NEAR(p.orbit.period, s.period, c.tolerance * s.period) << c.system;
     }
     EXPECT_NEAR(WatchCircumbinary(10.0).period, FindClassicSystem("binary-planet")->period, 1.0);
-    EXPECT_EQ(FindClassicSystem("earth-moon")->period, 27.32 * 86400.0 / 864.0);
+    EXPECT_EQ(FindClassicSystem("earth-moon")->period, 27.32);
 }
 
 // The figure eight in our units: three suns, the solution's length unit chosen so that a
