@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "build/classic_systems.h"
+#include "core/convergence_check.h"
 #include "core/gauss_radau.h"
 #include "core/method_table.h"
 #include "core/system_file_schema.h"
@@ -69,6 +71,30 @@ constexpr const char* PRESETS[] = {"cluster", "solar", "j2000"};
 constexpr int PRESET_CODES[] = {PRESET_CLUSTER, PRESET_SOLAR, PRESET_J2000};
 const NameTable PRESET_NAMES{PRESETS, 3};
 
+// The value of --preset: the presets above, then the classic systems by their names.
+std::string PresetValues() {
+    std::string values;
+    for (const char* name : PRESETS)
+        values += std::string(values.empty() ? "" : "|") + name;
+    for (const ClassicSystem& s : CLASSIC_SYSTEMS)
+        values += std::string("|") + s.name;
+    return values;
+}
+
+// A preset of either kind into o; what is wrong otherwise.
+std::string ChoosePreset(BatchOptions& o, std::string_view v) {
+    if (const ClassicSystem* s = FindClassicSystem(std::string(v).c_str())) {
+        o.preset = PRESET_CLASSIC;
+        o.classic = s->name;
+        return {};
+    }
+    const int code = CodeOfName(PRESET_NAMES, v);
+    if (code < 0)
+        return "--preset takes " + PresetValues() + ", not '" + std::string(v) + "'";
+    o.preset = PRESET_CODES[code];
+    return {};
+}
+
 // The value of --method: every method's file name.
 std::string MethodValues() {
     std::string values;
@@ -110,20 +136,18 @@ std::string MethodHelp() {
 
 const std::string METHOD_VALUES = MethodValues();
 const std::string METHOD_HELP = MethodHelp();
+const std::string PRESET_HELP =
+    "The system to build, by NAME: cluster, the random cluster the program starts with (the "
+    "default when no FILE is given); solar, the approximate Solar System a new system of 0 "
+    "bodies gives; j2000, the Sun and nine bodies at J2000 (2000 January 1.5) from their mean "
+    "orbital elements, in planetary units, one day per pass; or a classic system of known "
+    "behaviour, " +
+    ClassicSystemNames() +
+    ", each in its units with its method and camera (docs/presets.md says what each shows).";
 
 // The options in the order of the usage line. Later ones extend this table only.
 const BatchOption OPTIONS[] = {
-    {"--preset", "cluster|solar|j2000",
-     "The system to build: cluster, the random cluster the program starts with (the "
-     "default when no FILE is given); solar, the approximate Solar System a new system of "
-     "0 bodies gives; j2000, the Sun and nine bodies at J2000 (2000 January 1.5) from "
-     "their mean orbital elements, in planetary units, one day per pass.",
-     [](BatchOptions& o, std::string_view v) {
-         int code = 0;
-         std::string why = Named(v, "--preset", PRESET_NAMES, code);
-         o.preset = PRESET_CODES[code];
-         return why;
-     }},
+    {"--preset", "NAME", PRESET_HELP.c_str(), ChoosePreset},
     {"--count", "N",
      "Bodies of the cluster, 1 to 100000 (default 336), in planetary units: a star at the "
      "origin, then planets, satellites and debris.",
@@ -192,6 +216,16 @@ const BatchOption OPTIONS[] = {
      "of the passes (each at least one pass: the first and the last of a run shorter than "
      "ten).",
      Set<&BatchOptions::energy>},
+    {"--check-convergence", nullptr,
+     "Run a copy of the system alongside at half the pass length with the same method (for "
+     "gauss-radau at a tolerance 100 times tighter too), and give the summary line convergence, "
+     "the largest distance between a body's two places after the last pass over the size of "
+     "the system (the largest distance of a body from the centre of mass): below 1e-6 the run "
+     "has converged, above 1e-2 it has not. A merge in either copy starts the copy afresh from "
+     "the system as it stands; the summary line also says how often and from which pass, and "
+     "how long the copy's passes took (OUTPUT). The copy takes two passes for each, about "
+     "twice the work of the run.",
+     Set<&BatchOptions::checkConvergence>},
     {"--video", "FILE",
      "Make a video of the run: the frame the window would draw, of the system as it starts "
      "and then every K passes (--every), with the camera and layout of the FILE or preset, "
@@ -396,7 +430,11 @@ std::string BatchManual() {
                    "of mass over its start, or over the sum of m |r| |v| about it now when it "
                    "starts at 0), each in the shortest form that reads back to the same number; "
                    "with --energy energy_error, energy_error_first_tenth and "
-                   "energy_error_last_tenth. A value that could not be computed (no scale, a "
+                   "energy_error_last_tenth; with --check-convergence convergence (the copy's "
+                   "difference after the last pass), convergence_restarts (its fresh starts "
+                   "after a merge), convergence_since (the system's pass count it last started "
+                   "from) and convergence_seconds (the time of its passes). A value that could "
+                   "not be computed (no scale, a "
                    "sum beyond the range of numbers, no pass run) is nan, never 0, and a line "
                    "on standard error says why. For the "
                    "j2000 preset earth_moon_offset_au, the distance in AU of the Earth-Moon "
@@ -428,6 +466,7 @@ std::string BatchManual() {
     m += "       gravity-batch --preset j2000 --method leapfrog --passes 36525 --energy\n";
     m += "       gravity-batch --preset j2000 --method gauss-radau --passes 36525 --energy\n";
     m += "       gravity-batch --preset j2000 --passes 3650 --every 5 --video solar.mp4\n";
+    m += "       gravity-batch --preset figure-eight --passes 3650 --check-convergence\n";
     m += "\nSEE ALSO\n       gravity(1); the system file is described in docs/system-file.md.\n";
     return m;
 }

@@ -9,7 +9,8 @@
 inline constexpr int PRESET_NONE = 0; // a FILE, or the default cluster
 inline constexpr int PRESET_CLUSTER = 1;
 inline constexpr int PRESET_SOLAR = 2;
-inline constexpr int PRESET_J2000 = 3; // the Solar System at J2000
+inline constexpr int PRESET_J2000 = 3;   // the Solar System at J2000
+inline constexpr int PRESET_CLASSIC = 4; // a classic system (build/classic_systems.h), by name
 
 inline constexpr int64_t DEFAULT_BODIES = 336; // the start-up cluster
 inline constexpr int64_t DEFAULT_PASSES = 1000;
@@ -18,26 +19,28 @@ inline constexpr int64_t MOST_BODIES = 100000; // in a cluster built here or a f
 struct BatchOptions {
     std::string file;               // system file to open; empty: a preset
     int preset = PRESET_NONE;       // PRESET_*; none and no file: the cluster
+    std::string classic;            // with PRESET_CLASSIC: the classic system's name
     int64_t count = DEFAULT_BODIES; // bodies of the cluster
     int64_t seed = 1;               // srand() seed of the cluster
     int64_t passes = DEFAULT_PASSES;
-    int method = -1;      // METHOD_*; -1: the file's, else Euler
-    double epsilon = 0.0; // Gauss-Radau's step tolerance; 0: the file's, else its default
-    int64_t threads = 0;  // threads of the pass; 0: all
-    bool literal = false; // the literal pass only
-    std::string out;      // final system written here; empty: not written
-    int64_t every = 0;    // a snapshot every so many passes; 0: none
-    std::string outDir;   // folder of the snapshots
-    bool merges = false;  // the merge log printed before the summary line
-    bool quiet = false;   // no progress bar
-    bool energy = false;  // watch the energy error after every pass
-    std::string video;    // a video of the run written here (.mp4 or .webm); empty: none
-    std::string frames;   // a folder of the run's frames as PNG pictures; empty: none
-    int width = 1280;     // px, of the video's or the frames' pictures
-    int height = 720;     // px
-    int fps = 30;         // frames a second of the video
-    bool help = false;    // --help: the manual, nothing run
-    bool version = false; // --version: the version, nothing run
+    int method = -1;               // METHOD_*; -1: the file's, else Euler
+    double epsilon = 0.0;          // Gauss-Radau's step tolerance; 0: the file's, else its default
+    int64_t threads = 0;           // threads of the pass; 0: all
+    bool literal = false;          // the literal pass only
+    std::string out;               // final system written here; empty: not written
+    int64_t every = 0;             // a snapshot every so many passes; 0: none
+    std::string outDir;            // folder of the snapshots
+    bool merges = false;           // the merge log printed before the summary line
+    bool quiet = false;            // no progress bar
+    bool energy = false;           // watch the energy error after every pass
+    bool checkConvergence = false; // a copy at half the pass alongside (core/convergence_check.h)
+    std::string video;             // a video of the run written here (.mp4 or .webm); empty: none
+    std::string frames;            // a folder of the run's frames as PNG pictures; empty: none
+    int width = 1280;              // px, of the video's or the frames' pictures
+    int height = 720;              // px
+    int fps = 30;                  // frames a second of the video
+    bool help = false;             // --help: the manual, nothing run
+    bool version = false;          // --version: the version, nothing run
 };
 
 // Whether the run is recorded (a video or frames): gravity-render, beside gravity-batch, runs it.
@@ -48,7 +51,7 @@ inline bool Recorded(const BatchOptions& o) {
 // Reads argv[1 ..]. Returns what is wrong ("unknown option --x"), or an empty string.
 std::string ParseBatchOptions(int argc, const char* const* argv, BatchOptions& o);
 
-// "usage: gravity-batch [FILE] [--preset cluster|solar|j2000] ...".
+// "usage: gravity-batch [FILE] [--preset NAME] ...".
 std::string BatchUsage();
 
 // The manual page printed by --help.

@@ -12,9 +12,11 @@
 #include <system_error>
 
 #include "batch/progress_bar.h"
+#include "build/classic_systems.h"
 #include "build/j2000.h"
 #include "build/presets.h"
 #include "core/conservation.h"
+#include "core/convergence_check.h"
 #include "core/fast_pass.h"
 #include "core/gauss_radau.h"
 #include "core/mass.h"
@@ -62,6 +64,18 @@ int BuildSystem(const BatchOptions& o, MassList& list, RunSettings& run, std::FI
         else
             AddJ2000System(list);
         list.tilt = list.turn = 0.0;
+        AddTextLines(list, SOLAR_HINT);
+    } else if (o.preset == PRESET_CLASSIC) {
+        // The classic system in its units, as the window's menu builds it.
+        const ClassicSystem& system = *FindClassicSystem(o.classic.c_str());
+        UseClassicUnits(system);
+        run = DefaultSystem(system.units).run;
+        list.ResetState(); // pan steps at the system's resolution
+        pageBase = 1;
+        StarCount = 0;
+        AddClassicSystem(list, system);
+        AimClassicCamera(list, system);
+        method = system.method;
         AddTextLines(list, SOLAR_HINT);
     } else {
         BuildStartupSystem(list, static_cast<int>(o.count), static_cast<unsigned>(o.seed),
@@ -303,6 +317,12 @@ int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool te
     EnergyWatch energy(list, o.passes);
     const int64_t fastBefore = list.fastPasses;
     double seconds = 0.0;
+    ConvergenceCheck convergence;
+    double convergenceSeconds = 0.0;
+    if (o.checkConvergence && !convergence.Start(list)) {
+        std::fprintf(messages, "gravity-batch: no memory for the convergence check's copy\n");
+        return EXIT_RUN_FAILED;
+    }
     const auto runStart = std::chrono::steady_clock::now();
     // A recording that fails stops the run; what it wrote is removed.
     auto recordingFailed = [&] {
@@ -330,6 +350,12 @@ int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool te
         }
         ++run.totalSteps;
         ++done;
+        if (o.checkConvergence) {
+            const auto begun = std::chrono::steady_clock::now();
+            convergence.AfterPass(list);
+            convergenceSeconds +=
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
+        }
         if (o.energy)
             energy.Take(list, done);
         bar.Update(done);
@@ -390,6 +416,22 @@ int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool te
             if (!std::isfinite(value))
                 notComputed.push_back(std::string(key) + " is nan: " + energy.WhyNot());
         }
+    }
+    if (o.checkConvergence) {
+        summary.push_back({"convergence", Scientific(convergence.Difference())});
+        summary.push_back({"convergence_restarts", std::to_string(convergence.Restarts())});
+        summary.push_back({"convergence_since", std::to_string(convergence.Since())});
+        summary.push_back({"convergence_seconds", Fixed(convergenceSeconds, 3)});
+        if (convergence.State() == ConvergenceState::STOPPED)
+            notComputed.push_back("convergence is nan: the check stopped: " +
+                                  convergence.StopReason());
+        else if (!std::isfinite(convergence.Difference()))
+            notComputed.push_back(
+                "convergence is nan: " +
+                std::string(o.passes == 0 ? "no pass was run"
+                            : convergence.Since() == list.passes
+                                ? "the copy started afresh at the last pass (a merge)"
+                                : "the system has no size (one body, or all at one point)"));
     }
     if (frames) {
         summary.push_back({"frames", std::to_string(frames->FramesMade())});

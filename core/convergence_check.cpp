@@ -19,17 +19,15 @@ namespace {
 constexpr double NOT_MEASURED = std::numeric_limits<double>::quiet_NaN();
 
 // The shadow's resolution in force for the time of its passes, and the values of the system's
-// put back after them: for a fixed-step method, a time unit of half the system's (G a quarter
-// of it, as G holds the square of the time unit); for Gauss-Radau, its tolerance 100 times
-// tighter.
+// put back after them: a time unit of half the system's (G a quarter of it, as G holds the
+// square of the time unit), and for Gauss-Radau its tolerance 100 times tighter too.
 class ShadowResolution {
   public:
     ShadowResolution(double g, double epsilon, bool adaptive)
         : keptG(G), keptEpsilon(gaussRadauEpsilon) {
+        G = g / 4.0;
         if (adaptive)
             gaussRadauEpsilon = epsilon / CONVERGENCE_TIGHTER_TOLERANCE;
-        else
-            G = g / 4.0;
     }
     ~ShadowResolution() {
         G = keptG;
@@ -83,7 +81,6 @@ void ConvergenceCheck::Stop() {
 }
 
 bool ConvergenceCheck::Copy(const MassList& list) {
-    const bool adaptive = methodAtStart == METHOD_GAUSS_RADAU;
     try {
         // A new list zeroes the view's offsets, which are the system's view: they are kept.
         const float lr = LRCount, ud = UDCount, depth = zCount;
@@ -99,7 +96,7 @@ bool ConvergenceCheck::Copy(const MassList& list) {
         // Velocities in distance units per shadow time unit: half of the system's for a pass
         // of half the length. The position half a shadow pass earlier, which Heun reads, is
         // taken halfway to the system's previous one.
-        const double timeScale = adaptive ? 1.0 : 0.5;
+        constexpr double timeScale = 0.5;
         for (const Mass* o : order) {
             std::unique_ptr<Mass> b = MakeBody(
                 o->kind, o->pos,
@@ -107,10 +104,9 @@ bool ConvergenceCheck::Copy(const MassList& list) {
                 o->mass, o->id, o->radius);
             if (!b)
                 return false;
-            b->prevPos = adaptive ? o->prevPos
-                                  : JexPoint(0.5 * (o->pos.fx + o->prevPos.fx),
-                                             0.5 * (o->pos.fy + o->prevPos.fy),
-                                             0.5 * (o->pos.fz + o->prevPos.fz), true);
+            b->prevPos =
+                JexPoint(0.5 * (o->pos.fx + o->prevPos.fx), 0.5 * (o->pos.fy + o->prevPos.fy),
+                         0.5 * (o->pos.fz + o->prevPos.fz), true);
             b->size = o->size;
             b->condemned = o->condemned;
             twin.emplace(o, b.get());
@@ -167,7 +163,7 @@ void ConvergenceCheck::AfterPass(const MassList& list) {
     const bool adaptive = methodAtStart == METHOD_GAUSS_RADAU;
     {
         const ShadowResolution finer(gAtStart, epsilonAtStart, adaptive);
-        for (int k = 0; k < (adaptive ? 1 : 2) && !shadow->passRefused; ++k)
+        for (int k = 0; k < 2 && !shadow->passRefused; ++k)
             shadow->UpdateAll();
     }
     lastPass = list.passes;

@@ -1,9 +1,11 @@
 // Whether a run has converged: a shadow copy of the system runs alongside it at a finer
 // resolution with the same method (two passes of half the length for each pass, G and the
-// velocities scaled to the half pass; for Gauss-Radau, whose pass adapts its own steps, the
-// same pass at a tolerance 100 times tighter), and the largest distance between a body's two
-// positions, over the size of the system (the largest distance of a body from the centre of
-// mass), says how far the run's positions are from what a finer run gives.
+// velocities scaled to the half pass; for Gauss-Radau, whose pass adapts its own steps, at a
+// tolerance 100 times tighter too: a tighter tolerance alone changes nothing where its step is
+// already the whole pass, and the two copies would agree to the bit whatever their error), and
+// the largest distance between a body's two positions, over the size of the system (the
+// largest distance of a body from the centre of mass), says how far the run's positions are
+// from what a finer run gives.
 //
 // The two copies match body for body only while neither merges: a merge in either (the finer
 // run may merge where the coarser does not, or at another pass) starts the shadow afresh from
@@ -11,9 +13,8 @@
 // method, of G or of the body count, and a pass of the system the check did not see (a rewind,
 // another system). A pass the shadow's guard refuses stops the check.
 //
-// Cost: the shadow's passes, two for each pass of a fixed-step method (twice the system's
-// work), one at the tighter tolerance for Gauss-Radau (some 1.4 times its steps); the copy and
-// the comparison are O(N) a pass beside them.
+// Cost: the shadow's passes, two for each pass (twice the system's work, a little more for
+// Gauss-Radau at its tighter tolerance); the copy and the comparison are O(N) a pass beside them.
 #pragma once
 
 #include <cstdint>
@@ -61,7 +62,7 @@ class ConvergenceCheck {
     int64_t Restarts() const { return restarts; } // fresh starts since Start
     const std::string& StopReason() const { return stopReason; }
     const MassList* Shadow() const { return shadow.get(); }
-    // The shadow runs Gauss-Radau at the tighter tolerance rather than half passes.
+    // The shadow runs Gauss-Radau at the tighter tolerance as well as half passes.
     bool Tighter() const { return methodAtStart == METHOD_GAUSS_RADAU; }
 
   private:

@@ -99,8 +99,10 @@ TEST(BatchOptions, BadArgumentsAreRefusedWithTheirReason) {
     } cases[] = {
         {{"--bogus"}, "unknown option --bogus"},
         {{"-x"}, "unknown option -x"},
-        {{"--preset", "galaxy"}, "--preset takes cluster|solar|j2000, not 'galaxy'"},
-        {{"--preset"}, "--preset needs a value (cluster|solar|j2000)"},
+        {{"--preset", "galaxy"},
+         "--preset takes cluster|solar|j2000|figure-eight|trojans|binary-planet|earth-moon|"
+         "kepler-third-law, not 'galaxy'"},
+        {{"--preset"}, "--preset needs a value (NAME)"},
         {{"--count", "0"}, "--count takes a whole number from 1 to 100000, not '0'"},
         {{"--count", "100001"}, "from 1 to 100000"},
         {{"--count", "12abc"}, "not '12abc'"},
@@ -177,13 +179,11 @@ TEST(BatchOptions, HelpNeedsNothingElse) {
 TEST(BatchOptions, UsageAndManualNameEveryOption) {
     const std::string usage = BatchUsage();
     const std::string manual = BatchManual();
-    EXPECT_EQ(
-        usage.rfind("usage: gravity-batch [FILE] [--preset cluster|solar|j2000] [--count N]", 0),
-        0u)
+    EXPECT_EQ(usage.rfind("usage: gravity-batch [FILE] [--preset NAME] [--count N]", 0), 0u)
         << usage;
-    for (const char* option :
-         {"--preset", "--count", "--seed", "--passes", "--method", "--threads", "--literal",
-          "--out", "--every", "--out-dir", "--quiet", "--energy", "--help"}) {
+    for (const char* option : {"--preset", "--count", "--seed", "--passes", "--method", "--threads",
+                               "--literal", "--out", "--every", "--out-dir", "--quiet", "--energy",
+                               "--check-convergence", "--help"}) {
         EXPECT_NE(usage.find(std::string("[") + option), std::string::npos) << option;
         EXPECT_NE(manual.find(std::string("\n       ") + option), std::string::npos) << option;
     }

@@ -81,6 +81,7 @@ TEST_F(ConvergenceCheckTest, TheDifferenceEstimatesTheRunsOwnError) {
         check.AfterPass(list);
     }
     EXPECT_LT(check.Difference(), CONVERGED_BELOW);
+    EXPECT_GT(check.Difference(), 0.0) << "the finer copy takes steps of its own: no bit-copy";
     EXPECT_EQ(ConvergenceVerdict(check.Difference()), "converged");
 }
 
@@ -104,7 +105,7 @@ TEST_F(ConvergenceCheckTest, TheProcessValuesStandAsTheyWere) {
         EXPECT_EQ(gaussRadauEpsilon, epsilon) << m;
         EXPECT_EQ(list.passes, 1) << m;
         ASSERT_NE(check.Shadow(), nullptr);
-        EXPECT_EQ(check.Shadow()->passes, m == METHOD_GAUSS_RADAU ? 1 : 2) << m;
+        EXPECT_EQ(check.Shadow()->passes, 2) << m;
         EXPECT_TRUE(std::isfinite(check.Difference())) << m;
     }
 }

@@ -1,0 +1,127 @@
+// gravity-batch and the classroom: every classic system by its name as the window's menu builds
+// it (its units, method, camera and bodies), and --check-convergence's figures in the summary
+// line: converged for Gauss-Radau's classic systems, not for a fixed pass on the close binary,
+// the copy started afresh where merges break the pairing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "batch_fixture.h"
+#include "build/classic_systems.h"
+#include "core/convergence_check.h"
+#include "core/mass_list.h"
+#include "core/method_table.h"
+#include "core/system_file.h"
+#include "core/system_file_schema.h"
+#include "core/units.h"
+
+namespace {
+
+std::map<std::string, std::string> Pairs(const std::string& line) {
+    std::map<std::string, std::string> pairs;
+    std::istringstream words(line);
+    std::string word;
+    while (words >> word) {
+        const size_t eq = word.find('=');
+        if (eq != std::string::npos)
+            pairs[word.substr(0, eq)] = word.substr(eq + 1);
+    }
+    return pairs;
+}
+
+using BatchClassroom = BatchTest;
+
+TEST_F(BatchClassroom, EveryClassicSystemBuildsByItsName) {
+    for (const ClassicSystem& s : CLASSIC_SYSTEMS) {
+        BatchOptions o;
+        ASSERT_EQ(ParseBatchOptions(
+                      3, std::vector<const char*>{"gravity-batch", "--preset", s.name}.data(), o),
+                  "")
+            << s.name;
+        EXPECT_EQ(o.preset, PRESET_CLASSIC) << s.name;
+        EXPECT_EQ(o.classic, s.name);
+
+        const std::string path = Path(std::string(s.name) + ".gravity");
+        const Result r = Run({"--preset", s.name, "--passes", "0", "--out", path});
+        ASSERT_EQ(r.code, EXIT_DONE) << s.name << ": " << r.messages;
+        EXPECT_EQ(Pairs(r.out)["method"], MethodOf(s.method).fileName) << s.name;
+        SystemDescription d;
+        SystemFileError error;
+        ASSERT_TRUE(ReadSystemFile(path, 100000, d, error)) << error.Text();
+        EXPECT_EQ(d.header.units, s.units) << s.name;
+        EXPECT_EQ(d.header.method, s.method) << s.name;
+        EXPECT_EQ(d.header.cv, s.camera.cv) << s.name;
+        EXPECT_EQ(d.header.scale, s.camera.scale) << s.name;
+        EXPECT_EQ(d.run.secondsPerUnit, FindUnitSystem(s.units)->secondsPerUnit) << s.name;
+        // The bodies the build makes, named, beside the two text lines.
+        MassList list;
+        UseClassicUnits(s);
+        ASSERT_TRUE(AddClassicSystem(list, s));
+        ASSERT_EQ(d.objects.size(), static_cast<size_t>(list.count) + 2) << s.name;
+        size_t named = 0;
+        for (const SystemObject& obj : d.objects)
+            named += !obj.name.empty();
+        EXPECT_EQ(named, static_cast<size_t>(list.count)) << s.name;
+        ResetUnitsToLoadValues();
+    }
+    // A method asked for wins over the system's own.
+    EXPECT_EQ(Pairs(Run({"--preset", "trojans", "--method", "rk4", "--passes", "1"}).out)["method"],
+              "rk4");
+}
+
+TEST_F(BatchClassroom, AWrongPresetNamesEveryOne) {
+    const Result r = Run({"--preset", "figure-nine"});
+    EXPECT_EQ(r.code, EXIT_BAD_ARGUMENTS);
+    EXPECT_NE(r.messages.find("--preset takes cluster|solar|j2000|figure-eight|trojans|"
+                              "binary-planet|earth-moon|kepler-third-law, not 'figure-nine'"),
+              std::string::npos)
+        << r.messages;
+}
+
+// The summary line's convergence: the classic systems under Gauss-Radau converge; the close
+// binary at one pass a day with a fixed-step method does not; the cluster's merges start the
+// copy afresh, which the restarts count.
+TEST_F(BatchClassroom, CheckConvergencePutsItsFigureInTheSummary) {
+    struct Case {
+        std::vector<std::string> words;
+        double below, above; // the figure lies between
+    } cases[] = {
+        {{"--preset", "figure-eight", "--passes", "730"}, CONVERGED_BELOW, -1.0},
+        {{"--preset", "kepler-third-law", "--passes", "730"}, CONVERGED_BELOW, -1.0},
+        {{"--preset", "binary-planet", "--passes", "730"}, CONVERGED_BELOW, -1.0},
+        {{"--preset", "binary-planet", "--method", "rk4", "--passes", "730"},
+         10.0,
+         NOT_CONVERGED_ABOVE},
+        {{"--preset", "solar", "--method", "leapfrog", "--passes", "365"},
+         NOT_CONVERGED_ABOVE,
+         CONVERGED_BELOW},
+    };
+    for (Case& c : cases) {
+        c.words.push_back("--check-convergence");
+        const Result r = Run(c.words);
+        ASSERT_EQ(r.code, EXIT_DONE) << c.words[1] << ": " << r.messages;
+        std::map<std::string, std::string> p = Pairs(r.out);
+        ASSERT_EQ(p.count("convergence"), 1u) << r.out;
+        const double figure = std::stod(p["convergence"]);
+        EXPECT_LT(figure, c.below) << c.words[1] << " " << c.words[3];
+        EXPECT_GT(figure, c.above) << c.words[1] << " " << c.words[3];
+        EXPECT_EQ(p["convergence_restarts"], "0");
+        EXPECT_EQ(p["convergence_since"], "0");
+        EXPECT_GE(std::stod(p["convergence_seconds"]), 0.0);
+    }
+    // Without the option the summary has no such key.
+    EXPECT_EQ(Pairs(Run({"--preset", "figure-eight", "--passes", "1"}).out).count("convergence"),
+              0u);
+    // A cluster merges: the copy starts afresh where either copy merged.
+    const Result cluster = Run({"--passes", "300", "--check-convergence"});
+    ASSERT_EQ(cluster.code, EXIT_DONE) << cluster.messages;
+    std::map<std::string, std::string> p = Pairs(cluster.out);
+    ASSERT_NE(p["merges"], "0") << "the start-up cluster merges within 300 passes";
+    EXPECT_NE(p["convergence_restarts"], "0");
+    EXPECT_GT(std::stol(p["convergence_since"]), 0);
+}
+
+} // namespace
