@@ -7,7 +7,7 @@
 
 Classroom::Classroom(RunHost& runHost, PhysicsOverlay& physics)
     : host(runHost), orbitPanel(physics), keplerLaw(runHost),
-      layers(physics, orbitPanel, convergenceLine) {}
+      layers(physics, orbitPanel, convergencePanel) {}
 
 bool Classroom::SetConvergenceChecked(bool on) {
     if (!on) {

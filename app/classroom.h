@@ -5,7 +5,8 @@
 
 #include "app/kepler_law_window.h"
 #include "core/convergence_check.h"
-#include "view/convergence_line.h"
+#include "view/convergence_panel.h"
+#include "view/layer_stack.h"
 #include "view/orbit_panel.h"
 
 class MassList;
@@ -27,7 +28,7 @@ class Classroom {
     bool SetConvergenceChecked(bool on);
     bool ConvergenceChecked() const { return convergence.State() != ConvergenceState::OFF; }
 
-    // The frame's layers: the physics views, then the orbit panel and the convergence line.
+    // The frame's layers: the physics views, then the orbit panel and the convergence panel.
     SceneLayers& Layers() { return layers; }
 
     void AfterPass(const MassList& list); // the shadow's passes, the turns of Kepler's table
@@ -40,6 +41,6 @@ class Classroom {
     OrbitPanel orbitPanel;
     KeplerLawWindow keplerLaw;
     ConvergenceCheck convergence;
-    ConvergenceLine convergenceLine{convergence};
+    ConvergencePanel convergencePanel{convergence};
     SceneLayerStack layers;
 };

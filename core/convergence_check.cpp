@@ -228,34 +228,31 @@ std::string ConvergenceVerdict(double difference) {
     return text;
 }
 
-std::string ConvergenceLineText(const ConvergenceCheck& check, int64_t passes) {
-    char text[224];
+std::vector<std::string> ConvergenceLines(const ConvergenceCheck& check, int64_t passes) {
+    char text[160];
     switch (check.State()) {
     case ConvergenceState::OFF:
         return {};
     case ConvergenceState::STOPPED:
-        return "Convergence check stopped: " + check.StopReason();
+        return {"Convergence: the check stopped", check.StopReason()};
     case ConvergenceState::WATCHING:
         break;
     }
-    const char* copy =
-        check.Tighter() ? "a copy at a 100 times tighter tolerance" : "a copy at half the pass";
+    const std::string copy =
+        check.Tighter() ? "a copy at half the pass, 100 times tighter" : "a copy at half the pass";
     const double d = check.Difference();
     if (std::isnan(d)) {
-        if (check.Restarts() > 0)
-            std::snprintf(text, sizeof text,
-                          "Convergence: %s, started afresh at pass %lld after a merge or a "
-                          "change; measuring",
-                          copy, static_cast<long long>(check.Since()));
-        else
-            std::snprintf(text, sizeof text,
-                          "Convergence: %s runs alongside (about twice the work); measuring", copy);
-        return text;
+        if (check.Restarts() == 0)
+            return {"Convergence: measuring", "against " + copy + " (twice the work)"};
+        std::snprintf(text, sizeof text, "the copy started afresh at pass %lld",
+                      static_cast<long long>(check.Since()));
+        return {"Convergence: measuring", text, "after a merge or a change"};
     }
-    std::snprintf(text, sizeof text,
-                  "Convergence over %lld passes against %s: positions differ by %.1e of the "
-                  "system's size: %s",
-                  static_cast<long long>(passes - check.Since()), copy, d,
-                  ConvergenceVerdict(d).c_str());
-    return text;
+    std::vector<std::string> lines{"Convergence: " + ConvergenceVerdict(d)};
+    std::snprintf(text, sizeof text, "positions differ by %.1e of the system's size", d);
+    lines.push_back(text);
+    std::snprintf(text, sizeof text, "over %lld passes, against ",
+                  static_cast<long long>(passes - check.Since()));
+    lines.push_back(text + copy);
+    return lines;
 }

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/mass_list.h"
 
@@ -90,7 +91,7 @@ class ConvergenceCheck {
 // the positions can be trusted; "not measured yet" for NaN.
 std::string ConvergenceVerdict(double difference);
 
-// The window's line of the check with the system at pass `passes`: what the shadow is, over
-// how many passes it has run, the difference and its verdict (or why there is none); empty
+// The window's lines of the check with the system at pass `passes`: the verdict, the
+// difference, over how many passes and against what copy (or why there is no figure); none
 // while the check is off.
-std::string ConvergenceLineText(const ConvergenceCheck& check, int64_t passes);
+std::vector<std::string> ConvergenceLines(const ConvergenceCheck& check, int64_t passes);

@@ -69,20 +69,21 @@ std::string DurationText(const ReadoutUnits& u, double tu, int digits) {
 }
 
 std::string EnergyText(const ReadoutUnits& u, double energy) {
-    if (!std::isfinite(energy))
+    const double joules = u.Joules(energy);
+    if (!std::isfinite(joules))
         return DASH;
-    return Scientific(u.Joules(energy)) + " J";
+    return Scientific(joules) + " J";
 }
 
 std::string SpecificEnergyText(const ReadoutUnits& u, double specific) {
-    if (!std::isfinite(specific))
+    if (!std::isfinite(u.JoulesPerKg(specific)))
         return DASH;
     return Scientific(u.JoulesPerKg(specific)) + " J/kg (" + Scientific(specific) +
            (u.planetary ? " AU\xC2\xB2/d\xC2\xB2)" : " su\xC2\xB2/tu\xC2\xB2)");
 }
 
 std::string GmText(const ReadoutUnits& u, double gm) {
-    if (!std::isfinite(gm))
+    if (!std::isfinite(u.CubicMetresPerSecond2(gm)))
         return DASH;
     return Scientific(gm, 6) +
            (u.planetary ? " AU\xC2\xB3/d\xC2\xB2 = " : " su\xC2\xB3/tu\xC2\xB2 = ") +

@@ -25,8 +25,8 @@ class OrbitPanel : public SceneLayers {
     // in force): O(N), the bodies copied into arrays and the picked body's reference found.
     const std::vector<std::string>& Update(const MassList& list);
     const std::vector<std::string>& Lines() const { return lines; }
-    // The panel of the last Update drawn on `dc` in the font selected there: its place in the
-    // frame (empty when nothing could be measured). The DC's objects and colours are put back.
+    // The panel of the last Update drawn on `dc` in the font selected there, in the scene's top
+    // right corner (DrawTextPanel of view/text_panel.h): its place in the frame.
     RECT Draw(HDC dc) const;
 
     void BehindGlyphs(MassList&, JexMemDC&) override {}

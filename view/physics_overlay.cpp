@@ -8,6 +8,7 @@
 
 #include "core/mass.h"
 #include "core/mass_list.h"
+#include "core/readout_units.h"
 #include "core/system_state.h"
 #include "core/units.h"
 #include "framework/jex_memdc.h"
@@ -78,11 +79,9 @@ int FormatConservationLine(const ConservationReadout& readout, char* text, size_
     if (!text || size == 0)
         return 0;
     const ConservationDrift& d = readout.Drift();
-    char total[24], energy[24], momentum[24], angular[24], merges[24];
-    if (std::isfinite(readout.Now().energy))
-        std::snprintf(total, sizeof total, "%.4e", readout.Now().energy);
-    else
-        std::snprintf(total, sizeof total, "%s", NOT_COMPUTED);
+    char energy[24], momentum[24], angular[24], merges[24];
+    // The energy in joules, whatever the units in force.
+    const std::string total = EnergyText(UnitsInForce(), readout.Now().energy);
     Relative(energy, d.energy);
     Relative(momentum, d.momentum);
     Relative(angular, d.angularMomentum);
@@ -91,7 +90,7 @@ int FormatConservationLine(const ConservationReadout& readout, char* text, size_
     else
         std::snprintf(merges, sizeof merges, "%+.2f %%", d.mergeShare * 100.0);
     const int n = std::snprintf(
-        text, size, "E %s su   dE/E0 %s integration   merges %s (%lld)   dP %s   dL %s", total,
+        text, size, "E %s   dE/E0 %s integration   merges %s (%lld)   dP %s   dL %s", total.c_str(),
         energy, merges, static_cast<long long>(d.merges), momentum, angular);
     if (n < 0) {
         text[0] = '\0';

@@ -129,7 +129,17 @@ TEST_F(PhysicsOverlayTest, ConservationLineShowsTheDriftsAndADashForWhatHasNoVal
     readout.Update(list);
     char line[CONSERVATION_LINE_CHARS];
     FormatConservationLine(readout, line, sizeof line);
-    EXPECT_STREQ(line, "E -5.0000e-01 su   dE/E0 +5.0e-01 integration   merges +0.00 % (0)   "
+    // The energy in joules: in the user's units (m, s, kg), a unit is a joule.
+    ASSERT_TRUE(SelectUnitSystem(UNITS_USER));
+    ApplyDerivedUnits(1.0, 1.0, 1.0);
+    G = 1.0;
+    FormatConservationLine(readout, line, sizeof line);
+    EXPECT_STREQ(line, "E -5.0000e-01 J   dE/E0 +5.0e-01 integration   merges +0.00 % (0)   "
+                       "dP +1.0e+00   dL +1.0e+00");
+    // In planetary units, an Earth mass (AU/day)^2 is 5.976e24 kg (1.496e11 m / 86400 s)^2.
+    ApplyStartupPlanetaryUnits();
+    FormatConservationLine(readout, line, sizeof line);
+    EXPECT_STREQ(line, "E -8.9581e+36 J   dE/E0 +5.0e-01 integration   merges +0.00 % (0)   "
                        "dP +1.0e+00   dL +1.0e+00");
     // No energy at the reference: its drift has no scale.
     G = 0.0;
@@ -145,7 +155,7 @@ TEST_F(PhysicsOverlayTest, ConservationLineShowsTheDriftsAndADashForWhatHasNoVal
     list.head->mass = list.head->next->mass = 1e300;
     readout.Update(list);
     FormatConservationLine(readout, line, sizeof line);
-    EXPECT_EQ(std::string(line).rfind("E \xE2\x80\x94 su   dE/E0 \xE2\x80\x94 integration", 0), 0u)
+    EXPECT_EQ(std::string(line).rfind("E \xE2\x80\x94   dE/E0 \xE2\x80\x94 integration", 0), 0u)
         << line;
     // Cut to the buffer, always terminated.
     char small[12];
