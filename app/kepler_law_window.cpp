@@ -1,6 +1,7 @@
 // The Kepler's law window: the table from the host's list, the bodies' turns, and Close.
 #include "app/kepler_law_window.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -130,7 +131,12 @@ void KeplerLawWindow::Refresh() {
         starId = star ? star->id : 0;
         std::vector<KeplerLawEntry> entries;
         const double t = static_cast<double>(list->passes);
-        for (const KeplerLawRow& row : table.rows) {
+        // The rows in the order the bodies were made (by id), as the data pages list them.
+        std::vector<KeplerLawRow> rows = table.rows;
+        std::sort(rows.begin(), rows.end(), [&](const KeplerLawRow& a, const KeplerLawRow& b) {
+            return arrays.bodies[a.body]->id < arrays.bodies[b.body]->id;
+        });
+        for (const KeplerLawRow& row : rows) {
             const Mass& body = *arrays.bodies[row.body];
             KeplerLawEntry e;
             e.body = BodyLabel(body);
