@@ -103,9 +103,10 @@ class ChartControl : public QChartView {
 
   private:
     // Axes over every point given (a thinned point keeps its place in them), widened to whole
-    // numbers (the y values are powers of ten), the y axis labelled at every whole number, or
-    // at every second or fifth one for a taller range: never at fractions that would round to
-    // uneven steps.
+    // numbers (the y values are powers of ten, or values in a unit the axis names), the y axis
+    // labelled at every whole number, or at every second or fifth one for a taller range, and
+    // so on by 10, 20, 50, ... (at most ten steps): never at fractions that would round to
+    // uneven steps, never so many labels that they crowd out their text.
     void Fit() {
         double x0 = low.x(), x1 = high.x(), y0 = low.y(), y1 = high.y();
         if (!(x0 <= x1))
@@ -117,7 +118,11 @@ class ChartControl : public QChartView {
         y0 = std::floor(y0), y1 = std::ceil(y1);
         if (y1 - y0 < 1)
             y1 = y0 + 1;
-        const double step = y1 - y0 <= 10 ? 1 : (y1 - y0 <= 20 ? 2 : 5);
+        double step = 1;
+        for (double decade = 1; (y1 - y0) / step > 10 && std::isfinite(decade); decade *= 10)
+            for (const double m : {1.0, 2.0, 5.0})
+                if ((y1 - y0) / step > 10)
+                    step = m * decade;
         y0 = std::floor(y0 / step) * step;
         y1 = std::ceil(y1 / step) * step;
         yAxis->setRange(y0, y1);

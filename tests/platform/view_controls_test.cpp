@@ -269,13 +269,15 @@ TEST_F(ViewControls, ChartLabelsItsYAxisAtWholeNumbersInEvenSteps) {
         double first, last; // the axis' range, labelled at both ends
         double step;        // between two labels
     } cases[] = {
-        {-16.0, 0.0, -16.0, 0.0, 2.0}, // the drift of exact zeros up to 1: no -7 or -13 left out
-        {-7.3, -2.1, -8.0, -2.0, 1.0}, // widened to whole numbers
-        {-3.0, -3.0, -3.0, -2.0, 1.0}, // one value: a range of one
-        {-40.0, 0.0, -40.0, 0.0, 5.0}, // a tall range: every fifth
-        {-13.0, 0.5, -14.0, 2.0, 2.0}, // widened to the step
-        {-12.0, -1.0, -12.0, 0.0, 2.0} // an odd end widened to the step
-    };
+        {-16.0, 0.0, -16.0, 0.0, 2.0},  // the drift of exact zeros up to 1: no -7 or -13 left out
+        {-7.3, -2.1, -8.0, -2.0, 1.0},  // widened to whole numbers
+        {-3.0, -3.0, -3.0, -2.0, 1.0},  // one value: a range of one
+        {-40.0, 0.0, -40.0, 0.0, 5.0},  // a tall range: every fifth
+        {-13.0, 0.5, -14.0, 2.0, 2.0},  // widened to the step
+        {-12.0, -1.0, -12.0, 0.0, 2.0}, // an odd end widened to the step
+        // Values in a unit the axis names (the energies): at most ten steps of 10, 20, 50, ...
+        {-80.0, 35.0, -80.0, 40.0, 20.0},
+        {-3000.0, 0.0, -3000.0, 0.0, 500.0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.low << " .. " << c.high);
         ASSERT_TRUE(ChartClear(chart));
