@@ -30,23 +30,26 @@ std::vector<std::string> KeplerLawLines(const ReadoutUnits& u, const KeplerLawTa
         return lines;
     }
     const char* perTime2 = u.planetary ? " AU\xC2\xB3/d\xC2\xB2" : " su\xC2\xB3/tu\xC2\xB2";
+    lines.push_back(std::string("body: a; T from its elements, and measured by its turns; ") +
+                    CUBE_OVER_SQUARE + "; the G\xC2\xB7M of " + star +
+                    " from a and T (the measured T once it has one), and how far it is from "
+                    "G times its mass");
     for (const KeplerLawEntry& e : entries) {
         // The star's G M from a and the measured period once there is one, else from the
         // elements' period (which the elements' own mu gives back to rounding).
         const KeplerLawRow& used = e.timed ? *e.timed : e.elements;
-        std::string line = e.body + ": a " + LengthText(u, e.elements.a) + ", T " +
-                           DurationText(u, e.elements.period) + " (elements)";
+        std::string line =
+            e.body + ": " + LengthText(u, e.elements.a) + "; " + DurationText(u, e.elements.period);
         if (e.timed)
-            line += ", " + DurationText(u, e.timed->period) + " (measured, " +
+            line += ", measured " + DurationText(u, e.timed->period) + " (" +
                     std::to_string(e.turns) + (e.turns == 1 ? " turn)" : " turns)");
         else
             line += ", measured after a turn";
-        line += "; " + std::string(CUBE_OVER_SQUARE) + " " + Scientific(used.a3OverT2, 4) +
-                perTime2 + "; G\xC2\xB7M " + Scientific(used.gm, 6) + perTime2;
+        line += "; " + Scientific(used.a3OverT2, 4) + perTime2 + "; " + Scientific(used.gm, 6) +
+                perTime2;
         if (table.gm != 0.0) {
             char relative[48];
-            std::snprintf(relative, sizeof relative, " (%+.1e of the star's)",
-                          (used.gm - table.gm) / table.gm);
+            std::snprintf(relative, sizeof relative, " (%+.1e)", (used.gm - table.gm) / table.gm);
             line += relative;
         }
         lines.push_back(line);

@@ -1,7 +1,7 @@
-// The lines of the Kepler's law window: the star and its G M, then a line a body that goes
-// round it alone, with a, the period (from its elements, and measured by its turns once it has
-// made one), a^3 / T^2 and the G M of the star that a and the period give, against the star's
-// own.
+// The lines of the Kepler's law window: the star and its G M, a line that says what the
+// columns are, then a line a body that goes round the star alone, with a, the period (from its
+// elements, and measured by its turns once it has made one), a^3 / T^2 and the G M of the star
+// that a and the period give, with its relative difference from the star's own.
 #pragma once
 
 #include <optional>

@@ -154,11 +154,11 @@ DialogTemplateData EnergyPlotTemplate() {
 DialogTemplateData KeplerLawTemplate() {
     DialogTemplateData d;
     d.style = VIEW_WINDOW_STYLE;
-    d.x = 50, d.y = 60, d.cx = 520, d.cy = 160;
+    d.x = 30, d.y = 60, d.cx = 600, d.cy = 160;
     d.caption = "Kepler's law";
     d.controls = {
-        {"LISTBOX", IDC_KEPLER_LIST, "", WS_BORDER | WS_VSCROLL | WS_TABSTOP, 6, 6, 508, 128},
-        Button(IDCANCEL, "Close", 464, 140, 50, 14),
+        {"LISTBOX", IDC_KEPLER_LIST, "", WS_BORDER | WS_VSCROLL | WS_TABSTOP, 6, 6, 588, 128},
+        Button(IDCANCEL, "Close", 544, 140, 50, 14),
     };
     return d;
 }

@@ -172,22 +172,22 @@ TEST_F(Classroom, KeplersLawGivesTheSunsGmFromTheMeasuredPeriods) {
     ASSERT_NE(kepler.Dialog(), nullptr);
     EXPECT_TRUE(IsWindowVisible(kepler.Dialog()));
     const HWND list = GetDlgItem(kepler.Dialog(), IDC_KEPLER_LIST);
-    ASSERT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 6);
+    ASSERT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 7);
     char line[512];
     ListBoxItemText(list, 0, line, sizeof line);
     EXPECT_EQ(std::string(line).rfind("Sun: G\xC2\xB7M = 2.959", 0), 0u) << line;
-    ListBoxItemText(list, 1, line, sizeof line);
+    ListBoxItemText(list, 2, line, sizeof line);
     EXPECT_NE(std::string(line).find("measured after a turn"), std::string::npos) << line;
 
     for (int k = 0; k < 12; ++k)
         Run(366); // a year a tick: every pass is sampled
     kepler.Refresh();
-    const std::regex relative(R"(\(([-+][0-9.]+e[-+][0-9]+) of the star's\))");
+    const std::regex relative(R"(\(([-+][0-9.]+e[-+][0-9]+)\)$)");
     for (int row = 1; row <= 5; ++row) {
-        ListBoxItemText(list, row, line, sizeof line);
+        ListBoxItemText(list, row + 1, line, sizeof line);
         const std::string text = line;
         SCOPED_TRACE(text);
-        EXPECT_EQ(text.rfind("Planet at " + std::to_string(row) + " AU: a ", 0), 0u);
+        EXPECT_EQ(text.rfind("Planet at " + std::to_string(row) + " AU: ", 0), 0u);
         EXPECT_NE(text.find(" turn"), std::string::npos);
         EXPECT_EQ(text.find("measured after a turn"), std::string::npos);
         std::smatch m;

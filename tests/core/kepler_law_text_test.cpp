@@ -40,19 +40,20 @@ TEST_F(KeplerLawText, EachBodyGivesTheStarsGmFromItsOrbit) {
         entries.push_back(e);
     }
     const std::vector<std::string> lines = KeplerLawLines(u, table, "Sun", entries);
-    ASSERT_EQ(lines.size(), 3u);
+    ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], "Sun: G\xC2\xB7M = " + GmText(u, SUN_GM) + " (G times its mass)");
     EXPECT_NE(lines[0].find("AU\xC2\xB3/d\xC2\xB2 = 1.32"), std::string::npos) << lines[0];
-    EXPECT_EQ(lines[1].rfind("Inner: a 1 AU, T 365.", 0), 0u) << lines[1];
-    EXPECT_NE(lines[1].find("(elements), measured after a turn; "), std::string::npos) << lines[1];
-    EXPECT_NE(lines[1].find("; G\xC2\xB7M 2.959122e-04 AU\xC2\xB3/d\xC2\xB2 ("), std::string::npos)
+    EXPECT_EQ(lines[1].rfind("body: a; T from its elements, and measured by its turns; ", 0), 0u)
         << lines[1];
-    // From the measured period: T^2 a part in a million longer, G M two parts in a million less.
-    EXPECT_NE(lines[2].find("(measured, 3 turns)"), std::string::npos) << lines[2];
-    EXPECT_NE(lines[2].find("(-2.0e-06 of the star's)"), std::string::npos) << lines[2];
-    EXPECT_NE(lines[2].find("a\xC2\xB3/T\xC2\xB2 7.4955e-06 AU\xC2\xB3/d\xC2\xB2"),
+    EXPECT_EQ(lines[2].rfind("Inner: 1 AU; 365.", 0), 0u) << lines[2];
+    EXPECT_NE(lines[2].find(" yr, measured after a turn; 7.4955e-06 AU\xC2\xB3/d\xC2\xB2; "
+                            "2.959122e-04 AU\xC2\xB3/d\xC2\xB2 ("),
               std::string::npos)
         << lines[2];
+    // From the measured period: T^2 a part in a million longer, G M two parts in a million less.
+    EXPECT_NE(lines[3].find(", measured 2922.06 d = 8.00016 yr (3 turns); "), std::string::npos)
+        << lines[3];
+    EXPECT_EQ(lines[3].substr(lines[3].size() - 11), " (-2.0e-06)") << lines[3];
 }
 
 TEST_F(KeplerLawText, ItSaysWhenThereIsNothingToRead) {
