@@ -1,0 +1,27 @@
+// The Sun's relativistic term as a force of a Gauss-Radau pass: AddStarRelativity over the
+// coordinate-major arrays the pass hands its forces.
+#pragma once
+
+#include <vector>
+
+#include "core/gauss_radau_force.h"
+
+class StarRelativityForce final : public GaussRadauForce {
+  public:
+    // n bodies with their masses (system units), the index of the star whose field it is
+    // (-1: none, and the force adds nothing), G and c (distance units per pass) as the pass
+    // reads them. Copies what it needs.
+    void Set(int n, const double* masses, long star, double g, double c);
+    void Add(const double* x, const double* v, double* a) override;
+    bool UsesVelocities() const override { return true; }
+
+  private:
+    int n = 0;
+    long star = -1;
+    double g = 0.0;
+    double light = 1.0;
+    std::vector<double> mass;
+    // The bodies' state and the term, body by body (x, y, z of each in turn), as
+    // AddStarRelativity takes them.
+    std::vector<double> pos, vel, acc;
+};
