@@ -52,9 +52,9 @@ template <bool BatchOptions::*Flag> std::string Set(BatchOptions& o, std::string
     return {};
 }
 
-constexpr const char* PRESETS[] = {"cluster", "solar", "j2000"};
-constexpr int PRESET_CODES[] = {PRESET_CLUSTER, PRESET_SOLAR, PRESET_J2000};
-const NameTable PRESET_NAMES{PRESETS, 3};
+constexpr const char* PRESETS[] = {"cluster", "solar", "j2000", "sky"};
+constexpr int PRESET_CODES[] = {PRESET_CLUSTER, PRESET_SOLAR, PRESET_J2000, PRESET_SKY};
+const NameTable PRESET_NAMES{PRESETS, 4};
 
 // The value of --method: every method's file name.
 std::string MethodValues() {
@@ -100,17 +100,31 @@ const std::string METHOD_HELP = MethodHelp();
 
 // The options in the order of the usage line. Later ones extend this table only.
 const BatchOption OPTIONS[] = {
-    {"--preset", "cluster|solar|j2000",
+    {"--preset", "cluster|solar|j2000|sky",
      "The system to build: cluster, the random cluster the program starts with (the "
      "default when no FILE is given); solar, the approximate Solar System a new system of "
      "0 bodies gives; j2000, the Sun and nine bodies at J2000 (2000 January 1.5) from "
-     "their mean orbital elements, in planetary units, one day per pass.",
+     "their mean orbital elements, in planetary units, one day per pass; sky, the Sun, the "
+     "planets, the Moon and Pluto (ids 1 to 11, named) where the JPL ephemeris puts them on "
+     "the --date: its states at the nearest 1 January of the table the program carries, "
+     "moved on to the date with gauss-radau and the Sun's relativistic term, the Sun's "
+     "velocity then the one that makes the momentum zero; planetary units, one day per pass, "
+     "x towards the equinox of J2000 and z to the ecliptic's pole, as j2000.",
      [](BatchOptions& o, std::string_view v) {
          int code = 0;
          std::string why = Named(v, "--preset", PRESET_NAMES, code);
          o.preset = PRESET_CODES[code];
          return why;
      }},
+    {"--date", "YYYY-MM-DD[THH:MM[:SS]]",
+     "With --preset sky: the date in Terrestrial Time, from 1800-01-01 to 2399-12-31 "
+     "(default 2000-01-01T12:00, J2000); the time left out is 00:00.",
+     [](BatchOptions& o, std::string_view v) {
+         std::string why = ParseSkyDate(v, o.date);
+         return why.empty() ? why : "--date: " + why;
+     }},
+    {"--asteroids", nullptr, "With --preset sky: Ceres, Pallas and Vesta too (ids 12 to 14).",
+     Set<&BatchOptions::asteroids>},
     {"--count", "N",
      "Bodies of the cluster, 1 to 100000 (default 336), in planetary units: a star at the "
      "origin, then planets, satellites and debris.",
@@ -245,6 +259,10 @@ std::string CheckCombination(const BatchOptions& o, const std::vector<std::strin
         if (named(option) && !cluster)
             return std::string(option) + " goes with the cluster only";
     }
+    for (const char* option : {"--date", "--asteroids"}) {
+        if (named(option) && o.preset != PRESET_SKY)
+            return std::string(option) + " goes with --preset sky only";
+    }
     if (named("--out-dir") && !named("--every"))
         return "--every and --out-dir go together";
     if (named("--every") && !named("--out-dir") && !Recorded(o))
@@ -347,7 +365,8 @@ std::string BatchManual() {
     m += Paragraph(BatchUsage().substr(7), 7);
     m += "\nDESCRIPTION\n";
     m += Paragraph("Builds a system (the random cluster the program starts with, the approximate "
-                   "Solar System, the Solar System at J2000, or the system saved in FILE), runs it "
+                   "Solar System, the Solar System at J2000, the Solar System on a date from the "
+                   "JPL ephemeris, or the system saved in FILE), runs it "
                    "for a number of passes "
                    "exactly as the program's window would, and writes the final system and, on "
                    "request, snapshots on the way as system files (.gravity), and a video of "
@@ -408,6 +427,7 @@ std::string BatchManual() {
     m += "       gravity-batch a.gravity --passes 500 --every 100 --out-dir snapshots\n";
     m += "       gravity-batch --preset j2000 --method leapfrog --passes 36525 --energy\n";
     m += "       gravity-batch --preset j2000 --passes 3650 --every 5 --video solar.mp4\n";
+    m += "       gravity-batch --preset sky --date 2027-01-03 --asteroids --passes 365\n";
     m += "\nSEE ALSO\n       gravity(1); the system file is described in docs/system-file.md.\n";
     return m;
 }

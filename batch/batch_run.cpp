@@ -14,6 +14,7 @@
 #include "batch/progress_bar.h"
 #include "build/j2000.h"
 #include "build/presets.h"
+#include "build/sky_system.h"
 #include "core/conservation.h"
 #include "core/fast_pass.h"
 #include "core/mass.h"
@@ -59,6 +60,16 @@ int BuildSystem(const BatchOptions& o, MassList& list, RunSettings& run, std::FI
             AddSolarSystem(list);
         else
             AddJ2000System(list);
+        list.tilt = list.turn = 0.0;
+        AddTextLines(list, SOLAR_HINT);
+    } else if (o.preset == PRESET_SKY) {
+        // The menu's Solar System on a date, in the planetary units set above.
+        pageBase = 1;
+        StarCount = 0;
+        if (!AddSkySystem(list, o.date, o.asteroids)) {
+            std::fprintf(messages, "gravity-batch: no sky on %s\n", FormatSkyDate(o.date).c_str());
+            return EXIT_BAD_ARGUMENTS;
+        }
         list.tilt = list.turn = 0.0;
         AddTextLines(list, SOLAR_HINT);
     } else {

@@ -20,6 +20,7 @@
 #include "batch_fixture.h"
 #include "build/j2000.h"
 #include "build/presets.h"
+#include "build/sky_system.h"
 #include "core/conservation.h"
 #include "core/mass_list.h"
 #include "core/merge_log.h"
@@ -136,6 +137,43 @@ TEST_F(BatchTest, J2000IsWhatTheMenuItemBuilds) {
     EXPECT_EQ(d.objects.back().kind, KIND_STAR);
     EXPECT_EQ(d.header.units, UNITS_PLANETARY);
     EXPECT_EQ(d.header.StarCount, 10);
+}
+
+// The sky preset is the sky on its date, named, in planetary units: on J2000 by default, on the
+// date given, with the asteroids when asked for.
+TEST_F(BatchTest, SkyIsTheEphemerisSkyOnTheDate) {
+    struct Case {
+        std::vector<std::string> words;
+        SkyDate date;
+        bool asteroids;
+    };
+    const Case cases[] = {
+        {{}, SKY_DEFAULT_DATE, false},
+        {{"--date", "2027-01-03", "--asteroids"}, {2027, 1, 3, 0, 0, 0}, true},
+        {{"--date", "1800-01-01"}, {1800, 1, 1, 0, 0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(FormatSkyDate(c.date));
+        const std::string path = Path("sky.gravity");
+        std::vector<std::string> words = {"--preset", "sky", "--passes", "0", "--out", path};
+        words.insert(words.end(), c.words.begin(), c.words.end());
+        ASSERT_EQ(Run(words).code, EXIT_DONE);
+        const SystemDescription d = Read(path);
+        const std::vector<SkyState> sky = SkyStatesOn(c.date, c.asteroids);
+        ASSERT_EQ(d.objects.size(), sky.size() + 2); // and the two text lines
+        EXPECT_EQ(d.header.units, UNITS_PLANETARY);
+        EXPECT_EQ(d.header.StarCount, static_cast<int>(sky.size()));
+        EXPECT_EQ(d.header.tilt, 0.0);
+        // The newest first: the last of the sky's bodies leads, the Sun comes last.
+        for (size_t i = 0; i < sky.size(); ++i) {
+            const SystemObject& o = d.objects[d.objects.size() - 1 - i];
+            EXPECT_EQ(o.id, static_cast<int32_t>(i + 1));
+            EXPECT_EQ(o.name, EPHEMERIS_NAMES[i]);
+            EXPECT_EQ(o.x, sky[i].state.x) << o.name;
+            EXPECT_EQ(o.vy, sky[i].state.vy) << o.name;
+            EXPECT_EQ(o.mass, sky[i].mass) << o.name;
+        }
+    }
 }
 
 // The energy error and the Earth-Moon barycentre's offset from its elements, as the
