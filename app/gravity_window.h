@@ -14,6 +14,7 @@
 #include "app/remembered_settings.h"
 #include "app/run_host.h"
 #include "app/simulation.h"
+#include "app/sky_date_dialog.h"
 #include "core/system_description.h"
 #include "core/vectors.h"
 #include "framework/jex_memdc.h"
@@ -174,6 +175,9 @@ class GravityWindow : public Jex_WinObject, private RunHost {
     // CMD_SOLAR_SYSTEM_J2000: stops the motion and replaces the body list with the Solar
     // System at J2000, in planetary units (chosen in the constants dialog too).
     void BuildJ2000System();
+    // CMD_SKY_ON_DATE (build/gravity_window_sky.cpp): asks for the date, then stops the motion
+    // and replaces the body list with the real sky on that date, in planetary units.
+    void BuildSkySystem();
     void BeginBuild();  // building set, an empty new list, the page and StarCount reset
     void FinishBuild(); // the counts, the two text lines, building cleared, a still frame
 
@@ -264,6 +268,7 @@ class GravityWindow : public Jex_WinObject, private RunHost {
 
     ConstantsDialog constantsDialog{*this};
     MassMakerDialog massMakerDialog{*this};
+    SkyDateDialog skyDateDialog; // keeps the last date taken for the next opening
     // The run: ticks in slices, the physics views, system files, rewind, merge log, plot.
     Simulation run{*this, recentFolders, EvTickSlice};
 };

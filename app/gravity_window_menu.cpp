@@ -126,6 +126,9 @@ void GravityWindow::MenuCommand(UINT, WPARAM w, LPARAM) {
     case CMD_SOLAR_SYSTEM_J2000:
         BuildJ2000System();
         break;
+    case CMD_SKY_ON_DATE:
+        BuildSkySystem();
+        break;
     case CMD_ABOUT:
         StopMotion();
         PromoMsg();
@@ -150,6 +153,7 @@ void GravityWindow::MenuCommand(UINT, WPARAM w, LPARAM) {
         break;
     case CMD_CONSERVATION:
     case CMD_TRAILS:
+    case CMD_NAMES:
         ToggleSwitch(LOWORD(w));
         StillRedraw();
         break;

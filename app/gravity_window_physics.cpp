@@ -14,6 +14,8 @@ bool GravityWindow::SwitchOn(int command) const {
         return run.Physics().ConservationShown();
     case CMD_TRAILS:
         return run.Physics().TrailsShown();
+    case CMD_NAMES:
+        return run.Physics().NamesShown();
     default:
         return false;
     }
@@ -29,6 +31,9 @@ void GravityWindow::SetSwitch(int command, bool on) {
         break;
     case CMD_TRAILS:
         run.Physics().SetTrailsShown(on);
+        break;
+    case CMD_NAMES:
+        run.Physics().SetNamesShown(on);
         break;
     default:
         return;
