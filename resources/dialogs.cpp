@@ -155,7 +155,7 @@ DialogTemplateData SkyDateTemplate() {
     d.x = 40, d.y = 40, d.cx = 210, d.cy = 92;
     d.caption = "Solar System on a date";
     d.controls = {
-        Label("&Date and time, Terrestrial Time: YYYY-MM-DD, YYYY-MM-DDTHH:MM", 7, 7, 196, 9),
+        Label("Date and time, Terrestrial Time: YYYY-MM-DD, YYYY-MM-DDTHH:MM", 7, 7, 196, 9),
         Label("or YYYY-MM-DDTHH:MM:SS, from 1800-01-01 to 2399-12-31", 7, 16, 196, 9),
         Edit(IDC_SKY_DATE, "2000-01-01T12:00", 7, 28, 120, 12),
         {"BUTTON", IDC_SKY_ASTEROIDS, "With Ceres, Pallas and &Vesta",

@@ -1,6 +1,10 @@
 // Names beside the glyphs and the data page's title.
 #include "view/body_names.h"
 
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
 #include "core/mass.h"
 #include "core/mass_list.h"
 #include "core/system_state.h"
@@ -32,17 +36,17 @@ class LabelText {
     LabelText(const LabelText&) = delete;
     LabelText& operator=(const LabelText&) = delete;
 
+    // The extent of text in the font, px; 0 x 0 when it cannot be measured.
+    SIZE Extent(const std::string& text) const {
+        SIZE extent{};
+        if (!GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent))
+            return SIZE{};
+        return extent;
+    }
     // Writes text with its top left corner at (x, y), cut at `clip`.
     void Write(int x, int y, const std::string& text, const RECT& clip) const {
         ExtTextOutA(dc, x, y, ETO_CLIPPED, &clip, text.c_str(), static_cast<UINT>(text.size()),
                     nullptr);
-    }
-    // Height of a line of text in the font, px.
-    int Height(const std::string& text) const {
-        SIZE extent{};
-        if (!GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent))
-            return 0;
-        return static_cast<int>(extent.cy);
     }
 
   private:
@@ -51,6 +55,41 @@ class LabelText {
     HGDIOBJ previousFont;
     int mode;
     COLORREF colour;
+};
+
+// The rectangles of the names drawn so far, found by the cells of a coarse grid they cover, so
+// that a name is checked against its neighbours only, however many bodies are named.
+class DrawnNames {
+  public:
+    // True when r overlaps no rectangle taken before; then r is taken too.
+    bool Take(const RECT& r) {
+        for (long cx = Cell(r.left); cx <= Cell(r.right - 1); ++cx)
+            for (long cy = Cell(r.top); cy <= Cell(r.bottom - 1); ++cy) {
+                const auto found = cells.find(Key(cx, cy));
+                if (found == cells.end())
+                    continue;
+                for (size_t k : found->second)
+                    if (Overlap(r, taken[k]))
+                        return false;
+            }
+        for (long cx = Cell(r.left); cx <= Cell(r.right - 1); ++cx)
+            for (long cy = Cell(r.top); cy <= Cell(r.bottom - 1); ++cy)
+                cells[Key(cx, cy)].push_back(taken.size());
+        taken.push_back(r);
+        return true;
+    }
+
+  private:
+    static constexpr long CELL = 64; // px
+    static long Cell(long px) { return px >= 0 ? px / CELL : -((CELL - 1 - px) / CELL); }
+    static long long Key(long cx, long cy) {
+        return (static_cast<long long>(cx) << 32) ^ (cy & 0xffffffffLL);
+    }
+    static bool Overlap(const RECT& a, const RECT& b) {
+        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    }
+    std::vector<RECT> taken;
+    std::unordered_map<long long, std::vector<size_t>> cells;
 };
 
 bool ShownBody(const Mass& m) {
@@ -74,15 +113,31 @@ RECT DataPanelArea() {
 }
 
 void DrawBodyNames(MassList& list, JexMemDC& frame) {
-    const RECT scene = SceneArea();
-    LabelText text(frame.hDC);
+    struct Named {
+        Mass* body;
+        GlyphPlace glyph;
+    };
+    std::vector<Named> named;
     for (Mass* m = list.head; m; m = m->next) {
         if (!ShownBody(*m) || m->name.empty() || TooFarOut(*m))
             continue;
         const GlyphPlace g = PlaceGlyph(*m);
-        if (!g.drawn)
-            continue;
-        text.Write(g.x + g.half + NAME_GAP, g.y - text.Height(m->name) / 2, m->name, scene);
+        if (g.drawn)
+            named.push_back({m, g});
+    }
+    // The heaviest first; of equal masses, the list's order.
+    std::stable_sort(named.begin(), named.end(),
+                     [](const Named& a, const Named& b) { return a.body->mass > b.body->mass; });
+    const RECT scene = SceneArea();
+    LabelText text(frame.hDC);
+    DrawnNames drawn;
+    for (const Named& n : named) {
+        const SIZE extent = text.Extent(n.body->name);
+        const int x = n.glyph.x + n.glyph.half + NAME_GAP;
+        const int y = n.glyph.y - static_cast<int>(extent.cy) / 2;
+        const RECT place{x, y, x + static_cast<LONG>(extent.cx), y + static_cast<LONG>(extent.cy)};
+        if (drawn.Take(place))
+            text.Write(x, y, n.body->name, scene);
     }
 }
 

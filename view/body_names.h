@@ -20,7 +20,9 @@ RECT DataPanelArea();
 // Draws the name of every named body whose glyph this frame draws (in the frame's camera, as
 // PlaceGlyph places it) right of the glyph, centred on it in height, in the label font and the
 // foreground colour on a transparent background, cut at the scene's edges (SceneArea). The
-// DC's font and colours are put back.
+// heavier bodies' names come first, and a name that would overlap one already drawn is left
+// out, so that names never run into one another (the Moon's shows once the view is close
+// enough to tell it from the Earth's). The DC's font and colours are put back.
 void DrawBodyNames(MassList& list, JexMemDC& frame);
 
 // The frame y of the title line of the data page shown (pageBase): a line's spacing below the

@@ -59,6 +59,51 @@ TEST_F(BodyNamesTest, NamesAreDrawnBesideTheirGlyphsWhileTheSwitchIsOn) {
     }
 }
 
+// Names never run into one another: of two that would overlap, the heavier body's is drawn
+// (the Earth's, not the Moon's beside it), whatever the list's order; apart, both are.
+TEST_F(BodyNamesTest, OfTwoNamesThatWouldOverlapTheHeavierBodysIsDrawn) {
+    struct Case {
+        const char* what;
+        double moonX, moonY; // AU; the Earth at (1, 1)
+        bool moonFirst;      // the Moon ahead of the Earth in the list
+        bool both;
+    };
+    const Case cases[] = {
+        {"the Moon by the Earth", 1.0026, 1.0, false, false},
+        {"the same, the Moon first in the list", 1.0026, 1.0, true, false},
+        {"a line's height below", 1.0, 0.8, false, true},
+        {"far apart", -1.0, -1.0, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* earth = MakePlanet(1, 1.0, 1.0, "Earth");
+        earth->mass = 1.0;
+        auto* moon = MakePlanet(2, c.moonX, c.moonY, "Moon");
+        moon->mass = 0.0123;
+        MassList both, earthAlone;
+        if (c.moonFirst) {
+            both.Add(earth);
+            both.Add(moon); // the list's head
+        } else {
+            both.Add(moon);
+            both.Add(earth);
+        }
+        earthAlone.Add(MakePlanet(1, 1.0, 1.0, "Earth"));
+        Frame f, alone;
+        DrawBodyNames(both, f.mem);
+        DrawBodyNames(earthAlone, alone.mem);
+        const GlyphPlace e = PlaceGlyph(*earth), m = PlaceGlyph(*moon);
+        EXPECT_EQ(NamePixels(f, e, 30), NamePixels(alone, e, 30)) << "the Earth's name whole";
+        if (c.both) {
+            EXPECT_GT(NamePixels(f, m, 30), 10) << "the Moon's name too";
+        } else {
+            // Only the Earth's name: the frame is the one the Earth alone gives.
+            EXPECT_EQ(f.Painted(0, 0, FRAME_WIDTH, FRAME_HEIGHT),
+                      alone.Painted(0, 0, FRAME_WIDTH, FRAME_HEIGHT));
+        }
+    }
+}
+
 // The name is the label font's text: the same pixels as the text drawn by hand there.
 TEST_F(BodyNamesTest, ANameIsItsTextInTheLabelFontCentredOnTheGlyph) {
     MassList list;
