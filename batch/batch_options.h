@@ -27,6 +27,7 @@ struct BatchOptions {
     bool asteroids = false;          // the sky preset with Ceres, Pallas and Vesta
     int64_t passes = DEFAULT_PASSES;
     int method = -1;      // METHOD_*; -1: the file's, else Euler
+    double epsilon = 0.0; // Gauss-Radau's step tolerance; 0: the file's, else its default
     int64_t threads = 0;  // threads of the pass; 0: all
     bool literal = false; // the literal pass only
     std::string out;      // final system written here; empty: not written
@@ -41,6 +42,7 @@ struct BatchOptions {
     int height = 720;     // px
     int fps = 30;         // frames a second of the video
     bool help = false;    // --help: the manual, nothing run
+    bool version = false; // --version: the version, nothing run
 };
 
 // Whether the run is recorded (a video or frames): gravity-render, beside gravity-batch, runs it.

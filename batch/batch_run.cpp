@@ -17,6 +17,7 @@
 #include "build/sky_system.h"
 #include "core/conservation.h"
 #include "core/fast_pass.h"
+#include "core/gauss_radau.h"
 #include "core/mass.h"
 #include "core/mass_list.h"
 #include "core/merge_log.h"
@@ -43,6 +44,7 @@ int BuildSystem(const BatchOptions& o, MassList& list, RunSettings& run, std::FI
     run = DefaultSystem(UNITS_PLANETARY).run;
     list.ResetState();
     method = METHOD_EULER;
+    gaussRadauEpsilon = GAUSS_RADAU_EPSILON;
     if (!o.file.empty()) {
         SystemDescription d;
         SystemFileError error;
@@ -78,6 +80,8 @@ int BuildSystem(const BatchOptions& o, MassList& list, RunSettings& run, std::FI
     }
     if (o.method >= 0)
         method = o.method;
+    if (o.epsilon > 0.0)
+        gaussRadauEpsilon = o.epsilon;
     return EXIT_DONE;
 }
 
@@ -327,7 +331,7 @@ int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool te
             // The list stands as before the refused pass: that is the state written.
             bar.Finish();
             std::fprintf(messages, "gravity-batch: %s\n",
-                         OutOfRangeMessage(run.totalSteps + 1, list.refusedBody).c_str());
+                         PassRefusedMessage(run.totalSteps + 1, list).c_str());
             // The frames up to the refused pass are a whole recording of their own.
             if (frames && !frames->Finish(true))
                 return EXIT_RUN_FAILED;

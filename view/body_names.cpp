@@ -109,7 +109,7 @@ RECT SceneArea() {
 
 RECT DataPanelArea() {
     return RECT{static_cast<LONG>(hMargin + 7), 0, static_cast<LONG>(width) - 1,
-                static_cast<LONG>(height)};
+                static_cast<LONG>(DataPanelBottom())};
 }
 
 void DrawBodyNames(MassList& list, JexMemDC& frame) {

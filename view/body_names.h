@@ -14,7 +14,8 @@ inline constexpr int NAME_GAP = 3; // px between a glyph's right edge and its na
 // bottom one (vMargin + 5).
 RECT SceneArea();
 
-// The data panel's area: right of its left border (hMargin + 7), left of its right border.
+// The data panel's area: right of its left border (hMargin + 7), left of its right border,
+// above its bottom (DataPanelBottom).
 RECT DataPanelArea();
 
 // Draws the name of every named body whose glyph this frame draws (in the frame's camera, as

@@ -70,6 +70,7 @@ TEST_F(GravityResources, MenuBarHoldsTheFivePopupsInOrder) {
         "  Relativistic",
         "  Leapfrog",
         "  RK4",
+        "  Gauss-Radau",
         "&Help",
         "  Help with &G [F1]",
         "  &About [Shift+F1]",

@@ -266,6 +266,7 @@ TEST_F(MenuTest, EscapeFromADropDownGivesTheKeyboardBackToTheWindow) {
         EXPECT_EQ(keys, (std::vector<WPARAM>{VK_RETURN, VK_SPACE})) << c.name;
         EXPECT_EQ(CommandWords(), (std::vector<WPARAM>{MAKEWPARAM(755, 1)})) << c.name;
     }
+    EXPECT_TRUE(DestroyAcceleratorTable(accel));
 }
 
 // Escape in a nested drop-down closes only that one: its parent stays open with the keyboard.
