@@ -109,6 +109,7 @@ std::string MethodHelp() {
 }
 
 const std::string METHOD_VALUES = MethodValues();
+
 const std::string METHOD_HELP = MethodHelp();
 
 // The options in the order of the usage line. Later ones extend this table only.
@@ -122,7 +123,9 @@ const BatchOption OPTIONS[] = {
      "the --date: its states at the nearest 1 January of the table the program carries, "
      "moved on to the date with gauss-radau and the Sun's relativistic term, the Sun's "
      "velocity then the one that makes the momentum zero; planetary units, one day per pass, "
-     "x towards the equinox of J2000 and z to the ecliptic's pole, as j2000.",
+     "x towards the equinox of J2000 and z to the ecliptic's pole, as j2000; it runs with "
+     "gauss-radau and the Sun's relativistic term unless --method or --relativity say "
+     "otherwise.",
      [](BatchOptions& o, std::string_view v) {
          int code = 0;
          std::string why = Named(v, "--preset", PRESET_NAMES, code);
@@ -160,6 +163,19 @@ const BatchOption OPTIONS[] = {
      "The step tolerance of gauss-radau, above 0 and at most 0.01 (default: the file's, else "
      "1e-9): the smaller, the shorter its steps and the closer its orbits.",
      [](BatchOptions& o, std::string_view v) { return Tolerance(v, "--epsilon", o.epsilon); }},
+    {"--relativity", "sun|none",
+     "The Sun's relativistic term in the passes (default: the file's; with --preset sky sun, "
+     "else none): sun adds the first post-Newtonian term of the most massive star's field to "
+     "every other body, as rk4 and gauss-radau evaluate at the states inside a pass; with "
+     "another method sun is refused (exit status 2).",
+     [](BatchOptions& o, std::string_view v) {
+         // The file's names of the term (RELATIVITY_NAMES), sun first as the usage shows them.
+         const int code = CodeOfName(RELATIVITY_NAMES, v);
+         if (code < 0)
+             return "--relativity takes sun|none, not '" + std::string(v) + "'";
+         o.relativity = code;
+         return std::string();
+     }},
     {"--threads", "T",
      "Threads of each pass, 1 to 256, the most a pass takes (default: all the machine has, at "
      "most 256).",
@@ -404,7 +420,8 @@ std::string BatchManual() {
                    "goes to standard error when that is a terminal (never with --quiet). At the "
                    "end one line of key=value pairs separated by spaces goes to standard output: "
                    "passes (passes run), bodies (bodies left, absorbed ones not counted), "
-                   "seconds (time of the passes), passes_per_s, method, threads, merges (the "
+                   "seconds (time of the passes), passes_per_s, method, relativity (none or sun), "
+                   "threads, merges (the "
                    "merges of the run, each absorbing a body: the window's count), fast_share "
                    "(share of the passes that ran in the fast form), and the conservation "
                    "readout of the window over the passes run: energy_drift (the change of the "

@@ -28,6 +28,7 @@ struct BatchOptions {
     int64_t passes = DEFAULT_PASSES;
     int method = -1;      // METHOD_*; -1: the file's, else Euler
     double epsilon = 0.0; // Gauss-Radau's step tolerance; 0: the file's, else its default
+    int relativity = -1;  // RELATIVITY_*; -1: the file's or the preset's, else none
     int64_t threads = 0;  // threads of the pass; 0: all
     bool literal = false; // the literal pass only
     std::string out;      // final system written here; empty: not written

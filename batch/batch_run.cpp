@@ -21,6 +21,8 @@
 #include "core/mass.h"
 #include "core/mass_list.h"
 #include "core/merge_log.h"
+#include "core/method_table.h"
+#include "core/relativity.h"
 #include "core/system_file.h"
 #include "core/system_file_schema.h"
 #include "core/system_state.h"
@@ -45,6 +47,7 @@ int BuildSystem(const BatchOptions& o, MassList& list, RunSettings& run, std::FI
     list.ResetState();
     method = METHOD_EULER;
     gaussRadauEpsilon = GAUSS_RADAU_EPSILON;
+    relativity = RELATIVITY_NONE;
     if (!o.file.empty()) {
         SystemDescription d;
         SystemFileError error;
@@ -74,6 +77,9 @@ int BuildSystem(const BatchOptions& o, MassList& list, RunSettings& run, std::FI
         }
         list.tilt = list.turn = 0.0;
         AddTextLines(list, SOLAR_HINT);
+        // The real sky keeps to the ephemeris with a converged method and the Sun's term.
+        method = METHOD_GAUSS_RADAU;
+        relativity = RELATIVITY_SUN;
     } else {
         BuildStartupSystem(list, static_cast<int>(o.count), static_cast<unsigned>(o.seed),
                            CLUSTER_HINT);
@@ -82,6 +88,21 @@ int BuildSystem(const BatchOptions& o, MassList& list, RunSettings& run, std::FI
         method = o.method;
     if (o.epsilon > 0.0)
         gaussRadauEpsilon = o.epsilon;
+    if (o.relativity >= 0)
+        relativity = o.relativity;
+    // The term needs a method that evaluates at intermediate states; the others would leave
+    // it out without a word.
+    if (relativity == RELATIVITY_SUN && !MethodOf(method).takesRelativity) {
+        std::string methods;
+        for (const MethodRow& row : MethodRows())
+            if (row.takesRelativity)
+                methods += std::string(methods.empty() ? "" : " or ") + row.fileName;
+        std::fprintf(messages,
+                     "gravity-batch: the Sun's relativistic term goes with %s, not %s: choose "
+                     "one with --method, or --relativity none\n",
+                     methods.c_str(), MethodOf(method).fileName);
+        return EXIT_BAD_ARGUMENTS;
+    }
     return EXIT_DONE;
 }
 
@@ -378,6 +399,9 @@ int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool te
         {"seconds", Fixed(seconds, 3)},
         {"passes_per_s", Fixed(rate, 1)},
         {"method", NameOfCode(METHOD_NAMES, method) ? NameOfCode(METHOD_NAMES, method) : "euler"},
+        {"relativity", NameOfCode(RELATIVITY_NAMES, relativity)
+                           ? NameOfCode(RELATIVITY_NAMES, relativity)
+                           : "none"},
         {"threads", std::to_string(list.fastPath ? FastPassThreads() : 1)},
         // Every merge absorbs one body that was in play: the merges of the log since the
         // start, as the window's readout counts them.

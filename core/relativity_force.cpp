@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/mass.h"
 #include "core/relativity.h"
 
 void StarRelativityForce::Set(int bodies, const double* masses, long starIndex, double G,
@@ -31,4 +32,26 @@ void StarRelativityForce::Add(const double* x, const double* v, double* a) {
     for (int c = 0; c < 3; ++c)
         for (int i = 0; i < n; ++i)
             a[c * n + i] += acc[3 * i + c];
+}
+
+void SunRelativityListForce::Prepare(const Mass* const* bodies, int n, double g) {
+    kinds.resize(static_cast<size_t>(n > 0 ? n : 0));
+    masses.resize(kinds.size());
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        kinds[i] = bodies[i]->kind;
+        masses[i] = bodies[i]->mass;
+    }
+    term.Set(n, masses.data(), MostMassiveStar(kinds.data(), masses.data(), kinds.size()), g,
+             LightSpeedInUnits());
+}
+
+void SunRelativityListForce::Add(const double* x, const double* v, double* a) {
+    term.Add(x, v, a);
+    if (then)
+        then->Add(x, then->UsesVelocities() ? v : nullptr, a);
+}
+
+void SunRelativityListForce::StepStarts() {
+    if (then)
+        then->StepStarts();
 }

@@ -1,5 +1,6 @@
 // The Sun's relativistic term as a force of a Gauss-Radau pass: AddStarRelativity over the
-// coordinate-major arrays the pass hands its forces.
+// coordinate-major arrays the pass hands its forces, on arrays of its own or on the bodies
+// of a list's pass.
 #pragma once
 
 #include <vector>
@@ -24,4 +25,22 @@ class StarRelativityForce final : public GaussRadauForce {
     // The bodies' state and the term, body by body (x, y, z of each in turn), as
     // AddStarRelativity takes them.
     std::vector<double> pos, vel, acc;
+};
+
+// The term in a list's Gauss-Radau passes (relativity RELATIVITY_SUN): the star is the most
+// massive star of the bodies it is shown (MostMassiveStar's rule), c the speed of light in the
+// units in force (LightSpeedInUnits), one time unit a pass; then, when given, another force
+// of the list's (MassList::gaussRadauExtra), which its caller prepares itself.
+class SunRelativityListForce final : public GaussRadauListForce {
+  public:
+    void Prepare(const Mass* const* bodies, int n, double g) override;
+    void Add(const double* x, const double* v, double* a) override;
+    bool UsesVelocities() const override { return true; }
+    void StepStarts() override;
+    GaussRadauForce* then = nullptr; // added after the term; null: nothing
+
+  private:
+    StarRelativityForce term;
+    std::vector<int> kinds;
+    std::vector<double> masses;
 };

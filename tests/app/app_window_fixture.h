@@ -11,6 +11,7 @@
 
 #include "app/gravity_window.h"
 #include "core/mass_list.h"
+#include "core/relativity.h"
 #include "core/system_state.h"
 #include "core/units.h"
 #include "platform/testing.h"
@@ -66,6 +67,7 @@ inline void RunCommand(GravityWindow& w, int command) {
 inline void ResetProcessState() {
     ResetUnitsToLoadValues();
     method = 0;
+    relativity = RELATIVITY_NONE;
     StarCount = 0;
     pageBase = 1;
 }

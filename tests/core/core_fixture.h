@@ -9,6 +9,7 @@
 #include "core/kinds.h"
 #include "core/mass_list.h"
 #include "core/mass_view.h"
+#include "core/relativity.h"
 #include "core/units.h"
 
 class CoreTest : public ::testing::Test {
@@ -18,6 +19,7 @@ class CoreTest : public ::testing::Test {
     static void Restore() {
         ResetUnitsToLoadValues();
         method = METHOD_EULER;
+        relativity = RELATIVITY_NONE;
         ClearMassView();
     }
 };
