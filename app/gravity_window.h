@@ -175,8 +175,11 @@ class GravityWindow : public Jex_WinObject, private RunHost {
     SelectMethod(int newMethod);   // CMD_EULER .. CMD_RELATIVISTIC, CMD_LEAPFROG .. CMD_GAUSS_RADAU
     void SelectLayout(int layout); // CMD_HIRES, CMD_LOWRES: the rule, then a still redraw
     // The check marks of the dvOpt item of the method in force and of the View layout in
-    // force (none while another rule laid the area out).
+    // force (none while another rule laid the area out), and the relativistic term's item:
+    // checked while on, grayed while the method cannot add it.
     void ShowChoicesInMenu();
+    // CMD_RELATIVITY: the Sun's relativistic term on or off, while the method takes it.
+    void ToggleRelativity();
 
     // ---- New systems (build/gravity_window_new_system.cpp) ------------------------------
     // CMD_SOLAR_SYSTEM_J2000: stops the motion and replaces the body list with the Solar

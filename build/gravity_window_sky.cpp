@@ -2,6 +2,7 @@
 #include "app/gravity_window.h"
 #include "build/sky_system.h"
 #include "core/mass_list.h"
+#include "core/relativity.h"
 #include "core/units.h"
 
 void GravityWindow::BuildSkySystem() {
@@ -25,5 +26,8 @@ void GravityWindow::BuildSkySystem() {
     }
     massList->tilt = 0.0;
     massList->turn = 0.0;
+    // The real sky keeps to the ephemeris with a converged method and the Sun's term.
+    relativity = RELATIVITY_SUN;
     FinishBuild();
+    SelectMethod(METHOD_GAUSS_RADAU);
 }

@@ -35,7 +35,8 @@ void RegisterGravityMenus() {
                  {M::Item("Euler", CMD_EULER), M::Item("Heun", CMD_HEUN),
                   M::Item("Runge-Kutta", CMD_RUNGE_KUTTA),
                   M::Item("Relativistic", CMD_RELATIVISTIC), M::Item("Leapfrog", CMD_LEAPFROG),
-                  M::Item("RK4", CMD_RK4), M::Item("Gauss-Radau", CMD_GAUSS_RADAU)}),
+                  M::Item("RK4", CMD_RK4), M::Item("Gauss-Radau", CMD_GAUSS_RADAU), M::Separator(),
+                  M::Item(RELATIVITY_ITEM, CMD_RELATIVITY)}),
         M::Popup("&Help", {M::Item("Help with &G\bF1", CMD_GRAVITATIONAL),
                            M::Item("&About\bShift+F1", CMD_ABOUT)}),
     };

@@ -84,6 +84,10 @@ inline constexpr int CMD_NAMES = 580;
 // File > Build New System > "Solar System on a date...": the date dialog (template 132), then
 // the Sun, the planets, the Moon and Pluto where the JPL ephemeris puts them on that date.
 inline constexpr int CMD_SKY_ON_DATE = 581;
+// dvOpt > "Sun's relativistic term", below the methods: the term on and off (checked while on),
+// grayed while the method in force does not evaluate inside a pass.
+inline constexpr int CMD_RELATIVITY = 582;
+inline constexpr char RELATIVITY_ITEM[] = "Sun's relativistic term";
 
 // System files and rewind (File menu, after the design's items; accelerators in table 101).
 inline constexpr int CMD_OPEN_SYSTEM = 500; // Ctrl+O: a system file in place of the system

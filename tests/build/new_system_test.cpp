@@ -12,6 +12,7 @@
 #include "core/kinds.h"
 #include "core/mass.h"
 #include "core/mass_list.h"
+#include "core/relativity.h"
 #include "core/system_state.h"
 #include "core/units.h"
 #include "platform/testing.h"
@@ -291,6 +292,11 @@ TEST_F(NewSystemTest, SkyOnADateRefusesBadDatesInItsDialogAndBuildsOnAGoodOne) {
     EXPECT_EQ(sysUnits, UNITS_PLANETARY);
     EXPECT_EQ(G, GP[0]);
     EXPECT_EQ(IsDlgButtonChecked(window->hConstDlg, IDC_CONST_PLANETARY), BST_CHECKED);
+    // It runs with Gauss-Radau and the Sun's relativistic term, as the menu shows.
+    EXPECT_EQ(method, METHOD_GAUSS_RADAU);
+    EXPECT_EQ(relativity, RELATIVITY_SUN);
+    EXPECT_EQ(TestMenuItemChecked(window->hWnd, CMD_GAUSS_RADAU), 1);
+    EXPECT_EQ(TestMenuItemChecked(window->hWnd, CMD_RELATIVITY), 1);
     EXPECT_EQ(window->massCount, 14);
     EXPECT_EQ(window->massList->count, 16); // and the two text lines
     const std::vector<SkyState> sky = SkyStatesOn({2027, 1, 3, 0, 0, 0}, true);

@@ -71,6 +71,8 @@ TEST_F(GravityResources, MenuBarHoldsTheFivePopupsInOrder) {
         "  Leapfrog",
         "  RK4",
         "  Gauss-Radau",
+        "  ---",
+        "  Sun's relativistic term",
         "&Help",
         "  Help with &G [F1]",
         "  &About [Shift+F1]",
