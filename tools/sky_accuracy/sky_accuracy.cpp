@@ -1,15 +1,19 @@
 // sky_accuracy: how closely the real sky preset keeps to the JPL ephemeris: the distance of
 // each body's barycentric position from the ephemeris' (through the Swiss Ephemeris) at
 // table epochs, on dates between them, and after runs of some years from J2000.
-//   sky_accuracy [--runs-only] [YEARS...]    default: 1 10 100
-//   sky_accuracy --middles                   the middle of every year of the table's span
-// Each run starts from the preset on 2000-01-01T12:00 TT, once with its defaults and once with
-// the asteroids; --runs-only leaves out the dates. Targets: at a table epoch every body within
+//   sky_accuracy [--runs-only] [--method M] [YEARS...]    default: 1 10 100
+//   sky_accuracy --middles              the middle of every year of the table's span
+// Each run starts from the preset on 2000-01-01T12:00 TT, once with its bodies and once with
+// the asteroids, and runs through the program's own passes (one day each, as gravity-batch
+// --preset sky runs them) with gauss-radau, or the method M that takes the Sun's relativistic
+// term, and the term; --runs-only leaves out the dates. Targets: at a table epoch every body within
 // 1e-9 AU; on any other date within 1e-6 AU; after 1, 10 and 100 years (and any span up to
 // it) every body from Mercury to Pluto within 2e-6, 3e-5 and 2.5e-4 AU. --middles builds the
 // preset in the middle of every year from 1800 to 2399, the dates farthest from an epoch, and
 // prints each century's largest error of each body. Exit status 0 when every target is met,
 // 1 otherwise, 2 on bad arguments, 77 when the ephemeris files are not installed.
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +23,12 @@
 #include "build/ephemeris.h"
 #include "build/sky_date.h"
 #include "build/sky_system.h"
+#include "core/mass_list.h"
+#include "core/method_table.h"
+#include "core/relativity.h"
+#include "core/system_file_schema.h"
+#include "core/system_state.h"
+#include "core/units.h"
 #include "tools/ephemeris/swiss_states.h"
 
 namespace {
@@ -126,27 +136,62 @@ double DaysBetween(const SkyDate& a, const SkyDate& b) {
     return DaysSinceNewYear(b, a.year) - DaysSinceNewYear(a, a.year);
 }
 
-// The preset from J2000 run for each span of years; one line a body, one column a span.
-int CheckRuns(const std::vector<int>& years, bool asteroids, int& status) {
-    std::vector<SkyState> sky = SkyStatesOn(SKY_DEFAULT_DATE, asteroids);
+// The bodies of list as the sky's states: body id - 1 of the table, its position and
+// velocity (the masses are not compared).
+std::vector<SkyState> StatesOf(const MassList& list) {
+    std::vector<SkyState> sky;
+    for (const Mass* m = list.head; m; m = m->next)
+        if (!m->IsTextLine() && !m->condemned && m->id >= 1 && m->id <= EPHEMERIS_BODIES)
+            sky.push_back(SkyState{
+                m->id - 1, m->mass,
+                EphemerisState{m->pos.fx, m->pos.fy, m->pos.fz, m->vel.fx, m->vel.fy, m->vel.fz}});
+    std::sort(sky.begin(), sky.end(),
+              [](const SkyState& a, const SkyState& b) { return a.body < b.body; });
+    return sky;
+}
+
+// The preset from J2000 run for each span of years through the program's own passes (one day
+// each, as gravity-batch --preset sky runs them) with runMethod and the Sun's relativistic
+// term; one line a body, one column a span.
+int CheckRuns(const std::vector<int>& years, bool asteroids, int runMethod, int& status) {
+    ResetUnitsToLoadValues();
+    ApplyStartupPlanetaryUnits();
+    method = runMethod;
+    relativity = RELATIVITY_SUN;
+    MassList list;
+    StarCount = 0;
+    if (!AddSkySystem(list, SKY_DEFAULT_DATE, asteroids))
+        return 1;
+    std::vector<SkyState> sky;
     std::vector<std::vector<double>> columns;
     SkyDate at = SKY_DEFAULT_DATE;
+    const auto start = std::chrono::steady_clock::now();
     for (int y : years) {
         SkyDate next = SKY_DEFAULT_DATE;
         next.year += y;
-        if (!AdvanceSky(sky, DaysBetween(at, next))) {
-            std::fprintf(stderr, "sky_accuracy: a pass failed on the way to %s\n",
-                         FormatSkyDate(next).c_str());
-            return 1;
+        // Whole days: the dates are all at 12:00.
+        const long passes = std::lround(DaysBetween(at, next));
+        for (long k = 0; k < passes; ++k) {
+            list.UpdateAll();
+            if (list.passRefused) {
+                std::fprintf(stderr, "sky_accuracy: a pass was refused on the way to %s\n",
+                             FormatSkyDate(next).c_str());
+                return 1;
+            }
         }
         at = next;
+        sky = StatesOf(list);
         std::vector<double> errors;
         if (!Errors(at, sky, errors, status))
             return 1;
         columns.push_back(errors);
     }
-    std::printf("\nFrom 2000-01-01T12:00 TT, %s (AU):\n",
-                asteroids ? "with the asteroids" : "the preset's defaults");
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("\nFrom 2000-01-01T12:00 TT, %s, %s and the Sun's relativistic term, %lld "
+                "passes in %.2f s (AU):\n",
+                asteroids ? "with the asteroids" : "the preset's bodies",
+                MethodOf(runMethod).fileName, static_cast<long long>(list.passes), seconds);
     std::printf("  %-8s", "after");
     for (int y : years)
         std::printf(" %8d y", y);
@@ -213,7 +258,16 @@ int CheckMiddles(int& status) {
 int main(int argc, char** argv) {
     std::vector<int> years;
     bool runsOnly = false, middles = false;
+    int runMethod = METHOD_GAUSS_RADAU;
     for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--method" && i + 1 < argc && !middles && years.empty()) {
+            runMethod = CodeOfName(METHOD_NAMES, argv[++i]);
+            if (runMethod >= 0 && MethodOf(runMethod).takesRelativity)
+                continue;
+            std::fprintf(stderr, "sky_accuracy: --method takes a method that adds the Sun's "
+                                 "relativistic term: rk4 or gauss-radau\n");
+            return 2;
+        }
         if (std::string(argv[i]) == "--runs-only" && !runsOnly && !middles && years.empty()) {
             runsOnly = true;
             continue;
@@ -226,8 +280,8 @@ int main(int argc, char** argv) {
         const long y = std::strtol(argv[i], &end, 10);
         const int last = years.empty() ? 0 : years.back();
         if (!*argv[i] || *end || y <= last || y > 399) {
-            std::fprintf(stderr, "usage: sky_accuracy [--runs-only] [YEARS...] (whole years, "
-                                 "rising, at most 399: the runs end by 2399)\n"
+            std::fprintf(stderr, "usage: sky_accuracy [--runs-only] [--method M] [YEARS...] "
+                                 "(whole years, rising, at most 399: the runs end by 2399)\n"
                                  "       sky_accuracy --middles\n");
             return 2;
         }
@@ -244,7 +298,7 @@ int main(int argc, char** argv) {
         failures += CheckDates(status);
     if (!middles && status != SWISS_NO_FILES)
         for (bool asteroids : {false, true})
-            failures += CheckRuns(years, asteroids, status);
+            failures += CheckRuns(years, asteroids, runMethod, status);
     CloseSwissEphemeris();
     if (status == SWISS_NO_FILES)
         return SWISS_NO_FILES;
