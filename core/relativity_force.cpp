@@ -1,8 +1,6 @@
 // The relativistic term handed to a Gauss-Radau pass.
 #include "core/relativity_force.h"
 
-#include <algorithm>
-
 #include "core/mass.h"
 #include "core/relativity.h"
 
@@ -10,28 +8,23 @@ void StarRelativityForce::Set(int bodies, const double* masses, long starIndex, 
                               double c) {
     n = bodies > 0 ? bodies : 0;
     star = starIndex < n ? starIndex : -1;
-    g = G;
+    gm = star >= 0 ? G * masses[star] : 0.0;
     light = c;
-    mass.assign(masses, masses + n);
-    pos.resize(3 * static_cast<size_t>(n));
-    vel.resize(3 * static_cast<size_t>(n));
-    acc.resize(3 * static_cast<size_t>(n));
 }
 
 void StarRelativityForce::Add(const double* x, const double* v, double* a) {
     if (star < 0 || !v)
         return;
-    for (int c = 0; c < 3; ++c)
-        for (int i = 0; i < n; ++i) {
-            pos[3 * i + c] = x[c * n + i];
-            vel[3 * i + c] = v[c * n + i];
-        }
-    std::fill(acc.begin(), acc.end(), 0.0);
-    AddStarRelativity(pos.data(), vel.data(), mass.data(), static_cast<size_t>(n),
-                      static_cast<size_t>(star), g, light, acc.data());
-    for (int c = 0; c < 3; ++c)
-        for (int i = 0; i < n; ++i)
-            a[c * n + i] += acc[3 * i + c];
+    // The arrays' rows: x, y, z of every body in turn (x[c * n + i]).
+    const size_t rows = static_cast<size_t>(n), s = static_cast<size_t>(star);
+    const double *y = x + rows, *z = y + rows, *vy = v + rows, *vz = vy + rows;
+    double *ay = a + rows, *az = ay + rows;
+    for (size_t i = 0; i < rows; ++i) {
+        if (i == s)
+            continue;
+        AddStarTerm(x[i] - x[s], y[i] - y[s], z[i] - z[s], v[i] - v[s], vy[i] - vy[s],
+                    vz[i] - vz[s], gm, light, a[i], ay[i], az[i]);
+    }
 }
 
 void SunRelativityListForce::Prepare(const Mass* const* bodies, int n, double g) {

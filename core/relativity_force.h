@@ -1,6 +1,6 @@
-// The Sun's relativistic term as a force of a Gauss-Radau pass: AddStarRelativity over the
-// coordinate-major arrays the pass hands its forces, on arrays of its own or on the bodies
-// of a list's pass.
+// The Sun's relativistic term as a force of a Gauss-Radau pass: the term of AddStarRelativity,
+// with its arithmetic (AddStarTerm), over the coordinate-major arrays the pass hands its
+// forces, on arrays of its own or on the bodies of a list's pass.
 #pragma once
 
 #include <vector>
@@ -19,12 +19,8 @@ class StarRelativityForce final : public GaussRadauForce {
   private:
     int n = 0;
     long star = -1;
-    double g = 0.0;
-    double light = 1.0;
-    std::vector<double> mass;
-    // The bodies' state and the term, body by body (x, y, z of each in turn), as
-    // AddStarRelativity takes them.
-    std::vector<double> pos, vel, acc;
+    double gm = 0.0;    // G times the star's mass, as AddStarRelativity takes it
+    double light = 1.0; // c
 };
 
 // The term in a list's Gauss-Radau passes (relativity RELATIVITY_SUN): the star is the most

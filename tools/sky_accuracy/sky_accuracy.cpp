@@ -165,12 +165,13 @@ int CheckRuns(const std::vector<int>& years, bool asteroids, int runMethod, int&
     std::vector<SkyState> sky;
     std::vector<std::vector<double>> columns;
     SkyDate at = SKY_DEFAULT_DATE;
-    const auto start = std::chrono::steady_clock::now();
+    double seconds = 0.0; // of the passes alone, not of the ephemeris' states
     for (int y : years) {
         SkyDate next = SKY_DEFAULT_DATE;
         next.year += y;
         // Whole days: the dates are all at 12:00.
         const long passes = std::lround(DaysBetween(at, next));
+        const auto start = std::chrono::steady_clock::now();
         for (long k = 0; k < passes; ++k) {
             list.UpdateAll();
             if (list.passRefused) {
@@ -179,6 +180,7 @@ int CheckRuns(const std::vector<int>& years, bool asteroids, int runMethod, int&
                 return 1;
             }
         }
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         at = next;
         sky = StatesOf(list);
         std::vector<double> errors;
@@ -186,8 +188,6 @@ int CheckRuns(const std::vector<int>& years, bool asteroids, int runMethod, int&
             return 1;
         columns.push_back(errors);
     }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("\nFrom 2000-01-01T12:00 TT, %s, %s and the Sun's relativistic term, %lld "
                 "passes in %.2f s (AU):\n",
                 asteroids ? "with the asteroids" : "the preset's bodies",
