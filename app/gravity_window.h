@@ -348,5 +348,9 @@ extern SettingsFile* programSettings;
 // app/system_files.h), set by the entry point; empty (tests, tools): no system is kept.
 extern std::string programLeftSystem;
 
+// Puts the values above back to their values at load: the pointers and handles null, the
+// kept system's file empty. Only between windows: the objects they name are not released.
+void ResetAppToLoadValues();
+
 // Process entry: builds the window, runs it; 0 after a normal close, -1 on failure.
 int WinMain(HINSTANCE instance, HINSTANCE prevInstance, LPSTR cmdLine, int showCmd);

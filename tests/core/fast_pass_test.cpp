@@ -19,6 +19,7 @@
 #include "build/presets.h"
 #include "core/fast_pass.h"
 #include "core/gauss_radau_pass.h"
+#include "core/relativity.h"
 #include "core/simd_width.h"
 #include "core/staged_kernels.h"
 #include "core_fixture.h"
