@@ -14,6 +14,7 @@
 #include "app/remembered_settings.h"
 #include "app/run_host.h"
 #include "app/simulation.h"
+#include "app/sky_date_dialog.h"
 #include "core/system_description.h"
 #include "core/vectors.h"
 #include "framework/jex_memdc.h"
@@ -175,8 +176,11 @@ class GravityWindow : public Jex_WinObject, private RunHost {
     SelectMethod(int newMethod);   // CMD_EULER .. CMD_RELATIVISTIC, CMD_LEAPFROG .. CMD_GAUSS_RADAU
     void SelectLayout(int layout); // CMD_HIRES, CMD_LOWRES: the rule, then a still redraw
     // The check marks of the dvOpt item of the method in force and of the View layout in
-    // force (none while another rule laid the area out).
+    // force (none while another rule laid the area out), and the relativistic term's item:
+    // checked while on, grayed while the method cannot add it.
     void ShowChoicesInMenu();
+    // CMD_RELATIVITY: the Sun's relativistic term on or off, while the method takes it.
+    void ToggleRelativity();
 
     // ---- New systems (build/gravity_window_new_system.cpp) ------------------------------
     // CMD_SOLAR_SYSTEM_J2000: stops the motion and replaces the body list with the Solar
@@ -186,6 +190,9 @@ class GravityWindow : public Jex_WinObject, private RunHost {
     // system, in its units (chosen in the constants dialog too), with its method and camera,
     // following its body when it names one.
     void BuildClassicSystem(const ClassicSystem& system);
+    // CMD_SKY_ON_DATE (build/gravity_window_sky.cpp): asks for the date, then stops the motion
+    // and replaces the body list with the real sky on that date, in planetary units.
+    void BuildSkySystem();
     void BeginBuild();  // building set, an empty new list, the page and StarCount reset
     void FinishBuild(); // the counts, the two text lines, building cleared, a still frame
 
@@ -314,6 +321,7 @@ class GravityWindow : public Jex_WinObject, private RunHost {
 
     ConstantsDialog constantsDialog{*this};
     MassMakerDialog massMakerDialog{*this};
+    SkyDateDialog skyDateDialog; // keeps the last date taken for the next opening
     // The run: ticks in slices, the physics views, system files, rewind, merge log, plot.
     Simulation run{*this, recentFolders, EvTickSlice};
 };

@@ -10,6 +10,7 @@
 #include "core/mass_list.h"
 #include "core/method_table.h"
 #include "core/program_version.h"
+#include "core/relativity.h"
 #include "core/units.h"
 #include "view/geometry.h"
 
@@ -135,6 +136,12 @@ void GravityWindow::MenuCommand(UINT, WPARAM w, LPARAM) {
     case CMD_SOLAR_SYSTEM_J2000:
         BuildJ2000System();
         break;
+    case CMD_SKY_ON_DATE:
+        BuildSkySystem();
+        break;
+    case CMD_RELATIVITY:
+        ToggleRelativity();
+        break;
     case CMD_ABOUT:
         StopMotion();
         PromoMsg();
@@ -161,6 +168,7 @@ void GravityWindow::MenuCommand(UINT, WPARAM w, LPARAM) {
     case CMD_TRAILS:
     case CMD_ORBIT_PANEL:
     case CMD_CHECK_CONVERGENCE:
+    case CMD_NAMES:
         ToggleSwitch(LOWORD(w));
         StillRedraw();
         break;
@@ -250,6 +258,20 @@ void GravityWindow::ShowChoicesInMenu() {
     for (const auto& item : layouts)
         CheckMenuItem(menu, item.command,
                       MF_BYCOMMAND | (item.layout == layoutInForce ? MF_CHECKED : MF_UNCHECKED));
+    // The relativistic term: grayed with a method that cannot add it, whose passes then leave
+    // it out; its check mark shows the choice either way.
+    const UINT grayed = MethodOf(method).takesRelativity ? 0u : static_cast<UINT>(MF_GRAYED);
+    ModifyMenuA(menu, CMD_RELATIVITY, MF_BYCOMMAND | MF_STRING | grayed, CMD_RELATIVITY,
+                RELATIVITY_ITEM);
+    CheckMenuItem(menu, CMD_RELATIVITY,
+                  MF_BYCOMMAND | (relativity == RELATIVITY_SUN ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void GravityWindow::ToggleRelativity() {
+    if (!MethodOf(method).takesRelativity)
+        return; // the item is grayed: no pass of this method would add the term
+    relativity = relativity == RELATIVITY_SUN ? RELATIVITY_NONE : RELATIVITY_SUN;
+    ShowChoicesInMenu();
 }
 
 void GravityWindow::MenuItemCA() {

@@ -15,6 +15,8 @@ bool GravityWindow::SwitchOn(int command) const {
         return run.ClassroomViews().Orbit().Shown();
     case CMD_CHECK_CONVERGENCE:
         return run.ClassroomViews().ConvergenceChecked();
+    case CMD_NAMES:
+        return run.Physics().NamesShown();
     default:
         return false;
     }
@@ -40,6 +42,9 @@ void GravityWindow::SetSwitch(int command, bool on) {
             MessageBoxA(hWnd, "Unable to start the convergence check: no memory for its copy.",
                         className, MB_ICONWARNING);
         }
+        break;
+    case CMD_NAMES:
+        run.Physics().SetNamesShown(on);
         break;
     default:
         return;

@@ -67,9 +67,9 @@ template <bool BatchOptions::*Flag> std::string Set(BatchOptions& o, std::string
     return {};
 }
 
-constexpr const char* PRESETS[] = {"cluster", "solar", "j2000"};
-constexpr int PRESET_CODES[] = {PRESET_CLUSTER, PRESET_SOLAR, PRESET_J2000};
-const NameTable PRESET_NAMES{PRESETS, 3};
+constexpr const char* PRESETS[] = {"cluster", "solar", "j2000", "sky"};
+constexpr int PRESET_CODES[] = {PRESET_CLUSTER, PRESET_SOLAR, PRESET_J2000, PRESET_SKY};
+const NameTable PRESET_NAMES{PRESETS, 4};
 
 // The value of --preset: the presets above, then the classic systems by their names.
 std::string PresetValues() {
@@ -140,14 +140,28 @@ const std::string PRESET_HELP =
     "The system to build, by NAME: cluster, the random cluster the program starts with (the "
     "default when no FILE is given); solar, the approximate Solar System a new system of 0 "
     "bodies gives; j2000, the Sun and nine bodies at J2000 (2000 January 1.5) from their mean "
-    "orbital elements, in planetary units, one day per pass; or a classic system of known "
-    "behaviour, " +
+    "orbital elements, in planetary units, one day per pass; sky, the Sun, the planets, the Moon "
+    "and Pluto (ids 1 to 11, named) where the JPL ephemeris puts them on the --date: its states "
+    "at the nearest 1 January of the table the program carries, moved on to the date with "
+    "gauss-radau and the Sun's relativistic term, the Sun's velocity then the one that makes the "
+    "momentum zero; planetary units, one day per pass, x towards the equinox of J2000 and z to "
+    "the ecliptic's pole, as j2000; it runs with gauss-radau and the Sun's relativistic term "
+    "unless --method or --relativity say otherwise; or a classic system of known behaviour, " +
     ClassicSystemNames() +
     ", each in its units with its method and camera (docs/presets.md says what each shows).";
 
 // The options in the order of the usage line. Later ones extend this table only.
 const BatchOption OPTIONS[] = {
     {"--preset", "NAME", PRESET_HELP.c_str(), ChoosePreset},
+    {"--date", "YYYY-MM-DD[THH:MM[:SS]]",
+     "With --preset sky: the date in Terrestrial Time, from 1800-01-01 to 2399-12-31 "
+     "(default 2000-01-01T12:00, J2000); the time left out is 00:00.",
+     [](BatchOptions& o, std::string_view v) {
+         std::string why = ParseSkyDate(v, o.date);
+         return why.empty() ? why : "--date: " + why;
+     }},
+    {"--asteroids", nullptr, "With --preset sky: Ceres, Pallas and Vesta too (ids 12 to 14).",
+     Set<&BatchOptions::asteroids>},
     {"--count", "N",
      "Bodies of the cluster, 1 to 100000 (default 336), in planetary units: a star at the "
      "origin, then planets, satellites and debris.",
@@ -170,6 +184,19 @@ const BatchOption OPTIONS[] = {
      "The step tolerance of gauss-radau, above 0 and at most 0.01 (default: the file's, else "
      "1e-9): the smaller, the shorter its steps and the closer its orbits.",
      [](BatchOptions& o, std::string_view v) { return Tolerance(v, "--epsilon", o.epsilon); }},
+    {"--relativity", "sun|none",
+     "The Sun's relativistic term in the passes (default: the file's; with --preset sky sun, "
+     "else none): sun adds the first post-Newtonian term of the most massive star's field to "
+     "every other body, as rk4 and gauss-radau evaluate at the states inside a pass; with "
+     "another method sun is refused (exit status 2).",
+     [](BatchOptions& o, std::string_view v) {
+         // The file's names of the term (RELATIVITY_NAMES), sun first as the usage shows them.
+         const int code = CodeOfName(RELATIVITY_NAMES, v);
+         if (code < 0)
+             return "--relativity takes sun|none, not '" + std::string(v) + "'";
+         o.relativity = code;
+         return std::string();
+     }},
     {"--threads", "T",
      "Threads of each pass, 1 to 256, the most a pass takes (default: all the machine has, at "
      "most 256).",
@@ -297,6 +324,10 @@ std::string CheckCombination(const BatchOptions& o, const std::vector<std::strin
         if (named(option) && !cluster)
             return std::string(option) + " goes with the cluster only";
     }
+    for (const char* option : {"--date", "--asteroids"}) {
+        if (named(option) && o.preset != PRESET_SKY)
+            return std::string(option) + " goes with --preset sky only";
+    }
     if (named("--out-dir") && !named("--every"))
         return "--every and --out-dir go together";
     if (named("--every") && !named("--out-dir") && !Recorded(o))
@@ -399,7 +430,8 @@ std::string BatchManual() {
     m += Paragraph(BatchUsage().substr(7), 7);
     m += "\nDESCRIPTION\n";
     m += Paragraph("Builds a system (the random cluster the program starts with, the approximate "
-                   "Solar System, the Solar System at J2000, or the system saved in FILE), runs it "
+                   "Solar System, the Solar System at J2000, the Solar System on a date from the "
+                   "JPL ephemeris, or the system saved in FILE), runs it "
                    "for a number of passes "
                    "exactly as the program's window would, and writes the final system and, on "
                    "request, snapshots on the way as system files (.gravity), and a video of "
@@ -419,7 +451,8 @@ std::string BatchManual() {
                    "goes to standard error when that is a terminal (never with --quiet). At the "
                    "end one line of key=value pairs separated by spaces goes to standard output: "
                    "passes (passes run), bodies (bodies left, absorbed ones not counted), "
-                   "seconds (time of the passes), passes_per_s, method, threads, merges (the "
+                   "seconds (time of the passes), passes_per_s, method, relativity (none or sun), "
+                   "threads, merges (the "
                    "merges of the run, each absorbing a body: the window's count), fast_share "
                    "(share of the passes that ran in the fast form), and the conservation "
                    "readout of the window over the passes run: energy_drift (the change of the "
@@ -467,6 +500,7 @@ std::string BatchManual() {
     m += "       gravity-batch --preset j2000 --method gauss-radau --passes 36525 --energy\n";
     m += "       gravity-batch --preset j2000 --passes 3650 --every 5 --video solar.mp4\n";
     m += "       gravity-batch --preset figure-eight --passes 3650 --check-convergence\n";
+    m += "       gravity-batch --preset sky --date 2027-01-03 --asteroids --passes 365\n";
     m += "\nSEE ALSO\n       gravity(1); the system file is described in docs/system-file.md.\n";
     return m;
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/units.h" // SECONDS_PER_DAY
+
 // A moment in TT, in the Gregorian calendar.
 struct SkyDate {
     int year = 2000;
@@ -22,8 +24,6 @@ inline constexpr SkyDate SKY_DEFAULT_DATE{};
 // The first and the last day a date may name.
 inline constexpr SkyDate SKY_FIRST_DATE{1800, 1, 1, 0, 0, 0};
 inline constexpr SkyDate SKY_LAST_DATE{2399, 12, 31, 23, 59, 59};
-
-inline constexpr double SECONDS_PER_DAY = 86400.0;
 
 // Reads "YYYY-MM-DD", "YYYY-MM-DDTHH:MM" or "YYYY-MM-DDTHH:MM:SS" (blanks around it are
 // ignored; the time left out is 00:00:00) into out, a real moment from SKY_FIRST_DATE to

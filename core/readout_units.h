@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "core/units.h" // SECONDS_PER_DAY
+
 struct ReadoutUnits {
     bool planetary = false;      // planetary units: a distance unit is an AU, a time unit a day
     double metresPerUnit = 0.0;  // m per distance unit
@@ -21,7 +23,6 @@ struct ReadoutUnits {
 // The units in force: sysUnits and the factors cnv, cnvs and cnvmass of core/units.h.
 ReadoutUnits UnitsInForce();
 
-inline constexpr double SECONDS_PER_DAY = 86400.0;
 inline constexpr double DAYS_PER_YEAR = 365.25; // the Julian year
 
 // "1.000000 AU" in planetary units, "0.99713 su = 3.8330e+05 km" in the others; "∞" for an

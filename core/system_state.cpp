@@ -2,7 +2,8 @@
 #include "core/system_state.h"
 
 #include "core/gauss_radau.h"
-#include "core/mass_list.h" // method, gaussRadauEpsilon
+#include "core/mass_list.h"  // method, gaussRadauEpsilon
+#include "core/relativity.h" // relativity
 
 int StarCount = 0;
 int pageBase = 1;
@@ -20,4 +21,5 @@ void ResetSystemStateToLoadValues() {
     LRCount = UDCount = zCount = 0.0f;
     method = METHOD_EULER;
     gaussRadauEpsilon = GAUSS_RADAU_EPSILON;
+    relativity = RELATIVITY_NONE;
 }

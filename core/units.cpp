@@ -4,7 +4,6 @@
 namespace {
 constexpr double LOAD_CNV = 149597870.7;     // km per AU
 constexpr double LOAD_CNVMASS = 5.972196e24; // kg per Earth mass
-constexpr double SECONDS_PER_DAY = 86400.0;
 } // namespace
 
 const double GS[12] = {8.91338e-21, 8.91338e-19, 8.91338e-17, 8.91338e-15, 8.91338e-13, 8.91338e-11,

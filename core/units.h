@@ -20,6 +20,8 @@ extern double cnvs;    // km/s per (distance unit / time unit)
 extern double cnvmass; // kg per mass unit
 extern double c;       // km/s, speed of light
 
+inline constexpr double SECONDS_PER_DAY = 86400.0;
+
 // Pixel offsets the view handles (32760, not 32767).
 inline constexpr int MIN_SHIFT = -32760; // px
 inline constexpr int MAX_SHIFT = 32760;  // px

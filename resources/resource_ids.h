@@ -17,6 +17,7 @@ inline constexpr int SMALL_ICON = 198;           // 16 x 16
 inline constexpr int SPLASH_BITMAP = 199;        // 703 x 534, 8 bits per pixel
 inline constexpr int MERGE_LOG_DIALOG = 130;     // template: the list of the system's merges
 inline constexpr int ENERGY_PLOT_DIALOG = 131;   // template: the energy and momentum drift chart
+inline constexpr int SKY_DATE_DIALOG = 132;      // template: the date of the Solar System on a date
 inline constexpr int KEPLER_LAW_DIALOG = 140;    // template: Kepler's third law, a row a body
 
 // Pictures loaded by name: the tool-bar buttons, normal and pressed (26 x 18, 16 colours),
@@ -64,7 +65,8 @@ inline constexpr CommandRange RESERVED_COMMANDS[] = {
     {540, 549, "new preset systems"},
     {560, 569, "desktop settings"},
     {570, 579, "recording videos and frames"},
-    {580, 599, "the classroom: classic systems, orbit readouts, the convergence check"},
+    {580, 589, "the real sky: names, the Solar System on a date, the Sun's relativistic term"},
+    {600, 619, "the classroom: classic systems, orbit readouts, the convergence check"},
 };
 
 // ---- Commands of the features beyond the menus above, each from its range ------------------
@@ -78,6 +80,17 @@ inline constexpr int CMD_RECORD_VIDEO = 570;
 inline constexpr char RECORD_VIDEO_ITEM[] = "&Record Video...\bCtrl+R";  // its text while off
 inline constexpr char STOP_RECORDING_ITEM[] = "Stop &Recording\bCtrl+R"; // and while on
 
+// The real sky (range 580 .. 589).
+// View > "Names\bN": each named body's name beside its glyph, on and off; also N.
+inline constexpr int CMD_NAMES = 580;
+// File > Build New System > "Solar System on a date...": the date dialog (template 132), then
+// the Sun, the planets, the Moon and Pluto where the JPL ephemeris puts them on that date.
+inline constexpr int CMD_SKY_ON_DATE = 581;
+// dvOpt > "Sun's relativistic term", below the methods: the term on and off (checked while on),
+// grayed while the method in force does not evaluate inside a pass.
+inline constexpr int CMD_RELATIVITY = 582;
+inline constexpr char RELATIVITY_ITEM[] = "Sun's relativistic term";
+
 // System files and rewind (File menu, after the design's items; accelerators in table 101).
 inline constexpr int CMD_OPEN_SYSTEM = 500; // Ctrl+O: a system file in place of the system
 inline constexpr int CMD_SAVE_SYSTEM = 501; // Ctrl+S: the system as it is now, to a file
@@ -90,14 +103,14 @@ inline constexpr int CMD_ENERGY_PLOT = 521;  // shows the energy plot window
 inline constexpr int CMD_TRAILS = 522;       // trails on and off; also T
 inline constexpr int CMD_MERGE_LOG = 523;    // shows the merge log window
 
-// The classroom (range 580 .. 599). File > Build New System > Classic Systems: the rows of
+// The classroom (range 600 .. 619). File > Build New System > Classic Systems: the rows of
 // CLASSIC_SYSTEMS (build/classic_systems.h) in table order, CMD_CLASSIC_SYSTEM + row.
-inline constexpr int CMD_CLASSIC_SYSTEM = 580;
-inline constexpr int CLASSIC_SYSTEM_COMMANDS = 8; // 580 .. 587 kept for the table's rows
+inline constexpr int CMD_CLASSIC_SYSTEM = 600;
+inline constexpr int CLASSIC_SYSTEM_COMMANDS = 8; // 600 .. 607 kept for the table's rows
 // Items of the View menu after the physics views.
-inline constexpr int CMD_ORBIT_PANEL = 590;       // the picked body's orbit beside the data page
-inline constexpr int CMD_KEPLER_LAW = 591;        // shows the Kepler's law window
-inline constexpr int CMD_CHECK_CONVERGENCE = 592; // the shadow run at half the pass, on and off
+inline constexpr int CMD_ORBIT_PANEL = 610;       // the picked body's orbit beside the data page
+inline constexpr int CMD_KEPLER_LAW = 611;        // shows the Kepler's law window
+inline constexpr int CMD_CHECK_CONVERGENCE = 612; // the shadow run at half the pass, on and off
 
 // ---- Controls of the merge log (template 130) and the energy plot (template 131); Close is
 // the platform's IDCANCEL, so Escape closes them too -------------------------------------------
@@ -112,6 +125,10 @@ inline constexpr int IDC_PLOT_SHOW_ENERGIES = 107; // option: the energies chart
 
 // ---- Controls of the Kepler's law window (template 140); Close is IDCANCEL ---------------------
 inline constexpr int IDC_KEPLER_LIST = 101; // list box: the star's line, then a row a body
+
+// ---- Controls of the date dialog (template 132); OK and Cancel are the platform's ------------
+inline constexpr int IDC_SKY_DATE = 101;      // edit: YYYY-MM-DD[THH:MM[:SS]], TT
+inline constexpr int IDC_SKY_ASTEROIDS = 102; // check box: Ceres, Pallas and Vesta too
 
 // ---- Controls of the constants dialog (template 104); OK is the platform's IDOK -----------------
 inline constexpr int IDC_CONST_G = 16;       // gravitational constant, system units

@@ -75,7 +75,7 @@ TEST_F(BatchClassroom, EveryClassicSystemBuildsByItsName) {
 TEST_F(BatchClassroom, AWrongPresetNamesEveryOne) {
     const Result r = Run({"--preset", "figure-nine"});
     EXPECT_EQ(r.code, EXIT_BAD_ARGUMENTS);
-    EXPECT_NE(r.messages.find("--preset takes cluster|solar|j2000|figure-eight|trojans|"
+    EXPECT_NE(r.messages.find("--preset takes cluster|solar|j2000|sky|figure-eight|trojans|"
                               "binary-planet|earth-moon|kepler-third-law, not 'figure-nine'"),
               std::string::npos)
         << r.messages;

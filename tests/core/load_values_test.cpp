@@ -6,6 +6,7 @@
 
 #include "core/mass.h"
 #include "core/mass_list.h"
+#include "core/relativity.h"
 #include "core/system_state.h"
 #include "core/units.h"
 
@@ -19,12 +20,13 @@ struct CoreValues {
     float LRCount, UDCount, zCount;
     int method;
     double gaussRadauEpsilon;
+    int relativity;
 };
 
 CoreValues Now() {
-    return {sysUnits,         massClass, G,          cv,        cnv,     cnvs,    cnvmass, c,
-            StarCount,        pageBase,  msgDisplay, msgStatus, LRCount, UDCount, zCount,  method,
-            gaussRadauEpsilon};
+    return {sysUnits,          massClass, G,          cv,        cnv,     cnvs,    cnvmass, c,
+            StarCount,         pageBase,  msgDisplay, msgStatus, LRCount, UDCount, zCount,  method,
+            gaussRadauEpsilon, relativity};
 }
 
 // Read while the program loads, before any test runs: the values at load.
@@ -65,6 +67,8 @@ const Field STATE_FIELDS[] = {
     {"method", [] { return method == AT_LOAD.method; }, [] { method = METHOD_RK4; }},
     {"gaussRadauEpsilon", [] { return gaussRadauEpsilon == AT_LOAD.gaussRadauEpsilon; },
      [] { gaussRadauEpsilon = 1e-6; }},
+    {"relativity", [] { return relativity == AT_LOAD.relativity; },
+     [] { relativity = RELATIVITY_SUN; }},
 };
 
 void ChangeAll(std::span<const Field> fields) {
@@ -84,6 +88,7 @@ TEST(LoadValues, TheProcessStartsAsTheHeadersSay) {
     EXPECT_EQ(AT_LOAD.msgStatus, nullptr);
     EXPECT_EQ(AT_LOAD.LRCount, 0.0f);
     EXPECT_EQ(AT_LOAD.method, METHOD_EULER);
+    EXPECT_EQ(AT_LOAD.relativity, RELATIVITY_NONE);
 }
 
 // Each reset puts every value of its own back and leaves the other's as they were.

@@ -31,6 +31,7 @@ TEST_F(GravityResources, MenuBarHoldsTheFivePopupsInOrder) {
         "    &Solar System approximately",
         "    &Small Dense Stars",
         "    Solar System (J2000)",
+        "    Solar System on a &date...",
         // The classroom's systems of known behaviour.
         "    &Classic Systems",
         "      &Figure Eight (three equal stars)",
@@ -65,6 +66,7 @@ TEST_F(GravityResources, MenuBarHoldsTheFivePopupsInOrder) {
         "  &Energy plot",
         "  &Trails [T]",
         "  &Merge log",
+        "  &Names [N]",
         // The classroom's readouts.
         "  ---",
         "  &Orbit of the picked body",
@@ -81,6 +83,8 @@ TEST_F(GravityResources, MenuBarHoldsTheFivePopupsInOrder) {
         "  Leapfrog",
         "  RK4",
         "  Gauss-Radau",
+        "  ---",
+        "  Sun's relativistic term",
         "&Help",
         "  Help with &G [F1]",
         "  &About [Shift+F1]",
@@ -123,7 +127,10 @@ TEST_F(GravityResources, EveryMenuItemPostsItsCommand) {
                              CMD_CLASSIC_SYSTEM + 4,
                              CMD_ORBIT_PANEL,
                              CMD_KEPLER_LAW,
-                             CMD_CHECK_CONVERGENCE};
+                             CMD_CHECK_CONVERGENCE,
+                             CMD_SOLAR_SYSTEM_J2000,
+                             CMD_SKY_ON_DATE,
+                             CMD_NAMES};
     for (UINT command : commands) {
         window.commands.clear();
         ASSERT_TRUE(TestChooseMenuItem(window.hWnd, command)) << command;
