@@ -11,6 +11,7 @@
 #include "core/gauss_radau.h"
 #include "core/kinds.h"
 #include "core/pass_guard.h"
+#include "core/relativity.h"
 #include "core/system_state.h"
 #include "core/units.h"
 
@@ -20,24 +21,27 @@ constexpr double NOT_MEASURED = std::numeric_limits<double>::quiet_NaN();
 
 // The shadow's resolution in force for the time of its passes, and the values of the system's
 // put back after them: a time unit of half the system's (G a quarter of it, as G holds the
-// square of the time unit), and for Gauss-Radau its tolerance 100 times tighter too.
+// square of the time unit; the speed of light, which the relativistic term reads in distance
+// units per time unit, half of it), and for Gauss-Radau its tolerance 100 times tighter too.
 class ShadowResolution {
   public:
     ShadowResolution(double g, double epsilon, bool adaptive)
-        : keptG(G), keptEpsilon(gaussRadauEpsilon) {
+        : keptG(G), keptEpsilon(gaussRadauEpsilon), keptLight(c) {
         G = g / 4.0;
+        c = keptLight / 2.0;
         if (adaptive)
             gaussRadauEpsilon = epsilon / CONVERGENCE_TIGHTER_TOLERANCE;
     }
     ~ShadowResolution() {
         G = keptG;
         gaussRadauEpsilon = keptEpsilon;
+        c = keptLight;
     }
     ShadowResolution(const ShadowResolution&) = delete;
     ShadowResolution& operator=(const ShadowResolution&) = delete;
 
   private:
-    double keptG, keptEpsilon;
+    double keptG, keptEpsilon, keptLight;
 };
 
 int CountBodies(const MassList& list) {
@@ -58,6 +62,7 @@ bool ConvergenceCheck::Start(const MassList& list) {
     methodAtStart = method;
     gAtStart = G;
     epsilonAtStart = gaussRadauEpsilon;
+    relativityAtStart = relativity;
     restarts = 0;
     if (list.gaussRadauExtra) {
         // A force beside gravity belongs to its list alone: a shadow without it would run
@@ -137,14 +142,15 @@ bool ConvergenceCheck::Copy(const MassList& list) {
 bool ConvergenceCheck::Matches(const MassList& list) const {
     return &list == system && list.passes == lastPass + 1 && method == methodAtStart &&
            G == gAtStart && gaussRadauEpsilon == epsilonAtStart &&
-           list.merges.size() == systemMerges && shadow->merges.empty();
+           relativity == relativityAtStart && list.merges.size() == systemMerges &&
+           shadow->merges.empty();
 }
 
 void ConvergenceCheck::AfterPass(const MassList& list) {
     if (state != ConvergenceState::WATCHING)
         return;
     if (&list != system || method != methodAtStart || G != gAtStart ||
-        gaussRadauEpsilon != epsilonAtStart) {
+        gaussRadauEpsilon != epsilonAtStart || relativity != relativityAtStart) {
         // Another system, or other physics: the check starts over with what is in force now.
         const int64_t kept = restarts + 1;
         if (!Start(list)) {

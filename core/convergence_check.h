@@ -10,8 +10,9 @@
 // The two copies match body for body only while neither merges: a merge in either (the finer
 // run may merge where the coarser does not, or at another pass) starts the shadow afresh from
 // the system as it stands, and the difference is measured from there. So do a change of the
-// method, of G or of the body count, and a pass of the system the check did not see (a rewind,
-// another system). A pass the shadow's guard refuses stops the check.
+// method, of G, of the relativistic term or of the body count, and a pass of the system the
+// check did not see (a rewind, another system). A pass the shadow's guard refuses stops the
+// check.
 //
 // Cost: the shadow's passes, two for each pass (twice the system's work, a little more for
 // Gauss-Radau at its tighter tolerance); the copy and the comparison are O(N) a pass beside them.
@@ -51,8 +52,8 @@ class ConvergenceCheck {
 
     // After each pass of `system` (the one Start was given, the method and G in force then):
     // the shadow's passes, then the difference. A merge in either copy, a change of the
-    // method, G or the body count, or a pass count that is not the one after the last starts
-    // the shadow afresh from `system` (Restarts counts it).
+    // method, G, the relativistic term or the body count, or a pass count that is not the one after
+    // the last starts the shadow afresh from `system` (Restarts counts it).
     void AfterPass(const MassList& system);
 
     // Largest |r - r'| over the bodies, over the system's size, after the last pass; NaN
@@ -77,9 +78,10 @@ class ConvergenceCheck {
     int methodAtStart = 0;
     double gAtStart = 0.0;
     double epsilonAtStart = 0.0;
-    int64_t lastPass = 0;    // system's passes at the last pass seen
-    size_t systemMerges = 0; // system's merges logged at the last (re)start
-    int bodies = 0;          // bodies of each copy at the last (re)start
+    int relativityAtStart = 0; // RELATIVITY_*
+    int64_t lastPass = 0;      // system's passes at the last pass seen
+    size_t systemMerges = 0;   // system's merges logged at the last (re)start
+    int bodies = 0;            // bodies of each copy at the last (re)start
     int64_t since = 0;
     int64_t restarts = 0;
     double difference = 0.0;

@@ -12,6 +12,7 @@
 #include "core/gauss_radau.h"
 #include "core/kinds.h"
 #include "core/mass_list.h"
+#include "core/relativity.h"
 #include "core/system_state.h"
 #include "core/units.h"
 #include "core_fixture.h"
@@ -85,15 +86,15 @@ TEST_F(ConvergenceCheckTest, TheDifferenceEstimatesTheRunsOwnError) {
     EXPECT_EQ(ConvergenceVerdict(check.Difference()), "converged");
 }
 
-// The shadow's passes take G and the tolerance of their finer resolution only while they run:
-// the system's values, its view and its own list stand as they were.
+// The shadow's passes take G, the speed of light and the tolerance of their finer resolution
+// only while they run: the system's values, its view and its own list stand as they were.
 TEST_F(ConvergenceCheckTest, TheProcessValuesStandAsTheyWere) {
     for (const int m : {METHOD_EULER, METHOD_GAUSS_RADAU}) {
         method = m;
         MassList list;
         Circle(list);
         LRCount = 12.5f, UDCount = -3.0f, zCount = 4.0f;
-        const double g = G, epsilon = gaussRadauEpsilon;
+        const double g = G, epsilon = gaussRadauEpsilon, light = c;
         ConvergenceCheck check;
         ASSERT_TRUE(check.Start(list));
         EXPECT_EQ(LRCount, 12.5f);
@@ -103,6 +104,7 @@ TEST_F(ConvergenceCheckTest, TheProcessValuesStandAsTheyWere) {
         check.AfterPass(list);
         EXPECT_EQ(G, g) << m;
         EXPECT_EQ(gaussRadauEpsilon, epsilon) << m;
+        EXPECT_EQ(c, light) << m;
         EXPECT_EQ(list.passes, 1) << m;
         ASSERT_NE(check.Shadow(), nullptr);
         EXPECT_EQ(check.Shadow()->passes, 2) << m;
@@ -123,10 +125,12 @@ TEST_F(ConvergenceCheckTest, ItStartsAfreshWhereTheCopiesStopPairing) {
          }},
         {"another method", [](MassList&) { method = METHOD_HEUN; }},
         {"another G", [](MassList&) { G *= 1.5; }},
+        {"the relativistic term on", [](MassList&) { relativity = RELATIVITY_SUN; }},
         {"a pass unseen", [](MassList& l) { l.UpdateAll(); }},
     };
     for (const Case& c : cases) {
         method = METHOD_EULER;
+        relativity = RELATIVITY_NONE;
         ResetUnitsToLoadValues();
         MassList list;
         Circle(list);
@@ -161,6 +165,40 @@ TEST_F(ConvergenceCheckTest, ItStartsAfreshWhereTheCopiesStopPairing) {
     check.AfterPass(second);
     EXPECT_EQ(check.Restarts(), 1);
     EXPECT_EQ(check.Since(), second.passes);
+}
+
+// The shadow adds the Sun's relativistic term at its own time unit, half the system's, as it
+// does gravity: the difference is the run's own error with the term as without it. Light at
+// 1000 km/s makes the term a thousandth of the Sun's pull, far above either method's error.
+TEST_F(ConvergenceCheckTest, TheRelativisticTermRunsAtTheShadowsTimeUnit) {
+    c = 1000.0; // km/s
+    for (const int m : {METHOD_RK4, METHOD_GAUSS_RADAU}) {
+        double difference[2] = {};
+        for (const int term : {RELATIVITY_NONE, RELATIVITY_SUN}) {
+            method = m;
+            relativity = term;
+            MassList list;
+            Circle(list);
+            ConvergenceCheck check;
+            ASSERT_TRUE(check.Start(list));
+            for (int k = 0; k < 100; ++k) {
+                list.UpdateAll();
+                check.AfterPass(list);
+            }
+            ASSERT_EQ(check.State(), ConvergenceState::WATCHING) << m;
+            EXPECT_EQ(check.Restarts(), 0) << m;
+            difference[term == RELATIVITY_SUN] = check.Difference();
+        }
+        relativity = RELATIVITY_NONE;
+        if (m == METHOD_RK4) {
+            ASSERT_GT(difference[0], 0.0);
+            EXPECT_NEAR(difference[1] / difference[0], 1.0, 0.1)
+                << difference[1] << " with the term, " << difference[0] << " without";
+        } else {
+            EXPECT_LT(difference[0], CONVERGED_BELOW);
+            EXPECT_LT(difference[1], CONVERGED_BELOW) << "with the term";
+        }
+    }
 }
 
 // A merge in the system (two large slow bodies far out that meet after a few passes) starts
