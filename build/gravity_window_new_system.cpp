@@ -15,6 +15,7 @@
 #include "core/gauss_radau.h"
 #include "core/kinds.h"
 #include "core/mass_list.h"
+#include "core/relativity.h"
 #include "core/system_state.h"
 #include "core/units.h"
 #include "view/colours.h"
@@ -186,9 +187,12 @@ void GravityWindow::BuildClassicSystem(const ClassicSystem& system) {
         MessageBoxA(nullptr, "BuildSystem() Classic Systems", "Exception", MB_OK);
     }
     AimClassicCamera(*massList, system);
-    // Its method, at the tolerance its properties were checked with.
+    // Its method, at the tolerance its properties were checked with, and Newton's gravity
+    // alone: the behaviour each is known for leaves out the Sun's relativistic term, which the
+    // real sky may have left on.
     method = system.method;
     gaussRadauEpsilon = GAUSS_RADAU_EPSILON;
+    relativity = RELATIVITY_NONE;
     ShowChoicesInMenu();
     ShowValuesInDialog();
     FinishBuild();

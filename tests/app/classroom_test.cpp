@@ -22,6 +22,7 @@
 #include "core/kinds.h"
 #include "core/method_table.h"
 #include "core/readout_units.h"
+#include "core/relativity.h"
 #include "tests/app/app_window_fixture.h"
 #include "view/colours.h"
 #include "view/geometry.h"
@@ -81,10 +82,14 @@ TEST_F(Classroom, EachClassicSystemIsBuiltAsItsRowSays) {
         SCOPED_TRACE(s.name);
         EXPECT_EQ(MenuLine(s.title), std::string("      ") + s.title) << "its menu item";
         method = METHOD_HEUN;
+        relativity = RELATIVITY_SUN; // as the Solar System on a date leaves it
         Build(s.name);
         EXPECT_EQ(sysUnits, s.units);
         EXPECT_EQ(G, FindUnitSystem(s.units)->g);
         EXPECT_EQ(method, s.method);
+        EXPECT_EQ(relativity, RELATIVITY_NONE) << "Newton's gravity alone";
+        EXPECT_EQ(MenuLine(RELATIVITY_ITEM).find("(checked)"), std::string::npos)
+            << MenuLine(RELATIVITY_ITEM);
         EXPECT_EQ(cv, s.camera.cv);
         EXPECT_EQ(window->massList->scale, s.camera.scale);
         EXPECT_EQ(window->totalSteps, 0);
