@@ -1,19 +1,16 @@
 // The Kepler's law window (View > Kepler's Law, template 140): for every body going round the
 // system's most massive star alone, a, its period from its elements and as measured by its
-// turns (OrbitClock, sampled after every pass while the window is shown), a^3 / T^2 and the
+// turns (KeplerLawWatch, sampled after every pass while the window is shown), a^3 / T^2 and the
 // star's G M that they give. The table finds every body's reference, O(N^2), so it is made
 // again now and then (every KEPLER_REFRESH_MS while the motion runs), not every frame. Made on
 // first use; Close and Escape hide it.
 #pragma once
 
 #include <chrono>
-#include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
-#include "core/body_states.h"
-#include "core/orbit_clock.h"
+#include "core/kepler_law_watch.h"
 #include "platform/api_types.h"
 
 class MassList;
@@ -52,10 +49,7 @@ class KeplerLawWindow {
     RunHost& host;
     HWND dialog = nullptr;
     std::vector<std::string> lines;
-    BodyStateArrays arrays;
-    // The turns of each listed body about the star (by id), from the pass its clock started.
-    int32_t starId = 0;
-    std::unordered_map<int32_t, OrbitClock> clocks;
+    KeplerLawWatch watch; // the table and the turns counted while the window is shown
     std::chrono::steady_clock::time_point lastRefresh{};
 };
 

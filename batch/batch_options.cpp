@@ -253,6 +253,22 @@ const BatchOption OPTIONS[] = {
      "how long the copy's passes took (OUTPUT). The copy takes two passes for each, about "
      "twice the work of the run.",
      Set<&BatchOptions::checkConvergence>},
+    {"--orbit", "ID",
+     "Before the summary line, print the orbit of the body of that id after the last pass, as "
+     "View > Orbit of the picked body shows it: the body it goes round (the one about which "
+     "its motion is least disturbed by the rest; two bodies of a binary as one), a, e, i, the "
+     "node, the pericentre, the period and the specific orbital energy, in AU, days and years "
+     "in planetary units, else in the system's units beside SI. An id no body of the system "
+     "has is refused before the run (exit status 2).",
+     [](BatchOptions& o, std::string_view v) {
+         return Whole(v, "--orbit", 1, INT32_MAX, o.orbit);
+     }},
+    {"--kepler-law", nullptr,
+     "Before the summary line, print Kepler's third law as View > Kepler's Law shows it after "
+     "the last pass: for every body going round the most massive star alone, a, the period "
+     "from its elements and the one measured by its turns about the star over the run, "
+     "a^3/T^2, and the star's G M that a and the period give against G times its mass.",
+     Set<&BatchOptions::keplerLaw>},
     {"--video", "FILE",
      "Make a video of the run: the frame the window would draw, of the system as it starts "
      "and then every K passes (--every), with the camera and layout of the FILE or preset, "
@@ -500,6 +516,7 @@ std::string BatchManual() {
     m += "       gravity-batch --preset j2000 --method gauss-radau --passes 36525 --energy\n";
     m += "       gravity-batch --preset j2000 --passes 3650 --every 5 --video solar.mp4\n";
     m += "       gravity-batch --preset figure-eight --passes 3650 --check-convergence\n";
+    m += "       gravity-batch --preset kepler-third-law --passes 4383 --kepler-law\n";
     m += "       gravity-batch --preset sky --date 2027-01-03 --asteroids --passes 365\n";
     m += "\nSEE ALSO\n       gravity(1); the system file is described in docs/system-file.md.\n";
     return m;

@@ -40,6 +40,8 @@ struct BatchOptions {
     bool quiet = false;            // no progress bar
     bool energy = false;           // watch the energy error after every pass
     bool checkConvergence = false; // a copy at half the pass alongside (core/convergence_check.h)
+    int64_t orbit = 0;             // the orbit of the body of this id printed; 0: none
+    bool keplerLaw = false;        // Kepler's law table printed (core/kepler_law_watch.h)
     std::string video;             // a video of the run written here (.mp4 or .webm); empty: none
     std::string frames;            // a folder of the run's frames as PNG pictures; empty: none
     int width = 1280;              // px, of the video's or the frames' pictures

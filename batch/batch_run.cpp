@@ -16,14 +16,18 @@
 #include "build/j2000.h"
 #include "build/presets.h"
 #include "build/sky_system.h"
+#include "core/body_states.h"
 #include "core/conservation.h"
 #include "core/convergence_check.h"
 #include "core/fast_pass.h"
 #include "core/gauss_radau.h"
+#include "core/kepler_law_watch.h"
 #include "core/mass.h"
 #include "core/mass_list.h"
 #include "core/merge_log.h"
 #include "core/method_table.h"
+#include "core/orbit_text.h"
+#include "core/readout_units.h"
 #include "core/relativity.h"
 #include "core/system_file.h"
 #include "core/system_file_schema.h"
@@ -297,6 +301,14 @@ int LiveBodies(const MassList& list) {
     return n;
 }
 
+// The body of that id, text lines left out; null when none has it.
+const Mass* BodyOfId(const MassList& list, int64_t id) {
+    for (const Mass* m = list.head; m; m = m->next)
+        if (!m->IsTextLine() && m->id == id)
+            return m;
+    return nullptr;
+}
+
 } // namespace
 
 std::string SummaryLine(const Summary& s) {
@@ -327,6 +339,11 @@ int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool te
                          static_cast<long long>(run.totalSteps), static_cast<long long>(stepRoom));
         return EXIT_BAD_ARGUMENTS;
     }
+    if (o.orbit > 0 && !BodyOfId(list, o.orbit)) {
+        std::fprintf(messages, "gravity-batch: --orbit: no body of the system has id %lld\n",
+                     static_cast<long long>(o.orbit));
+        return EXIT_BAD_ARGUMENTS;
+    }
     SetFastPassThreads(static_cast<int>(o.threads));
     list.fastPath = !o.literal;
     const bool snapshots = !o.outDir.empty();
@@ -355,6 +372,10 @@ int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool te
         std::fprintf(messages, "gravity-batch: no memory for the convergence check's copy\n");
         return EXIT_RUN_FAILED;
     }
+    // Kepler's law: every listed body's turns counted from the start.
+    KeplerLawWatch kepler;
+    if (o.keplerLaw)
+        kepler.Lines(list);
     const auto runStart = std::chrono::steady_clock::now();
     // A recording that fails stops the run; what it wrote is removed.
     auto recordingFailed = [&] {
@@ -390,6 +411,8 @@ int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool te
         }
         if (o.energy)
             energy.Take(list, done);
+        if (o.keplerLaw)
+            kepler.AfterPass(list);
         bar.Update(done);
         if (snapshots && done % o.every == 0 &&
             !Write(SnapshotName(o.outDir, list.passes, width), list, run, messages)) {
@@ -419,6 +442,23 @@ int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool te
             std::fprintf(out, "%s\n", line);
         }
     }
+    if (o.orbit > 0) {
+        // The orbit panel's lines of the body; one merged away since the start says so.
+        std::vector<std::string> lines;
+        if (const Mass* body = BodyOfId(list, o.orbit); body && !body->condemned) {
+            BodyStateArrays arrays;
+            lines = OrbitPanelLines(UnitsInForce(),
+                                    OrbitSubjectOf(list, static_cast<int32_t>(o.orbit), arrays));
+        } else {
+            lines.push_back("Orbit: body " + std::to_string(o.orbit) +
+                            " is no longer in the system (absorbed in a merge)");
+        }
+        for (const std::string& line : lines)
+            std::fprintf(out, "%s\n", line.c_str());
+    }
+    if (o.keplerLaw)
+        for (const std::string& line : kepler.Lines(list))
+            std::fprintf(out, "%s\n", line.c_str());
     Summary summary = {
         {"passes", std::to_string(o.passes)},
         {"bodies", std::to_string(LiveBodies(list))},

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/body_states.h"
 #include "core/kind_table.h"
 #include "core/mass.h"
+#include "core/units.h"
 
 namespace {
 
@@ -43,6 +45,25 @@ std::string BodyLabel(const Mass& body) {
         return body.name;
     const BodyKind* kind = FindKind(body.kind);
     return std::string(kind ? kind->name : "body") + " " + std::to_string(body.id);
+}
+
+OrbitPanelSubject OrbitSubjectOf(const MassList& list, int32_t picked, BodyStateArrays& arrays) {
+    OrbitPanelSubject subject;
+    CollectBodyStates(list, arrays);
+    const long index = picked ? arrays.IndexOfId(picked) : -1;
+    if (index < 0)
+        return subject;
+    subject.body = BodyLabel(*arrays.bodies[static_cast<size_t>(index)]);
+    PickedOrbit p;
+    if (OrbitOfBody(arrays.View(), static_cast<size_t>(index), G, p)) {
+        subject.hasOrbit = true;
+        subject.orbit = p.orbit;
+        subject.reference = BodyLabel(*arrays.bodies[static_cast<size_t>(p.reference.primary)]);
+        if (p.reference.secondary >= 0)
+            subject.reference +=
+                " + " + BodyLabel(*arrays.bodies[static_cast<size_t>(p.reference.secondary)]);
+    }
+    return subject;
 }
 
 std::vector<std::string> OrbitPanelLines(const ReadoutUnits& u, const OrbitPanelSubject& s) {

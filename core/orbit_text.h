@@ -3,6 +3,7 @@
 // body's name as the readouts write it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "core/readout_units.h"
 
 class Mass;
+class MassList;
+struct BodyStateArrays;
 
 // The body's name, or its kind and number for a body without one ("planet 17").
 std::string BodyLabel(const Mass& body);
@@ -21,6 +24,10 @@ struct OrbitPanelSubject {
     std::string reference; // BodyLabel of the body it goes round, "A + B" for a binary
     OsculatingOrbit orbit; // when it has one
 };
+
+// The picked body (by id; 0: none is picked) of `list` and its orbit about its reference, from
+// the list's state now; `arrays` holds the list's bodies afterwards. O(N).
+OrbitPanelSubject OrbitSubjectOf(const MassList& list, int32_t picked, BodyStateArrays& arrays);
 
 // The panel's lines: a title, then a, e and i, the node and the pericentre, the period and
 // the specific energy, and what su and tu are outside planetary units. A body with no orbit

@@ -125,6 +125,8 @@ TEST(BatchOptions, BadArgumentsAreRefusedWithTheirReason) {
          "kepler-third-law, not 'galaxy'"},
         {{"--preset"}, "--preset needs a value (NAME)"},
         {{"--count", "0"}, "--count takes a whole number from 1 to 100000, not '0'"},
+        {{"--orbit", "0"}, "--orbit takes a whole number from 1 to 2147483647, not '0'"},
+        {{"--orbit"}, "--orbit needs a value (ID)"},
         {{"--count", "100001"}, "from 1 to 100000"},
         {{"--count", "12abc"}, "not '12abc'"},
         {{"--passes", "-1"}, "--passes takes a whole number from 0"},
@@ -224,7 +226,7 @@ TEST(BatchOptions, UsageAndManualNameEveryOption) {
     for (const char* option :
          {"--preset", "--date", "--asteroids", "--count", "--seed", "--passes", "--method",
           "--threads", "--literal", "--out", "--every", "--out-dir", "--quiet", "--energy",
-          "--check-convergence", "--help"}) {
+          "--check-convergence", "--orbit", "--kepler-law", "--help"}) {
         EXPECT_NE(usage.find(std::string("[") + option), std::string::npos) << option;
         EXPECT_NE(manual.find(std::string("\n       ") + option), std::string::npos) << option;
     }
