@@ -9,13 +9,19 @@
 #include <filesystem>
 #include <initializer_list>
 #include <limits>
+#include <new>
 #include <system_error>
 
 #include "batch/progress_bar.h"
+#include "build/galaxies.h"
+#include "build/generated_system.h"
 #include "build/j2000.h"
+#include "build/plummer.h"
 #include "build/presets.h"
 #include "core/conservation.h"
 #include "core/fast_pass.h"
+#include "core/force_error.h"
+#include "core/gravity_setting.h"
 #include "core/mass.h"
 #include "core/mass_list.h"
 #include "core/merge_log.h"
@@ -32,6 +38,48 @@ namespace {
 // (statusTextX - 100, height - 5 bars), a new system's at (statusTextX, height - 4 bars).
 const JexPoint CLUSTER_HINT(220, 960, 0);
 const JexPoint SOLAR_HINT(320, 984, 0);
+// Half the height of the scene area of that work area, px: the camera of a generated system
+// fits it.
+constexpr double SCENE_HALF_HEIGHT = 430.0;
+
+// The plummer or galaxies preset of o into list, in the star cluster units with the tree
+// gravity of the system; false with a message when there is not memory for it.
+bool BuildGeneratedSystem(const BatchOptions& o, MassList& list, RunSettings& run,
+                          std::FILE* messages) {
+    const UnitSystem* units = FindUnitSystem(UNITS_STAR_CLUSTER);
+    SelectUnitSystem(UNITS_STAR_CLUSTER);
+    ApplyDerivedUnits(units->metresPerUnit, units->secondsPerUnit, units->kgPerUnit);
+    run = DefaultSystem(UNITS_STAR_CLUSTER).run;
+    pageBase = 1;
+    StarCount = 0;
+    try {
+        GeneratedSystem system;
+        const int count = static_cast<int>(o.count);
+        const uint64_t seed = static_cast<uint64_t>(o.seed);
+        const bool built =
+            o.preset == PRESET_PLUMMER
+                ? BuildPlummerSphere(count, seed, system)
+                : BuildCollidingGalaxies(count, seed, GalaxyModel{}, system, FastPassPool());
+        if (!built) {
+            std::fprintf(messages, "gravity-batch: the system of %d bodies could not be built\n",
+                         count);
+            return false;
+        }
+        AddGeneratedBodies(system, list);
+        gravitySetting = GeneratedGravity(system);
+        const GeneratedCamera camera = CameraForGeneratedSystem(system, SCENE_HALF_HEIGHT);
+        cv = camera.cv;
+        list.ResetState(); // pan steps from the new cv
+        list.scale = camera.scale;
+    } catch (const std::bad_alloc&) {
+        list.DeleteAll();
+        std::fprintf(messages, "gravity-batch: there is not enough memory for %lld bodies\n",
+                     static_cast<long long>(o.count));
+        return false;
+    }
+    AddTextLines(list, SOLAR_HINT);
+    return true;
+}
 
 // The system to run, in list, with the window's values in run; EXIT_DONE or the code of
 // the failure (already reported).
@@ -42,6 +90,7 @@ int BuildSystem(const BatchOptions& o, MassList& list, RunSettings& run, std::FI
     run = DefaultSystem(UNITS_PLANETARY).run;
     list.ResetState();
     method = METHOD_EULER;
+    gravitySetting = GravitySetting{};
     if (!o.file.empty()) {
         SystemDescription d;
         SystemFileError error;
@@ -61,12 +110,21 @@ int BuildSystem(const BatchOptions& o, MassList& list, RunSettings& run, std::FI
             AddJ2000System(list);
         list.tilt = list.turn = 0.0;
         AddTextLines(list, SOLAR_HINT);
+    } else if (o.preset == PRESET_PLUMMER || o.preset == PRESET_GALAXIES) {
+        if (!BuildGeneratedSystem(o, list, run, messages))
+            return EXIT_RUN_FAILED;
     } else {
         BuildStartupSystem(list, static_cast<int>(o.count), static_cast<unsigned>(o.seed),
                            CLUSTER_HINT);
     }
     if (o.method >= 0)
         method = o.method;
+    if (o.gravity >= 0)
+        gravitySetting.mode = o.gravity;
+    if (o.theta)
+        gravitySetting.theta = *o.theta;
+    if (o.softening)
+        gravitySetting.softening = *o.softening;
     return EXIT_DONE;
 }
 
@@ -240,6 +298,27 @@ std::vector<std::string> DriftsNotComputed(const ConservationReadout& readout) {
     return lines;
 }
 
+// The tree's force error on the bodies of list that pull (neither text lines nor condemned),
+// with the gravity setting's theta and softening; false when memory runs out.
+bool MeasureListForceError(const MassList& list, int64_t sample, uint64_t seed,
+                           ForceErrorSummary& summary) {
+    std::vector<double> x, y, z, m, r;
+    for (const Mass* b = list.head; b; b = b->next) {
+        if (b->IsTextLine() || b->condemned)
+            continue;
+        x.push_back(b->pos.fx);
+        y.push_back(b->pos.fy);
+        z.push_back(b->pos.fz);
+        m.push_back(b->mass);
+        r.push_back(b->radius);
+    }
+    const TreeBodies bodies{x.data(), y.data(), z.data(),
+                            m.data(), r.data(), static_cast<int>(x.size())};
+    const TreeSettings settings{G, gravitySetting.theta, gravitySetting.softening, cnv};
+    return MeasureForceError(bodies, settings, static_cast<int>(sample), seed, FastPassPool(),
+                             summary);
+}
+
 int LiveBodies(const MassList& list) {
     int n = 0;
     for (const Mass* m = list.head; m; m = m->next)
@@ -260,8 +339,23 @@ int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool te
              BatchFrames* frames) {
     MassList list;
     RunSettings run;
+    SetFastPassThreads(static_cast<int>(o.threads));
     if (int code = BuildSystem(o, list, run, messages); code != EXIT_DONE)
         return code;
+    ForceErrorSummary forceError;
+    if (o.forceError) {
+        bool measured = false;
+        try {
+            measured = MeasureListForceError(list, o.forceErrorSample,
+                                             static_cast<uint64_t>(o.seed), forceError);
+        } catch (const std::bad_alloc&) {
+        }
+        if (!measured) {
+            std::fprintf(messages, "gravity-batch: there is not enough memory to measure the "
+                                   "force error\n");
+            return EXIT_RUN_FAILED;
+        }
+    }
     // Neither count may wrap around: the list's passes nor the steps since the build.
     const int64_t room = MAX_PASS_COUNT - list.passes;
     const int64_t stepRoom = MAX_PASS_COUNT - run.totalSteps;
@@ -277,7 +371,6 @@ int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool te
                          static_cast<long long>(run.totalSteps), static_cast<long long>(stepRoom));
         return EXIT_BAD_ARGUMENTS;
     }
-    SetFastPassThreads(static_cast<int>(o.threads));
     list.fastPath = !o.literal;
     const bool snapshots = !o.outDir.empty();
     const int64_t frameEvery = o.every > 0 ? o.every : 1;
@@ -369,11 +462,27 @@ int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool te
         {"merges", std::to_string(drift.merges)},
         {"fast_share",
          Fixed(o.passes > 0 ? double(list.fastPasses - fastBefore) / double(o.passes) : 0.0, 3)},
+        {"gravity", GRAVITY_FILE_NAMES[gravitySetting.mode == GRAVITY_TREE]},
+    };
+    if (gravitySetting.mode == GRAVITY_TREE) {
+        summary.push_back({"theta", Drift(gravitySetting.theta)});
+        summary.push_back({"softening", Drift(gravitySetting.softening)});
+    }
+    const Summary drifts = {
         {"energy_drift", Drift(drift.energy)},
         {"merge_energy_share", Drift(drift.mergeShare)},
         {"momentum_drift", Drift(drift.momentum)},
         {"angular_momentum_drift", Drift(drift.angularMomentum)},
     };
+    summary.insert(summary.end(), drifts.begin(), drifts.end());
+    if (o.forceError) {
+        summary.push_back({"force_error_bodies", std::to_string(forceError.bodies)});
+        summary.push_back({"force_error_median", Scientific(forceError.median)});
+        summary.push_back({"force_error_p99", Scientific(forceError.p99)});
+        summary.push_back({"force_error_max", std::isinf(forceError.max)
+                                                  ? std::string("inf")
+                                                  : Scientific(forceError.max)});
+    }
     std::vector<std::string> notComputed = DriftsNotComputed(readout);
     if (o.energy) {
         const std::pair<const char*, double> errors[] = {

@@ -106,6 +106,12 @@ Problem CheckHeader(const SystemDescription& d) {
         if (std::string why = NotWithin(c.key, c.value, c.low, c.high); !why.empty())
             return HeaderProblem(c.key, why);
     }
+    if (std::string why = NotWithin("gravity", h.gravity.mode, 0, GRAVITY_MODES - 1); !why.empty())
+        return HeaderProblem("gravity", why);
+    if (std::string why = ThetaProblem(h.gravity.theta); !why.empty())
+        return HeaderProblem("theta", why);
+    if (std::string why = SofteningProblem(h.gravity.softening); !why.empty())
+        return HeaderProblem("softening", why);
     return std::nullopt;
 }
 
@@ -392,6 +398,7 @@ SystemHeader CaptureHeader(const MassList& list) {
     h.cnvmass = cnvmass;
     h.massClass = massClass;
     h.method = method;
+    h.gravity = gravitySetting;
     h.passes = list.passes;
     h.StarCount = StarCount;
     CaptureView(list, h);
@@ -470,6 +477,7 @@ void ApplySystem(const SystemDescription& d, MassList& list) {
     cv = h.cv;
     massClass = h.massClass;
     method = h.method;
+    gravitySetting = h.gravity;
     StarCount = static_cast<int>(h.StarCount);
     pageBase = static_cast<int>(h.pageBase);
     list.ResetState(); // pan steps from the new cv

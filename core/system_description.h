@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/gravity_setting.h"
 #include "core/merge_log.h"
 
 class MassList;
@@ -23,23 +24,24 @@ inline constexpr int LINE_HINT = 2;   // msgStatus, the hint line
 
 // Process-wide and list-wide values.
 struct SystemHeader {
-    int units = 2;         // sysUnits: UNITS_* of core/units.h
-    double G = 0.0;        // su^3 / (mass unit * time unit^2)
-    double cnv = 0.0;      // km per distance unit
-    double cnvs = 0.0;     // km/s per (distance unit / time unit)
-    double cnvmass = 0.0;  // kg per mass unit
-    double cv = 0.0;       // px per distance unit
-    int massClass = 1;     // kind the mass maker proposes: KIND_STAR .. KIND_DEBRIS
-    int method = 0;        // integrator index: METHOD_* of core/mass_list.h
-    float scale = 1.0f;    // MassList::scale, divisor of projected coordinates
-    double tilt = 0.0;     // degrees, MassList::tilt
-    double turn = 0.0;     // degrees, MassList::turn
-    float LRCount = 0.0f;  // px, horizontal pan
-    float UDCount = 0.0f;  // px, vertical pan
-    float zCount = 0.0f;   // px, depth offset
-    int64_t passes = 0;    // MassList::passes
-    int64_t StarCount = 0; // bodies created for the system; the next body gets StarCount + 1
-    int64_t pageBase = 1;  // first id of the data page shown
+    int units = 2;          // sysUnits: UNITS_* of core/units.h
+    double G = 0.0;         // su^3 / (mass unit * time unit^2)
+    double cnv = 0.0;       // km per distance unit
+    double cnvs = 0.0;      // km/s per (distance unit / time unit)
+    double cnvmass = 0.0;   // kg per mass unit
+    double cv = 0.0;        // px per distance unit
+    int massClass = 1;      // kind the mass maker proposes: KIND_STAR .. KIND_DEBRIS
+    int method = 0;         // integrator index: METHOD_* of core/mass_list.h
+    float scale = 1.0f;     // MassList::scale, divisor of projected coordinates
+    double tilt = 0.0;      // degrees, MassList::tilt
+    double turn = 0.0;      // degrees, MassList::turn
+    float LRCount = 0.0f;   // px, horizontal pan
+    float UDCount = 0.0f;   // px, vertical pan
+    float zCount = 0.0f;    // px, depth offset
+    int64_t passes = 0;     // MassList::passes
+    int64_t StarCount = 0;  // bodies created for the system; the next body gets StarCount + 1
+    int64_t pageBase = 1;   // first id of the data page shown
+    GravitySetting gravity; // gravitySetting: direct or tree, the tree's theta and softening
 };
 
 // Values that live on the main window; the window hands them in when it saves and takes

@@ -23,6 +23,7 @@ template <size_t N> constexpr NameTable Table(const char* const (&names)[N], int
 
 const NameTable UNIT_NAMES = Table(UNITS);
 const NameTable METHOD_NAMES{METHOD_FILE_NAMES.data(), METHOD_COUNT};
+const NameTable GRAVITY_NAMES{GRAVITY_FILE_NAMES.data(), GRAVITY_MODES};
 const NameTable KIND_NAMES = Table(KINDS);
 const NameTable BODY_NAMES = Table(KINDS, KIND_TEXT);
 const NameTable LINE_NAMES = Table(LINES);

@@ -51,7 +51,10 @@ std::string FormatSystemText(const SystemDescription& d) {
     AppendKey(out, UNITS_KEY);
     AppendValue(out, d.header.units, &UNIT_NAMES);
     out += '\n';
-    VisitHeaderKeys(d, [&out](const char* name, const auto& field, const NameTable* names) {
+    const bool gravityGiven = GravitySettingGiven(d.header.gravity);
+    VisitHeaderKeys(d, [&](const char* name, const auto& field, const NameTable* names) {
+        if (!gravityGiven && IsGravityKey(name))
+            return;
         AppendKey(out, name);
         AppendValue(out, field, names);
         out += '\n';
