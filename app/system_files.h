@@ -12,8 +12,9 @@ class RunHost;
 struct SystemDescription;
 struct SystemFileError;
 
-// The most bodies the window opens (text lines not counted): as many as it builds.
-inline constexpr size_t MAX_WINDOW_BODIES = 1440;
+// The most bodies the window opens (text lines not counted): as many as it builds, the star
+// clusters and galaxies of a million bodies included.
+inline constexpr size_t MAX_WINDOW_BODIES = 1000000;
 
 class SystemFiles {
   public:

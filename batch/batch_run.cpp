@@ -165,8 +165,9 @@ std::string Fixed(double v, int decimals) {
 // all of them and over their first and their last tenth (at least one pass each).
 class EnergyWatch {
   public:
-    EnergyWatch(const MassList& list, int64_t passes)
-        : e0(MeasureSystem(list).Energy()),
+    // Measures the start only when `watching`: the energy of a large system takes a while.
+    EnergyWatch(const MassList& list, int64_t passes, bool watching)
+        : e0(watching ? MeasureSystem(list).Energy() : 0.0),
           tenth(passes > 0 ? std::max<int64_t>(1, passes / 10) : 0), passes(passes) {}
 
     // After pass `done` (1 .. passes).
@@ -389,7 +390,7 @@ int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool te
     readout.Reset(list);
 
     ProgressBar bar(messages, terminal && !o.quiet, o.passes);
-    EnergyWatch energy(list, o.passes);
+    EnergyWatch energy(list, o.passes, o.energy);
     const int64_t fastBefore = list.fastPasses;
     double seconds = 0.0;
     const auto runStart = std::chrono::steady_clock::now();

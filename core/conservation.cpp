@@ -3,8 +3,11 @@
 
 #include <cmath>
 #include <limits>
+#include <new>
 
 #include "core/fast_pass.h"
+#include "core/gravity_setting.h"
+#include "core/gravity_tree.h"
 #include "core/mass.h"
 #include "core/mass_list.h"
 #include "core/merge_log.h"
@@ -126,6 +129,25 @@ double PairPotential(const Mass& a, const Mass& b) {
     return -(G * a.mass) * b.mass / e;
 }
 
+ConservationMeter::ConservationMeter() = default;
+ConservationMeter::~ConservationMeter() = default;
+ConservationMeter::ConservationMeter(ConservationMeter&&) noexcept = default;
+ConservationMeter& ConservationMeter::operator=(ConservationMeter&&) noexcept = default;
+
+double ConservationMeter::TreePotential() {
+    try {
+        if (!tree)
+            tree = std::make_unique<GravityTree>();
+        const TreeBodies bodies{x.data(), y.data(), z.data(), m.data(), km.data(), n};
+        const TreeSettings settings{G, gravitySetting.theta, gravitySetting.softening, cnv};
+        ThreadPool& pool = FastPassPool();
+        if (tree->Build(bodies, settings, pool))
+            return tree->PotentialEnergy(pool);
+    } catch (const std::bad_alloc&) {
+    }
+    return std::numeric_limits<double>::quiet_NaN();
+}
+
 void ConservationMeter::SumRows(void* self, int block) {
     ConservationMeter& s = *static_cast<ConservationMeter*>(self);
     for (int i = block; i < s.n; i += s.blocks)
@@ -137,9 +159,12 @@ ConservedTotals ConservationMeter::Measure(const MassList& list) {
     n = 0;
     for (const Mass* o = list.head; o; o = o->next)
         n += CountsInTotals(*o) ? 1 : 0;
+    const bool byTree = gravitySetting.mode == GRAVITY_TREE;
     for (std::vector<double>* a : {&x, &y, &z, &m, &t, &rowSum})
         if (a->size() < static_cast<size_t>(n))
             a->resize(static_cast<size_t>(n));
+    if (byTree && km.size() < static_cast<size_t>(n))
+        km.resize(static_cast<size_t>(n));
 
     // Momentum, mass and the centre of mass first: the angular momentum is taken about it.
     double cx = 0.0, cy = 0.0, cz = 0.0;
@@ -149,6 +174,8 @@ ConservedTotals ConservationMeter::Measure(const MassList& list) {
             continue;
         x[i] = o->pos.fx, y[i] = o->pos.fy, z[i] = o->pos.fz;
         m[i] = o->mass, t[i] = o->radius / cnv;
+        if (byTree)
+            km[i] = o->radius;
         const double vx = o->vel.fx, vy = o->vel.fy, vz = o->vel.fz;
         sums.mass += o->mass;
         sums.kinetic += 0.5 * o->mass * (vx * vx + vy * vy + vz * vz);
@@ -174,6 +201,11 @@ ConservedTotals ConservationMeter::Measure(const MassList& list) {
         }
     }
 
+    if (byTree) {
+        sums.potential = TreePotential();
+        sums.energy = sums.kinetic + sums.potential;
+        return sums;
+    }
     if (n < POOL_THRESHOLD) {
         blocks = 1;
         SumRows(this, 0);

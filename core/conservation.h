@@ -6,8 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+class GravityTree;
 class Mass;
 class MassList;
 
@@ -45,18 +47,28 @@ struct ConservedTotals {
 // Sums over a list, the pair sum spread over the fast pass's thread pool. The result does not
 // depend on the number of threads (each body's row is summed alone, the rows in list order).
 // Keeps its arrays from one call to the next, so a measurement allocates nothing once they fit.
+// With the tree gravity in force (core/gravity_setting.h) the potential is the tree's, with
+// its opening angle and softening: the energy the passes integrate, in N log N rather than N^2.
 class ConservationMeter {
   public:
+    ConservationMeter();
+    ~ConservationMeter();
+    ConservationMeter(ConservationMeter&&) noexcept;
+    ConservationMeter& operator=(ConservationMeter&&) noexcept;
+
     ConservedTotals Measure(const MassList& list);
 
   private:
     static void SumRows(void* self, int block);
+    // The tree's potential energy of the counted bodies; NaN without memory for the tree.
+    double TreePotential();
 
     // Positions, masses and touching radii (radius / cnv) of the counted bodies, system units;
-    // each body's row of the pair sum.
-    std::vector<double> x, y, z, m, t, rowSum;
-    int n = 0;      // bodies counted
-    int blocks = 1; // of the pair sum on the pool
+    // each body's row of the pair sum; their radii in km, for the tree.
+    std::vector<double> x, y, z, m, t, rowSum, km;
+    std::unique_ptr<GravityTree> tree; // made by the first measurement with the tree
+    int n = 0;                         // bodies counted
+    int blocks = 1;                    // of the pair sum on the pool
 };
 
 // Drift since the reference: relative values, NaN where the reference gives no scale.
