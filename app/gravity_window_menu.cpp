@@ -126,6 +126,14 @@ void GravityWindow::MenuCommand(UINT, WPARAM w, LPARAM) {
     case CMD_SOLAR_SYSTEM_J2000:
         BuildJ2000System();
         break;
+    case CMD_STAR_CLUSTER:
+    case CMD_COLLIDING_GALAXIES:
+        BuildManyBodies(LOWORD(w));
+        break;
+    case CMD_TREE_GRAVITY:
+        ToggleSwitch(CMD_TREE_GRAVITY);
+        StillRedraw();
+        break;
     case CMD_ABOUT:
         StopMotion();
         PromoMsg();

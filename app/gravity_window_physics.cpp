@@ -2,6 +2,7 @@
 // run's), the run started again when the system is replaced or rewound, and picking a body in
 // the scene.
 #include "app/gravity_window.h"
+#include "core/gravity_setting.h"
 #include "core/mass_list.h"
 #include "view/geometry.h"
 #include "view/picking.h"
@@ -14,6 +15,8 @@ bool GravityWindow::SwitchOn(int command) const {
         return run.Physics().ConservationShown();
     case CMD_TRAILS:
         return run.Physics().TrailsShown();
+    case CMD_TREE_GRAVITY:
+        return gravitySetting.mode == GRAVITY_TREE;
     default:
         return false;
     }
@@ -30,6 +33,9 @@ void GravityWindow::SetSwitch(int command, bool on) {
     case CMD_TRAILS:
         run.Physics().SetTrailsShown(on);
         break;
+    case CMD_TREE_GRAVITY:
+        gravitySetting.mode = on ? GRAVITY_TREE : GRAVITY_DIRECT;
+        break;
     default:
         return;
     }
@@ -41,12 +47,18 @@ void GravityWindow::ToggleSwitch(int command) {
     SetSwitch(command, !SwitchOn(command));
 }
 
+void GravityWindow::ShowGravityChecked() {
+    SetSwitch(CMD_TREE_GRAVITY, SwitchOn(CMD_TREE_GRAVITY));
+}
+
 void GravityWindow::SystemReplaced() {
     run.SystemReplaced();
+    ShowGravityChecked(); // a file or a build may bring its own gravity
 }
 
 void GravityWindow::SystemRewound() {
     run.SystemRewound();
+    ShowGravityChecked();
 }
 
 bool GravityWindow::ClickScene(int x, int y) {

@@ -17,6 +17,7 @@ inline constexpr int SMALL_ICON = 198;           // 16 x 16
 inline constexpr int SPLASH_BITMAP = 199;        // 703 x 534, 8 bits per pixel
 inline constexpr int MERGE_LOG_DIALOG = 130;     // template: the list of the system's merges
 inline constexpr int ENERGY_PLOT_DIALOG = 131;   // template: the energy and momentum drift chart
+inline constexpr int BODY_COUNT_DIALOG = 133;    // template: the bodies of a system of many
 
 // Pictures loaded by name: the tool-bar buttons, normal and pressed (26 x 18, 16 colours),
 // and the built-in background (1138 x 640, 24 bits per pixel).
@@ -62,6 +63,7 @@ inline constexpr CommandRange RESERVED_COMMANDS[] = {
     {540, 549, "new preset systems"},
     {560, 569, "desktop settings"},
     {570, 579, "recording videos and frames"},
+    {590, 599, "many bodies: the star cluster, the colliding galaxies, the tree gravity"},
 };
 
 // ---- Commands of the features beyond the menus above, each from its range ------------------
@@ -74,6 +76,14 @@ inline constexpr int CMD_START_AS_I_LEFT_IT = 560;
 inline constexpr int CMD_RECORD_VIDEO = 570;
 inline constexpr char RECORD_VIDEO_ITEM[] = "&Record Video...\bCtrl+R";  // its text while off
 inline constexpr char STOP_RECORDING_ITEM[] = "Stop &Recording\bCtrl+R"; // and while on
+
+// Many bodies (range 590 .. 599).
+// File > Build New System > "Star Cluster (Plummer)..." and "Colliding Galaxies...": the count
+// dialog (template 133), then the system of that many bodies with the tree gravity on.
+inline constexpr int CMD_STAR_CLUSTER = 590;
+inline constexpr int CMD_COLLIDING_GALAXIES = 591;
+// dvOpt > "Tree gravity (approximate)", checkable: the passes' gravity from the tree, or exact.
+inline constexpr int CMD_TREE_GRAVITY = 592;
 
 // System files and rewind (File menu, after the design's items; accelerators in table 101).
 inline constexpr int CMD_OPEN_SYSTEM = 500; // Ctrl+O: a system file in place of the system
@@ -94,6 +104,11 @@ inline constexpr int IDC_PLOT_CHART = 101; // chart: log10 of the drifts against
 inline constexpr int IDC_PLOT_SAVE_CSV = 102;
 inline constexpr int IDC_PLOT_SAVE_PNG = 103;
 inline constexpr int IDC_PLOT_CLEAR = 104; // forgets every curve: the next sample starts anew
+
+// ---- Controls of the count dialog (template 133); OK and Cancel are the platform's -----------
+inline constexpr int IDC_COUNT_RANGE = 101;  // static: what the count may be
+inline constexpr int IDC_COUNT_BODIES = 102; // edit: the bodies, 2 to 1000000
+inline constexpr int IDC_COUNT_SEED = 103;   // edit: the seed of the draws, 0 to 4294967295
 
 // ---- Controls of the constants dialog (template 104); OK is the platform's IDOK -----------------
 inline constexpr int IDC_CONST_G = 16;       // gravitational constant, system units

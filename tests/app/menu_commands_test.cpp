@@ -121,7 +121,8 @@ TEST_F(MenuCommandsTest, MethodsSwitchAndTheLastTwoSayTheyAreEuler) {
 }
 
 // The menu's texts live with the resources, the status line's in the table of methods: the
-// dvOpt items are the methods by their status names, in the order of their codes.
+// dvOpt items are the methods by their status names, in the order of their codes, and after
+// them the tree gravity.
 TEST_F(MenuCommandsTest, TheDvOptItemsAreTheMethodsInCodeOrder) {
     const std::vector<std::string> lines = TestMenuLines(window->hWnd);
     std::vector<std::string> items;
@@ -134,9 +135,11 @@ TEST_F(MenuCommandsTest, TheDvOptItemsAreTheMethodsInCodeOrder) {
         if (inDvOpt)
             items.push_back(line.substr(2));
     }
-    ASSERT_EQ(items.size(), MethodRows().size());
+    ASSERT_EQ(items.size(), MethodRows().size() + 2);
     for (const MethodRow& row : MethodRows())
         EXPECT_EQ(items[static_cast<size_t>(row.code)], row.statusName);
+    EXPECT_EQ(items[MethodRows().size()], "---");
+    EXPECT_EQ(items.back(), "&Tree gravity (approximate)");
 }
 
 TEST_F(MenuCommandsTest, FutureHomesOnlyShowTheirMessages) {

@@ -31,6 +31,9 @@ TEST_F(GravityResources, MenuBarHoldsTheFivePopupsInOrder) {
         "    &Solar System approximately",
         "    &Small Dense Stars",
         "    Solar System (J2000)",
+        // The systems of many bodies.
+        "    Star &Cluster (Plummer)...",
+        "    Colliding &Galaxies...",
         "  &Pause",
         "  &Resume",
         "  ---",
@@ -68,6 +71,9 @@ TEST_F(GravityResources, MenuBarHoldsTheFivePopupsInOrder) {
         "  Relativistic",
         "  Leapfrog",
         "  RK4",
+        // The gravity beside the methods.
+        "  ---",
+        "  &Tree gravity (approximate)",
         "&Help",
         "  Help with &G [F1]",
         "  &About [Shift+F1]",
@@ -81,7 +87,8 @@ TEST_F(GravityResources, EveryMenuItemPostsItsCommand) {
     TestRunUntilIdle();
     const UINT commands[] = {416, 417, 418, 426, 427, 755, 434, 433, 441,
                              443, 448, 449, 464, 465, 466, 467, 754, CMD_START_AS_I_LEFT_IT,
-                             500, 501, 502, 503, 520, 521, 522, 523, CMD_RECORD_VIDEO};
+                             500, 501, 502, 503, 520, 521, 522, 523, CMD_RECORD_VIDEO,
+                             CMD_STAR_CLUSTER, CMD_COLLIDING_GALAXIES, CMD_TREE_GRAVITY};
     for (UINT command : commands) {
         window.commands.clear();
         ASSERT_TRUE(TestChooseMenuItem(window.hWnd, command)) << command;
