@@ -85,10 +85,36 @@ TEST_F(GravityResources, EveryMenuItemPostsItsCommand) {
     MenuWindow window;
     ASSERT_TRUE(window.Start());
     TestRunUntilIdle();
-    const UINT commands[] = {416, 417, 418, 426, 427, 755, 434, 433, 441,
-                             443, 448, 449, 464, 465, 466, 467, 754, CMD_START_AS_I_LEFT_IT,
-                             500, 501, 502, 503, 520, 521, 522, 523, CMD_RECORD_VIDEO,
-                             CMD_STAR_CLUSTER, CMD_COLLIDING_GALAXIES, CMD_TREE_GRAVITY};
+    const UINT commands[] = {416,
+                             417,
+                             418,
+                             426,
+                             427,
+                             755,
+                             434,
+                             433,
+                             441,
+                             443,
+                             448,
+                             449,
+                             464,
+                             465,
+                             466,
+                             467,
+                             754,
+                             CMD_START_AS_I_LEFT_IT,
+                             500,
+                             501,
+                             502,
+                             503,
+                             520,
+                             521,
+                             522,
+                             523,
+                             CMD_RECORD_VIDEO,
+                             CMD_STAR_CLUSTER,
+                             CMD_COLLIDING_GALAXIES,
+                             CMD_TREE_GRAVITY};
     for (UINT command : commands) {
         window.commands.clear();
         ASSERT_TRUE(TestChooseMenuItem(window.hWnd, command)) << command;
