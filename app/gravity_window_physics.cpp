@@ -1,11 +1,8 @@
 // The main window's switches, each by its checkable menu item (the physics views' two are the
-// run's), the run started again when the system is replaced or rewound, and picking a body in
-// the scene.
+// run's), and the run started again when the system is replaced or rewound.
 #include "app/gravity_window.h"
 #include "core/gravity_setting.h"
 #include "core/mass_list.h"
-#include "view/geometry.h"
-#include "view/picking.h"
 
 bool GravityWindow::SwitchOn(int command) const {
     switch (command) {
@@ -47,28 +44,12 @@ void GravityWindow::ToggleSwitch(int command) {
     SetSwitch(command, !SwitchOn(command));
 }
 
-void GravityWindow::ShowGravityChecked() {
-    SetSwitch(CMD_TREE_GRAVITY, SwitchOn(CMD_TREE_GRAVITY));
-}
-
 void GravityWindow::SystemReplaced() {
     run.SystemReplaced();
-    ShowGravityChecked(); // a file or a build may bring its own gravity
+    ShowChoicesInMenu(); // a file brings its own method and gravity
 }
 
 void GravityWindow::SystemRewound() {
     run.SystemRewound();
-    ShowGravityChecked();
-}
-
-bool GravityWindow::ClickScene(int x, int y) {
-    // The frame starts barHeight below the client top; the scene is its area left of the
-    // data panel and above the scale strip.
-    const int fx = x, fy = y - barHeight;
-    if (!massList || building || fx < 0 || fy < 0 || fx > static_cast<int>(hMargin + 5) ||
-        fy > static_cast<int>(vMargin + 5))
-        return false;
-    run.Physics().Select(PickBody(*massList, fx, fy));
-    StillRedraw();
-    return true;
+    ShowChoicesInMenu();
 }

@@ -6,9 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "core/gauss_radau.h"
 #include "core/gravity_setting.h"
 #include "core/method_table.h"
 #include "core/system_file_schema.h"
+#include "core/system_file_text.h"
 #include "core/thread_pool.h"
 #include "video/recording_target.h"
 
@@ -32,6 +34,17 @@ std::string Whole(std::string_view text, const char* option, int64_t low, int64_
         return std::string(option) + " takes a whole number from " + std::to_string(low) + " to " +
                std::to_string(high) + ", not '" + std::string(text) + "'";
     v = n;
+    return {};
+}
+
+// A step tolerance GaussRadauEpsilonValid accepts, read as the system file reads numbers.
+static_assert(GAUSS_RADAU_EPSILON_MAX == 0.01, "the message names the largest tolerance");
+std::string Tolerance(std::string_view text, const char* option, double& v) {
+    double e = 0.0;
+    if (!ReadNumber(text, option, e).empty() || !GaussRadauEpsilonValid(e))
+        return std::string(option) + " takes a number above 0 and at most 0.01, not '" +
+               std::string(text) + "'";
+    v = e;
     return {};
 }
 
@@ -151,6 +164,10 @@ const BatchOption OPTIONS[] = {
      [](BatchOptions& o, std::string_view v) {
          return Named(v, "--method", METHOD_NAMES, o.method);
      }},
+    {"--epsilon", "E",
+     "The step tolerance of gauss-radau, above 0 and at most 0.01 (default: the file's, else "
+     "1e-9): the smaller, the shorter its steps and the closer its orbits.",
+     [](BatchOptions& o, std::string_view v) { return Tolerance(v, "--epsilon", o.epsilon); }},
     {"--gravity", "direct|tree",
      "Gravity of the passes (default: the file's or the preset's, else direct): direct, the "
      "exact sum over every pair of bodies, N^2 pairs a force evaluation; tree, the "
@@ -281,6 +298,7 @@ const BatchOption OPTIONS[] = {
          return why;
      }},
     {"--help", nullptr, "Print this page and run nothing.", Set<&BatchOptions::help>},
+    {"--version", nullptr, "Print the version and run nothing.", Set<&BatchOptions::version>},
 };
 
 const BatchOption* Find(std::string_view name) {
@@ -369,7 +387,7 @@ std::string ParseBatchOptions(int argc, const char* const* argv, BatchOptions& o
         if (std::string why = opt->set(o, value); !why.empty())
             return why;
     }
-    if (o.help)
+    if (o.help || o.version)
         return {};
     return CheckCombination(o, given);
 }
@@ -468,16 +486,18 @@ std::string BatchManual() {
                    "line. 3: a bad "
                    "input file, with "
                    "FILE:LINE: what is wrong on standard error. 4: a pass would have left a "
-                   "value infinite or not a number, or beyond what a system file holds: the run "
-                   "stops before it, says which step and body on standard error, and --out gets "
-                   "the last state, which a file holds. 130 and 143: interrupted by SIGINT or "
-                   "SIGTERM; the file being written is left as it was, without a temporary "
-                   "file beside it.",
+                   "value infinite or not a number, or beyond what a system file holds, or the "
+                   "gauss-radau step would have shrunk below 1e-12 of a pass (two bodies on a "
+                   "collision course): the run stops before it, says which step and bodies on "
+                   "standard error, and --out gets the last state, which a file holds. 130 and "
+                   "143: interrupted by SIGINT or SIGTERM; the file being written is left as it "
+                   "was, without a temporary file beside it.",
                    7);
     m += "\nEXAMPLES\n";
     m += "       gravity-batch --preset cluster --passes 1000 --out a.gravity\n";
     m += "       gravity-batch a.gravity --passes 500 --every 100 --out-dir snapshots\n";
     m += "       gravity-batch --preset j2000 --method leapfrog --passes 36525 --energy\n";
+    m += "       gravity-batch --preset j2000 --method gauss-radau --passes 36525 --energy\n";
     m += "       gravity-batch --preset j2000 --passes 3650 --every 5 --video solar.mp4\n";
     m += "       gravity-batch --preset plummer --count 100000 --method leapfrog\n";
     m += "       gravity-batch --preset galaxies --count 100000 --force-error-sample 1000\n";

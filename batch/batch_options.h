@@ -26,9 +26,10 @@ struct BatchOptions {
     int64_t count = DEFAULT_BODIES; // bodies of the cluster or of a generated preset
     int64_t seed = 1;               // srand() seed of the cluster, the generators' seed
     int64_t passes = DEFAULT_PASSES;
-    int method = -1;                 // METHOD_*; -1: the file's, else Euler
-    int gravity = -1;                // GRAVITY_*; -1: the file's or the preset's, else direct
-    std::optional<double> theta;     // the tree's opening angle; none: the file's or preset's
+    int method = -1;             // METHOD_*; -1: the file's, else Euler
+    double epsilon = 0.0;        // Gauss-Radau's step tolerance; 0: the file's, else its default
+    int gravity = -1;            // GRAVITY_*; -1: the file's or the preset's, else direct
+    std::optional<double> theta; // the tree's opening angle; none: the file's or preset's
     std::optional<double> softening; // the tree's softening, distance units; likewise
     bool forceError = false;         // the tree's force error measured at the start
     int64_t forceErrorSample = 0;    // bodies of that measurement; 0: every body
@@ -46,6 +47,7 @@ struct BatchOptions {
     int height = 720;                // px
     int fps = 30;                    // frames a second of the video
     bool help = false;               // --help: the manual, nothing run
+    bool version = false;            // --version: the version, nothing run
 };
 
 // Whether the run is recorded (a video or frames): gravity-render, beside gravity-batch, runs it.

@@ -21,6 +21,7 @@
 #include "core/conservation.h"
 #include "core/fast_pass.h"
 #include "core/force_error.h"
+#include "core/gauss_radau.h"
 #include "core/gravity_setting.h"
 #include "core/mass.h"
 #include "core/mass_list.h"
@@ -90,6 +91,7 @@ int BuildSystem(const BatchOptions& o, MassList& list, RunSettings& run, std::FI
     run = DefaultSystem(UNITS_PLANETARY).run;
     list.ResetState();
     method = METHOD_EULER;
+    gaussRadauEpsilon = GAUSS_RADAU_EPSILON;
     gravitySetting = GravitySetting{};
     if (!o.file.empty()) {
         SystemDescription d;
@@ -119,6 +121,8 @@ int BuildSystem(const BatchOptions& o, MassList& list, RunSettings& run, std::FI
     }
     if (o.method >= 0)
         method = o.method;
+    if (o.epsilon > 0.0)
+        gaussRadauEpsilon = o.epsilon;
     if (o.gravity >= 0)
         gravitySetting.mode = o.gravity;
     if (o.theta)
@@ -410,7 +414,7 @@ int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool te
             // The list stands as before the refused pass: that is the state written.
             bar.Finish();
             std::fprintf(messages, "gravity-batch: %s\n",
-                         OutOfRangeMessage(run.totalSteps + 1, list.refusedBody).c_str());
+                         PassRefusedMessage(run.totalSteps + 1, list).c_str());
             // The frames up to the refused pass are a whole recording of their own.
             if (frames && !frames->Finish(true))
                 return EXIT_RUN_FAILED;

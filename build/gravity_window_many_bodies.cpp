@@ -65,5 +65,5 @@ void GravityWindow::BuildManyBodies(int command) {
     LRCount = UDCount = zCount = 0.0f;
     FinishBuild();
     ShowValuesInDialog();
-    ShowGravityChecked();
+    ShowChoicesInMenu();
 }

@@ -75,7 +75,7 @@ void StagedFastPass::SetSurvivors(int count) {
     n = count;
     // One thread takes the larger blocks; a pool the smaller ones unless there are
     // rows enough for every thread with the larger ones too.
-    const int threads = pool->Threads();
+    const int threads = alone ? 1 : pool->Threads();
     const int large = (n + STAGED_TILE_LARGE - 1) / STAGED_TILE_LARGE;
     tile = threads == 1 || large >= 6 * threads ? STAGED_TILE_LARGE : STAGED_TILE_SMALL;
     tiles = (n + tile - 1) / tile;
@@ -196,7 +196,7 @@ void StagedFastPass::Evaluate(const double* x, const double* y, const double* z,
                           y,
                           z,
                           gathered.mg.data(),
-                          gathered.rad.data(),
+                          evaluationRadii ? evaluationRadii : gathered.rad.data(),
                           ax.data(),
                           ay.data(),
                           az.data(),
@@ -204,9 +204,15 @@ void StagedFastPass::Evaluate(const double* x, const double* y, const double* z,
                           n,
                           kmPerUnit,
                           box,
-                          box && Screenable(x, y, z),
+                          box && !evaluationRadii && Screenable(x, y, z),
                           finiteMasses,
                           tile};
+    if (alone) {
+        // Row after row: each finds the row above done.
+        for (int r = 0; r < tiles; ++r)
+            RunRow(this, r);
+        return;
+    }
     if (independent) {
         pool->Run(targetBlocks, &RunTargets, this);
         return;
@@ -309,16 +315,15 @@ void StagedFastPass::Settle() {
     }
 }
 
-bool StagedFastPass::Run(MassList& list, int m) {
+bool StagedFastPass::Begin(MassList& list, bool useKept) {
     try {
         if (!Gather(list))
             return false;
     } catch (const std::exception&) {
         return false; // nothing of the list has changed yet
     }
-    const bool leapfrog = m == METHOD_LEAPFROG;
     // The accelerations at the start, and the survivors that may touch another.
-    if (leapfrog && KeptStillHolds()) {
+    if (useKept && KeptStillHolds()) {
         ax.swap(keptAx);
         ay.swap(keptAy);
         az.swap(keptAz);
@@ -335,12 +340,23 @@ bool StagedFastPass::Run(MassList& list, int m) {
         DropCondemned();
         Evaluate(gathered.px.data(), gathered.py.data(), gathered.pz.data(), false);
     }
+    return true;
+}
+
+void StagedFastPass::End(MassList& list) {
+    Settle();
+    ++list.passes;
+}
+
+bool StagedFastPass::Run(MassList& list, int m) {
+    const bool leapfrog = m == METHOD_LEAPFROG;
+    if (!Begin(list, leapfrog))
+        return false;
     if (leapfrog)
         Leapfrog();
     else
         Rk4();
-    Settle();
-    ++list.passes;
+    End(list);
     if (leapfrog) {
         // The last evaluation's inputs and results, for the next pass.
         keptX.swap(sx);

@@ -31,6 +31,38 @@ class StagedFastPass : public PassState {
     // change of units makes a fresh evaluation; either way the values are the same.
     bool Run(MassList& list, int m);
 
+  protected:
+    // The pass up to the stages of its method: the survivors gathered, their accelerations
+    // at the start evaluated (with useKept, Leapfrog's kept ones when they still hold), the
+    // collision walk with its merges and, after a merge, the survivors gathered and
+    // evaluated again. ax, ay, az then hold the accelerations of the survivors at their
+    // positions. False, with nothing changed, when the pass needs the literal form.
+    bool Begin(MassList& list, bool useKept);
+    // The pass after the stages, which left each survivor's velocity in gathered and its
+    // next position in sx, sy, sz: the bodies written back and moved, the pass counted.
+    void End(MassList& list);
+    // The accelerations of every survivor with the survivors at (x, y, z), on the
+    // pool (on the caller's thread alone with `alone`); with box, the touched flags too.
+    void Evaluate(const double* x, const double* y, const double* z, bool box);
+
+    std::vector<Mass*> bodies; // the survivors, in list order
+    int n = 0;                 // survivors
+    // The survivors' arrays, padded past n: the gathered bodies (positions at the start of
+    // the pass), the accelerations of the last evaluation (su per time unit^2) and its
+    // touched flags (below).
+    GatheredBodies gathered;
+    AlignedDoubles ax, ay, az;
+    // Positions of the next evaluation (Leapfrog: the new positions; RK4: each stage's,
+    // then the new ones), RK4's stage velocities and its weighted sums of the rates.
+    AlignedDoubles sx, sy, sz, svx, svy, svz, wx, wy, wz, wax, way, waz;
+    AlignedFlags touched;
+    bool mergedNow = false; // the collision walk condemned a body in this pass
+    // Every evaluation on the caller's thread: for a method of many evaluations a pass
+    // on few bodies, where handing them to the pool costs more than it saves.
+    bool alone = false;
+    // The radii the evaluations read, padded as the survivors' arrays; null: the survivors'.
+    const double* evaluationRadii = nullptr;
+
   private:
     // Checks that the fast form applies, sorts the objects into survivors and bodies
     // awaiting removal, sizes every array and fills the survivors' positions, G * masses
@@ -50,9 +82,6 @@ class StagedFastPass : public PassState {
     void DropCondemned();
     // Entry k becomes survivor o.
     void LoadSurvivor(size_t k, Mass* o);
-    // The accelerations of every survivor with the survivors at (x, y, z), on the
-    // pool; with box, the touched flags too.
-    void Evaluate(const double* x, const double* y, const double* z, bool box);
     // Row A of the tiles of an evaluation: the tiles (A, B), B = A, A + 1, ..., each
     // once the row above has done its tile (A - 1, B), which adds to the same targets.
     static void RunRow(void* self, int row);
@@ -62,23 +91,11 @@ class StagedFastPass : public PassState {
     // body as MassList::MoveAll does.
     void Settle();
 
-    std::vector<Mass*> bodies;   // the survivors, in list order
     std::vector<Mass*> removals; // bodies condemned in the previous pass, still linked
-    bool mergedNow = false;      // the collision walk condemned a body in this pass
     double g = 0.0;              // G of this pass
     double kmPerUnit = 0.0;      // cnv of this pass
-    int n = 0;                   // survivors
     bool finiteMasses = true;    // every survivor's G * mass is finite
     bool screenableRadii = true; // every survivor's radius, and cnv, within SCREENED_*
-    // The survivors' arrays, padded past n: the gathered bodies (positions at the start of
-    // the pass), the accelerations of the last evaluation (su per time unit^2) and its
-    // touched flags.
-    GatheredBodies gathered;
-    AlignedDoubles ax, ay, az;
-    AlignedFlags touched;
-    // Positions of the next evaluation (Leapfrog: the new positions; RK4: each stage's,
-    // then the new ones), RK4's stage velocities and its weighted sums of the rates.
-    AlignedDoubles sx, sy, sz, svx, svy, svz, wx, wy, wz, wax, way, waz;
     // Kept at the end of the last Leapfrog pass: the inputs of its last evaluation and
     // what that evaluation gave.
     AlignedDoubles keptX, keptY, keptZ, keptMg, keptRad, keptAx, keptAy, keptAz;

@@ -36,7 +36,7 @@ void RegisterGravityMenus() {
                  {M::Item("Euler", CMD_EULER), M::Item("Heun", CMD_HEUN),
                   M::Item("Runge-Kutta", CMD_RUNGE_KUTTA),
                   M::Item("Relativistic", CMD_RELATIVISTIC), M::Item("Leapfrog", CMD_LEAPFROG),
-                  M::Item("RK4", CMD_RK4), M::Separator(),
+                  M::Item("RK4", CMD_RK4), M::Item("Gauss-Radau", CMD_GAUSS_RADAU), M::Separator(),
                   M::Item("&Tree gravity (approximate)", CMD_TREE_GRAVITY)}),
         M::Popup("&Help", {M::Item("Help with &G\bF1", CMD_GRAVITATIONAL),
                            M::Item("&About\bShift+F1", CMD_ABOUT)}),

@@ -43,8 +43,9 @@ inline constexpr int CMD_EULER = 464; // the four methods of dvOpt, in the order
 inline constexpr int CMD_HEUN = 465;
 inline constexpr int CMD_RUNGE_KUTTA = 466;
 inline constexpr int CMD_RELATIVISTIC = 467;
-inline constexpr int CMD_LEAPFROG = 468; // the two methods appended to dvOpt: method 4 and 5
+inline constexpr int CMD_LEAPFROG = 468; // the methods appended to dvOpt: method 4, 5, 6
 inline constexpr int CMD_RK4 = 469;
+inline constexpr int CMD_GAUSS_RADAU = 470;
 inline constexpr int CMD_SOLAR_SYSTEM_J2000 = 540; // File > Build New System, after the three
 inline constexpr int CMD_ABOUT = 754;
 inline constexpr int CMD_EXIT = 755;
@@ -57,7 +58,7 @@ struct CommandRange {
     const char* purpose; // what the range is kept for
 };
 inline constexpr CommandRange RESERVED_COMMANDS[] = {
-    {468, 469, "two integration methods appended to dvOpt"},
+    {468, 479, "integration methods appended to dvOpt"},
     {500, 519, "system files and rewind"},
     {520, 539, "physics views"},
     {540, 549, "new preset systems"},

@@ -207,8 +207,9 @@ void PhysicsOverlay::OverDataLines(MassList& list, JexMemDC& frame) {
         // A frame around the body's row of the data panel.
         body->PositionMassDataWrite();
         const int top = body->labelY - DATA_LABEL_MARK - 1;
-        Rectangle(dc, static_cast<int>(hMargin) + 7, top, static_cast<int>(width) - 1,
-                  top + DATA_LINE_SPACING + 1);
+        if (top + DATA_LINE_SPACING + 1 <= DataPanelBottom()) // a row the panel shows
+            Rectangle(dc, static_cast<int>(hMargin) + 7, top, static_cast<int>(width) - 1,
+                      top + DATA_LINE_SPACING + 1);
     }
     if (conservationShown && readout.HasReference()) {
         char line[CONSERVATION_LINE_CHARS];

@@ -10,6 +10,7 @@
 #include "app/constants_dialog.h"
 #include "app/gravity_window.h"
 #include "core/mass_list.h"
+#include "core/program_version.h"
 #include "core/units.h"
 #include "platform/testing.h"
 #include "resources/resource_ids.h"
@@ -102,6 +103,7 @@ TEST_F(MenuCommandsTest, MethodsSwitchAndTheLastTwoSayTheyAreEuler) {
         {CMD_HEUN, 1, nullptr},
         {CMD_LEAPFROG, 4, nullptr},
         {CMD_RK4, 5, nullptr},
+        {CMD_GAUSS_RADAU, 6, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
@@ -132,8 +134,15 @@ TEST_F(MenuCommandsTest, TheDvOptItemsAreTheMethodsInCodeOrder) {
             inDvOpt = line == "dv&Opt";
             continue;
         }
-        if (inDvOpt)
-            items.push_back(line.substr(2));
+        if (!inDvOpt)
+            continue;
+        // The method in force carries the check mark.
+        std::string item = line.substr(2);
+        const std::string checked = " (checked)";
+        if (item.size() > checked.size() &&
+            item.compare(item.size() - checked.size(), checked.size(), checked) == 0)
+            item.erase(item.size() - checked.size());
+        items.push_back(item);
     }
     ASSERT_EQ(items.size(), MethodRows().size() + 2);
     for (const MethodRow& row : MethodRows())
@@ -239,7 +248,7 @@ TEST_F(MenuCommandsTest, AboutWhileRunningStopsTheMotionForGood) {
     EXPECT_EQ(window->totalSteps, before);
 }
 
-TEST_F(MenuCommandsTest, AboutMessageHasFiveLinesAndNoAddress) {
+TEST_F(MenuCommandsTest, AboutMessageHasFiveLinesTheVersionAndTheManualAndNoAddress) {
     Command(CMD_ABOUT);
     ASSERT_EQ(TestMessageBoxLog().size(), 1u);
     const MessageBoxRecord& box = *LastBox();
@@ -250,7 +259,10 @@ TEST_F(MenuCommandsTest, AboutMessageHasFiveLinesAndNoAddress) {
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0], "For information about Jex Gravity email to:");
     EXPECT_EQ(lines[3], "Jex_Gravity");
-    EXPECT_NE(box.text.find("README"), std::string::npos);
+    // An installed program has no README: the manual, and the version.
+    EXPECT_EQ(box.text.find("README"), std::string::npos);
+    EXPECT_NE(box.text.find("man gravity"), std::string::npos);
+    EXPECT_EQ(lines[4].rfind(std::string("Version ") + ProgramVersion() + ".", 0), 0u) << lines[4];
     EXPECT_EQ(box.text.find('@'), std::string::npos);
 }
 
@@ -282,6 +294,9 @@ TEST_F(MenuCommandsTest, UnitsMessageStopsTheMotionAndShowsScaleSystemAndG) {
                   std::string::npos);
         EXPECT_NE(text.find("LM = 1 Lunar mass = 7.34579e22 kg\n\n"), std::string::npos);
         EXPECT_FALSE(Lines(text).back().empty()); // the closing notice line
+        EXPECT_NE(Lines(text).back().find(std::string("gravity ") + ProgramVersion() +
+                                          ": man gravity lists"),
+                  std::string::npos);
         EXPECT_EQ(LastBox()->owner, window->hWnd);
         EXPECT_EQ(LastBox()->Icon(), static_cast<UINT>(MB_ICONINFORMATION));
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app_window_fixture.h"
+#include "build/presets.h"
 #include "core/kinds.h"
 
 namespace {
@@ -79,6 +80,33 @@ TEST_F(OutOfRangeTest, ASingleStepIsRefusedTheSameWay) {
     EXPECT_EQ(window->totalSteps, 1);
     EXPECT_EQ(window->timerRunning, 0);
     EXPECT_TRUE(AllFinite());
+}
+
+// Two bodies without radii on Gauss-Radau fall onto each other in the second pass: the
+// motion pauses with the system as after the first, and the message names both bodies and
+// the step the method would have needed.
+TEST_F(OutOfRangeTest, AGaussRadauStepThatWouldVanishPausesTheMotionTheSameWay) {
+    MassList& list = *window->massList;
+    list.DeleteAll();
+    StarCount = 0;
+    list.Add(new Planet(JexPoint(0.0, 0.0, 0.0, true), JexSize(), 1.0, ++StarCount, 0.0));
+    list.Add(new Planet(JexPoint(1.5e-3, 0.0, 0.0, true), JexSize(), 1.0, ++StarCount, 0.0));
+    PlaceTextLines(list, JexPoint(320, 984, 0));
+    method = METHOD_GAUSS_RADAU;
+    Key(VK_RETURN);
+    ASSERT_TRUE(TestRunUntil([&] { return !TestMessageBoxLog().empty(); }, 10000));
+    EXPECT_EQ(window->timerRunning, 0);
+    EXPECT_EQ(window->totalSteps, 1);
+    EXPECT_EQ(list.passes, 1);
+    ASSERT_EQ(TestMessageBoxLog().size(), 1u);
+    const MessageBoxRecord& box = TestMessageBoxLog()[0];
+    EXPECT_TRUE(box.text.rfind("step 2: bodies 1 and 2 come so close", 0) == 0 ||
+                box.text.rfind("step 2: bodies 2 and 1 come so close", 0) == 0)
+        << box.text;
+    EXPECT_NE(box.text.find("the Gauss-Radau step would shrink to "), std::string::npos);
+    EXPECT_EQ(box.Icon(), UINT{MB_ICONWARNING});
+    EXPECT_EQ(box.owner, window->hWnd);
+    method = METHOD_EULER;
 }
 
 // The counts a file may bring in at their limits: a pass that would take the list's pass

@@ -151,6 +151,8 @@ TEST_F(SystemFilesTest, ARefusedFileLeavesTheRunningSystemAsItWas) {
         {"cut-short", head + columns + "star,1,1,1,0,0,0,0,0,0",
          "line 4: the last line has no line break"},
         {"more-than-a-million", tooMany, tooManySays.c_str()},
+        {"loose-tolerance", head + "# gauss_radau_epsilon = 0.5\n" + columns,
+         "line 3: gauss_radau_epsilon 0.5 is not above 0 and at most 0.01"},
     };
     for (bool running : {false, true}) {
         for (const Case& c : cases) {

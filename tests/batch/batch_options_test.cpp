@@ -29,6 +29,7 @@ TEST(BatchOptions, DefaultsAreTheStartUpClusterForAThousandPasses) {
     EXPECT_EQ(o.seed, 1);
     EXPECT_EQ(o.passes, 1000);
     EXPECT_EQ(o.method, -1);
+    EXPECT_EQ(o.epsilon, 0.0) << "the file's tolerance, else the default";
     EXPECT_EQ(o.threads, 0);
     EXPECT_FALSE(o.literal);
     EXPECT_FALSE(o.quiet);
@@ -113,6 +114,23 @@ TEST(BatchOptions, ManyBodiesAndTheGravityAreRead) {
     EXPECT_FALSE(none.forceError);
 }
 
+// --epsilon takes Gauss-Radau's tolerance in (0, 0.01], written as a system file writes
+// numbers, whatever the method.
+TEST(BatchOptions, TheToleranceIsReadAsTheFileReadsNumbers) {
+    const std::pair<const char*, double> accepted[] = {
+        {"1e-9", 1e-9},   {"0.01", 0.01},     {"+1e-12", 1e-12},
+        {"3e-16", 3e-16}, {"5e-324", 5e-324}, {"0.0099999", 0.0099999}};
+    for (const auto& [text, value] : accepted) {
+        SCOPED_TRACE(text);
+        BatchOptions o;
+        ASSERT_EQ(ParseWords({"--preset", "j2000", "--method", "rk4", "--epsilon", text}, o), "");
+        EXPECT_EQ(o.epsilon, value);
+    }
+    BatchOptions inlined;
+    ASSERT_EQ(ParseWords({"--epsilon=2e-10"}, inlined), "");
+    EXPECT_EQ(inlined.epsilon, 2e-10);
+}
+
 TEST(BatchOptions, BadArgumentsAreRefusedWithTheirReason) {
     struct Case {
         std::vector<const char*> words;
@@ -155,7 +173,7 @@ TEST(BatchOptions, BadArgumentsAreRefusedWithTheirReason) {
         {{"--threads", "257"}, "--threads takes a whole number from 1 to 256, not '257'"},
         {{"--threads", "4096"}, "--threads takes a whole number from 1 to 256, not '4096'"},
         {{"--method", "leap"},
-         "--method takes euler|heun|runge-kutta|relativistic|leapfrog|rk4, not 'leap'"},
+         "--method takes euler|heun|runge-kutta|relativistic|leapfrog|rk4|gauss-radau, not 'leap'"},
         {{"--energy=1"}, "--energy takes no value"},
         {{"--quiet=yes"}, "--quiet takes no value"},
         {{"--out="}, "--out takes a file name"},
@@ -168,6 +186,16 @@ TEST(BatchOptions, BadArgumentsAreRefusedWithTheirReason) {
          "--seed goes with the cluster, plummer and galaxies presets only"},
         {{"--preset", "j2000", "--count", "3"},
          "--count goes with the cluster, plummer and galaxies presets only"},
+        {{"--epsilon", "0"}, "--epsilon takes a number above 0 and at most 0.01, not '0'"},
+        {{"--epsilon", "-1e-9"}, "--epsilon takes a number above 0 and at most 0.01, not '-1e-9'"},
+        {{"--epsilon", "0.0100000001"}, "--epsilon takes a number above 0 and at most 0.01"},
+        {{"--epsilon", "1"}, "--epsilon takes a number above 0 and at most 0.01, not '1'"},
+        {{"--epsilon", "nan"}, "--epsilon takes a number above 0 and at most 0.01, not 'nan'"},
+        {{"--epsilon", "inf"}, "--epsilon takes a number above 0 and at most 0.01, not 'inf'"},
+        {{"--epsilon", "tight"}, "--epsilon takes a number above 0 and at most 0.01, not 'tight'"},
+        {{"--epsilon", "1e-9x"}, "not '1e-9x'"},
+        {{"--epsilon="}, "--epsilon takes a number above 0 and at most 0.01, not ''"},
+        {{"--epsilon"}, "--epsilon needs a value (E)"},
         {{"--every", "10"}, "--every goes with --out-dir, --video or --frames"},
         {{"--out-dir", "d"}, "--every and --out-dir go together"},
     };

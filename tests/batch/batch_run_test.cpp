@@ -25,6 +25,7 @@
 #include "build/presets.h"
 #include "core/conservation.h"
 #include "core/force_error.h"
+#include "core/gauss_radau.h"
 #include "core/gravity_setting.h"
 #include "core/mass_list.h"
 #include "core/merge_log.h"
@@ -250,6 +251,112 @@ TEST_F(BatchTest, FiveHundredAndFiveHundredThroughAFileAreAThousandStraightByteF
         EXPECT_EQ(Slurp(resumed), Slurp(straight));
         EXPECT_EQ(Read(resumed).header.passes, 1000);
         EXPECT_EQ(Read(resumed).run.totalSteps, 1000);
+    }
+}
+
+// Gauss-Radau's step control is carried through the file: the Solar System at J2000, 200 and
+// 200 passes through a file (the method and the tolerance from it) are 400 straight byte for
+// byte, and so are snapshots run on from; --epsilon sets the tolerance, which the file keeps
+// and which changes the run.
+TEST_F(BatchTest, GaussRadauGoesOnFromItsFileByteForByte) {
+    const std::string straight = Path("straight.gravity"), half = Path("half.gravity");
+    const std::string resumed = Path("resumed.gravity"), dir = Path("snapshots");
+    const std::vector<std::string> j2000 = {"--preset",    "j2000",     "--method",
+                                            "gauss-radau", "--epsilon", "1e-10"};
+    auto with = [&j2000](std::vector<std::string> words) {
+        words.insert(words.begin(), j2000.begin(), j2000.end());
+        return words;
+    };
+    ASSERT_EQ(Run(with({"--passes", "400", "--out", straight})).code, EXIT_DONE);
+    ASSERT_EQ(
+        Run(with({"--passes", "200", "--out", half, "--every", "100", "--out-dir", dir})).code,
+        EXIT_DONE);
+    ASSERT_EQ(Run({half, "--passes", "200", "--out", resumed}).code, EXIT_DONE);
+    EXPECT_EQ(Slurp(resumed), Slurp(straight));
+    const SystemDescription d = Read(resumed);
+    EXPECT_EQ(d.header.method, METHOD_GAUSS_RADAU);
+    EXPECT_EQ(d.header.gaussRadauEpsilon, 1e-10);
+    EXPECT_EQ(d.gaussRadau.n, 10);
+    const std::string fromSnapshot = Path("from-snapshot.gravity");
+    ASSERT_EQ(Run({dir + "/pass-000100.gravity", "--passes", "300", "--out", fromSnapshot}).code,
+              EXIT_DONE);
+    EXPECT_EQ(Slurp(fromSnapshot), Slurp(straight));
+    // Another tolerance, from the command line over the file's: another run (1e-14 gives
+    // Mercury steps of less than a day).
+    const std::string tighter = Path("tighter.gravity");
+    ASSERT_EQ(Run({half, "--passes", "200", "--epsilon", "1e-14", "--out", tighter}).code,
+              EXIT_DONE);
+    const SystemDescription t = Read(tighter), s = Read(straight);
+    EXPECT_EQ(t.header.gaussRadauEpsilon, 1e-14);
+    ASSERT_EQ(t.objects.size(), s.objects.size());
+    int moved = 0;
+    for (size_t i = 0; i < t.objects.size(); ++i)
+        moved += t.objects[i].x != s.objects[i].x;
+    EXPECT_GT(moved, 0);
+}
+
+// A file whose tolerance is out of range is refused with its line, exit code 3.
+TEST_F(BatchTest, ABadToleranceInTheFileExitsWithThree) {
+    const std::string good = Path("good.gravity");
+    ASSERT_EQ(Run({"--preset", "j2000", "--passes", "0", "--out", good}).code, EXIT_DONE);
+    std::string text = Slurp(good);
+    const std::string key = "# gauss_radau_epsilon = 1e-09\n";
+    const size_t at = text.find(key);
+    ASSERT_NE(at, std::string::npos);
+    long line = 1;
+    for (size_t i = 0; i < at; ++i)
+        line += text[i] == '\n';
+    for (const char* value : {"0", "0.5", "-1e-9", "nan", "loose"}) {
+        SCOPED_TRACE(value);
+        std::string edited = text;
+        edited.replace(at, key.size(), std::string("# gauss_radau_epsilon = ") + value + "\n");
+        const std::string bad = Path("bad.gravity");
+        std::string why;
+        ASSERT_TRUE(ReplaceWholeFile(bad, edited, why)) << why;
+        const Result r = Run({bad, "--method", "gauss-radau"});
+        EXPECT_EQ(r.code, EXIT_BAD_INPUT);
+        EXPECT_EQ(r.messages.rfind(bad + ":" + std::to_string(line) + ": gauss_radau_epsilon", 0),
+                  0u)
+            << r.messages;
+    }
+}
+
+// Two bodies without radii falling onto each other: the step of Gauss-Radau would vanish in
+// pass 2, and the run stops there with exit code 4, names the two bodies and the step, and
+// writes the state after pass 1, the carried state with it.
+TEST_F(BatchTest, AGaussRadauStepThatWouldVanishStopsWithFour) {
+    SystemDescription d = DefaultSystem(UNITS_PLANETARY);
+    d.header.method = METHOD_GAUSS_RADAU;
+    for (int i = 0; i < 2; ++i) {
+        SystemObject o;
+        o.kind = KIND_PLANET;
+        o.id = i + 1;
+        o.mass = 1.0;
+        o.radius = 1e-300; // as good as none
+        o.x = o.prevX = 1.5e-3 * i;
+        o.size = 3.0;
+        d.objects.push_back(o);
+    }
+    d.header.StarCount = 2;
+    const std::string fall = Path("fall.gravity"), onePass = Path("one-pass.gravity");
+    std::string why;
+    ASSERT_TRUE(ReplaceWholeFile(fall, FormatSystemText(d), why)) << why;
+    ASSERT_EQ(Run({fall, "--passes", "1", "--out", onePass}).code, EXIT_DONE);
+    ASSERT_EQ(Read(onePass).gaussRadau.n, 2);
+    for (const bool literal : {false, true}) {
+        SCOPED_TRACE(literal ? "literal" : "fast");
+        const std::string out = Path("out.gravity");
+        std::vector<std::string> words = {fall, "--passes", "5", "--out", out};
+        if (literal)
+            words.push_back("--literal");
+        const Result r = Run(words);
+        EXPECT_EQ(r.code, EXIT_NOT_FINITE);
+        EXPECT_EQ(r.messages.rfind("gravity-batch: step 2: bodies ", 0), 0u) << r.messages;
+        EXPECT_NE(r.messages.find(" come so close that the Gauss-Radau step would shrink to "),
+                  std::string::npos)
+            << r.messages;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(Slurp(out), Slurp(onePass));
     }
 }
 

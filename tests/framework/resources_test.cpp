@@ -71,6 +71,7 @@ TEST_F(GravityResources, MenuBarHoldsTheFivePopupsInOrder) {
         "  Relativistic",
         "  Leapfrog",
         "  RK4",
+        "  Gauss-Radau",
         // The gravity beside the methods.
         "  ---",
         "  &Tree gravity (approximate)",
