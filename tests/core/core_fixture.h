@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "core/gravity_setting.h"
 #include "core/kinds.h"
 #include "core/mass_list.h"
 #include "core/mass_view.h"
@@ -18,6 +19,7 @@ class CoreTest : public ::testing::Test {
     static void Restore() {
         ResetUnitsToLoadValues();
         method = METHOD_EULER;
+        gravitySetting = GravitySetting{};
         ClearMassView();
     }
 };

@@ -2,6 +2,7 @@
 #include "system_fixture.h"
 
 #include "build/presets.h"
+#include "core/gravity_setting.h"
 #include "core/mass_view.h"
 #include "core/system_state.h"
 #include "core/units.h"
@@ -12,6 +13,7 @@ namespace {
 void RestoreProcess() {
     ResetUnitsToLoadValues();
     method = METHOD_EULER;
+    gravitySetting = GravitySetting{};
     StarCount = 0;
     pageBase = 1;
     msgDisplay = nullptr;
