@@ -189,7 +189,7 @@ TEST_F(BatchTest, TheCompactArraysRunTheTreeAsTheBodyListDoes) {
     for (const char* m : {"euler", "heun", "leapfrog", "rk4"}) {
         SCOPED_TRACE(m);
         CountedFrames frames;
-        const std::vector<std::string> words = {"--count", "1000", "--passes", "200",
+        const std::vector<std::string> words = {"--count",   "1000", "--passes", "200",
                                                 "--gravity", "tree", "--method", m};
         std::vector<std::string> recordedWords = words;
         recordedWords.insert(recordedWords.end(), {"--every", "100", "--frames", "unused", "--out",
