@@ -23,6 +23,18 @@ HPEN orgPen = nullptr;
 HBRUSH orgBrush = nullptr;
 HFONT oldFont = nullptr;
 
+void ResetAppToLoadValues() {
+    GPtr = nullptr;
+    lpfnTimerProc = nullptr;
+    aDCBitMap = nullptr;
+    hFixed = nullptr;
+    orgPen = nullptr;
+    orgBrush = nullptr;
+    oldFont = nullptr;
+    programSettings = nullptr;
+    programLeftSystem.clear();
+}
+
 namespace {
 
 constexpr const char* FIRST_FRAME_HINT = "click the green light and start the motion timer";

@@ -15,6 +15,7 @@
 #include "app/remembered_settings.h"
 #include "app/run_host.h"
 #include "app/simulation.h"
+#include "app/sky_date_dialog.h"
 #include "core/system_description.h"
 #include "core/vectors.h"
 #include "framework/jex_memdc.h"
@@ -175,8 +176,11 @@ class GravityWindow : public Jex_WinObject, private RunHost {
     SelectMethod(int newMethod);   // CMD_EULER .. CMD_RELATIVISTIC, CMD_LEAPFROG .. CMD_GAUSS_RADAU
     void SelectLayout(int layout); // CMD_HIRES, CMD_LOWRES: the rule, then a still redraw
     // The check marks of the dvOpt item of the method in force and of the View layout in
-    // force (none while another rule laid the area out).
+    // force (none while another rule laid the area out), and the relativistic term's item:
+    // checked while on, grayed while the method cannot add it.
     void ShowChoicesInMenu();
+    // CMD_RELATIVITY: the Sun's relativistic term on or off, while the method takes it.
+    void ToggleRelativity();
 
     // ---- New systems (build/gravity_window_new_system.cpp) ------------------------------
     // CMD_SOLAR_SYSTEM_J2000: stops the motion and replaces the body list with the Solar
@@ -187,6 +191,9 @@ class GravityWindow : public Jex_WinObject, private RunHost {
     // Plummer star cluster or the two galaxies, in the star cluster units with the tree gravity
     // on and the system's softening, and a camera that takes the system in.
     void BuildManyBodies(int command);
+    // CMD_SKY_ON_DATE (build/gravity_window_sky.cpp): asks for the date, then stops the motion
+    // and replaces the body list with the real sky on that date, in planetary units.
+    void BuildSkySystem();
     void BeginBuild();  // building set, an empty new list, the page and StarCount reset
     void FinishBuild(); // the counts, the two text lines, building cleared, a still frame
 
@@ -316,6 +323,7 @@ class GravityWindow : public Jex_WinObject, private RunHost {
     ConstantsDialog constantsDialog{*this};
     MassMakerDialog massMakerDialog{*this};
     BodyCountDialog bodyCountDialog; // keeps the last count and seed for the next opening
+    SkyDateDialog skyDateDialog;     // keeps the last date taken for the next opening
     // The run: ticks in slices, the physics views, system files, rewind, merge log, plot.
     Simulation run{*this, recentFolders, EvTickSlice};
 };
@@ -346,6 +354,10 @@ extern SettingsFile* programSettings;
 // The file "Start As I Left It" keeps the system in (DefaultLeftSystemPath of
 // app/system_files.h), set by the entry point; empty (tests, tools): no system is kept.
 extern std::string programLeftSystem;
+
+// Puts the values above back to their values at load: the pointers and handles null, the
+// kept system's file empty. Only between windows: the objects they name are not released.
+void ResetAppToLoadValues();
 
 // Process entry: builds the window, runs it; 0 after a normal close, -1 on failure.
 int WinMain(HINSTANCE instance, HINSTANCE prevInstance, LPSTR cmdLine, int showCmd);

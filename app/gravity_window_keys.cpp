@@ -87,6 +87,8 @@ void GravityWindow::VKeyDown(UINT, WPARAM w, LPARAM) {
             if (list)
                 list->fineStep = false;
             NewGravity();
+        } else if (!ctrl) {
+            ToggleSwitch(CMD_NAMES); // the bodies' names, without Ctrl
         }
         break;
     case VK_F1:

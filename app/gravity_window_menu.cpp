@@ -10,6 +10,7 @@
 #include "core/mass_list.h"
 #include "core/method_table.h"
 #include "core/program_version.h"
+#include "core/relativity.h"
 #include "core/units.h"
 #include "view/geometry.h"
 
@@ -134,7 +135,14 @@ void GravityWindow::MenuCommand(UINT, WPARAM w, LPARAM) {
         break;
     case CMD_TREE_GRAVITY:
         ToggleSwitch(CMD_TREE_GRAVITY);
+        ShowChoicesInMenu(); // the relativistic term's item follows the gravity
         StillRedraw();
+        break;
+    case CMD_SKY_ON_DATE:
+        BuildSkySystem();
+        break;
+    case CMD_RELATIVITY:
+        ToggleRelativity();
         break;
     case CMD_ABOUT:
         StopMotion();
@@ -160,6 +168,7 @@ void GravityWindow::MenuCommand(UINT, WPARAM w, LPARAM) {
         break;
     case CMD_CONSERVATION:
     case CMD_TRAILS:
+    case CMD_NAMES:
         ToggleSwitch(LOWORD(w));
         StillRedraw();
         break;
@@ -246,6 +255,21 @@ void GravityWindow::ShowChoicesInMenu() {
                       MF_BYCOMMAND | (item.layout == layoutInForce ? MF_CHECKED : MF_UNCHECKED));
     CheckMenuItem(menu, CMD_TREE_GRAVITY,
                   MF_BYCOMMAND | (gravitySetting.mode == GRAVITY_TREE ? MF_CHECKED : MF_UNCHECKED));
+    // The relativistic term: grayed with a method or a gravity whose passes cannot add it and
+    // then leave it out; its check mark shows the choice either way.
+    const UINT grayed =
+        PassesAddRelativity(method, gravitySetting.mode) ? 0u : static_cast<UINT>(MF_GRAYED);
+    ModifyMenuA(menu, CMD_RELATIVITY, MF_BYCOMMAND | MF_STRING | grayed, CMD_RELATIVITY,
+                RELATIVITY_ITEM);
+    CheckMenuItem(menu, CMD_RELATIVITY,
+                  MF_BYCOMMAND | (relativity == RELATIVITY_SUN ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void GravityWindow::ToggleRelativity() {
+    if (!PassesAddRelativity(method, gravitySetting.mode))
+        return; // the item is grayed: no pass of this method or gravity would add the term
+    relativity = relativity == RELATIVITY_SUN ? RELATIVITY_NONE : RELATIVITY_SUN;
+    ShowChoicesInMenu();
 }
 
 void GravityWindow::MenuItemCA() {

@@ -14,6 +14,8 @@ bool GravityWindow::SwitchOn(int command) const {
         return run.Physics().TrailsShown();
     case CMD_TREE_GRAVITY:
         return gravitySetting.mode == GRAVITY_TREE;
+    case CMD_NAMES:
+        return run.Physics().NamesShown();
     default:
         return false;
     }
@@ -32,6 +34,9 @@ void GravityWindow::SetSwitch(int command, bool on) {
         break;
     case CMD_TREE_GRAVITY:
         gravitySetting.mode = on ? GRAVITY_TREE : GRAVITY_DIRECT;
+        break;
+    case CMD_NAMES:
+        run.Physics().SetNamesShown(on);
         break;
     default:
         return;

@@ -66,11 +66,10 @@ template <bool BatchOptions::*Flag> std::string Set(BatchOptions& o, std::string
     return {};
 }
 
-constexpr const char* PRESETS[] = {"cluster", "solar", "j2000", "plummer", "galaxies"};
-constexpr int PRESET_CODES[] = {PRESET_CLUSTER, PRESET_SOLAR, PRESET_J2000, PRESET_PLUMMER,
-                                PRESET_GALAXIES};
-const NameTable PRESET_NAMES{PRESETS, 5};
-
+constexpr const char* PRESETS[] = {"cluster", "solar", "j2000", "sky", "plummer", "galaxies"};
+constexpr int PRESET_CODES[] = {PRESET_CLUSTER, PRESET_SOLAR,   PRESET_J2000,
+                                PRESET_SKY,     PRESET_PLUMMER, PRESET_GALAXIES};
+const NameTable PRESET_NAMES{PRESETS, 6};
 // A number of the tree's settings: finite, and refused by `problem` (the system file's own
 // check, whose words are the file's) with the option's name in front.
 std::string TreeValue(std::string_view text, const char* option, std::string (*problem)(double),
@@ -125,26 +124,43 @@ std::string MethodHelp() {
 }
 
 const std::string METHOD_VALUES = MethodValues();
+
 const std::string METHOD_HELP = MethodHelp();
 
 // The options in the order of the usage line. Later ones extend this table only.
 const BatchOption OPTIONS[] = {
-    {"--preset", "cluster|solar|j2000|plummer|galaxies",
+    {"--preset", "cluster|solar|j2000|sky|plummer|galaxies",
      "The system to build: cluster, the random cluster the program starts with (the "
      "default when no FILE is given); solar, the approximate Solar System a new system of "
      "0 bodies gives; j2000, the Sun and nine bodies at J2000 (2000 January 1.5) from "
-     "their mean orbital elements, in planetary units, one day per pass; plummer, a star "
-     "cluster of --count stars of one solar-like mass each in virial equilibrium (a Plummer "
-     "sphere whose crossing time is 283 passes); galaxies, two disc galaxies of --count "
-     "bodies on a parabolic encounter, each a rotating exponential disc in a bulge and a "
-     "halo. Both are in the star cluster units (a parsec, 3.978e30 kg, 10^4 years a pass) and "
-     "run with the tree gravity at theta 0.5 and the softening of their mean spacing.",
+     "their mean orbital elements, in planetary units, one day per pass; sky, the Sun, the "
+     "planets, the Moon and Pluto (ids 1 to 11, named) where the JPL ephemeris puts them on "
+     "the --date: its states at the nearest 1 January of the table the program carries, "
+     "moved on to the date with gauss-radau and the Sun's relativistic term, the Sun's "
+     "velocity then the one that makes the momentum zero; planetary units, one day per pass, "
+     "x towards the equinox of J2000 and z to the ecliptic's pole, as j2000; it runs with "
+     "gauss-radau and the Sun's relativistic term unless --method or --relativity say "
+     "otherwise; plummer, a star cluster of --count stars of one solar-like mass each in "
+     "virial equilibrium (a Plummer sphere whose crossing time is 283 passes); galaxies, two "
+     "disc galaxies of --count bodies on a parabolic encounter, each a rotating exponential "
+     "disc in a bulge and a halo. Both are in the star cluster units (a parsec, 3.978e30 kg, "
+     "10^4 years a pass) and run with the tree gravity at theta 0.5 and the softening of "
+     "their mean spacing.",
      [](BatchOptions& o, std::string_view v) {
          int code = 0;
          std::string why = Named(v, "--preset", PRESET_NAMES, code);
          o.preset = PRESET_CODES[code];
          return why;
      }},
+    {"--date", "YYYY-MM-DD[THH:MM[:SS]]",
+     "With --preset sky: the date in Terrestrial Time, from 1800-01-01 to 2399-12-31 "
+     "(default 2000-01-01T12:00, J2000); the time left out is 00:00.",
+     [](BatchOptions& o, std::string_view v) {
+         std::string why = ParseSkyDate(v, o.date);
+         return why.empty() ? why : "--date: " + why;
+     }},
+    {"--asteroids", nullptr, "With --preset sky: Ceres, Pallas and Vesta too (ids 12 to 14).",
+     Set<&BatchOptions::asteroids>},
     {"--count", "N",
      "Bodies of the cluster, 1 to 100000 (default 336), in planetary units: a star at the "
      "origin, then planets, satellites and debris. Bodies of the plummer and galaxies "
@@ -168,6 +184,19 @@ const BatchOption OPTIONS[] = {
      "The step tolerance of gauss-radau, above 0 and at most 0.01 (default: the file's, else "
      "1e-9): the smaller, the shorter its steps and the closer its orbits.",
      [](BatchOptions& o, std::string_view v) { return Tolerance(v, "--epsilon", o.epsilon); }},
+    {"--relativity", "sun|none",
+     "The Sun's relativistic term in the passes (default: the file's; with --preset sky sun, "
+     "else none): sun adds the first post-Newtonian term of the most massive star's field to "
+     "every other body, as rk4 and gauss-radau evaluate at the states inside a pass, on the "
+     "exact pairs; with another method or the tree gravity sun is refused (exit status 2).",
+     [](BatchOptions& o, std::string_view v) {
+         // The file's names of the term (RELATIVITY_NAMES), sun first as the usage shows them.
+         const int code = CodeOfName(RELATIVITY_NAMES, v);
+         if (code < 0)
+             return "--relativity takes sun|none, not '" + std::string(v) + "'";
+         o.relativity = code;
+         return std::string();
+     }},
     {"--gravity", "direct|tree",
      "Gravity of the passes (default: the file's or the preset's, else direct): direct, the "
      "exact sum over every pair of bodies, N^2 pairs a force evaluation; tree, the "
@@ -329,8 +358,12 @@ std::string CheckCombination(const BatchOptions& o, const std::vector<std::strin
     if (generated && o.count < FEWEST_GENERATED_BODIES)
         return "--count takes a whole number from " + std::to_string(FEWEST_GENERATED_BODIES) +
                " to " + std::to_string(MOST_BODIES) + " for the " +
-               PRESETS[o.preset == PRESET_PLUMMER ? 3 : 4] + " preset, not " +
+               (o.preset == PRESET_PLUMMER ? "plummer" : "galaxies") + " preset, not " +
                std::to_string(o.count);
+    for (const char* option : {"--date", "--asteroids"}) {
+        if (named(option) && o.preset != PRESET_SKY)
+            return std::string(option) + " goes with --preset sky only";
+    }
     if (named("--out-dir") && !named("--every"))
         return "--every and --out-dir go together";
     if (named("--every") && !named("--out-dir") && !Recorded(o))
@@ -433,7 +466,8 @@ std::string BatchManual() {
     m += Paragraph(BatchUsage().substr(7), 7);
     m += "\nDESCRIPTION\n";
     m += Paragraph("Builds a system (the random cluster the program starts with, the approximate "
-                   "Solar System, the Solar System at J2000, or the system saved in FILE), runs it "
+                   "Solar System, the Solar System at J2000, the Solar System on a date from the "
+                   "JPL ephemeris, or the system saved in FILE), runs it "
                    "for a number of passes "
                    "exactly as the program's window would, and writes the final system and, on "
                    "request, snapshots on the way as system files (.gravity), and a video of "
@@ -453,7 +487,8 @@ std::string BatchManual() {
                    "goes to standard error when that is a terminal (never with --quiet). At the "
                    "end one line of key=value pairs separated by spaces goes to standard output: "
                    "passes (passes run), bodies (bodies left, absorbed ones not counted), "
-                   "seconds (time of the passes), passes_per_s, method, threads, merges (the "
+                   "seconds (time of the passes), passes_per_s, method, relativity (none or sun), "
+                   "threads, merges (the "
                    "merges of the run, each absorbing a body: the window's count), fast_share "
                    "(share of the passes that ran in the fast form), and the conservation "
                    "readout of the window over the passes run: energy_drift (the change of the "
@@ -499,6 +534,7 @@ std::string BatchManual() {
     m += "       gravity-batch --preset j2000 --method leapfrog --passes 36525 --energy\n";
     m += "       gravity-batch --preset j2000 --method gauss-radau --passes 36525 --energy\n";
     m += "       gravity-batch --preset j2000 --passes 3650 --every 5 --video solar.mp4\n";
+    m += "       gravity-batch --preset sky --date 2027-01-03 --asteroids --passes 365\n";
     m += "       gravity-batch --preset plummer --count 100000 --method leapfrog\n";
     m += "       gravity-batch --preset galaxies --count 100000 --force-error-sample 1000\n";
     m += "\nSEE ALSO\n       gravity(1); the system file is described in docs/system-file.md.\n";

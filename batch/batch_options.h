@@ -7,12 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "build/sky_date.h"
+
 inline constexpr int PRESET_NONE = 0; // a FILE, or the default cluster
 inline constexpr int PRESET_CLUSTER = 1;
 inline constexpr int PRESET_SOLAR = 2;
 inline constexpr int PRESET_J2000 = 3;    // the Solar System at J2000
-inline constexpr int PRESET_PLUMMER = 4;  // the Plummer star cluster (build/plummer.h)
-inline constexpr int PRESET_GALAXIES = 5; // the two colliding galaxies (build/galaxies.h)
+inline constexpr int PRESET_SKY = 4;      // the real sky on a date, from the ephemeris table
+inline constexpr int PRESET_PLUMMER = 5;  // the Plummer star cluster (build/plummer.h)
+inline constexpr int PRESET_GALAXIES = 6; // the two colliding galaxies (build/galaxies.h)
 
 inline constexpr int64_t DEFAULT_BODIES = 336; // the start-up cluster
 inline constexpr int64_t DEFAULT_PASSES = 1000;
@@ -21,13 +24,16 @@ inline constexpr int64_t MOST_BODIES = 1000000; // in a file opened here or a sy
 inline constexpr int64_t FEWEST_GENERATED_BODIES = 2; // of the plummer and galaxies presets
 
 struct BatchOptions {
-    std::string file;               // system file to open; empty: a preset
-    int preset = PRESET_NONE;       // PRESET_*; none and no file: the cluster
-    int64_t count = DEFAULT_BODIES; // bodies of the cluster or of a generated preset
-    int64_t seed = 1;               // srand() seed of the cluster, the generators' seed
+    std::string file;                // system file to open; empty: a preset
+    int preset = PRESET_NONE;        // PRESET_*; none and no file: the cluster
+    int64_t count = DEFAULT_BODIES;  // bodies of the cluster or of a generated preset
+    int64_t seed = 1;                // srand() seed of the cluster, the generators' seed
+    SkyDate date = SKY_DEFAULT_DATE; // of the sky preset (TT)
+    bool asteroids = false;          // the sky preset with Ceres, Pallas and Vesta
     int64_t passes = DEFAULT_PASSES;
     int method = -1;             // METHOD_*; -1: the file's, else Euler
     double epsilon = 0.0;        // Gauss-Radau's step tolerance; 0: the file's, else its default
+    int relativity = -1;         // RELATIVITY_*; -1: the file's or the preset's, else none
     int gravity = -1;            // GRAVITY_*; -1: the file's or the preset's, else direct
     std::optional<double> theta; // the tree's opening angle; none: the file's or preset's
     std::optional<double> softening; // the tree's softening, distance units; likewise
@@ -58,7 +64,7 @@ inline bool Recorded(const BatchOptions& o) {
 // Reads argv[1 ..]. Returns what is wrong ("unknown option --x"), or an empty string.
 std::string ParseBatchOptions(int argc, const char* const* argv, BatchOptions& o);
 
-// "usage: gravity-batch [FILE] [--preset cluster|solar|j2000] ...".
+// "usage: gravity-batch [FILE] [--preset cluster|solar|j2000|sky] ...".
 std::string BatchUsage();
 
 // The manual page printed by --help.

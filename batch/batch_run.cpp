@@ -18,6 +18,7 @@
 #include "build/j2000.h"
 #include "build/plummer.h"
 #include "build/presets.h"
+#include "build/sky_system.h"
 #include "core/compact_system.h"
 #include "core/conservation.h"
 #include "core/fast_pass.h"
@@ -28,6 +29,8 @@
 #include "core/mass.h"
 #include "core/mass_list.h"
 #include "core/merge_log.h"
+#include "core/method_table.h"
+#include "core/relativity.h"
 #include "core/system_file.h"
 #include "core/system_file_schema.h"
 #include "core/system_state.h"
@@ -104,18 +107,40 @@ bool DescribeGeneratedSystem(const BatchOptions& o, SystemDescription& d, std::F
     return true;
 }
 
-// The options' method, tolerance and gravity in place of the system's.
-void Override(const BatchOptions& o, int& m, double& epsilon, GravitySetting& gravity) {
+// The options' method, tolerance, relativistic term and gravity in place of the system's.
+void Override(const BatchOptions& o, int& m, double& epsilon, int& term, GravitySetting& gravity) {
     if (o.method >= 0)
         m = o.method;
     if (o.epsilon > 0.0)
         epsilon = o.epsilon;
+    if (o.relativity >= 0)
+        term = o.relativity;
     if (o.gravity >= 0)
         gravity.mode = o.gravity;
     if (o.theta)
         gravity.theta = *o.theta;
     if (o.softening)
         gravity.softening = *o.softening;
+}
+
+// Why the Sun's relativistic term cannot run as asked, or an empty string: it needs a method
+// that evaluates at the states inside a pass (the others would leave it out without a word),
+// and the exact pairs (the tree's passes leave it out).
+std::string CombinationProblem(int m, int term, const GravitySetting& gravity) {
+    if (term != RELATIVITY_SUN)
+        return {};
+    if (!MethodOf(m).takesRelativity) {
+        std::string methods;
+        for (const MethodRow& row : MethodRows())
+            if (row.takesRelativity)
+                methods += std::string(methods.empty() ? "" : " or ") + row.fileName;
+        return "the Sun's relativistic term goes with " + methods + ", not " +
+               MethodOf(m).fileName + ": choose one with --method, or --relativity none";
+    }
+    if (gravity.mode == GRAVITY_TREE)
+        return "the Sun's relativistic term goes with the exact pairs, not the tree: choose "
+               "--gravity direct, or --relativity none";
+    return {};
 }
 
 // Where the run's system lives: the body list, or, for a run under the tree gravity with a
@@ -190,7 +215,8 @@ int BuildSystem(const BatchOptions& o, BatchSystem& sys, RunSettings& run, std::
     list.ResetState();
     method = METHOD_EULER;
     gaussRadauEpsilon = GAUSS_RADAU_EPSILON;
-    gravitySetting = GravitySetting{};
+    ResetGravitySettingToLoadValues();
+    relativity = RELATIVITY_NONE;
     if (!o.file.empty()) {
         SystemDescription d;
         SystemFileError error;
@@ -198,7 +224,14 @@ int BuildSystem(const BatchOptions& o, BatchSystem& sys, RunSettings& run, std::
             std::fprintf(messages, "%s\n", error.Text().c_str());
             return EXIT_BAD_INPUT;
         }
-        Override(o, d.header.method, d.header.gaussRadauEpsilon, d.header.gravity);
+        Override(o, d.header.method, d.header.gaussRadauEpsilon, d.header.relativity,
+                 d.header.gravity);
+        if (std::string why =
+                CombinationProblem(d.header.method, d.header.relativity, d.header.gravity);
+            !why.empty()) {
+            std::fprintf(messages, "gravity-batch: %s\n", why.c_str());
+            return EXIT_BAD_ARGUMENTS;
+        }
         sys.Take(o, d);
         run = d.run;
         return EXIT_DONE;
@@ -207,7 +240,14 @@ int BuildSystem(const BatchOptions& o, BatchSystem& sys, RunSettings& run, std::
         SystemDescription d;
         if (!DescribeGeneratedSystem(o, d, messages))
             return EXIT_RUN_FAILED;
-        Override(o, d.header.method, d.header.gaussRadauEpsilon, d.header.gravity);
+        Override(o, d.header.method, d.header.gaussRadauEpsilon, d.header.relativity,
+                 d.header.gravity);
+        if (std::string why =
+                CombinationProblem(d.header.method, d.header.relativity, d.header.gravity);
+            !why.empty()) {
+            std::fprintf(messages, "gravity-batch: %s\n", why.c_str());
+            return EXIT_BAD_ARGUMENTS;
+        }
         try {
             sys.Take(o, d);
         } catch (const std::bad_alloc&) {
@@ -228,11 +268,28 @@ int BuildSystem(const BatchOptions& o, BatchSystem& sys, RunSettings& run, std::
             AddJ2000System(list);
         list.tilt = list.turn = 0.0;
         AddTextLines(list, SOLAR_HINT);
+    } else if (o.preset == PRESET_SKY) {
+        // The menu's Solar System on a date, in the planetary units set above.
+        pageBase = 1;
+        StarCount = 0;
+        if (!AddSkySystem(list, o.date, o.asteroids)) {
+            std::fprintf(messages, "gravity-batch: no sky on %s\n", FormatSkyDate(o.date).c_str());
+            return EXIT_BAD_ARGUMENTS;
+        }
+        list.tilt = list.turn = 0.0;
+        AddTextLines(list, SOLAR_HINT);
+        // The real sky keeps to the ephemeris with a converged method and the Sun's term.
+        method = METHOD_GAUSS_RADAU;
+        relativity = RELATIVITY_SUN;
     } else {
         BuildStartupSystem(list, static_cast<int>(o.count), static_cast<unsigned>(o.seed),
                            CLUSTER_HINT);
     }
-    Override(o, method, gaussRadauEpsilon, gravitySetting);
+    Override(o, method, gaussRadauEpsilon, relativity, gravitySetting);
+    if (std::string why = CombinationProblem(method, relativity, gravitySetting); !why.empty()) {
+        std::fprintf(messages, "gravity-batch: %s\n", why.c_str());
+        return EXIT_BAD_ARGUMENTS;
+    }
     if (BatchSystem::Compact(o, method, gravitySetting)) {
         const SystemDescription d = CaptureSystem(list, run);
         list.DeleteAll();
@@ -579,6 +636,9 @@ int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool te
         {"seconds", Fixed(seconds, 3)},
         {"passes_per_s", Fixed(rate, 1)},
         {"method", NameOfCode(METHOD_NAMES, method) ? NameOfCode(METHOD_NAMES, method) : "euler"},
+        {"relativity", NameOfCode(RELATIVITY_NAMES, relativity)
+                           ? NameOfCode(RELATIVITY_NAMES, relativity)
+                           : "none"},
         {"threads", std::to_string(o.literal ? 1 : FastPassThreads())},
         // Every merge absorbs one body that was in play: the merges of the log since the
         // start, as the window's readout counts them.

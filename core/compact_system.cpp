@@ -14,6 +14,7 @@
 #include "core/gravity_tree.h"
 #include "core/mass_list.h"
 #include "core/method_table.h"
+#include "core/relativity.h"
 #include "core/staged_steps.h"
 #include "core/system_state.h"
 #include "core/thread_pool.h"
@@ -105,6 +106,7 @@ void CompactSystem::Take(const SystemDescription& d) {
     method = h.method;
     gravitySetting = h.gravity;
     gaussRadauEpsilon = h.gaussRadauEpsilon;
+    relativity = h.relativity;
     StarCount = static_cast<int>(h.StarCount);
     pageBase = static_cast<int>(h.pageBase);
     LRCount = h.LRCount;
@@ -153,6 +155,7 @@ SystemDescription CompactSystem::Capture(const RunSettings& run) const {
     h.method = method;
     h.gravity = gravitySetting;
     h.gaussRadauEpsilon = gaussRadauEpsilon;
+    h.relativity = relativity;
     h.passes = passes;
     h.StarCount = StarCount;
     h.cv = cv;

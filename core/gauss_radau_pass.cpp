@@ -11,6 +11,7 @@
 #include "core/gravity_setting.h"
 #include "core/mass.h"
 #include "core/mass_list.h"
+#include "core/relativity.h"
 #include "core/tree_pass.h"
 #include "core/units.h"
 
@@ -178,9 +179,16 @@ bool GaussRadauPass::Advance(MassList& list, Mass* const* bodies, int count, dou
     GaussRadauListForce* extra = list.gaussRadauExtra.get();
     if (extra)
         extra->Prepare(bodies, count, G);
+    // The Sun's relativistic term, when in force, then the list's own extra force.
+    GaussRadauForce* added = extra;
+    if (relativity == RELATIVITY_SUN) {
+        sunTerm.Prepare(bodies, count, G);
+        sunTerm.then = extra;
+        added = &sunTerm;
+    }
     GaussRadauOutcome o;
     try {
-        o = integrator.Pass(carried, GaussRadauBodies{count, px, pv}, gravity, extra);
+        o = integrator.Pass(carried, GaussRadauBodies{count, px, pv}, gravity, added);
     } catch (const std::bad_alloc&) {
         // Only the partners of bodies in contact grow inside a pass; the state is as it was.
         list.RefusePass(PassRefusal::NO_MEMORY);

@@ -1,7 +1,8 @@
 // The pass of Gauss-Radau, in its literal and its fast form. A pass takes the collision walk
 // of Leapfrog and RK4 (removals, collision decisions and merges, decided where the pass
 // begins), then advances every survivor over the whole pass with GaussRadau (core/gauss_radau.h)
-// under the pair of Leapfrog and RK4 and the list's extra force, and then moves the bodies.
+// under the pair of Leapfrog and RK4, the Sun's relativistic term when it is in force
+// (core/relativity.h) and the list's extra force, and then moves the bodies.
 // What the integrator carries from pass to pass (its step, its last polynomial and the
 // compensations of the sums) is kept here with the bodies it belongs to: a merge, a removal, a
 // new body, a change of a mass, radius, position or velocity, of G or of the units starts the
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "core/gauss_radau.h"
+#include "core/relativity_force.h"
 #include "core/staged_fast.h"
 
 class Mass;
@@ -102,6 +104,7 @@ class GaussRadauPass final : public StagedFastPass {
     std::vector<double> fx, fv; // the fast form's coordinate-major positions and velocities
     AlignedDoubles noRadii;     // zeros, the radii of the fast form's evaluations
     TiledPair tiled{*this};
+    SunRelativityListForce sunTerm; // the relativistic term, with relativity RELATIVITY_SUN
 };
 
 // Gauss-Radau's carried state of list, while it belongs to list's bodies as they stand; a

@@ -8,6 +8,10 @@
 
 GravitySetting gravitySetting;
 
+void ResetGravitySettingToLoadValues() {
+    gravitySetting = GravitySetting{};
+}
+
 const std::array<const char*, GRAVITY_MODES> GRAVITY_FILE_NAMES = {"direct", "tree"};
 
 namespace {

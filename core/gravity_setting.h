@@ -24,6 +24,9 @@ struct GravitySetting {
 // direct gravity is never softened, and they are kept for when the tree is switched on.
 extern GravitySetting gravitySetting;
 
+// Puts gravitySetting back to its value at load (direct, the tree's defaults).
+void ResetGravitySettingToLoadValues();
+
 // "direct", "tree": the names of the modes in system files and gravity-batch's --gravity.
 extern const std::array<const char*, GRAVITY_MODES> GRAVITY_FILE_NAMES;
 

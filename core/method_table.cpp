@@ -69,11 +69,11 @@ constexpr MethodRow ROWS[] = {
      "the kick-drift-kick leapfrog (second order, its energy error bounded)", METHOD_LEAPFROG,
      &STAGED_PASS, nullptr, PairRule::EULER},
     {METHOD_RK4, "rk4", "RK4", "the classical fourth-order Runge-Kutta method", METHOD_RK4,
-     &STAGED_PASS, nullptr, PairRule::EULER},
+     &STAGED_PASS, nullptr, PairRule::EULER, true},
     {METHOD_GAUSS_RADAU, "gauss-radau", "Gauss-Radau",
      "an adaptive Gauss-Radau integrator of order 15 whose steps inside a pass keep orbits to "
      "the precision of the numbers (its tolerance: --epsilon)",
-     METHOD_GAUSS_RADAU, &GAUSS_RADAU_PASS, nullptr, PairRule::EULER},
+     METHOD_GAUSS_RADAU, &GAUSS_RADAU_PASS, nullptr, PairRule::EULER, true},
 };
 
 constexpr bool RowsInCodeOrder() {

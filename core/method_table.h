@@ -77,6 +77,10 @@ struct MethodRow {
     // which a fast pass requires as it is) and how the fast kernel measures a pair.
     Mass::PollFn poll;
     PairRule pairRule;
+    // Its passes evaluate the forces at intermediate states of the whole system (RK4's
+    // stages, Gauss-Radau's substeps), where a velocity-dependent force such as the Sun's
+    // relativistic term (core/relativity.h) can be added.
+    bool takesRelativity = false;
 };
 
 // Every row, in code order.

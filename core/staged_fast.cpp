@@ -13,6 +13,7 @@
 #include "core/fast_pass.h"
 #include "core/mass.h"
 #include "core/mass_list.h"
+#include "core/relativity.h"
 #include "core/simd_width.h"
 #include "core/staged_steps.h"
 #include "core/thread_pool.h"
@@ -239,10 +240,39 @@ void StagedFastPass::Leapfrog() {
     }
 }
 
+long StagedFastPass::TermStar() const {
+    long star = -1;
+    for (int i = 0; i < n; ++i) {
+        const Mass& b = *bodies[static_cast<size_t>(i)];
+        if (b.kind == KIND_STAR && (star < 0 || b.mass > bodies[static_cast<size_t>(star)]->mass))
+            star = i;
+    }
+    return star;
+}
+
+void StagedFastPass::AddRelativity(long star, double c, const double* x, const double* y,
+                                   const double* z, const double* vx, const double* vy,
+                                   const double* vz) {
+    if (star < 0)
+        return;
+    const size_t s = static_cast<size_t>(star);
+    const double gm = gathered.mg[s];
+    for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
+        if (i == s)
+            continue;
+        AddStarTerm(x[i] - x[s], y[i] - y[s], z[i] - z[s], vx[i] - vx[s], vy[i] - vy[s],
+                    vz[i] - vz[s], gm, c, ax[i], ay[i], az[i]);
+    }
+}
+
 void StagedFastPass::Rk4() {
     const AlignedDoubles &px = gathered.px, &py = gathered.py, &pz = gathered.pz;
     AlignedDoubles &vx = gathered.vx, &vy = gathered.vy, &vz = gathered.vz;
     const size_t count = static_cast<size_t>(n);
+    // With the relativistic term in force, each evaluation adds it as the literal pass does.
+    const long star = relativity == RELATIVITY_SUN ? TermStar() : -1;
+    const double c = star >= 0 ? LightSpeedInUnits() : 0.0;
+    AddRelativity(star, c, px.data(), py.data(), pz.data(), vx.data(), vy.data(), vz.data());
     for (size_t i = 0; i < count; ++i) {
         wx[i] = vx[i];
         wy[i] = vy[i];
@@ -259,6 +289,7 @@ void StagedFastPass::Rk4() {
     }
     for (bool half : {true, false}) {
         Evaluate(sx.data(), sy.data(), sz.data(), false);
+        AddRelativity(star, c, sx.data(), sy.data(), sz.data(), svx.data(), svy.data(), svz.data());
         auto step = [half](double y, double k) { return half ? HalfStep(y, k) : WholeStep(y, k); };
         for (size_t i = 0; i < count; ++i) {
             wx[i] = Weigh(wx[i], svx[i], 2.0);
@@ -276,6 +307,7 @@ void StagedFastPass::Rk4() {
         }
     }
     Evaluate(sx.data(), sy.data(), sz.data(), false);
+    AddRelativity(star, c, sx.data(), sy.data(), sz.data(), svx.data(), svy.data(), svz.data());
     for (size_t i = 0; i < count; ++i) {
         wx[i] = Weigh(wx[i], svx[i], 1.0);
         wy[i] = Weigh(wy[i], svy[i], 1.0);

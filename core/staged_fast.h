@@ -87,6 +87,13 @@ class StagedFastPass : public PassState {
     static void RunRow(void* self, int row);
     void Leapfrog();
     void Rk4();
+    // The survivor whose field the relativistic term is, as the literal pass chooses it (the
+    // most massive star, the first of equal masses); -1 when none is a star.
+    long TermStar() const;
+    // Adds the term (AddStarTerm) to ax, ay, az of every survivor but the star, with the
+    // survivors at (x, y, z) moving at (vx, vy, vz); nothing when star is -1.
+    void AddRelativity(long star, double c, const double* x, const double* y, const double* z,
+                       const double* vx, const double* vy, const double* vz);
     // Writes each survivor's velocity and next position (sx, sy, sz), and moves every
     // body as MassList::MoveAll does.
     void Settle();

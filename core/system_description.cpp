@@ -18,6 +18,7 @@
 #include "core/kinds.h"
 #include "core/mass.h"
 #include "core/mass_list.h"
+#include "core/relativity.h"
 #include "core/system_file_text.h"
 #include "core/system_state.h"
 #include "core/units.h"
@@ -439,6 +440,7 @@ SystemHeader CaptureHeader(const MassList& list) {
     h.method = method;
     h.gravity = gravitySetting;
     h.gaussRadauEpsilon = gaussRadauEpsilon;
+    h.relativity = relativity;
     h.passes = list.passes;
     h.StarCount = StarCount;
     CaptureView(list, h);
@@ -520,6 +522,7 @@ void ApplySystem(const SystemDescription& d, MassList& list) {
     method = h.method;
     gravitySetting = h.gravity;
     gaussRadauEpsilon = h.gaussRadauEpsilon;
+    relativity = h.relativity;
     StarCount = static_cast<int>(h.StarCount);
     pageBase = static_cast<int>(h.pageBase);
     list.ResetState(); // pan steps from the new cv

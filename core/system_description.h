@@ -35,6 +35,7 @@ struct SystemHeader {
     int massClass = 1;    // kind the mass maker proposes: KIND_STAR .. KIND_DEBRIS
     int method = 0;       // integrator index: METHOD_* of core/mass_list.h
     double gaussRadauEpsilon = GAUSS_RADAU_EPSILON; // Gauss-Radau's step tolerance
+    int relativity = 0;     // the passes' relativistic term: RELATIVITY_* of core/relativity.h
     float scale = 1.0f;     // MassList::scale, divisor of projected coordinates
     double tilt = 0.0;      // degrees, MassList::tilt
     double turn = 0.0;      // degrees, MassList::turn

@@ -20,10 +20,11 @@ const char* NameOfCode(const NameTable& t, int code);
 extern const NameTable UNIT_NAMES; // user, stellar, planetary, lunar (sysUnits 0 .. 3)
 // euler, heun, runge-kutta, relativistic, leapfrog, rk4, gauss-radau (0 .. 6)
 extern const NameTable METHOD_NAMES;
-extern const NameTable GRAVITY_NAMES; // direct, tree (GRAVITY_DIRECT, GRAVITY_TREE)
-extern const NameTable KIND_NAMES;    // star, planet, satellite, debris, text
-extern const NameTable BODY_NAMES;    // star .. debris: the kinds massClass may name
-extern const NameTable LINE_NAMES;    // "" (a body), status, hint
+extern const NameTable GRAVITY_NAMES;    // direct, tree (GRAVITY_DIRECT, GRAVITY_TREE)
+extern const NameTable KIND_NAMES;       // star, planet, satellite, debris, text
+extern const NameTable BODY_NAMES;       // star .. debris: the kinds massClass may name
+extern const NameTable LINE_NAMES;       // "" (a body), status, hint
+extern const NameTable RELATIVITY_NAMES; // none, sun (RELATIVITY_* of core/relativity.h)
 
 // The first line of every file, and the format it names.
 inline constexpr std::string_view FORMAT_KEY = "format";
@@ -47,6 +48,7 @@ template <class D, class V> void VisitHeaderKeys(D& d, V&& v) {
     v("massClass", h.massClass, &BODY_NAMES);
     v("method", h.method, &METHOD_NAMES);
     v("gauss_radau_epsilon", h.gaussRadauEpsilon, nullptr);
+    v("relativity", h.relativity, &RELATIVITY_NAMES);
     v("scale", h.scale, nullptr);
     v("tilt", h.tilt, nullptr);
     v("turn", h.turn, nullptr);

@@ -17,6 +17,7 @@ inline constexpr int SMALL_ICON = 198;           // 16 x 16
 inline constexpr int SPLASH_BITMAP = 199;        // 703 x 534, 8 bits per pixel
 inline constexpr int MERGE_LOG_DIALOG = 130;     // template: the list of the system's merges
 inline constexpr int ENERGY_PLOT_DIALOG = 131;   // template: the energy and momentum drift chart
+inline constexpr int SKY_DATE_DIALOG = 132;      // template: the date of the Solar System on a date
 inline constexpr int BODY_COUNT_DIALOG = 133;    // template: the bodies of a system of many
 
 // Pictures loaded by name: the tool-bar buttons, normal and pressed (26 x 18, 16 colours),
@@ -64,6 +65,7 @@ inline constexpr CommandRange RESERVED_COMMANDS[] = {
     {540, 549, "new preset systems"},
     {560, 569, "desktop settings"},
     {570, 579, "recording videos and frames"},
+    {580, 589, "the real sky: names, the Solar System on a date, the Sun's relativistic term"},
     {590, 599, "many bodies: the star cluster, the colliding galaxies, the tree gravity"},
 };
 
@@ -78,6 +80,16 @@ inline constexpr int CMD_RECORD_VIDEO = 570;
 inline constexpr char RECORD_VIDEO_ITEM[] = "&Record Video...\bCtrl+R";  // its text while off
 inline constexpr char STOP_RECORDING_ITEM[] = "Stop &Recording\bCtrl+R"; // and while on
 
+// The real sky (range 580 .. 589).
+// View > "Names\bN": each named body's name beside its glyph, on and off; also N.
+inline constexpr int CMD_NAMES = 580;
+// File > Build New System > "Solar System on a date...": the date dialog (template 132), then
+// the Sun, the planets, the Moon and Pluto where the JPL ephemeris puts them on that date.
+inline constexpr int CMD_SKY_ON_DATE = 581;
+// dvOpt > "Sun's relativistic term", below the methods: the term on and off (checked while on),
+// grayed while the method in force does not evaluate inside a pass.
+inline constexpr int CMD_RELATIVITY = 582;
+inline constexpr char RELATIVITY_ITEM[] = "Sun's relativistic term";
 // Many bodies (range 590 .. 599).
 // File > Build New System > "Star Cluster (Plummer)..." and "Colliding Galaxies...": the count
 // dialog (template 133), then the system of that many bodies with the tree gravity on.
@@ -110,6 +122,9 @@ inline constexpr int IDC_PLOT_CLEAR = 104; // forgets every curve: the next samp
 inline constexpr int IDC_COUNT_RANGE = 101;  // static: what the count may be
 inline constexpr int IDC_COUNT_BODIES = 102; // edit: the bodies, 2 to 1000000
 inline constexpr int IDC_COUNT_SEED = 103;   // edit: the seed of the draws, 0 to 4294967295
+// ---- Controls of the date dialog (template 132); OK and Cancel are the platform's ------------
+inline constexpr int IDC_SKY_DATE = 101;      // edit: YYYY-MM-DD[THH:MM[:SS]], TT
+inline constexpr int IDC_SKY_ASTEROIDS = 102; // check box: Ceres, Pallas and Vesta too
 
 // ---- Controls of the constants dialog (template 104); OK is the platform's IDOK -----------------
 inline constexpr int IDC_CONST_G = 16;       // gravitational constant, system units

@@ -15,6 +15,12 @@ unsigned vinc = 0;
 unsigned barsHeight = 0;
 bool clientLayout = false;
 
+void ResetGeometryToLoadValues() {
+    width = height = hMargin = vMargin = zMargin = 0;
+    hCenter = vCenter = hinc = vinc = barsHeight = 0;
+    clientLayout = false;
+}
+
 namespace {
 
 // Drops the last decimal digit's worth: the value minus its remainder modulo 10.

@@ -1,5 +1,5 @@
-// Drawing-area geometry: the process-wide pixel layout of the scene area and the four rules that
-// compute it.
+// Drawing-area geometry: the process-wide pixel layout of the scene area, the four rules that
+// compute it and its reset to the values at load.
 #pragma once
 
 // All values are 0 until LayoutStartup runs; arithmetic on them is unsigned.
@@ -18,6 +18,9 @@ extern unsigned
 // work area: the message panels then fill the frame to its bottom and the one beside the data
 // panel starts below its page. HiRes and LowRes keep it, as they lay out the same area again.
 extern bool clientLayout;
+
+// Puts every value above back to its value at load: 0, no layout; not laid out for a client area.
+void ResetGeometryToLoadValues();
 
 // Start-up rule, applied once before the main window is created: stores the work
 // area and the framework's allowances, then lays out the 7/10 x 4/5 scene area.

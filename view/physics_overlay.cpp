@@ -12,6 +12,7 @@
 #include "core/units.h"
 #include "framework/jex_memdc.h"
 #include "platform/api.h"
+#include "view/body_names.h"
 #include "view/colours.h"
 #include "view/geometry.h"
 #include "view/glyphs.h"
@@ -189,6 +190,8 @@ void PhysicsOverlay::BehindGlyphs(MassList& list, JexMemDC& frame) {
 }
 
 void PhysicsOverlay::OverGlyphs(MassList& list, JexMemDC& frame) {
+    if (namesShown)
+        DrawBodyNames(list, frame);
     Mass* body = selected ? FindBody(list, selected) : nullptr;
     if (!body)
         return;
@@ -216,6 +219,7 @@ void PhysicsOverlay::OverDataLines(MassList& list, JexMemDC& frame) {
         if (top + DATA_LINE_SPACING + 1 <= DataPanelBottom()) // a row the panel shows
             Rectangle(dc, static_cast<int>(hMargin) + 7, top, static_cast<int>(width) - 1,
                       top + DATA_LINE_SPACING + 1);
+        DrawDataPageTitle(list, *body, frame);
     }
     if (conservationShown && readout.HasReference()) {
         char line[CONSERVATION_LINE_CHARS];

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "app/gravity_window.h"
 #include "core/mass_list.h"
 #include "core/program_version.h"
+#include "core/relativity.h"
 #include "core/units.h"
 #include "platform/testing.h"
 #include "resources/resource_ids.h"
@@ -122,9 +124,55 @@ TEST_F(MenuCommandsTest, MethodsSwitchAndTheLastTwoSayTheyAreEuler) {
     }
 }
 
+// dvOpt > Sun's relativistic term: grayed with a method that cannot add the term, else it
+// switches the term and shows it checked; a method that cannot add it keeps the choice, its
+// check mark shown on the grayed item.
+TEST_F(MenuCommandsTest, TheRelativisticItemSwitchesTheTermForRk4AndGaussRadauOnly) {
+    auto checked = [&] { return TestMenuItemChecked(window->hWnd, CMD_RELATIVITY); };
+    struct Step {
+        WORD command;   // a method's command, or CMD_RELATIVITY chosen in the menu
+        bool enabled;   // the item may be chosen after the step
+        int relativity; // after the step
+    };
+    const Step steps[] = {
+        {CMD_EULER, false, RELATIVITY_NONE},
+        {CMD_RELATIVITY, false, RELATIVITY_NONE}, // grayed: choosing it does nothing
+        {CMD_RK4, true, RELATIVITY_NONE},
+        {CMD_RELATIVITY, true, RELATIVITY_SUN},
+        {CMD_LEAPFROG, false, RELATIVITY_SUN},
+        {CMD_GAUSS_RADAU, true, RELATIVITY_SUN},
+        {CMD_RELATIVITY, true, RELATIVITY_NONE},
+        {CMD_RELATIVITY, true, RELATIVITY_SUN},
+        // The tree's passes leave the term out: grayed while the tree is on, the choice kept.
+        {CMD_TREE_GRAVITY, false, RELATIVITY_SUN},
+        {CMD_RELATIVITY, false, RELATIVITY_SUN},
+        {CMD_TREE_GRAVITY, true, RELATIVITY_SUN},
+        {CMD_RELATIVITY, true, RELATIVITY_NONE},
+        {CMD_RELATIVITY, true, RELATIVITY_SUN},
+        {CMD_HEUN, false, RELATIVITY_SUN},
+    };
+    EXPECT_EQ(checked(), 0);
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.command);
+        if (s.command == CMD_RELATIVITY) {
+            // Through the menu, as a user chooses it: refused while grayed.
+            const bool chosen = TestChooseMenuItem(window->hWnd, CMD_RELATIVITY);
+            EXPECT_EQ(chosen, s.enabled);
+            TestRunUntilIdle();
+        } else {
+            Command(s.command);
+        }
+        EXPECT_EQ(relativity, s.relativity);
+        EXPECT_EQ(checked(), s.relativity == RELATIVITY_SUN ? 1 : 0);
+    }
+    // Grayed, the command itself changes nothing either (it has no key of its own).
+    Command(CMD_RELATIVITY);
+    EXPECT_EQ(relativity, RELATIVITY_SUN);
+}
+
 // The menu's texts live with the resources, the status line's in the table of methods: the
-// dvOpt items are the methods by their status names, in the order of their codes, and after
-// them the tree gravity.
+// dvOpt items are the methods by their status names, in the order of their codes, and below
+// the separator under them the relativistic term and the tree gravity.
 TEST_F(MenuCommandsTest, TheDvOptItemsAreTheMethodsInCodeOrder) {
     const std::vector<std::string> lines = TestMenuLines(window->hWnd);
     std::vector<std::string> items;
@@ -144,10 +192,11 @@ TEST_F(MenuCommandsTest, TheDvOptItemsAreTheMethodsInCodeOrder) {
             item.erase(item.size() - checked.size());
         items.push_back(item);
     }
-    ASSERT_EQ(items.size(), MethodRows().size() + 2);
+    ASSERT_EQ(items.size(), MethodRows().size() + 3);
     for (const MethodRow& row : MethodRows())
         EXPECT_EQ(items[static_cast<size_t>(row.code)], row.statusName);
     EXPECT_EQ(items[MethodRows().size()], "---");
+    EXPECT_EQ(items[MethodRows().size() + 1], RELATIVITY_ITEM);
     EXPECT_EQ(items.back(), "&Tree gravity (approximate)");
 }
 

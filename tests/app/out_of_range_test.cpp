@@ -41,7 +41,8 @@ class OutOfRangeTest : public AppWindowTest {
 TEST_F(OutOfRangeTest, TheRunningMotionPausesBeforeThePassAndSaysWhich) {
     for (const bool fast : {true, false}) {
         SCOPED_TRACE(fast ? "fast" : "literal");
-        SetUp(); // a fresh window for each form
+        TearDown(); // the window before goes first: the process is reset between windows
+        SetUp();    // a fresh window for each form
         window->massList->fastPath = fast;
         const int32_t id = AddRunaway();
         const int64_t passes = window->massList->passes;
@@ -116,6 +117,7 @@ TEST_F(OutOfRangeTest, CountsAtTheirLimitStopWithAMessageInsteadOfWrapping) {
     const std::string limit = PassCountLimitMessage();
     for (const bool steps : {false, true}) {
         SCOPED_TRACE(steps ? "step count" : "pass count");
+        TearDown(); // the window before goes first: the process is reset between windows
         SetUp();
         (steps ? window->totalSteps : window->massList->passes) = MAX_PASS_COUNT;
         const int64_t passes = window->massList->passes, total = window->totalSteps;

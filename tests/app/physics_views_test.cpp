@@ -138,6 +138,49 @@ TEST_F(PhysicsViews, EPressedWhilePausedDrawsTheConservationLineAtOnce) {
     EXPECT_EQ(window->totalSteps, steps) << "redrawn without a pass";
 }
 
+// N (without Ctrl) and View > Names switch the names on and off, with the item's check mark;
+// Ctrl+N stays the new-system key. A paused view shows or hides the name at once, beside the
+// glyph of the named body, and the frame is drawn without a pass.
+TEST_F(PhysicsViews, NAndTheNamesItemSwitchTheNamesAndAPausedFrameShowsThem) {
+    ASSERT_EQ(window->timerRunning, 0);
+    Mass* body = ClickableBody();
+    ASSERT_NE(body, nullptr);
+    body->name = "Proxima";
+    const GlyphPlace g = PlaceGlyph(*body);
+    const int left = g.x + g.half + 3, top = window->barHeight + g.y - 8;
+    auto namePixels = [&] { return CountWindowPixels(forecolor, left, top, left + 50, top + 16); };
+    const int without = namePixels(); // the background's own white pixels, if any
+    EXPECT_EQ(MenuLine("&Names"), "  &Names [N]");
+    const int64_t steps = window->totalSteps;
+    struct Step {
+        int key; // 0: the menu item instead
+        unsigned modifiers;
+        bool shown;
+    };
+    const Step presses[] = {
+        {'N', 0, true}, {'N', 0, false},        {0, 0, true}, {'N', TEST_SHIFT, false},
+        {0, 0, true},   {'N', TEST_CTRL, true}, // Ctrl+N opens the new-system dialog instead
+    };
+    for (const Step& p : presses) {
+        SCOPED_TRACE(p.key ? "key" : "item");
+        SCOPED_TRACE(p.modifiers);
+        if (p.key)
+            Key(p.key, p.modifiers);
+        else
+            ASSERT_TRUE(TestChooseMenuItem(window->hWnd, CMD_NAMES));
+        TestRunUntilIdle();
+        EXPECT_EQ(RunOf(*window).Physics().NamesShown(), p.shown);
+        EXPECT_EQ(MenuLine("&Names").find("(checked)") != std::string::npos, p.shown);
+        if (p.modifiers == TEST_CTRL)
+            continue; // the dialog took the frame's place
+        if (p.shown)
+            EXPECT_GT(namePixels(), without + 10);
+        else
+            EXPECT_EQ(namePixels(), without);
+    }
+    EXPECT_EQ(window->totalSteps, steps) << "redrawn without a pass";
+}
+
 TEST_F(PhysicsViews, AClickSelectsABodyAndEscapeOrEmptySpaceEndsTheSelection) {
     Mass* body = ClickableBody();
     ASSERT_NE(body, nullptr);

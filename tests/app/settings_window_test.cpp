@@ -43,14 +43,15 @@ class SettingsWindowTest : public ::testing::Test {
         TestResetPlatform();
     }
 
-    // A run of the program up to its loop, with the settings file of the folder (or none) and
-    // the command line `commandLine`.
+    // A run of the program up to its loop, with the settings file of the folder (or none), the
+    // command line `commandLine` and the kept system's file `leftSystem`.
     void Start(bool withSettings = true, const std::string& commandLine = "") {
         TestResetPlatform();
         ResetProcessState();
         report = std::make_unique<ReportStream>();
         file = std::make_unique<SettingsFile>(folder.path, report->Stream());
         programSettings = withSettings ? file.get() : nullptr;
+        programLeftSystem = leftSystem;
         window = MakeGravityWindow(commandLine.c_str());
         ASSERT_TRUE(StartLikeRun(*window));
         TestRunUntilIdle();
@@ -61,7 +62,7 @@ class SettingsWindowTest : public ::testing::Test {
             DestroyWindow(window->hWnd);
         TestRunUntilIdle();
         window.reset();
-        programSettings = nullptr;
+        ResetAppToLoadValues();
     }
     void Command(WORD id) {
         PostMessageA(window->hWnd, WM_COMMAND, MAKEWPARAM(id, 0), 0);
@@ -91,6 +92,7 @@ class SettingsWindowTest : public ::testing::Test {
     SettingsFolder folder;
     std::unique_ptr<ReportStream> report;
     std::unique_ptr<SettingsFile> file;
+    std::string leftSystem; // where Start As I Left It keeps the system; empty: nowhere
     std::unique_ptr<GravityWindow> window;
 };
 
@@ -434,11 +436,7 @@ class LeftSystemTest : public SettingsWindowTest {
   protected:
     void SetUp() override {
         leftFile = (folder.root / "state" / "gravity" / "system.gravity").string();
-        programLeftSystem = leftFile;
-    }
-    void TearDown() override {
-        SettingsWindowTest::TearDown();
-        programLeftSystem.clear();
+        leftSystem = leftFile;
     }
     void SwitchOn(bool on) {
         folder.Write(std::string("[gravity]\nversion=1\n[switches]\nstart_as_i_left_it=") +

@@ -7,6 +7,7 @@
 
 #include "batch/batch_run.h"
 #include "core/fast_pass.h"
+#include "core/gravity_setting.h"
 #include "core/mass_list.h"
 #include "core/system_state.h"
 #include "core/units.h"
@@ -16,9 +17,8 @@ namespace {
 
 void RestoreProcess() {
     ResetUnitsToLoadValues();
-    method = METHOD_EULER;
-    StarCount = 0;
-    pageBase = 1;
+    ResetSystemStateToLoadValues();
+    ResetGravitySettingToLoadValues();
     SetFastPassThreads(0);
 }
 

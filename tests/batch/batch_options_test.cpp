@@ -67,6 +67,27 @@ TEST(BatchOptions, EveryOptionIsRead) {
     ASSERT_EQ(ParseWords({"--preset", "solar", "--method", "relativistic"}, s), "");
     EXPECT_EQ(s.preset, PRESET_SOLAR);
     EXPECT_EQ(s.method, METHOD_RELATIVISTIC);
+    // The sky on its default date, J2000, or on the date given, with or without asteroids.
+    struct SkyCase {
+        std::vector<const char*> words;
+        SkyDate date;
+        bool asteroids;
+    };
+    const SkyCase skies[] = {
+        {{"--preset", "sky"}, {2000, 1, 1, 12, 0, 0}, false},
+        {{"--preset", "sky", "--date", "2027-01-03", "--asteroids"}, {2027, 1, 3, 0, 0, 0}, true},
+        {{"--asteroids", "--date=1800-01-01T00:00:01", "--preset=sky"},
+         {1800, 1, 1, 0, 0, 1},
+         true},
+        {{"--preset", "sky", "--date", "2399-12-31T23:59"}, {2399, 12, 31, 23, 59, 0}, false},
+    };
+    for (const SkyCase& c : skies) {
+        BatchOptions k;
+        ASSERT_EQ(ParseWords(c.words, k), "") << c.words.back();
+        EXPECT_EQ(k.preset, PRESET_SKY);
+        EXPECT_EQ(FormatSkyDate(k.date), FormatSkyDate(c.date));
+        EXPECT_EQ(k.asteroids, c.asteroids);
+    }
     for (auto [name, code] :
          {std::pair{"leapfrog", METHOD_LEAPFROG}, std::pair{"rk4", METHOD_RK4}}) {
         BatchOptions j;
@@ -139,8 +160,8 @@ TEST(BatchOptions, BadArgumentsAreRefusedWithTheirReason) {
         {{"--bogus"}, "unknown option --bogus"},
         {{"-x"}, "unknown option -x"},
         {{"--preset", "galaxy"},
-         "--preset takes cluster|solar|j2000|plummer|galaxies, not 'galaxy'"},
-        {{"--preset"}, "--preset needs a value (cluster|solar|j2000|plummer|galaxies)"},
+         "--preset takes cluster|solar|j2000|sky|plummer|galaxies, not 'galaxy'"},
+        {{"--preset"}, "--preset needs a value (cluster|solar|j2000|sky|plummer|galaxies)"},
         {{"--count", "0"}, "--count takes a whole number from 1 to 1000000, not '0'"},
         {{"--count", "100001"}, "--count takes a whole number from 1 to 100000 for the cluster"},
         {{"--count", "1000001"}, "--count takes a whole number from 1 to 1000000, not '1000001'"},
@@ -186,6 +207,23 @@ TEST(BatchOptions, BadArgumentsAreRefusedWithTheirReason) {
          "--seed goes with the cluster, plummer and galaxies presets only"},
         {{"--preset", "j2000", "--count", "3"},
          "--count goes with the cluster, plummer and galaxies presets only"},
+        {{"--preset", "sky", "--count", "3"},
+         "--count goes with the cluster, plummer and galaxies presets only"},
+        {{"--date", "2000-01-01"}, "--date goes with --preset sky only"},
+        {{"--preset", "j2000", "--asteroids"}, "--asteroids goes with --preset sky only"},
+        {{"--preset", "sky", "--date"}, "--date needs a value (YYYY-MM-DD[THH:MM[:SS]])"},
+        {{"--preset", "sky", "--date", "1799-12-31"},
+         "--date: '1799-12-31' is outside the ephemeris: dates run from 1800-01-01 to "
+         "2399-12-31"},
+        {{"--preset", "sky", "--date=2400-01-01T00:00"}, "--date: '2400-01-01T00:00' is outside"},
+        {{"--preset", "sky", "--date", "2001-02-29"},
+         "--date: '2001-02-29' is not a date: February 2001 has 28 days"},
+        {{"--preset", "sky", "--date", "2000-01-01 12:00"},
+         "--date: '2000-01-01 12:00' is not a date: write YYYY-MM-DD"},
+        {{"--preset", "sky", "--asteroids=yes"}, "--asteroids takes no value"},
+        {{"--relativity", "gr"}, "--relativity takes sun|none, not 'gr'"},
+        {{"--relativity", "Sun"}, "--relativity takes sun|none, not 'Sun'"},
+        {{"--relativity"}, "--relativity needs a value (sun|none)"},
         {{"--epsilon", "0"}, "--epsilon takes a number above 0 and at most 0.01, not '0'"},
         {{"--epsilon", "-1e-9"}, "--epsilon takes a number above 0 and at most 0.01, not '-1e-9'"},
         {{"--epsilon", "0.0100000001"}, "--epsilon takes a number above 0 and at most 0.01"},
@@ -242,16 +280,23 @@ TEST(BatchOptions, HelpNeedsNothingElse) {
 TEST(BatchOptions, UsageAndManualNameEveryOption) {
     const std::string usage = BatchUsage();
     const std::string manual = BatchManual();
-    EXPECT_EQ(
-        usage.rfind("usage: gravity-batch [FILE] [--preset cluster|solar|j2000|plummer|galaxies] "
-                    "[--count N]",
-                    0),
-        0u)
+    EXPECT_EQ(usage.rfind("usage: gravity-batch [FILE] [--preset "
+                          "cluster|solar|j2000|sky|plummer|galaxies] "
+                          "[--date YYYY-MM-DD[THH:MM[:SS]]] [--asteroids] [--count N]",
+                          0),
+              0u)
         << usage;
-    for (const char* option :
-         {"--preset", "--count", "--seed", "--passes", "--method", "--gravity", "--theta",
-          "--softening", "--force-error", "--force-error-sample", "--threads", "--literal", "--out",
-          "--every", "--out-dir", "--quiet", "--energy", "--help"}) {
+    for (const char* option : {"--preset",      "--date",
+                               "--asteroids",   "--count",
+                               "--seed",        "--passes",
+                               "--method",      "--epsilon",
+                               "--relativity",  "--gravity",
+                               "--theta",       "--softening",
+                               "--force-error", "--force-error-sample",
+                               "--threads",     "--literal",
+                               "--out",         "--every",
+                               "--out-dir",     "--quiet",
+                               "--energy",      "--help"}) {
         EXPECT_NE(usage.find(std::string("[") + option), std::string::npos) << option;
         EXPECT_NE(manual.find(std::string("\n       ") + option), std::string::npos) << option;
     }

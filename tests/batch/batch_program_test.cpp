@@ -53,6 +53,15 @@ TEST_F(BatchProgram, ExitCodesAndStreams) {
     EXPECT_NE(bad.err.find("gravity-batch: --passes takes a whole number"), std::string::npos);
     EXPECT_NE(bad.err.find("\nusage: gravity-batch [FILE]"), std::string::npos) << bad.err;
 
+    // A date the sky preset cannot take: its reason, the usage, nothing run.
+    for (const char* date : {"1799-12-31", "2000-02-30", "yesterday"}) {
+        const Outcome sky = Start(std::string("--preset sky --date ") + date);
+        EXPECT_EQ(sky.code, EXIT_BAD_ARGUMENTS) << date;
+        EXPECT_EQ(sky.out, "");
+        EXPECT_EQ(sky.err.rfind(std::string("gravity-batch: --date: '") + date + "'", 0), 0u)
+            << sky.err;
+        EXPECT_NE(sky.err.find("\nusage: gravity-batch [FILE]"), std::string::npos) << sky.err;
+    }
     const Outcome loose = Start("--method gauss-radau --epsilon 0.5");
     EXPECT_EQ(loose.code, EXIT_BAD_ARGUMENTS);
     EXPECT_EQ(loose.out, "");

@@ -23,12 +23,14 @@
 #include "build/j2000.h"
 #include "build/plummer.h"
 #include "build/presets.h"
+#include "build/sky_system.h"
 #include "core/conservation.h"
 #include "core/force_error.h"
 #include "core/gauss_radau.h"
 #include "core/gravity_setting.h"
 #include "core/mass_list.h"
 #include "core/merge_log.h"
+#include "core/relativity.h"
 #include "core/system_file.h"
 #include "core/system_state.h"
 #include "core/thread_pool.h"
@@ -143,6 +145,110 @@ TEST_F(BatchTest, J2000IsWhatTheMenuItemBuilds) {
     EXPECT_EQ(d.objects.back().kind, KIND_STAR);
     EXPECT_EQ(d.header.units, UNITS_PLANETARY);
     EXPECT_EQ(d.header.StarCount, 10);
+}
+
+// The sky preset is the sky on its date, named, in planetary units: on J2000 by default, on the
+// date given, with the asteroids when asked for.
+TEST_F(BatchTest, SkyIsTheEphemerisSkyOnTheDate) {
+    struct Case {
+        std::vector<std::string> words;
+        SkyDate date;
+        bool asteroids;
+    };
+    const Case cases[] = {
+        {{}, SKY_DEFAULT_DATE, false},
+        {{"--date", "2027-01-03", "--asteroids"}, {2027, 1, 3, 0, 0, 0}, true},
+        {{"--date", "1800-01-01"}, {1800, 1, 1, 0, 0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(FormatSkyDate(c.date));
+        const std::string path = Path("sky.gravity");
+        std::vector<std::string> words = {"--preset", "sky", "--passes", "0", "--out", path};
+        words.insert(words.end(), c.words.begin(), c.words.end());
+        ASSERT_EQ(Run(words).code, EXIT_DONE);
+        const SystemDescription d = Read(path);
+        const std::vector<SkyState> sky = SkyStatesOn(c.date, c.asteroids);
+        ASSERT_EQ(d.objects.size(), sky.size() + 2); // and the two text lines
+        EXPECT_EQ(d.header.units, UNITS_PLANETARY);
+        EXPECT_EQ(d.header.method, METHOD_GAUSS_RADAU);
+        EXPECT_EQ(d.header.relativity, RELATIVITY_SUN);
+        EXPECT_EQ(d.header.StarCount, static_cast<int>(sky.size()));
+        EXPECT_EQ(d.header.tilt, 0.0);
+        // The newest first: the last of the sky's bodies leads, the Sun comes last.
+        for (size_t i = 0; i < sky.size(); ++i) {
+            const SystemObject& o = d.objects[d.objects.size() - 1 - i];
+            EXPECT_EQ(o.id, static_cast<int32_t>(i + 1));
+            EXPECT_EQ(o.name, EPHEMERIS_NAMES[i]);
+            EXPECT_EQ(o.x, sky[i].state.x) << o.name;
+            EXPECT_EQ(o.vy, sky[i].state.vy) << o.name;
+            EXPECT_EQ(o.mass, sky[i].mass) << o.name;
+        }
+    }
+}
+
+// The Sun's relativistic term runs with the methods that evaluate inside a pass, rk4 and
+// gauss-radau, on the exact pairs; any other method, or the tree gravity, is refused (exit 2)
+// whether the term comes from --relativity, the sky preset or a file, and the summary says
+// which term ran.
+TEST_F(BatchTest, TheRelativisticTermRunsWithRk4AndGaussRadauAndIsRefusedWithTheRest) {
+    const std::string sunFile = Path("sun.gravity");
+    ASSERT_EQ(Run({"--preset", "sky", "--passes", "0", "--method", "rk4", "--out", sunFile}).code,
+              EXIT_DONE);
+    struct Case {
+        std::vector<std::string> words;
+        int code;
+        const char* relativity; // the summary's; null when refused
+        const char* refusal = "the Sun's relativistic term goes with rk4 or gauss-radau, not ";
+    };
+    const char* const underTree =
+        "the Sun's relativistic term goes with the exact pairs, not the tree: choose --gravity "
+        "direct, or --relativity none";
+    const Case cases[] = {
+        {{"--preset", "sky"}, EXIT_DONE, "sun"},
+        {{"--preset", "sky", "--method", "rk4"}, EXIT_DONE, "sun"},
+        {{"--preset", "sky", "--relativity", "none"}, EXIT_DONE, "none"},
+        {{"--preset", "sky", "--method", "leapfrog"}, EXIT_BAD_ARGUMENTS, nullptr},
+        {{"--preset", "sky", "--method", "heun", "--relativity", "none"}, EXIT_DONE, "none"},
+        {{"--preset", "j2000"}, EXIT_DONE, "none"},
+        {{"--preset", "j2000", "--relativity", "sun"}, EXIT_BAD_ARGUMENTS, nullptr},
+        {{"--preset", "j2000", "--relativity", "sun", "--method", "gauss-radau"}, EXIT_DONE, "sun"},
+        {{"--relativity", "sun", "--method", "euler"}, EXIT_BAD_ARGUMENTS, nullptr},
+        {{sunFile}, EXIT_DONE, "sun"},
+        {{sunFile, "--method", "runge-kutta"}, EXIT_BAD_ARGUMENTS, nullptr},
+        {{sunFile, "--method", "runge-kutta", "--relativity", "none"}, EXIT_DONE, "none"},
+        // The tree's passes leave the term out: refused with the tree from an option, a
+        // file or a preset of many bodies, whatever the method.
+        {{"--preset", "sky", "--gravity", "tree"}, EXIT_BAD_ARGUMENTS, nullptr, underTree},
+        {{sunFile, "--gravity", "tree"}, EXIT_BAD_ARGUMENTS, nullptr, underTree},
+        {{"--preset", "plummer", "--count", "50", "--method", "rk4", "--relativity", "sun"},
+         EXIT_BAD_ARGUMENTS,
+         nullptr,
+         underTree},
+        {{"--preset", "plummer", "--count", "50", "--method", "rk4", "--relativity", "sun",
+          "--gravity", "direct"},
+         EXIT_DONE,
+         "sun"},
+        {{"--preset", "sky", "--gravity", "tree", "--relativity", "none"}, EXIT_DONE, "none"},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const std::string& w : c.words)
+            line += w + " ";
+        SCOPED_TRACE(line);
+        std::vector<std::string> words = c.words;
+        words.insert(words.end(), {"--passes", "2"});
+        const Result r = Run(words);
+        ASSERT_EQ(r.code, c.code) << r.messages;
+        if (!c.relativity) {
+            EXPECT_EQ(r.out, "");
+            EXPECT_NE(r.messages.find(std::string("gravity-batch: ") + c.refusal),
+                      std::string::npos)
+                << r.messages;
+            EXPECT_NE(r.messages.find("--relativity none"), std::string::npos) << r.messages;
+            continue;
+        }
+        EXPECT_EQ(Pairs(r.out)["relativity"], c.relativity);
+    }
 }
 
 // The energy error and the Earth-Moon barycentre's offset from its elements, as the

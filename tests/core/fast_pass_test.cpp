@@ -19,6 +19,7 @@
 #include "build/presets.h"
 #include "core/fast_pass.h"
 #include "core/gauss_radau_pass.h"
+#include "core/relativity.h"
 #include "core/simd_width.h"
 #include "core/staged_kernels.h"
 #include "core_fixture.h"
@@ -336,6 +337,53 @@ TEST_P(GaussRadauFastPass, BitIdenticalToTheLiteralPass) {
 INSTANTIATE_TEST_SUITE_P(GaussRadau, GaussRadauFastPass,
                          ::testing::Range<size_t>(0, std::size(GAUSS_RADAU_CASES)),
                          GaussRadauCaseName);
+
+// The Sun's relativistic term in the passes that evaluate at intermediate states: RK4's fast
+// form and Gauss-Radau's stay the literal passes', bit for bit, on the Solar System and on a
+// merging cluster of stars (whose most massive star changes as they merge), and the term
+// changes their trajectories. The other methods take no term: the same passes either way.
+TEST_F(FastPassTest, TheSunsRelativisticTermKeepsEveryFastFormTheLiteralPass) {
+    ApplyStartupPlanetaryUnits();
+    const Builder solar = [](MassList& list) {
+        StarCount = 0;
+        AddJ2000System(list);
+    };
+    const Builder merging = [](MassList& list) { Fill(list, CASES[0].cluster, 11); };
+    struct RelativityCase {
+        const char* name;
+        int method;
+        const Builder* build;
+        int passes;
+    };
+    const RelativityCase cases[] = {
+        {"RK4, Solar System", METHOD_RK4, &solar, 200},
+        {"RK4, merging cluster", METHOD_RK4, &merging, 60},
+        {"Gauss-Radau, Solar System", METHOD_GAUSS_RADAU, &solar, 100},
+        {"Gauss-Radau, merging cluster", METHOD_GAUSS_RADAU, &merging, 10},
+    };
+    for (const RelativityCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        method = c.method;
+        relativity = RELATIVITY_NONE;
+        const Trajectory newtonian = Literal(*c.build, c.passes);
+        relativity = RELATIVITY_SUN;
+        const Trajectory want = Literal(*c.build, c.passes);
+        EXPECT_FALSE(SameBytes(want.states.back(), newtonian.states.back()))
+            << "the term changes the passes";
+        ExpectSameAsLiteral(*c.build, want);
+    }
+    for (const MethodRow& row : MethodRows()) {
+        if (row.takesRelativity)
+            continue;
+        SCOPED_TRACE(row.statusName);
+        method = row.code;
+        relativity = RELATIVITY_NONE;
+        const Trajectory newtonian = Literal(solar, 20);
+        relativity = RELATIVITY_SUN;
+        const Trajectory same = Literal(solar, 20);
+        EXPECT_TRUE(SameBytes(same.states.back(), newtonian.states.back()));
+    }
+}
 
 namespace {
 

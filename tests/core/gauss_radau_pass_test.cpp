@@ -30,12 +30,6 @@ class GaussRadauPassTest : public CoreTest {
         CoreTest::SetUp();
         ApplyStartupPlanetaryUnits();
         method = METHOD_GAUSS_RADAU;
-        StarCount = 0;
-    }
-    void TearDown() override {
-        gaussRadauEpsilon = GAUSS_RADAU_EPSILON;
-        StarCount = 0;
-        CoreTest::TearDown();
     }
 };
 

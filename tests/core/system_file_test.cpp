@@ -14,6 +14,7 @@
 #include "core/kind_table.h"
 #include "core/kinds.h"
 #include "core/mass_list.h"
+#include "core/relativity.h"
 #include "core/system_file_schema.h"
 #include "core/system_file_text.h"
 #include "core/units.h"
@@ -154,6 +155,48 @@ bool SameCarried(const GaussRadauState& a, const GaussRadauState& b) {
     };
     return a.n == b.n && SameBits(a.step, b.step) && SameBits(a.lastStep, b.lastStep) &&
            same(a.b, b.b) && same(a.e, b.e) && same(a.cx, b.cx) && same(a.cv, b.cv);
+}
+
+// The relativistic term of the passes: written as none or sun, read back, put into force and
+// taken from it; a file without the key (every file written before) has none; any other word
+// is refused with the two it may be. A method that takes no term keeps the key as it is.
+TEST_F(SystemFile, TheRelativisticTermIsAKeyOfTheHeader) {
+    const SystemDescription old = SmallSystem(); // no relativity line
+    EXPECT_EQ(old.header.relativity, RELATIVITY_NONE);
+    EXPECT_NE(FormatSystemText(old).find("\n# relativity = none\n"), std::string::npos);
+    struct Case {
+        const char* line;
+        bool ok;
+        int relativity;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"# relativity = sun\n", true, RELATIVITY_SUN, ""},
+        {"# relativity = none\n", true, RELATIVITY_NONE, ""},
+        {"# relativity = Sun\n", false, 0, "relativity 'Sun' is not one of none, sun"},
+        {"# relativity = gr\n", false, 0, "relativity 'gr' is not one of none, sun"},
+        {"# relativity =\n", false, 0, "relativity has no value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::string text = SmallSystemText();
+        text.insert(text.find("# passes"), c.line);
+        const Parsed p = Parse(text);
+        ASSERT_EQ(p.ok, c.ok) << p.error.Text();
+        if (!c.ok) {
+            EXPECT_EQ(p.error.line, 4);
+            EXPECT_NE(p.error.what.find(c.says), std::string::npos) << p.error.Text();
+            continue;
+        }
+        EXPECT_EQ(p.d.header.relativity, c.relativity);
+        // Back to text (method heun, which takes no term, keeps it) and into force and back.
+        EXPECT_NE(FormatSystemText(p.d).find(std::string("\n") + c.line), std::string::npos);
+        MassList list;
+        ApplySystem(p.d, list);
+        EXPECT_EQ(relativity, c.relativity);
+        EXPECT_EQ(CaptureSystem(list, p.d.run).header.relativity, c.relativity);
+        relativity = RELATIVITY_NONE;
+    }
 }
 
 // Gauss-Radau's tolerance and its carried state come back with their bits, through a list
@@ -663,7 +706,7 @@ TEST_F(SystemFile, AFileCutAtARowIsNoticedByItsObjectCount) {
     EXPECT_NE(cut.error.what.find("the header says 6 objects but the file holds 5"),
               std::string::npos)
         << cut.error.Text();
-    EXPECT_EQ(cut.error.line, 26) << cut.error.Text();
+    EXPECT_EQ(cut.error.line, 27) << cut.error.Text();
     EXPECT_TRUE(Parse(text).ok);
 }
 

@@ -31,6 +31,7 @@ TEST_F(GravityResources, MenuBarHoldsTheFivePopupsInOrder) {
         "    &Solar System approximately",
         "    &Small Dense Stars",
         "    Solar System (J2000)",
+        "    Solar System on a &date...",
         // The systems of many bodies.
         "    Star &Cluster (Plummer)...",
         "    Colliding &Galaxies...",
@@ -61,6 +62,7 @@ TEST_F(GravityResources, MenuBarHoldsTheFivePopupsInOrder) {
         "  &Energy plot",
         "  &Trails [T]",
         "  &Merge log",
+        "  &Names [N]",
         "&Tools",
         "  &Gravitational",
         "  &ShowGConstDlg",
@@ -72,8 +74,9 @@ TEST_F(GravityResources, MenuBarHoldsTheFivePopupsInOrder) {
         "  Leapfrog",
         "  RK4",
         "  Gauss-Radau",
-        // The gravity beside the methods.
+        // The Sun's relativistic term and the gravity beside the methods.
         "  ---",
+        "  Sun's relativistic term",
         "  &Tree gravity (approximate)",
         "&Help",
         "  Help with &G [F1]",
@@ -113,6 +116,9 @@ TEST_F(GravityResources, EveryMenuItemPostsItsCommand) {
                              522,
                              523,
                              CMD_RECORD_VIDEO,
+                             CMD_SOLAR_SYSTEM_J2000,
+                             CMD_SKY_ON_DATE,
+                             CMD_NAMES,
                              CMD_STAR_CLUSTER,
                              CMD_COLLIDING_GALAXIES,
                              CMD_TREE_GRAVITY};

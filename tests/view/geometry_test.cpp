@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 namespace {
@@ -34,11 +35,29 @@ void LayOut(Rule rule, unsigned w, unsigned h) {
 // Leaves the process-wide layout as at program load for the tests that follow.
 class Geometry : public ::testing::Test {
   protected:
-    void TearDown() override {
-        width = height = hMargin = vMargin = zMargin = 0;
-        hCenter = vCenter = hinc = vinc = barsHeight = 0;
+    void TearDown() override { ResetGeometryToLoadValues(); }
+};
+
+// Every value of the layout, by name.
+struct Value {
+    const char* name;
+    unsigned* value;
+};
+const Value VALUES[] = {{"width", &width},          {"height", &height},   {"hMargin", &hMargin},
+                        {"vMargin", &vMargin},      {"zMargin", &zMargin}, {"hCenter", &hCenter},
+                        {"vCenter", &vCenter},      {"hinc", &hinc},       {"vinc", &vinc},
+                        {"barsHeight", &barsHeight}};
+
+// Read while the program loads, before any test runs: the layout at load.
+struct LoadLayout {
+    unsigned values[std::size(VALUES)];
+    bool forClient = clientLayout;
+    LoadLayout() {
+        for (size_t i = 0; i < std::size(VALUES); ++i)
+            values[i] = *VALUES[i].value;
     }
 };
+const LoadLayout AT_LOAD;
 
 Layout Current() {
     return {hMargin, vMargin, hCenter, vCenter};
@@ -230,6 +249,24 @@ TEST_F(Geometry, BelowTheMinimumHeightTheMessagePanelsLoseTheirRoom) {
     LayoutStartup(1366, 768, 8, 12, 24);
     LayoutSettingsChange(MinimumLayoutWidth(8, 0), MinimumLayoutHeight(24, 12) - 40);
     EXPECT_LT(static_cast<int>(height - 3 * barsHeight) - static_cast<int>(vMargin + 24), 12 + 4);
+}
+
+// Every rule sets every value, the client-size rule its mark too; the reset puts each back as
+// the program had it at load.
+TEST_F(Geometry, ResetPutsEveryValueBackToItsValueAtLoad) {
+    for (Rule rule : {Rule::Startup, Rule::HiRes, Rule::LowRes, Rule::SettingsChange}) {
+        LayOut(rule, 1366, 728);
+        for (size_t i = 0; i < std::size(VALUES); ++i)
+            ASSERT_NE(*VALUES[i].value, AT_LOAD.values[i]) << VALUES[i].name << " not laid out";
+        ResetGeometryToLoadValues();
+        for (size_t i = 0; i < std::size(VALUES); ++i)
+            EXPECT_EQ(*VALUES[i].value, AT_LOAD.values[i]) << VALUES[i].name;
+    }
+    LayOut(Rule::Startup, 1366, 728);
+    LayoutForClient(1200, 700, 300);
+    ASSERT_NE(clientLayout, AT_LOAD.forClient);
+    ResetGeometryToLoadValues();
+    EXPECT_EQ(clientLayout, AT_LOAD.forClient);
 }
 
 } // namespace
