@@ -368,7 +368,8 @@ TEST_F(SettingsFileTest, SectionsWithSlashesAreSetAsideAndTheEndWritesAllTheSame
         {"[start]\nx\\y=1\n", "[start/x]"},
         // A quote left open, which the profile calls read to the end of the file.
         {"[switches]\nstart_as_i_left_it=1\n[fstart/x]\nbmp=relative\nk=My Pictures, old\"[t\n"
-         "rsat]\nd=/x\n[st;art]\ny\xbd0\n",
+         "rsat]\nd=/x\n[st;art]\ny\xbd"
+         "0\n",
          "[fstart/x]"},
         // A name of bytes that are no UTF-8 after a "/", which the first reading takes for no
         // section at all and the profile calls' writing spells as one below another: the end
