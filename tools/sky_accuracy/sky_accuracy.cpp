@@ -220,47 +220,141 @@ int CheckRuns(const std::vector<int>& years, bool asteroids, int runMethod, int&
     return failures;
 }
 
-} // namespace
+// The date `seconds` after 0h TT on 1 January of year (within the year).
+SkyDate DateInYear(int year, int64_t seconds) {
+    SkyDate d{year, 1, 1, 0, 0, 0};
+    const int64_t day = 86400;
+    while (seconds >= day * DaysInMonth(year, d.month)) {
+        seconds -= day * DaysInMonth(year, d.month);
+        ++d.month;
+    }
+    d.day = static_cast<int>(seconds / day) + 1;
+    seconds %= day;
+    d.hour = static_cast<int>(seconds / 3600);
+    d.minute = static_cast<int>(seconds / 60 % 60);
+    d.second = static_cast<int>(seconds % 60);
+    return d;
+}
 
-// The preset in the middle of every year (the date farthest from both its epochs), each
-// body's largest error over each century. Returns the failures.
-int CheckMiddles(int& status) {
-    std::printf("The preset in the middle of each year, the largest error of each century (AU):\n");
-    std::printf("  %-9s", "years");
+// The preset between the epochs: in every year from first to last at `points` dates evenly
+// spread between its epochs (points 1: the middle of the year, the date farthest from both;
+// 7: every eighth of the year, the quarters and the middle among them), each body's largest
+// error over each century of the span (or the span, when shorter), and the longest time a
+// preset took to build. Returns the failures.
+int CheckBetween(int first, int last, int points, int& status) {
+    if (points == 1)
+        std::printf("The preset in the middle of each year, ");
+    else
+        std::printf("The preset at %d dates evenly between the epochs of each year, ", points);
+    std::printf("the largest error of each century (AU):\n  %-9s", "years");
     for (int b = 0; b < EPHEMERIS_BODIES; ++b)
         std::printf(" %8.8s", EPHEMERIS_NAMES[b]);
     std::printf("\n");
     int failures = 0;
-    for (int century = EPHEMERIS_FIRST_YEAR; century < EPHEMERIS_LAST_YEAR; century += 100) {
+    double slowest = 0.0; // s
+    SkyDate slowestDate;
+    std::vector<double> all(EPHEMERIS_BODIES, 0.0);
+    double worstError = 0.0; // AU
+    int worstBody = 0;
+    SkyDate worstDate;
+    for (int century = first; century <= last; century = century / 100 * 100 + 100) {
+        const int centuryLast = std::min(last, century / 100 * 100 + 99);
         std::vector<double> worst(EPHEMERIS_BODIES, 0.0);
-        for (int year = century; year < century + 100; ++year) {
-            // Half a year after 1 January 0h: 2 July, at noon in a common year, at 0h in a
-            // leap year.
-            const SkyDate middle{year, 7, 2, IsLeapYear(year) ? 0 : 12, 0, 0};
-            const std::vector<SkyState> sky = SkyStatesOn(middle, true);
-            std::vector<double> errors;
-            if (sky.empty() || !Errors(middle, sky, errors, status))
-                return failures + 1;
-            for (size_t i = 0; i < sky.size(); ++i) {
-                worst[sky[i].body] = std::fmax(worst[sky[i].body], errors[i]);
-                failures += errors[i] > DATE_TARGET;
+        for (int year = century; year <= centuryLast; ++year) {
+            const int64_t yearSeconds = (DayNumber(year + 1, 1, 1) - DayNumber(year, 1, 1)) * 86400;
+            for (int k = 1; k <= points; ++k) {
+                const SkyDate date = DateInYear(year, yearSeconds * k / (points + 1));
+                const auto start = std::chrono::steady_clock::now();
+                const std::vector<SkyState> sky = SkyStatesOn(date, true);
+                const double took =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+                        .count();
+                if (took > slowest) {
+                    slowest = took;
+                    slowestDate = date;
+                }
+                std::vector<double> errors;
+                if (sky.empty() || !Errors(date, sky, errors, status)) {
+                    if (sky.empty())
+                        std::fprintf(stderr, "sky_accuracy: no preset on %s\n",
+                                     FormatSkyDate(date).c_str());
+                    return failures + 1;
+                }
+                for (size_t i = 0; i < sky.size(); ++i) {
+                    worst[sky[i].body] = std::fmax(worst[sky[i].body], errors[i]);
+                    if (errors[i] > worstError) {
+                        worstError = errors[i];
+                        worstBody = sky[i].body;
+                        worstDate = date;
+                    }
+                    // The first few misses by name; the count below has them all.
+                    if (errors[i] > DATE_TARGET && failures < 20)
+                        std::printf("  missed: %s on %s, %.2e AU\n", EPHEMERIS_NAMES[sky[i].body],
+                                    FormatSkyDate(date).c_str(), errors[i]);
+                    failures += errors[i] > DATE_TARGET;
+                }
             }
         }
-        std::printf("  %d-%d", century, century + 99);
-        for (double w : worst)
-            std::printf(" %8.1e", w);
+        std::printf("  %d-%d", century, centuryLast);
+        for (int b = 0; b < EPHEMERIS_BODIES; ++b) {
+            std::printf(" %8.1e", worst[b]);
+            all[b] = std::fmax(all[b], worst[b]);
+        }
         std::printf("\n");
     }
-    std::printf("  target   %8.0e for every body on every date\n", DATE_TARGET);
+    std::printf("  %-9s", "worst");
+    for (double w : all)
+        std::printf(" %8.1e", w);
+    std::printf("\n  target   %8.0e for every body on every date; %d of the dates' bodies "
+                "missed it\n",
+                DATE_TARGET, failures);
+    std::printf("  the worst: %s on %s, %.2e AU\n", EPHEMERIS_NAMES[worstBody],
+                FormatSkyDate(worstDate).c_str(), worstError);
+    std::printf("  the longest build: %.3f s (on %s, the asteroids too)\n", slowest,
+                FormatSkyDate(slowestDate).c_str());
     return failures;
+}
+
+} // namespace
+
+// Reads a year of the table's span between epochs (1800 .. 2399) into out.
+bool ReadYear(const char* text, int& out) {
+    char* end = nullptr;
+    const long y = std::strtol(text, &end, 10);
+    if (!*text || *end || y < EPHEMERIS_FIRST_YEAR || y >= EPHEMERIS_LAST_YEAR)
+        return false;
+    out = static_cast<int>(y);
+    return true;
+}
+
+int Usage() {
+    std::fprintf(stderr, "usage: sky_accuracy [--runs-only] [--method M] [YEARS...] (whole "
+                         "years, rising, at most 399: the runs end by 2399)\n"
+                         "       sky_accuracy --middles\n"
+                         "       sky_accuracy --between [FIRST LAST] (years from 1800 to "
+                         "2399; default all)\n");
+    return 2;
 }
 
 int main(int argc, char** argv) {
     std::vector<int> years;
-    bool runsOnly = false, middles = false;
+    bool runsOnly = false;
     int runMethod = METHOD_GAUSS_RADAU;
-    for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--method" && i + 1 < argc && !middles && years.empty()) {
+    // Dates between the epochs instead of runs: how many in each year (0: none), and which
+    // years.
+    int between = 0, first = EPHEMERIS_FIRST_YEAR, last = EPHEMERIS_LAST_YEAR - 1;
+    if (argc >= 2 && std::string(argv[1]) == "--middles") {
+        if (argc != 2)
+            return Usage();
+        between = 1;
+    } else if (argc >= 2 && std::string(argv[1]) == "--between") {
+        if (argc != 2 &&
+            (argc != 4 || !ReadYear(argv[2], first) || !ReadYear(argv[3], last) || last < first))
+            return Usage();
+        between = 7;
+    }
+    for (int i = 1; i < argc && between == 0; ++i) {
+        if (std::string(argv[i]) == "--method" && i + 1 < argc && years.empty()) {
             runMethod = CodeOfName(METHOD_NAMES, argv[++i]);
             if (runMethod >= 0 && MethodOf(runMethod).takesRelativity)
                 continue;
@@ -268,23 +362,15 @@ int main(int argc, char** argv) {
                                  "relativistic term: rk4 or gauss-radau\n");
             return 2;
         }
-        if (std::string(argv[i]) == "--runs-only" && !runsOnly && !middles && years.empty()) {
+        if (std::string(argv[i]) == "--runs-only" && !runsOnly && years.empty()) {
             runsOnly = true;
-            continue;
-        }
-        if (std::string(argv[i]) == "--middles" && argc == 2) {
-            middles = true;
             continue;
         }
         char* end = nullptr;
         const long y = std::strtol(argv[i], &end, 10);
-        const int last = years.empty() ? 0 : years.back();
-        if (!*argv[i] || *end || y <= last || y > 399) {
-            std::fprintf(stderr, "usage: sky_accuracy [--runs-only] [--method M] [YEARS...] "
-                                 "(whole years, rising, at most 399: the runs end by 2399)\n"
-                                 "       sky_accuracy --middles\n");
-            return 2;
-        }
+        const int previous = years.empty() ? 0 : years.back();
+        if (!*argv[i] || *end || y <= previous || y > 399)
+            return Usage();
         years.push_back(static_cast<int>(y));
     }
     if (years.empty())
@@ -292,11 +378,11 @@ int main(int argc, char** argv) {
     OpenSwissEphemeris();
     int status = 0;
     int failures = 0;
-    if (middles)
-        failures += CheckMiddles(status);
+    if (between)
+        failures += CheckBetween(first, last, between, status);
     else if (!runsOnly)
         failures += CheckDates(status);
-    if (!middles && status != SWISS_NO_FILES)
+    if (!between && status != SWISS_NO_FILES)
         for (bool asteroids : {false, true})
             failures += CheckRuns(years, asteroids, runMethod, status);
     CloseSwissEphemeris();
