@@ -2,16 +2,21 @@
 // each body's barycentric position from the ephemeris' (through the Swiss Ephemeris) at
 // table epochs, on dates between them, and after runs of some years from J2000.
 //   sky_accuracy [--runs-only] [--method M] [YEARS...]    default: 1 10 100
+//   sky_accuracy --dates                a table of dates only, no runs
 //   sky_accuracy --middles              the middle of every year of the table's span
+//   sky_accuracy --between [FIRST LAST [POINTS]]   POINTS dates (7) through every year
 // Each run starts from the preset on 2000-01-01T12:00 TT, once with its bodies and once with
 // the asteroids, and runs through the program's own passes (one day each, as gravity-batch
 // --preset sky runs them) with gauss-radau, or the method M that takes the Sun's relativistic
-// term, and the term; --runs-only leaves out the dates. Targets: at a table epoch every body within
-// 1e-9 AU; on any other date within 1e-6 AU; after 1, 10 and 100 years (and any span up to
-// it) every body from Mercury to Pluto within 2e-6, 3e-5 and 2.5e-4 AU. --middles builds the
-// preset in the middle of every year from 1800 to 2399, the dates farthest from an epoch, and
-// prints each century's largest error of each body. Exit status 0 when every target is met,
-// 1 otherwise, 2 on bad arguments, 77 when the ephemeris files are not installed.
+// term, and the term; --runs-only leaves out the dates. Targets: at a table epoch every body
+// within 1e-9 AU; on any other date within 1e-6 AU; after 1, 10 and 100 years (and any span up
+// to it) every body from Mercury to Pluto within 2e-6, 3e-5 and 2.5e-4 AU. --middles builds the
+// preset in the middle of every year from 1800 to 2399, the dates farthest from an epoch;
+// --between at every eighth of each year of the span (the quarters and the middle among them),
+// or POINTS dates evenly between its epochs;
+// both print each century's largest error of each body, the first misses, the worst date and
+// the longest build. Exit status 0 when every target is met, 1 otherwise, 2 on bad arguments,
+// 77 when the ephemeris files are not installed.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -121,7 +126,7 @@ int CheckDates(int& status) {
         for (size_t i = 1; i < errors.size(); ++i)
             if (errors[i] > errors[worst])
                 worst = i;
-        const int epoch = NearestEpochYear(c.date);
+        const int epoch = c.date.year; // the epoch before the date, the fit's start
         const bool met = errors[worst] <= c.target;
         failures += !met;
         std::printf("  %-20s %-5d %9.4f  %-8s %9.2e  %.0e%s\n", FormatSkyDate(c.date).c_str(),
@@ -267,8 +272,7 @@ int CheckBetween(int first, int last, int points, int& status) {
                 const auto start = std::chrono::steady_clock::now();
                 const std::vector<SkyState> sky = SkyStatesOn(date, true);
                 const double took =
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-                        .count();
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
                 if (took > slowest) {
                     slowest = took;
                     slowestDate = date;
@@ -330,9 +334,10 @@ bool ReadYear(const char* text, int& out) {
 int Usage() {
     std::fprintf(stderr, "usage: sky_accuracy [--runs-only] [--method M] [YEARS...] (whole "
                          "years, rising, at most 399: the runs end by 2399)\n"
+                         "       sky_accuracy --dates\n"
                          "       sky_accuracy --middles\n"
-                         "       sky_accuracy --between [FIRST LAST] (years from 1800 to "
-                         "2399; default all)\n");
+                         "       sky_accuracy --between [FIRST LAST [POINTS]] (years from "
+                         "1800 to 2399, default all; POINTS dates a year, 1 to 365, default 7)\n");
     return 2;
 }
 
@@ -343,17 +348,29 @@ int main(int argc, char** argv) {
     // Dates between the epochs instead of runs: how many in each year (0: none), and which
     // years.
     int between = 0, first = EPHEMERIS_FIRST_YEAR, last = EPHEMERIS_LAST_YEAR - 1;
-    if (argc >= 2 && std::string(argv[1]) == "--middles") {
+    bool datesOnly = false;
+    if (argc >= 2 && std::string(argv[1]) == "--dates") {
+        if (argc != 2)
+            return Usage();
+        datesOnly = true;
+    } else if (argc >= 2 && std::string(argv[1]) == "--middles") {
         if (argc != 2)
             return Usage();
         between = 1;
     } else if (argc >= 2 && std::string(argv[1]) == "--between") {
-        if (argc != 2 &&
-            (argc != 4 || !ReadYear(argv[2], first) || !ReadYear(argv[3], last) || last < first))
-            return Usage();
         between = 7;
+        char* end = nullptr;
+        if (argc == 5) {
+            const long points = std::strtol(argv[4], &end, 10);
+            if (!*argv[4] || *end || points < 1 || points > 365)
+                return Usage();
+            between = static_cast<int>(points);
+        }
+        if (argc != 2 && ((argc != 4 && argc != 5) || !ReadYear(argv[2], first) ||
+                          !ReadYear(argv[3], last) || last < first))
+            return Usage();
     }
-    for (int i = 1; i < argc && between == 0; ++i) {
+    for (int i = 1; i < argc && between == 0 && !datesOnly; ++i) {
         if (std::string(argv[i]) == "--method" && i + 1 < argc && years.empty()) {
             runMethod = CodeOfName(METHOD_NAMES, argv[++i]);
             if (runMethod >= 0 && MethodOf(runMethod).takesRelativity)
@@ -382,7 +399,7 @@ int main(int argc, char** argv) {
         failures += CheckBetween(first, last, between, status);
     else if (!runsOnly)
         failures += CheckDates(status);
-    if (!between && status != SWISS_NO_FILES)
+    if (!between && !datesOnly && status != SWISS_NO_FILES)
         for (bool asteroids : {false, true})
             failures += CheckRuns(years, asteroids, runMethod, status);
     CloseSwissEphemeris();
