@@ -96,14 +96,31 @@ int CheckDates(int& status) {
         double target;
     };
     const Check checks[] = {
-        {{1800, 1, 1, 0, 0, 0}, EPOCH_TARGET},    {{1900, 1, 1, 0, 0, 0}, EPOCH_TARGET},
-        {{2000, 1, 1, 0, 0, 0}, EPOCH_TARGET},    {{2100, 1, 1, 0, 0, 0}, EPOCH_TARGET},
-        {{2399, 1, 1, 0, 0, 0}, EPOCH_TARGET},    {{1800, 1, 1, 0, 0, 1}, DATE_TARGET},
-        {{1825, 7, 2, 12, 0, 0}, DATE_TARGET},    {{1900, 7, 2, 12, 0, 0}, DATE_TARGET},
-        {{1969, 7, 20, 20, 17, 40}, DATE_TARGET}, {{2000, 1, 1, 12, 0, 0}, DATE_TARGET},
-        {{2000, 7, 2, 0, 0, 0}, DATE_TARGET},     {{2000, 7, 2, 0, 0, 1}, DATE_TARGET},
-        {{2027, 1, 3, 0, 0, 0}, DATE_TARGET},     {{2100, 7, 2, 12, 0, 0}, DATE_TARGET},
-        {{2250, 10, 10, 6, 30, 15}, DATE_TARGET}, {{2399, 12, 31, 23, 59, 59}, DATE_TARGET},
+        {{1800, 1, 1, 0, 0, 0}, EPOCH_TARGET},
+        {{1900, 1, 1, 0, 0, 0}, EPOCH_TARGET},
+        {{2000, 1, 1, 0, 0, 0}, EPOCH_TARGET},
+        {{2100, 1, 1, 0, 0, 0}, EPOCH_TARGET},
+        {{2399, 1, 1, 0, 0, 0}, EPOCH_TARGET},
+        {{1800, 1, 1, 0, 0, 1}, DATE_TARGET},
+        {{1825, 7, 2, 12, 0, 0}, DATE_TARGET},
+        {{1900, 7, 2, 12, 0, 0}, DATE_TARGET},
+        {{1969, 7, 20, 20, 17, 40}, DATE_TARGET},
+        {{2000, 1, 1, 12, 0, 0}, DATE_TARGET},
+        {{2000, 7, 2, 0, 0, 0}, DATE_TARGET},
+        {{2000, 7, 2, 0, 0, 1}, DATE_TARGET},
+        {{2027, 1, 3, 0, 0, 0}, DATE_TARGET},
+        {{2100, 7, 2, 12, 0, 0}, DATE_TARGET},
+        {{2250, 10, 10, 6, 30, 15}, DATE_TARGET},
+        {{2399, 12, 31, 23, 59, 59}, DATE_TARGET},
+        // Where the fit between the epochs was farthest off before it met the Earth's and the
+        // Moon's 2 July positions too (those two in 1849, 1865 and 1815), quarters of those
+        // years, and the worst date of every eighth of each year since (Mars, 2348).
+        {{1849, 7, 2, 12, 0, 0}, DATE_TARGET},
+        {{1865, 7, 2, 12, 0, 0}, DATE_TARGET},
+        {{1815, 7, 2, 12, 0, 0}, DATE_TARGET},
+        {{1849, 4, 2, 6, 0, 0}, DATE_TARGET},
+        {{1865, 10, 1, 18, 0, 0}, DATE_TARGET},
+        {{2348, 7, 2, 0, 0, 0}, DATE_TARGET},
     };
     int failures = 0;
     std::printf("The preset on a date against the ephemeris (AU; every body, the asteroids "
