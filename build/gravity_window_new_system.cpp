@@ -13,6 +13,7 @@
 #include "build/j2000.h"
 #include "build/presets.h"
 #include "core/gauss_radau.h"
+#include "core/gravity_setting.h"
 #include "core/kinds.h"
 #include "core/mass_list.h"
 #include "core/relativity.h"
@@ -78,6 +79,8 @@ void GravityWindow::BeginBuild() {
     massList = new MassList();
     pageBase = 1;
     StarCount = 0;
+    // A softening is a length of the system it was chosen for: a new system starts without.
+    gravitySetting.softening = TREE_DEFAULT_SOFTENING;
 }
 
 void GravityWindow::FinishBuild() {
@@ -188,11 +191,13 @@ void GravityWindow::BuildClassicSystem(const ClassicSystem& system) {
     }
     AimClassicCamera(*massList, system);
     // Its method, at the tolerance its properties were checked with, and Newton's gravity
-    // alone: the behaviour each is known for leaves out the Sun's relativistic term, which the
-    // real sky may have left on.
+    // alone on the exact pairs: the behaviour each is known for leaves out the Sun's
+    // relativistic term, which the real sky may have left on, and the tree's approximation,
+    // which a system of many bodies may have left on.
     method = system.method;
     gaussRadauEpsilon = GAUSS_RADAU_EPSILON;
     relativity = RELATIVITY_NONE;
+    gravitySetting.mode = GRAVITY_DIRECT;
     ShowChoicesInMenu();
     ShowValuesInDialog();
     FinishBuild();

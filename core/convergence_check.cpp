@@ -63,6 +63,7 @@ bool ConvergenceCheck::Start(const MassList& list) {
     gAtStart = G;
     epsilonAtStart = gaussRadauEpsilon;
     relativityAtStart = relativity;
+    gravityAtStart = gravitySetting;
     restarts = 0;
     if (list.gaussRadauExtra) {
         // A force beside gravity belongs to its list alone: a shadow without it would run
@@ -142,15 +143,16 @@ bool ConvergenceCheck::Copy(const MassList& list) {
 bool ConvergenceCheck::Matches(const MassList& list) const {
     return &list == system && list.passes == lastPass + 1 && method == methodAtStart &&
            G == gAtStart && gaussRadauEpsilon == epsilonAtStart &&
-           relativity == relativityAtStart && list.merges.size() == systemMerges &&
-           shadow->merges.empty();
+           relativity == relativityAtStart && gravitySetting == gravityAtStart &&
+           list.merges.size() == systemMerges && shadow->merges.empty();
 }
 
 void ConvergenceCheck::AfterPass(const MassList& list) {
     if (state != ConvergenceState::WATCHING)
         return;
     if (&list != system || method != methodAtStart || G != gAtStart ||
-        gaussRadauEpsilon != epsilonAtStart || relativity != relativityAtStart) {
+        gaussRadauEpsilon != epsilonAtStart || relativity != relativityAtStart ||
+        gravitySetting != gravityAtStart) {
         // Another system, or other physics: the check starts over with what is in force now.
         const int64_t kept = restarts + 1;
         if (!Start(list)) {

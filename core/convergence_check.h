@@ -10,9 +10,14 @@
 // The two copies match body for body only while neither merges: a merge in either (the finer
 // run may merge where the coarser does not, or at another pass) starts the shadow afresh from
 // the system as it stands, and the difference is measured from there. So do a change of the
-// method, of G, of the relativistic term or of the body count, and a pass of the system the
-// check did not see (a rewind, another system). A pass the shadow's guard refuses stops the
-// check.
+// method, of G, of the relativistic term, of the gravity (direct or tree, the tree's theta and
+// softening) or of the body count, and a pass of the system the check did not see (a rewind,
+// another system). A pass the shadow's guard refuses stops the check.
+//
+// The shadow's passes compute the gravity the system's do: under the tree the same
+// approximation at the same theta and softening (the softening is a length, the same at the
+// shadow's time unit), so the difference measures the pass's length alone, not the tree's
+// error against the exact pairs.
 //
 // Cost: the shadow's passes, two for each pass (twice the system's work, a little more for
 // Gauss-Radau at its tighter tolerance); the copy and the comparison are O(N) a pass beside them.
@@ -23,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "core/gravity_setting.h"
 #include "core/mass_list.h"
 
 // The verdicts' bounds on the relative difference.
@@ -53,7 +59,8 @@ class ConvergenceCheck {
     // After each pass of `system` (the one Start was given, the method and G in force then):
     // the shadow's passes, then the difference. A merge in either copy, a change of the
     // method, G, the relativistic term or the body count, or a pass count that is not the one after
-    // the last starts the shadow afresh from `system` (Restarts counts it).
+    // the last starts the shadow afresh from `system` (Restarts counts it); so does a change
+    // of the gravity setting.
     void AfterPass(const MassList& system);
 
     // Largest |r - r'| over the bodies, over the system's size, after the last pass; NaN
@@ -79,9 +86,10 @@ class ConvergenceCheck {
     double gAtStart = 0.0;
     double epsilonAtStart = 0.0;
     int relativityAtStart = 0; // RELATIVITY_*
-    int64_t lastPass = 0;      // system's passes at the last pass seen
-    size_t systemMerges = 0;   // system's merges logged at the last (re)start
-    int bodies = 0;            // bodies of each copy at the last (re)start
+    GravitySetting gravityAtStart;
+    int64_t lastPass = 0;    // system's passes at the last pass seen
+    size_t systemMerges = 0; // system's merges logged at the last (re)start
+    int bodies = 0;          // bodies of each copy at the last (re)start
     int64_t since = 0;
     int64_t restarts = 0;
     double difference = 0.0;

@@ -19,6 +19,7 @@
 #include "build/classic_systems.h"
 #include "core/convergence_check.h"
 #include "core/gauss_radau.h"
+#include "core/gravity_setting.h"
 #include "core/kinds.h"
 #include "core/method_table.h"
 #include "core/readout_units.h"
@@ -83,6 +84,8 @@ TEST_F(Classroom, EachClassicSystemIsBuiltAsItsRowSays) {
         EXPECT_EQ(MenuLine(s.title), std::string("      ") + s.title) << "its menu item";
         method = METHOD_HEUN;
         relativity = RELATIVITY_SUN; // as the Solar System on a date leaves it
+        Choose(CMD_TREE_GRAVITY);    // on, as a system of many bodies leaves it
+        ASSERT_EQ(gravitySetting.mode, GRAVITY_TREE);
         Build(s.name);
         EXPECT_EQ(sysUnits, s.units);
         EXPECT_EQ(G, FindUnitSystem(s.units)->g);
@@ -90,6 +93,8 @@ TEST_F(Classroom, EachClassicSystemIsBuiltAsItsRowSays) {
         EXPECT_EQ(relativity, RELATIVITY_NONE) << "Newton's gravity alone";
         EXPECT_EQ(MenuLine(RELATIVITY_ITEM).find("(checked)"), std::string::npos)
             << MenuLine(RELATIVITY_ITEM);
+        EXPECT_EQ(gravitySetting.mode, GRAVITY_DIRECT) << "on the exact pairs";
+        EXPECT_EQ(TestMenuItemChecked(window->hWnd, CMD_TREE_GRAVITY), 0);
         EXPECT_EQ(cv, s.camera.cv);
         EXPECT_EQ(window->massList->scale, s.camera.scale);
         EXPECT_EQ(window->totalSteps, 0);

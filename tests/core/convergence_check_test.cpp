@@ -10,6 +10,7 @@
 
 #include "core/convergence_check.h"
 #include "core/gauss_radau.h"
+#include "core/gravity_setting.h"
 #include "core/kinds.h"
 #include "core/mass_list.h"
 #include "core/relativity.h"
@@ -113,7 +114,8 @@ TEST_F(ConvergenceCheckTest, TheProcessValuesStandAsTheyWere) {
 }
 
 // Whatever breaks the pairing of the two copies starts the shadow afresh from the system as
-// it stands: a merge, a change of method or G, a pass the check did not see, another list.
+// it stands: a merge, a change of method, G or gravity, a pass the check did not see, another
+// list.
 TEST_F(ConvergenceCheckTest, ItStartsAfreshWhereTheCopiesStopPairing) {
     struct Case {
         const char* what;
@@ -126,12 +128,16 @@ TEST_F(ConvergenceCheckTest, ItStartsAfreshWhereTheCopiesStopPairing) {
         {"another method", [](MassList&) { method = METHOD_HEUN; }},
         {"another G", [](MassList&) { G *= 1.5; }},
         {"the relativistic term on", [](MassList&) { relativity = RELATIVITY_SUN; }},
+        {"the tree gravity on", [](MassList&) { gravitySetting.mode = GRAVITY_TREE; }},
+        {"another softening", [](MassList&) { gravitySetting.softening = 0.25; }},
+        {"another theta", [](MassList&) { gravitySetting.theta = 1.0; }},
         {"a pass unseen", [](MassList& l) { l.UpdateAll(); }},
     };
     for (const Case& c : cases) {
         method = METHOD_EULER;
         relativity = RELATIVITY_NONE;
         ResetUnitsToLoadValues();
+        ResetGravitySettingToLoadValues();
         MassList list;
         Circle(list);
         ConvergenceCheck check;
@@ -197,6 +203,40 @@ TEST_F(ConvergenceCheckTest, TheRelativisticTermRunsAtTheShadowsTimeUnit) {
         } else {
             EXPECT_LT(difference[0], CONVERGED_BELOW);
             EXPECT_LT(difference[1], CONVERGED_BELOW) << "with the term";
+        }
+    }
+}
+
+// Under the tree the shadow computes the system's gravity, the tree's at the same theta and
+// softening: a softening of 0.3 AU weakens the Sun's pull at 1 AU by 12 %, so a shadow on the
+// exact pairs would part from the system by far more than the verdict's bound, while the two
+// runs of one gravity differ by the pass's error alone, as on the exact pairs.
+TEST_F(ConvergenceCheckTest, UnderTheTreeTheShadowRunsTheSystemsGravity) {
+    for (const int m : {METHOD_RK4, METHOD_GAUSS_RADAU}) {
+        double difference[GRAVITY_MODES] = {}, error[GRAVITY_MODES] = {};
+        for (const int mode : {GRAVITY_DIRECT, GRAVITY_TREE}) {
+            method = m;
+            gravitySetting = GravitySetting{mode, 0.5, 0.3};
+            MassList list;
+            Circle(list);
+            ConvergenceCheck check;
+            ASSERT_TRUE(check.Start(list));
+            for (int k = 0; k < 100; ++k) {
+                list.UpdateAll();
+                check.AfterPass(list);
+            }
+            ASSERT_EQ(check.State(), ConvergenceState::WATCHING) << m;
+            EXPECT_EQ(check.Restarts(), 0) << m;
+            EXPECT_EQ(gravitySetting, (GravitySetting{mode, 0.5, 0.3})) << "left as it was";
+            difference[mode] = check.Difference();
+            error[mode] = TrueError(list, 100.0);
+        }
+        ResetGravitySettingToLoadValues();
+        // The softened pull moves the planet off the circle by far more than the bound.
+        EXPECT_GT(error[GRAVITY_TREE], 1e3 * CONVERGED_BELOW) << m;
+        for (const int mode : {GRAVITY_DIRECT, GRAVITY_TREE}) {
+            EXPECT_TRUE(std::isfinite(difference[mode])) << m << " " << mode;
+            EXPECT_LT(difference[mode], CONVERGED_BELOW) << m << " " << mode;
         }
     }
 }

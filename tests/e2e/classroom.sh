@@ -74,7 +74,7 @@ status_changed_from() {
 # ---- A classic system ------------------------------------------------------------------------
 
 focus_main
-keys alt+f b c
+keys alt+f b l
 xdotool key e
 await "Earth and Moon to be built (the status line to change)" status_changed_from 0-start
 await "the main window to take the keyboard back" has_keyboard "$main"

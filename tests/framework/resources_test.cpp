@@ -32,8 +32,11 @@ TEST_F(GravityResources, MenuBarHoldsTheFivePopupsInOrder) {
         "    &Small Dense Stars",
         "    Solar System (J2000)",
         "    Solar System on a &date...",
+        // The systems of many bodies.
+        "    Star &Cluster (Plummer)...",
+        "    Colliding &Galaxies...",
         // The classroom's systems of known behaviour.
-        "    &Classic Systems",
+        "    C&lassic Systems",
         "      &Figure Eight (three equal stars)",
         "      &Trojans of Jupiter",
         "      &Planet of Two Suns",
@@ -83,8 +86,10 @@ TEST_F(GravityResources, MenuBarHoldsTheFivePopupsInOrder) {
         "  Leapfrog",
         "  RK4",
         "  Gauss-Radau",
+        // The Sun's relativistic term and the gravity beside the methods.
         "  ---",
         "  Sun's relativistic term",
+        "  &Tree gravity (approximate)",
         "&Help",
         "  Help with &G [F1]",
         "  &About [Shift+F1]",
@@ -130,7 +135,10 @@ TEST_F(GravityResources, EveryMenuItemPostsItsCommand) {
                              CMD_CHECK_CONVERGENCE,
                              CMD_SOLAR_SYSTEM_J2000,
                              CMD_SKY_ON_DATE,
-                             CMD_NAMES};
+                             CMD_NAMES,
+                             CMD_STAR_CLUSTER,
+                             CMD_COLLIDING_GALAXIES,
+                             CMD_TREE_GRAVITY};
     for (UINT command : commands) {
         window.commands.clear();
         ASSERT_TRUE(TestChooseMenuItem(window.hWnd, command)) << command;
