@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/gauss_radau_force.h"
+#include "core/gauss_radau_kernels.h"
 #include "core/gauss_radau_state.h"
 
 // The step tolerance: the bounds a setting may take and the value a system starts with.
@@ -32,6 +33,7 @@ struct GaussRadauOutcome {
     int rejected = 0;    // steps tried and taken again shorter
     int rounds = 0;      // rounds of the iteration, over all steps tried
     int evaluations = 0; // of the forces
+    int reused = 0;      // substeps whose accelerations of the round before were taken again
     // When the pass failed (ok false): the step the control asked for (passes), the body
     // with the shortest time scale and the body nearest to it (indices; -1: none).
     double step = 0.0;
@@ -68,6 +70,8 @@ class GaussRadau {
     void Evaluate(const double* x, const double* v, double* a);
     // The evaluation at the start of a step, the forces told first.
     void StartStep(const double* x, const double* v, double* a);
+    // The rows of the step under way, for the kernels.
+    GaussRadauRows Rows();
     // b and e become the prediction for a step of dt from the last one (lastStep).
     void Predict(double q);
     // b and e describe the same polynomial over a step q times as long.
@@ -87,9 +91,13 @@ class GaussRadau {
     int n = 0;
     int values = 0;      // 3n
     int evaluations = 0; // of the forces, in the pass under way
+    int reused = 0;      // substeps not evaluated again, in the pass under way
+    const GaussRadauKernels* kernels = nullptr; // of the fast passes' SIMD width
     // The pass's working copies: positions and velocities at the start of the step under
     // way, their compensations, and the coefficients b, g, e (7 rows of 3n).
     std::vector<double> x, v, cx, cv, b, g, e;
-    // Accelerations at the start of the step and at the substep; substep state.
-    std::vector<double> a0, as, xs, vs;
+    // Accelerations at the start of the step; at each substep (7 rows of 3n) the
+    // accelerations, positions and velocities of the last round; the changes of g that the
+    // last substep's accelerations made.
+    std::vector<double> a0, as, xs, vs, absorbed;
 };
