@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "core/gauss_radau_kernels.h"
@@ -64,6 +65,14 @@ bool Fits(const GaussRadauState& state, int n) {
            state.cx.size() == values && state.cv.size() == values;
 }
 
+bool SameBits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool SameRows(const std::vector<double>& a, const std::vector<double>& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), SameBits);
+}
+
 } // namespace
 
 bool GaussRadauEpsilonValid(double epsilon) {
@@ -73,6 +82,8 @@ bool GaussRadauEpsilonValid(double epsilon) {
 bool GaussRadau::SetEpsilon(double value) {
     if (!GaussRadauEpsilonValid(value))
         return false;
+    if (value != epsilon)
+        underway.active = false; // its steps were chosen for the other tolerance
     epsilon = value;
     scale = 0.0;
     return true;
@@ -80,8 +91,9 @@ bool GaussRadau::SetEpsilon(double value) {
 
 void GaussRadau::Reserve(int bodies) {
     const size_t one = 3 * static_cast<size_t>(bodies > 0 ? bodies : 0), seven = S * one;
-    for (std::vector<double>* row : {&x, &v, &cx, &cv, &a0, &absorbed})
+    for (std::vector<double>* row : {&x, &v, &cx, &cv, &a0, &absorbed, &startX, &startV})
         row->reserve(one);
+    startState.Reserve(bodies);
     for (std::vector<double>* rows : {&b, &g, &e, &as, &xs, &vs})
         rows->reserve(seven);
 }
@@ -90,7 +102,7 @@ void GaussRadau::Resize(int bodies) {
     n = bodies;
     values = 3 * bodies;
     const size_t one = static_cast<size_t>(values), seven = S * one;
-    for (std::vector<double>* row : {&x, &v, &cx, &cv, &a0, &absorbed})
+    for (std::vector<double>* row : {&x, &v, &cx, &cv, &a0, &absorbed, &startX, &startV})
         row->resize(one);
     for (std::vector<double>* rows : {&b, &g, &e, &as, &xs, &vs})
         rows->resize(seven);
@@ -262,45 +274,69 @@ int GaussRadau::Nearest(int body) const {
     return nearest;
 }
 
+bool GaussRadau::Resumes(const GaussRadauState& state, const GaussRadauBodies& bodies) const {
+    if (!underway.active || underway.n != bodies.n)
+        return false;
+    const size_t one = static_cast<size_t>(values);
+    return std::equal(bodies.x, bodies.x + one, startX.begin(), SameBits) &&
+           std::equal(bodies.v, bodies.v + one, startV.begin(), SameBits) &&
+           SameBits(state.step, startState.step) && SameBits(state.lastStep, startState.lastStep) &&
+           state.n == startState.n && SameRows(state.b, startState.b) &&
+           SameRows(state.e, startState.e) && SameRows(state.cx, startState.cx) &&
+           SameRows(state.cv, startState.cv);
+}
+
 GaussRadauOutcome GaussRadau::Pass(GaussRadauState& state, const GaussRadauBodies& bodies,
-                                   GaussRadauForce& gravity, GaussRadauForce* extra) {
-    GaussRadauOutcome out;
-    if (bodies.n <= 0)
-        return out;
-    Resize(bodies.n);
-    if (scale == 0.0)
-        scale = SeventhRoot(5040.0 * epsilon);
+                                   GaussRadauForce& gravity, GaussRadauForce* extra,
+                                   std::chrono::steady_clock::time_point deadline) {
+    if (bodies.n <= 0) {
+        underway.active = false;
+        return GaussRadauOutcome{};
+    }
     forces[0] = &gravity;
     forces[1] = extra;
     velocities = gravity.UsesVelocities() || (extra && extra->UsesVelocities());
     kernels = &GaussRadauKernelsOf(FastPassWidth());
-    evaluations = 0;
-    reused = 0;
-
-    std::copy(bodies.x, bodies.x + values, x.begin());
-    std::copy(bodies.v, bodies.v + values, v.begin());
-    // A state of another number of bodies is a fresh start (and is replaced only when the
-    // pass succeeds).
-    const bool kept = Fits(state, bodies.n);
-    if (kept) {
-        cx = state.cx;
-        cv = state.cv;
-        b = state.b;
-        e = state.e;
+    Run& run = underway;
+    if (Resumes(state, bodies)) {
+        // The pass that stopped at its deadline goes on from the step where it stopped.
+        run.active = false;
     } else {
-        for (std::vector<double>* row : {&cx, &cv, &b, &e})
-            std::fill(row->begin(), row->end(), 0.0);
+        run = Run{};
+        run.n = bodies.n;
+        Resize(bodies.n);
+        if (scale == 0.0)
+            scale = SeventhRoot(5040.0 * epsilon);
+        evaluations = 0;
+        reused = 0;
+        std::copy(bodies.x, bodies.x + values, x.begin());
+        std::copy(bodies.v, bodies.v + values, v.begin());
+        // A state of another number of bodies is a fresh start (and is replaced only when
+        // the pass succeeds).
+        const bool kept = Fits(state, bodies.n);
+        if (kept) {
+            cx = state.cx;
+            cv = state.cv;
+            b = state.b;
+            e = state.e;
+        } else {
+            for (std::vector<double>* row : {&cx, &cv, &b, &e})
+                std::fill(row->begin(), row->end(), 0.0);
+        }
+        run.natural = kept ? state.step : 1.0;
+        run.last = kept ? state.lastStep : 0.0;
+        // A fresh start knows no time scale: its first step is a trial, taken only when its
+        // own criterion asks for at least as much.
+        run.trial = run.last == 0.0;
     }
-    double natural = kept ? state.step : 1.0;  // passes
-    double last = kept ? state.lastStep : 0.0; // passes
-    // A fresh start knows no time scale: its first step is a trial, taken only when its own
-    // criterion asks for at least as much.
-    bool trial = last == 0.0;
+    GaussRadauOutcome& out = run.out;
+    double& natural = run.natural;
+    double& last = run.last;
+    const bool limited = deadline != std::chrono::steady_clock::time_point::max();
 
     StartStep(x.data(), v.data(), a0.data());
-    double t = 0.0; // passes since the start of the pass
     for (;;) {
-        const double r = 1.0 - t;
+        const double r = 1.0 - run.t;
         Plan plan = PlanStep(r, natural);
         bool predicted = last > 0.0;
         if (predicted)
@@ -317,8 +353,8 @@ GaussRadauOutcome GaussRadau::Pass(GaussRadauState& state, const GaussRadauBodie
                 again = true;
             } else {
                 next = std::min({verdict.next, std::max(plan.dt, natural) / SAFETY, 1.0});
-                again = trial ? next < plan.dt : next < SAFETY * plan.dt;
-                if (trial && again)
+                again = run.trial ? next < plan.dt : next < SAFETY * plan.dt;
+                if (run.trial && again)
                     next *= 0.9; // its estimate again, with room for rounding
             }
             if (next < GAUSS_RADAU_SHORTEST_STEP) {
@@ -353,12 +389,25 @@ GaussRadauOutcome GaussRadau::Pass(GaussRadauState& state, const GaussRadauBodie
             e = b; // nothing was predicted, so the next prediction has no error to correct
         Finish(plan.dt);
         ++out.steps;
-        trial = false;
+        run.trial = false;
         natural = next;
         last = plan.dt;
         if (plan.final)
             break;
-        t += plan.dt;
+        run.t += plan.dt;
+        if (limited && std::chrono::steady_clock::now() >= deadline) {
+            // Between two steps: everything the next step starts from is kept, with what
+            // the pass began from, so that the same pass asked again continues here.
+            run.active = true;
+            std::copy(bodies.x, bodies.x + values, startX.begin());
+            std::copy(bodies.v, bodies.v + values, startV.begin());
+            startState = state;
+            GaussRadauOutcome stopped = out;
+            stopped.unfinished = true;
+            stopped.evaluations = evaluations;
+            stopped.reused = reused;
+            return stopped;
+        }
         StartStep(x.data(), v.data(), a0.data());
     }
 
