@@ -52,9 +52,9 @@ bool Simulation::RunTickSlice() {
     MassList& list = *tickList;
     const Clock::time_point start = Clock::now();
     const auto slice = std::chrono::milliseconds(SLICE_MS);
-    // A pass longer than the slice stops between two of its steps at the slice's end and
-    // goes on in the next slice, so that the loop runs while one long pass is under way.
-    list.passDeadline = start + slice;
+    // A pass that runs long stops between two of its steps and goes on in the next slice, so
+    // that the loop runs while one long pass is under way.
+    list.passDeadline = start + std::chrono::milliseconds(PASS_SLICE_MS);
     struct NoDeadlineAfter {
         MassList& list;
         ~NoDeadlineAfter() { list.passDeadline = Clock::time_point::max(); }

@@ -85,8 +85,9 @@ void BM_Rk4List(benchmark::State& state, System s, Form form) {
 // The first Gauss-Radau pass of the start-up cluster of 1440 bodies, a fresh start whose close
 // pairs take many steps, made as the window makes it: in slices whose passes stop at a
 // deadline `sliceMs` after the slice begins (0: one call, no deadline, as before slices could
-// stop a pass). The longest call is the longest the window's loop waits for the passes; the
-// pass must end with the bits of the uninterrupted one.
+// stop a pass; the window's PASS_SLICE_MS is 20). The longest call is the longest the
+// window's loop waits for the passes; the pass must end with the bits of the uninterrupted
+// one.
 void BM_GaussRadauFirstPassSliced(benchmark::State& state, int sliceMs) {
     using Clock = std::chrono::steady_clock;
     MassList reference;
@@ -227,6 +228,9 @@ BENCHMARK_CAPTURE(BM_GaussRadauFirstPassSliced, whole, 0)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK_CAPTURE(BM_GaussRadauFirstPassSliced, slices_of_5ms, 5)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_GaussRadauFirstPassSliced, slices_of_20ms, 20)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK(BM_GaussRadauPoolShare)
