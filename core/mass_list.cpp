@@ -83,6 +83,7 @@ void MassList::Forget(Mass* o) {
 
 template <class Pass> int MassList::Guarded(Pass pass) {
     passRefused = false;
+    passUnfinished = false;
     refusedBody = 0;
     refusedFor = PassRefusal::OUT_OF_RANGE;
     refusedStep = 0.0;
@@ -101,8 +102,14 @@ template <class Pass> int MassList::Guarded(Pass pass) {
         RefusePass(PassRefusal::NO_MEMORY);
         return 0;
     }
-    if (!guard.Save(*this) || !carried->SaveCarried())
-        return pass();
+    if (!guard.Save(*this) || !carried->SaveCarried()) {
+        // Nothing could undo a pass stopped half-way: this one runs to its end.
+        const auto deadline = passDeadline;
+        passDeadline = std::chrono::steady_clock::time_point::max();
+        const int sum = pass();
+        passDeadline = deadline;
+        return sum;
+    }
     guarding = true;
     const int sum = pass();
     guarding = false;
@@ -112,7 +119,9 @@ template <class Pass> int MassList::Guarded(Pass pass) {
         if (bad || badMerge)
             RefusePass(PassRefusal::OUT_OF_RANGE, bad ? bad->id : badMerge);
     }
-    if (passRefused) {
+    if (passRefused)
+        passUnfinished = false;
+    if (passRefused || passUnfinished) {
         guard.Undo(*this);
         carried->RestoreCarried();
         ++changes; // the fast forms' arrays describe the undone pass

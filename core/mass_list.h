@@ -3,6 +3,7 @@
 // camera state and requests.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -104,6 +105,8 @@ class MassList {
     // For a form's pass that cannot go on: the pass is refused for `why` (see passRefused),
     // and the pass guard undoes whatever it did.
     void RefusePass(PassRefusal why, int32_t body = 0, int32_t other = 0, double step = 0.0);
+    // For a form's pass that stopped at passDeadline: it is undone and goes on later.
+    void LeavePassUnfinished() { passUnfinished = true; }
     // The state this list keeps for form (PassForm::makeState): made now on the list's
     // first call for the form (it may throw std::bad_alloc then), or null from the const one
     // when none was made.
@@ -176,6 +179,14 @@ class MassList {
     // nearest to it (0: none); or the pass found no memory; or no pass was made, since passes
     // is at MAX_PASS_COUNT (refusedBody 0 then).
     bool passRefused = false;
+    // A pass that would still run when the steady clock passes passDeadline may stop between
+    // two of its steps (Gauss-Radau's, whose one pass may take many): it is undone as a
+    // refused pass is, not counted, and passUnfinished is set (passRefused is not); the next
+    // pass from the same state goes on from where it stopped and ends with the same bits.
+    // The window sets the deadline for each slice of a tick; max (the default): no limit.
+    std::chrono::steady_clock::time_point passDeadline =
+        std::chrono::steady_clock::time_point::max();
+    bool passUnfinished = false;
     int32_t refusedBody = 0;
     PassRefusal refusedFor = PassRefusal::OUT_OF_RANGE;
     double refusedStep = 0.0;
