@@ -92,8 +92,9 @@ TEST_F(BatchClassroom, EveryClassicSystemBuildsByItsName) {
 TEST_F(BatchClassroom, AWrongPresetNamesEveryOne) {
     const Result r = Run({"--preset", "figure-nine"});
     EXPECT_EQ(r.code, EXIT_BAD_ARGUMENTS);
-    EXPECT_NE(r.messages.find("--preset takes cluster|solar|j2000|sky|figure-eight|trojans|"
-                              "binary-planet|earth-moon|kepler-third-law, not 'figure-nine'"),
+    EXPECT_NE(r.messages.find("--preset takes cluster|solar|j2000|sky|plummer|galaxies|"
+                              "figure-eight|trojans|binary-planet|earth-moon|kepler-third-law, "
+                              "not 'figure-nine'"),
               std::string::npos)
         << r.messages;
 }
@@ -139,6 +140,41 @@ TEST_F(BatchClassroom, CheckConvergencePutsItsFigureInTheSummary) {
     ASSERT_NE(p["merges"], "0") << "the start-up cluster merges within 300 passes";
     EXPECT_NE(p["convergence_restarts"], "0");
     EXPECT_GT(std::stol(p["convergence_since"]), 0);
+}
+
+// Under the tree gravity a run with a fixed-step method goes on the compact arrays, but the
+// convergence check's copy, Kepler's law and the orbit's lines read the bodies of the list:
+// with any of them the run stays on the list and each says what it does on the exact pairs.
+TEST_F(BatchClassroom, TheClassroomsReadoutsWorkUnderTheTreeGravity) {
+    const std::vector<std::string> tree = {
+        "--preset", "kepler-third-law", "--method", "rk4", "--gravity", "tree", "--passes", "50"};
+    struct Case {
+        std::vector<std::string> words;
+        const char* printed; // the start of the first line before the summary, or none
+    } cases[] = {
+        {{"--check-convergence"}, nullptr},
+        {{"--kepler-law"}, "Sun: "},
+        {{"--orbit", "6"}, "Planet at 5 AU about Sun ("},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words[0]);
+        std::vector<std::string> words = tree;
+        words.insert(words.end(), c.words.begin(), c.words.end());
+        const Result r = Run(words);
+        ASSERT_EQ(r.code, EXIT_DONE) << r.messages;
+        std::map<std::string, std::string> p = Pairs(r.out);
+        EXPECT_EQ(p["gravity"], "tree");
+        EXPECT_EQ(p["bodies"], "6");
+        const std::vector<std::string> printed = LinesBeforeSummary(r.out);
+        if (c.printed) {
+            ASSERT_FALSE(printed.empty());
+            EXPECT_EQ(printed[0].rfind(c.printed, 0), 0u) << printed[0];
+        } else {
+            ASSERT_EQ(p.count("convergence"), 1u) << r.out;
+            EXPECT_TRUE(std::isfinite(std::stod(p["convergence"]))) << r.out << r.messages;
+            EXPECT_EQ(p["convergence_restarts"], "0");
+        }
+    }
 }
 
 // --orbit prints what the orbit panel shows of the body in the final state: the lines are those
