@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <span>
 #include <system_error>
 
 namespace {
@@ -88,65 +89,125 @@ int ThreadPool::DefaultThreads() {
 }
 
 void ThreadPool::Run(int jobBlocks, Task jobTask, void* jobContext) {
-    Start(jobBlocks, jobTask, jobContext, 1);
+    const Stage one{jobBlocks, jobTask, false};
+    RunStages(std::span<const Stage>(&one, 1), jobContext);
 }
 
 void ThreadPool::RunAffine(int jobBlocks, Task jobTask, void* jobContext) {
-    Start(jobBlocks, jobTask, jobContext, Threads());
+    const Stage one{jobBlocks, jobTask, true};
+    RunStages(std::span<const Stage>(&one, 1), jobContext);
 }
 
-void ThreadPool::Start(int jobBlocks, Task jobTask, void* jobContext, int jobLanes) {
-    if (jobBlocks <= 0)
+void ThreadPool::RunStages(std::span<const Stage> jobStages, void* jobContext) {
+    // The stages that have blocks; one block at most in each is not worth a hand-out.
+    int total = 0;
+    bool worthHandingOut = false;
+    for (const Stage& st : jobStages) {
+        if (st.blocks > 0)
+            total += st.blocks;
+        worthHandingOut = worthHandingOut || st.blocks > 1;
+    }
+    if (total == 0)
         return;
-    if (workers.empty() || jobBlocks == 1) {
-        for (int b = 0; b < jobBlocks; ++b)
-            jobTask(jobContext, b);
+    if (workers.empty() || !worthHandingOut) {
+        for (const Stage& st : jobStages)
+            for (int b = 0; b < st.blocks; ++b)
+                st.task(jobContext, b);
         return;
     }
     std::lock_guard<std::mutex> one(runMutex);
-    const uint32_t gen = generation.load() + 1;
-    // The lanes move to the new generation first: a late worker of the last job
-    // that reads any field of this one then fails every claim.
-    for (int l = 0; l < Threads(); ++l)
-        lanes[static_cast<size_t>(l)].claim.store(static_cast<uint64_t>(gen) << 32);
+    stageCount = 0;
+    int end = 0;
+    for (const Stage& st : jobStages) {
+        if (st.blocks <= 0)
+            continue;
+        if (stageCount == MAX_STAGES)
+            std::abort(); // more stages than a job holds: a fault of the caller
+        end += st.blocks;
+        stages[static_cast<size_t>(stageCount)] = st;
+        stageEnd[static_cast<size_t>(stageCount)] = end;
+        ++stageCount;
+    }
     done.store(0);
-    task.store(jobTask);
     context.store(jobContext);
-    blocks.store(jobBlocks);
-    laneCount.store(jobLanes);
-    Announce(gen);
-    Work(gen, 0, jobBlocks, jobLanes, jobTask, jobContext);
-    if (!SpinFor([&] { return done.load() >= jobBlocks; })) {
-        std::unique_lock<std::mutex> lock(mutex);
-        allDone.wait(lock, [&] { return done.load() >= jobBlocks; });
+    uint32_t gen = generation.load() + 1;
+    Publish(gen, 0);
+    for (;;) {
+        gen = Work(gen, 0);
+        if (done.load() >= total)
+            return;
+        // Wait for the next stage (to work on it) or the end of the job.
+        const uint32_t seen = gen;
+        if (!SpinFor([&] { return done.load() >= total || generation.load() != seen; })) {
+            std::unique_lock<std::mutex> lock(mutex);
+            allDone.wait(lock, [&] { return done.load() >= total; });
+            return;
+        }
+        if (done.load() >= total)
+            return;
+        gen = generation.load();
     }
 }
 
-void ThreadPool::Work(uint32_t gen, int index, int jobBlocks, int jobLanes, Task jobTask,
-                      void* jobContext) {
-    int finished = 0; // counted once at the end: one shared write per thread, not per block
-    for (int k = 0; k < jobLanes; ++k) {
-        const int l = (index + k) % jobLanes;
-        std::atomic<uint64_t>& claim = lanes[static_cast<size_t>(l)].claim;
-        uint64_t v = claim.load();
-        for (;;) {
-            if (static_cast<uint32_t>(v >> 32) != gen)
-                break;
-            const uint64_t b = static_cast<uint32_t>(v) * static_cast<uint64_t>(jobLanes) +
-                               static_cast<uint64_t>(l);
-            if (b >= static_cast<uint64_t>(jobBlocks))
-                break;
-            if (!claim.compare_exchange_weak(v, v + 1))
-                continue; // v now holds the newer value
-            jobTask(jobContext, static_cast<int>(b));
-            ++finished;
-            v = claim.load();
+void ThreadPool::Publish(uint32_t gen, int s) {
+    // The lanes move to the new generation first: a late worker of the last stage
+    // that reads any field of this one then fails every claim.
+    for (int l = 0; l < Threads(); ++l)
+        lanes[static_cast<size_t>(l)].claim.store(static_cast<uint64_t>(gen) << 32);
+    const Stage& st = stages[static_cast<size_t>(s)];
+    task.store(st.task);
+    blocks.store(st.blocks);
+    laneCount.store(st.affine ? Threads() : 1);
+    stage.store(s);
+    Announce(gen);
+}
+
+uint32_t ThreadPool::Work(uint32_t gen, int index) {
+    for (;;) {
+        const int s = stage.load();
+        const int stageLanes = laneCount.load();
+        const int stageBlocks = blocks.load();
+        const Task stageTask = task.load();
+        void* const stageContext = context.load();
+        // Counted once at the end: one shared write per thread and stage, not per block.
+        int finished = 0;
+        for (int k = 0; k < stageLanes; ++k) {
+            const int l = (index + k) % stageLanes;
+            std::atomic<uint64_t>& claim = lanes[static_cast<size_t>(l)].claim;
+            uint64_t v = claim.load();
+            for (;;) {
+                if (static_cast<uint32_t>(v >> 32) != gen)
+                    break;
+                const uint64_t b = static_cast<uint32_t>(v) * static_cast<uint64_t>(stageLanes) +
+                                   static_cast<uint64_t>(l);
+                if (b >= static_cast<uint64_t>(stageBlocks))
+                    break;
+                if (!claim.compare_exchange_weak(v, v + 1))
+                    continue; // v now holds the newer value
+                stageTask(stageContext, static_cast<int>(b));
+                ++finished;
+                v = claim.load();
+            }
         }
-    }
-    if (finished > 0 && done.fetch_add(finished) + finished == jobBlocks) {
-        // Taking the lock orders this notification after the caller's check.
-        std::lock_guard<std::mutex> lock(mutex);
-        allDone.notify_all();
+        if (finished == 0)
+            return gen;
+        // A claim made means every field read was of this stage (a newer one moves the
+        // lanes first), and the stage cannot end before its blocks are counted. The job's
+        // fields are read before they are: once the last block is counted, the caller may
+        // return and start another job.
+        const int end = stageEnd[static_cast<size_t>(s)];
+        const bool last = s + 1 == stageCount;
+        if (done.fetch_add(finished) + finished != end)
+            return gen;
+        if (last) {
+            // Taking the lock orders this notification after the caller's check.
+            std::lock_guard<std::mutex> lock(mutex);
+            allDone.notify_all();
+            return gen;
+        }
+        // This thread finished the stage: it hands out the next one and works on it.
+        ++gen;
+        Publish(gen, s + 1);
     }
 }
 
@@ -164,6 +225,6 @@ void ThreadPool::WorkerLoop(int index) {
         seen = generation.load();
         if (stop.load())
             return;
-        Work(seen, index, blocks.load(), laneCount.load(), task.load(), context.load());
+        seen = Work(seen, index);
     }
 }
