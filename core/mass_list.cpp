@@ -76,15 +76,19 @@ void MassList::Forget(Mass* o) {
         msgStatus = nullptr;
 }
 
-template <class Pass> int MassList::Guarded(Pass pass) {
+template <class Pass> int MassList::Guarded(Pass pass, bool passSaves) {
     passRefused = false;
     refusedBody = 0;
     // Without memory for the copy the pass still runs, as it did before it was guarded.
-    if (!guard.Save(*this))
+    if (!passSaves && !guard.Save(*this))
         return pass();
     guarding = true;
     const int sum = pass();
     guarding = false;
+    if (!guard.Holding()) {
+        guard.Commit(); // a pass that found no memory for the copy: it stands
+        return sum;
+    }
     if (const Mass* bad = guard.FirstNonFinite()) {
         passRefused = true;
         refusedBody = bad->id;
@@ -97,7 +101,11 @@ template <class Pass> int MassList::Guarded(Pass pass) {
 }
 
 int MassList::UpdateAll() {
-    return Guarded([this] { return AnyPass(); });
+    return Guarded([this] { return AnyPass(); }, true);
+}
+
+PassGuard* MassList::GuardToSave() {
+    return guarding && !guard.Holding() ? &guard : nullptr;
 }
 
 PassState& MassList::StateOf(const PassForm& form) {
@@ -111,10 +119,16 @@ PassState& MassList::StateOf(const PassForm& form) {
 int MassList::AnyPass() {
     const MethodRow& row = MethodOf(method);
     PassState& state = StateOf(*row.form);
-    if (fastPath && row.form->fast(*this, row, state)) {
+    // The guard's copy first, unless the fast pass makes it as it gathers the list.
+    const bool fast = fastPath && row.form->fast;
+    if (!fast || !row.form->savesGuard)
+        guard.Save(*this); // without memory the pass runs unguarded
+    if (fast && row.form->fast(*this, row, state)) {
         ++fastPasses;
         return 0; // every Update returns 0
     }
+    if (PassGuard* g = GuardToSave())
+        g->Save(*this); // the fast pass refused before it made the copy
     return row.form->literal(*this, row, state);
 }
 
@@ -135,7 +149,7 @@ template <class Step> void MassList::WalkRemoving(Step step) {
 }
 
 int MassList::UpdateAllLiteral() {
-    return Guarded([this] { return LiteralPass(); });
+    return Guarded([this] { return LiteralPass(); }, false);
 }
 
 int MassList::LiteralPass() {

@@ -58,6 +58,10 @@ class MassList {
     // previous pass, steps every other object (Mass::Update) in list order, then moves every
     // body at once and counts the pass. Returns the sum of the Update results.
     int StepEveryBody();
+    // During UpdateAll, for a fast pass whose form saves the guard's copy itself
+    // (PassForm::savesGuard): the guard whose copy is still to be made, or null when
+    // one stands (or no pass is under way). See PassGuard::Prepare.
+    PassGuard* GuardToSave();
 
     // The objects from the head into `order`, unless the order already there may stay:
     // `keep` is set, nothing was added or destroyed since it was taken (`seen` holds the
@@ -157,8 +161,9 @@ class MassList {
     std::vector<KeptState> states;
     PassGuard guard;       // the state before the pass under way
     bool guarding = false; // a pass is under way: the bodies it removes go to guard
-    // Runs `pass` between the guard's save and its verdict.
-    template <class Pass> int Guarded(Pass pass);
+    // Runs `pass` between the guard's save and its verdict; with passSaves the save is
+    // left to the pass (AnyPass: the fast pass, or before the form that does not).
+    template <class Pass> int Guarded(Pass pass, bool passSaves);
     int AnyPass();     // the pass in its fast or literal form, for every method
     int LiteralPass(); // the literal pass itself
     // The state this list keeps for form, made now on the list's first pass of the form.

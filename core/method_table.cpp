@@ -36,7 +36,7 @@ std::unique_ptr<PassState> MakeStagedFastPass() {
 } // namespace
 
 // Each form's fast pass takes the state its own makeState made.
-const PassForm PER_BODY_PASS{&PerBodyLiteral, &PerBodyFast, &MakeFastPass, false};
+const PassForm PER_BODY_PASS{&PerBodyLiteral, &PerBodyFast, &MakeFastPass, false, true};
 const PassForm STAGED_PASS{&StagedLiteral, &StagedFast, &MakeStagedFastPass, true};
 
 namespace {
