@@ -307,8 +307,8 @@ void FastPass::Walk(MassList& list, int summed) {
     int merges = 0;
     int validEnd = summed;   // the sums of the targets in [i, validEnd) are current
     int flagsKnown = summed; // touched flags (fixed for the pass) are known below it
-    size_t removal = 0;   // next entry of removals
-    Mass* prev = nullptr; // the linked object before i
+    size_t removal = 0;      // next entry of removals
+    Mass* prev = nullptr;    // the linked object before i
     for (int i = 0; i < n;) {
         if (i >= validEnd) {
             validEnd = WindowEnd(i, flagsKnown);

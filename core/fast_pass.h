@@ -94,9 +94,9 @@ class FastPass : public PassState {
 
     // Checks of a chunk of the gather, as bits: all set when every object passed.
     enum Checks : uint8_t {
-        LINKED = 1,     // each object's next is the one after it in objects
-        KNOWN = 2,      // the fast form reproduces each object's step
-        SCREENABLE = 4, // within the bounds of screened box tests
+        LINKED = 1,      // each object's next is the one after it in objects
+        KNOWN = 2,       // the fast form reproduces each object's step
+        SCREENABLE = 4,  // within the bounds of screened box tests
         HAS_REMOVAL = 8, // (set, not cleared) some object was condemned in the previous pass
     };
 
@@ -109,15 +109,15 @@ class FastPass : public PassState {
     static void RunFirstWindow(void* self, int block);
     static void RunQuietSettle(void* self, int block);
 
-    std::vector<Mass*> objects; // the list in order, text lines included
-    Mass* const* order = nullptr; // the order the gather reads: objects, or the guard's
-    bool keptOrder = false;       // the order is that of an earlier pass
-    PassGuard* guard = nullptr;   // whose copy this pass makes, or null
-    int firstWindow = 0;          // targets [0, firstWindow) summed in the gather's job
+    std::vector<Mass*> objects;            // the list in order, text lines included
+    Mass* const* order = nullptr;          // the order the gather reads: objects, or the guard's
+    bool keptOrder = false;                // the order is that of an earlier pass
+    PassGuard* guard = nullptr;            // whose copy this pass makes, or null
+    int firstWindow = 0;                   // targets [0, firstWindow) summed in the gather's job
     std::atomic<bool> firstTouched{false}; // some target of the first window touches
     bool settledQuietly = false;           // the gather's job took every step
-    std::vector<uint8_t> fates; // Fate of each object
-    std::vector<int> removals;  // indices of the objects condemned in the previous pass
+    std::vector<uint8_t> fates;            // Fate of each object
+    std::vector<int> removals;             // indices of the objects condemned in the previous pass
     // Sources (every object) and targets (padded past the end by a widest vector): the
     // gathered bodies, their previous positions (system units) and collision radii (km;
     // -inf for text lines and padding, which never touch); the velocities after the step

@@ -120,8 +120,8 @@ bool PassGuard::Save(const MassList& list) {
         const int threads = pool ? pool->Threads() : 1;
         chunkSize = std::max(MIN_CHUNK, (n + 2 * threads - 1) / (2 * threads));
         ForChunks(&SaveRange);
-        const bool linked = std::all_of(chunkLinked.begin(), chunkLinked.end(),
-                                        [](uint8_t ok) { return ok == 1; });
+        const bool linked =
+            std::all_of(chunkLinked.begin(), chunkLinked.end(), [](uint8_t ok) { return ok == 1; });
         if (linked || !kept) {
             holding = true;
             return true;

@@ -81,12 +81,12 @@ class PassGuard {
 
     std::vector<Mass*> objects;  // the list in order at Save (its order is kept between passes)
     std::vector<Saved> saved;    // the state of objects[i]
-    std::vector<int> chunkFirst;      // per chunk: the first non-finite object (or its end)
+    std::vector<int> chunkFirst; // per chunk: the first non-finite object (or its end)
     std::vector<uint8_t> chunkLinked; // per chunk: linked as objects says when copied
-    std::vector<Mass*> removed;  // unlinked by the pass under way
-    bool holding = false;        // a copy stands for the pass under way
-    bool checkedByPass = false;  // chunkFirst holds the pass's own CheckChunk findings
-    ThreadPool* pool = nullptr;  // of the pass under way, or null: the caller's thread alone
+    std::vector<Mass*> removed;       // unlinked by the pass under way
+    bool holding = false;             // a copy stands for the pass under way
+    bool checkedByPass = false;       // chunkFirst holds the pass's own CheckChunk findings
+    ThreadPool* pool = nullptr;       // of the pass under way, or null: the caller's thread alone
     int chunkSize = 1;
     uint64_t seenChanges = ~uint64_t{0}; // MassList::changes when objects was last right
     Mass* head = nullptr;

@@ -2,6 +2,7 @@
 // per pass of a tick) and then sleep until the next one.
 #include "core/thread_pool.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <span>
@@ -152,9 +153,10 @@ void ThreadPool::RunStages(std::span<const Stage> jobStages, void* jobContext) {
 void ThreadPool::Publish(uint32_t gen, int s) {
     // The lanes move to the new generation first: a late worker of the last stage
     // that reads any field of this one then fails every claim.
-    for (int l = 0; l < Threads(); ++l)
-        lanes[static_cast<size_t>(l)].claim.store(static_cast<uint64_t>(gen) << 32);
     const Stage& st = stages[static_cast<size_t>(s)];
+    const int filled = st.affine ? std::min(Threads(), st.blocks) : 1;
+    for (int l = 0; l < filled; ++l)
+        lanes[static_cast<size_t>(l)].claim.store(static_cast<uint64_t>(gen) << 32);
     task.store(st.task);
     blocks.store(st.blocks);
     laneCount.store(st.affine ? Threads() : 1);
@@ -171,8 +173,12 @@ uint32_t ThreadPool::Work(uint32_t gen, int index) {
         void* const stageContext = context.load();
         // Counted once at the end: one shared write per thread and stage, not per block.
         int finished = 0;
+        // Lanes past the stage's blocks hold none.
+        const int filled = stageLanes < stageBlocks ? stageLanes : stageBlocks;
         for (int k = 0; k < stageLanes; ++k) {
             const int l = (index + k) % stageLanes;
+            if (l >= filled)
+                continue;
             std::atomic<uint64_t>& claim = lanes[static_cast<size_t>(l)].claim;
             uint64_t v = claim.load();
             for (;;) {

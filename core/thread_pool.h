@@ -66,7 +66,7 @@ class ThreadPool {
     // cannot claim a block of the next one. Every job moves every lane to its
     // generation (a late worker may read another job's lane count); they lie
     // side by side, so that this costs a line or two.
-    struct Lane {
+    struct alignas(64) Lane {
         std::atomic<uint64_t> claim{0};
     };
 
@@ -104,7 +104,7 @@ class ThreadPool {
     // Job generation; a new value announces a job (or stop). Polled by idle
     // workers, so it has a cache line of its own, apart from the counters below.
     alignas(64) std::atomic<uint32_t> generation{0};
-    std::unique_ptr<Lane[]> lanes;        // one per thread
+    std::unique_ptr<Lane[]> lanes; // one per thread
     // Blocks finished in the current job, over all its stages so far.
     alignas(64) std::atomic<int> done{0};
 };

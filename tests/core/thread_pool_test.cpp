@@ -107,7 +107,7 @@ namespace {
 struct StagedTally {
     static constexpr int STAGES = 4;
     std::vector<std::atomic<int>> runs[STAGES];
-    std::vector<int> blocks;     // of each stage
+    std::vector<int> blocks;      // of each stage
     std::atomic<int> finished{0}; // blocks done, all stages
     std::atomic<int> early{0};    // blocks that began before an earlier stage was done
     explicit StagedTally(std::vector<int> perStage) : blocks(std::move(perStage)) {
@@ -152,8 +152,7 @@ TEST(ThreadPool, StagesRunInTurnInOneJob) {
             for (int s = 0; s < StagedTally::STAGES; ++s)
                 for (int b = 0; b < perStage[static_cast<size_t>(s)]; ++b)
                     ASSERT_EQ(tally.runs[s][static_cast<size_t>(b)].load(), 1)
-                        << threads << " threads, job " << job << ", stage " << s << ", block "
-                        << b;
+                        << threads << " threads, job " << job << ", stage " << s << ", block " << b;
         }
     }
 }
