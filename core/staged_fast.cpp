@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <span>
 #include <thread>
 
 #include "core/fast_kernels.h"
@@ -20,8 +21,11 @@
 
 namespace {
 
-// Most threads that share the rows of tiles; more share independent blocks of targets.
+// Up to this many threads share the rows of tiles whatever their number; more share
+// them when there are at least ROWS_PER_THREAD rows a thread, else independent blocks
+// of targets.
 constexpr int PIPELINED_THREADS = 4;
+constexpr int ROWS_PER_THREAD = 3;
 
 template <class V> bool SameBits(const V& a, const V& b, int n) {
     return std::memcmp(a.data(), b.data(), static_cast<size_t>(n) * sizeof(double)) == 0;
@@ -79,15 +83,21 @@ void StagedFastPass::SetSurvivors(int count) {
     const int large = (n + STAGED_TILE_LARGE - 1) / STAGED_TILE_LARGE;
     tile = threads == 1 || large >= 6 * threads ? STAGED_TILE_LARGE : STAGED_TILE_SMALL;
     tiles = (n + tile - 1) / tile;
-    // The rows of tiles follow each other: on a few threads that costs little and the
-    // tiles halve the square roots; on many, one thread held up holds up the rows
-    // behind it, and blocks of targets that need no one are faster.
-    independent = threads > PIPELINED_THREADS;
+    // The rows of tiles follow each other, each a tile behind the one above: with rows
+    // enough for every thread several times over that costs little and the tiles halve
+    // the square roots. With fewer, the rows' lag is most of the time on many threads,
+    // and blocks of targets that need no one (each pair's root found twice) are faster.
+    independent = threads > PIPELINED_THREADS && tiles < ROWS_PER_THREAD * threads;
     // Several blocks of targets per thread, so that a thread that falls behind takes fewer.
     const int groups = (n + width - 1) / width;
     const int perBlock = groups / (threads * 4);
     targetBlock = (perBlock > 1 ? perBlock : 1) * width;
     targetBlocks = (n + targetBlock - 1) / targetBlock;
+    // The per-body steps: two chunks a thread, of whole vectors, at least 32 bodies.
+    const int perThread = (n + threads * 2 - 1) / (threads * 2);
+    chunk = (std::max(perThread, 32) + width - 1) / width * width;
+    chunks = (n + chunk - 1) / chunk;
+    chunkScreenable.assign(static_cast<size_t>(chunks), 1);
     finiteMasses = true;
     screenableRadii = ScreenableCnv(kmPerUnit);
     for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
@@ -152,8 +162,21 @@ void StagedFastPass::LoadSurvivor(size_t k, Mass* o) {
     gathered.Load(k, *o, g);
 }
 
+StagedArrays StagedFastPass::ArraysNow() const {
+    StagedArrays a = arrays;
+    if (screenFromChunks) {
+        // Positions written by the stage before: screened when every chunk found them so.
+        bool ok = a.box;
+        for (uint8_t c : chunkScreenable)
+            ok = ok && c;
+        a.screened = ok;
+    }
+    return a;
+}
+
 void StagedFastPass::RunRow(void* self, int row) {
     StagedFastPass& f = *static_cast<StagedFastPass*>(self);
+    const StagedArrays a = f.ArraysNow();
     alignas(64) double scratch[STAGED_SCRATCH];
     // How far the row above was seen to be: read again only when this row catches up,
     // so that its counter's cache line is not pulled over at every tile.
@@ -169,7 +192,7 @@ void StagedFastPass::RunRow(void* self, int row) {
             else
                 std::this_thread::yield();
         }
-        f.kernels.tile(f.arrays, row, B, scratch);
+        f.kernels.tile(a, row, B, scratch);
         f.progress[row].next.store(B + 1, std::memory_order_release);
     }
 }
@@ -178,20 +201,12 @@ void StagedFastPass::RunTargets(void* self, int block) {
     StagedFastPass& f = *static_cast<StagedFastPass*>(self);
     const int first = block * f.targetBlock;
     const int end = (f.n + f.width - 1) / f.width * f.width; // whole vectors
-    f.kernels.targets(f.arrays, first, first + f.targetBlock < end ? first + f.targetBlock : end);
+    f.kernels.targets(f.ArraysNow(), first,
+                      first + f.targetBlock < end ? first + f.targetBlock : end);
 }
 
-void StagedFastPass::Evaluate(const double* x, const double* y, const double* z, bool box) {
-    if (tiles == 0)
-        return;
-    const size_t padded = static_cast<size_t>(tiles) * tile;
-    std::fill_n(ax.data(), padded, 0.0);
-    std::fill_n(ay.data(), padded, 0.0);
-    std::fill_n(az.data(), padded, 0.0);
-    if (box)
-        std::fill_n(touched.data(), padded, uint8_t{0});
-    for (int r = 0; r < tiles; ++r)
-        progress[r].next.store(r, std::memory_order_relaxed);
+ThreadPool::Stage StagedFastPass::EvaluationStage(const double* x, const double* y, const double* z,
+                                                  bool box, bool screened) {
     arrays = StagedArrays{x,
                           y,
                           z,
@@ -204,91 +219,190 @@ void StagedFastPass::Evaluate(const double* x, const double* y, const double* z,
                           n,
                           kmPerUnit,
                           box,
-                          box && Screenable(x, y, z),
+                          box && screened,
                           finiteMasses,
                           tile};
-    if (independent) {
-        pool->Run(targetBlocks, &RunTargets, this);
+    screenFromChunks = false;
+    if (independent)
+        return {targetBlocks, &RunTargets, false};
+    return {tiles, &RunRow, false}; // handed out in order: see RunRow
+}
+
+void StagedFastPass::ClearRows(int from, int to) {
+    for (int r = from; r < to; ++r)
+        progress[r].next.store(r, std::memory_order_relaxed);
+}
+
+void StagedFastPass::ClearSums(size_t from, size_t to, bool box) {
+    std::fill(ax.data() + from, ax.data() + to, 0.0);
+    std::fill(ay.data() + from, ay.data() + to, 0.0);
+    std::fill(az.data() + from, az.data() + to, 0.0);
+    if (box)
+        std::fill(touched.data() + from, touched.data() + to, uint8_t{0});
+}
+
+void StagedFastPass::Evaluate(const double* x, const double* y, const double* z, bool box) {
+    if (tiles == 0)
         return;
+    ClearSums(0, static_cast<size_t>(tiles) * tile, box);
+    ClearRows(0, tiles);
+    const ThreadPool::Stage stage = EvaluationStage(x, y, z, box, box && Screenable(x, y, z));
+    pool->RunStages(std::span<const ThreadPool::Stage>(&stage, 1), this);
+}
+
+void StagedFastPass::ChunkRange(int block, size_t& first, size_t& last, size_t& clearTo) const {
+    first = static_cast<size_t>(block) * static_cast<size_t>(chunk);
+    last = std::min(first + static_cast<size_t>(chunk), static_cast<size_t>(n));
+    // The last chunk also clears the padding of the last block.
+    clearTo = block + 1 == chunks ? static_cast<size_t>(tiles) * tile : last;
+}
+
+void StagedFastPass::ClearChunk(int block, size_t first, size_t to, bool box) {
+    ClearSums(first, to, box);
+    // Its share of the rows' progress, for the evaluation of the next stage.
+    ClearRows(static_cast<int>(static_cast<long>(tiles) * block / chunks),
+              static_cast<int>(static_cast<long>(tiles) * (block + 1) / chunks));
+}
+
+void StagedFastPass::NoteScreenable(int block, size_t first, size_t last) {
+    bool ok = screenableRadii;
+    for (size_t i = first; i < last && ok; ++i)
+        ok = ScreenablePosition(sx[i], sy[i], sz[i]);
+    chunkScreenable[static_cast<size_t>(block)] = ok ? 1 : 0;
+}
+
+void StagedFastPass::RunLeapfrogDrift(void* self, int block) {
+    StagedFastPass& f = *static_cast<StagedFastPass*>(self);
+    size_t first, last, clearTo;
+    f.ChunkRange(block, first, last, clearTo);
+    const AlignedDoubles &px = f.gathered.px, &py = f.gathered.py, &pz = f.gathered.pz;
+    AlignedDoubles &vx = f.gathered.vx, &vy = f.gathered.vy, &vz = f.gathered.vz;
+    for (size_t i = first; i < last; ++i) {
+        vx[i] = HalfStep(vx[i], f.ax[i]);
+        vy[i] = HalfStep(vy[i], f.ay[i]);
+        vz[i] = HalfStep(vz[i], f.az[i]);
+        f.sx[i] = WholeStep(px[i], vx[i]);
+        f.sy[i] = WholeStep(py[i], vy[i]);
+        f.sz[i] = WholeStep(pz[i], vz[i]);
     }
-    pool->Run(tiles, &RunRow, this);
+    f.ClearChunk(block, first, clearTo, true);
+    f.NoteScreenable(block, first, last);
+}
+
+void StagedFastPass::RunLeapfrogKick(void* self, int block) {
+    StagedFastPass& f = *static_cast<StagedFastPass*>(self);
+    size_t first, last, clearTo;
+    f.ChunkRange(block, first, last, clearTo);
+    AlignedDoubles &vx = f.gathered.vx, &vy = f.gathered.vy, &vz = f.gathered.vz;
+    for (size_t i = first; i < last; ++i) {
+        vx[i] = HalfStep(vx[i], f.ax[i]);
+        vy[i] = HalfStep(vy[i], f.ay[i]);
+        vz[i] = HalfStep(vz[i], f.az[i]);
+    }
+    f.SettleRange(first, last);
 }
 
 void StagedFastPass::Leapfrog() {
-    const AlignedDoubles &px = gathered.px, &py = gathered.py, &pz = gathered.pz;
-    AlignedDoubles &vx = gathered.vx, &vy = gathered.vy, &vz = gathered.vz;
-    for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
-        vx[i] = HalfStep(vx[i], ax[i]);
-        vy[i] = HalfStep(vy[i], ay[i]);
-        vz[i] = HalfStep(vz[i], az[i]);
-        sx[i] = WholeStep(px[i], vx[i]);
-        sy[i] = WholeStep(py[i], vy[i]);
-        sz[i] = WholeStep(pz[i], vz[i]);
+    // One hand-out: the kick and the drift, the accelerations at the new positions,
+    // the second kick with the write-back.
+    const ThreadPool::Stage evaluation =
+        EvaluationStage(sx.data(), sy.data(), sz.data(), true, false);
+    screenFromChunks = true; // the drift finds whether the new positions may be screened
+    const ThreadPool::Stage stages[] = {
+        {chunks, &RunLeapfrogDrift, true},
+        evaluation,
+        {chunks, &RunLeapfrogKick, true},
+    };
+    pool->RunStages(stages, this);
+}
+
+void StagedFastPass::RunRk4First(void* self, int block) {
+    StagedFastPass& f = *static_cast<StagedFastPass*>(self);
+    size_t first, last, clearTo;
+    f.ChunkRange(block, first, last, clearTo);
+    const AlignedDoubles &px = f.gathered.px, &py = f.gathered.py, &pz = f.gathered.pz;
+    const AlignedDoubles &vx = f.gathered.vx, &vy = f.gathered.vy, &vz = f.gathered.vz;
+    for (size_t i = first; i < last; ++i) {
+        f.wx[i] = vx[i];
+        f.wy[i] = vy[i];
+        f.wz[i] = vz[i];
+        f.wax[i] = f.ax[i];
+        f.way[i] = f.ay[i];
+        f.waz[i] = f.az[i];
+        f.sx[i] = HalfStep(px[i], vx[i]);
+        f.sy[i] = HalfStep(py[i], vy[i]);
+        f.sz[i] = HalfStep(pz[i], vz[i]);
+        f.svx[i] = HalfStep(vx[i], f.ax[i]);
+        f.svy[i] = HalfStep(vy[i], f.ay[i]);
+        f.svz[i] = HalfStep(vz[i], f.az[i]);
     }
-    Evaluate(sx.data(), sy.data(), sz.data(), true);
-    for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
-        vx[i] = HalfStep(vx[i], ax[i]);
-        vy[i] = HalfStep(vy[i], ay[i]);
-        vz[i] = HalfStep(vz[i], az[i]);
+    f.ClearChunk(block, first, clearTo, false);
+}
+
+template <bool Half> void StagedFastPass::RunRk4Middle(void* self, int block) {
+    StagedFastPass& f = *static_cast<StagedFastPass*>(self);
+    size_t first, last, clearTo;
+    f.ChunkRange(block, first, last, clearTo);
+    const AlignedDoubles &px = f.gathered.px, &py = f.gathered.py, &pz = f.gathered.pz;
+    const AlignedDoubles &vx = f.gathered.vx, &vy = f.gathered.vy, &vz = f.gathered.vz;
+    auto step = [](double y, double k) { return Half ? HalfStep(y, k) : WholeStep(y, k); };
+    for (size_t i = first; i < last; ++i) {
+        f.wx[i] = Weigh(f.wx[i], f.svx[i], 2.0);
+        f.wy[i] = Weigh(f.wy[i], f.svy[i], 2.0);
+        f.wz[i] = Weigh(f.wz[i], f.svz[i], 2.0);
+        f.wax[i] = Weigh(f.wax[i], f.ax[i], 2.0);
+        f.way[i] = Weigh(f.way[i], f.ay[i], 2.0);
+        f.waz[i] = Weigh(f.waz[i], f.az[i], 2.0);
+        f.sx[i] = step(px[i], f.svx[i]);
+        f.sy[i] = step(py[i], f.svy[i]);
+        f.sz[i] = step(pz[i], f.svz[i]);
+        f.svx[i] = step(vx[i], f.ax[i]);
+        f.svy[i] = step(vy[i], f.ay[i]);
+        f.svz[i] = step(vz[i], f.az[i]);
     }
+    f.ClearChunk(block, first, clearTo, false);
+}
+
+void StagedFastPass::RunRk4Last(void* self, int block) {
+    StagedFastPass& f = *static_cast<StagedFastPass*>(self);
+    size_t first, last, clearTo;
+    f.ChunkRange(block, first, last, clearTo);
+    const AlignedDoubles &px = f.gathered.px, &py = f.gathered.py, &pz = f.gathered.pz;
+    AlignedDoubles &vx = f.gathered.vx, &vy = f.gathered.vy, &vz = f.gathered.vz;
+    for (size_t i = first; i < last; ++i) {
+        f.wx[i] = Weigh(f.wx[i], f.svx[i], 1.0);
+        f.wy[i] = Weigh(f.wy[i], f.svy[i], 1.0);
+        f.wz[i] = Weigh(f.wz[i], f.svz[i], 1.0);
+        f.wax[i] = Weigh(f.wax[i], f.ax[i], 1.0);
+        f.way[i] = Weigh(f.way[i], f.ay[i], 1.0);
+        f.waz[i] = Weigh(f.waz[i], f.az[i], 1.0);
+        f.sx[i] = Rk4Step(px[i], f.wx[i]);
+        f.sy[i] = Rk4Step(py[i], f.wy[i]);
+        f.sz[i] = Rk4Step(pz[i], f.wz[i]);
+        vx[i] = Rk4Step(vx[i], f.wax[i]);
+        vy[i] = Rk4Step(vy[i], f.way[i]);
+        vz[i] = Rk4Step(vz[i], f.waz[i]);
+    }
+    f.SettleRange(first, last);
 }
 
 void StagedFastPass::Rk4() {
-    const AlignedDoubles &px = gathered.px, &py = gathered.py, &pz = gathered.pz;
-    AlignedDoubles &vx = gathered.vx, &vy = gathered.vy, &vz = gathered.vz;
-    const size_t count = static_cast<size_t>(n);
-    for (size_t i = 0; i < count; ++i) {
-        wx[i] = vx[i];
-        wy[i] = vy[i];
-        wz[i] = vz[i];
-        wax[i] = ax[i];
-        way[i] = ay[i];
-        waz[i] = az[i];
-        sx[i] = HalfStep(px[i], vx[i]);
-        sy[i] = HalfStep(py[i], vy[i]);
-        sz[i] = HalfStep(pz[i], vz[i]);
-        svx[i] = HalfStep(vx[i], ax[i]);
-        svy[i] = HalfStep(vy[i], ay[i]);
-        svz[i] = HalfStep(vz[i], az[i]);
-    }
-    for (bool half : {true, false}) {
-        Evaluate(sx.data(), sy.data(), sz.data(), false);
-        auto step = [half](double y, double k) { return half ? HalfStep(y, k) : WholeStep(y, k); };
-        for (size_t i = 0; i < count; ++i) {
-            wx[i] = Weigh(wx[i], svx[i], 2.0);
-            wy[i] = Weigh(wy[i], svy[i], 2.0);
-            wz[i] = Weigh(wz[i], svz[i], 2.0);
-            wax[i] = Weigh(wax[i], ax[i], 2.0);
-            way[i] = Weigh(way[i], ay[i], 2.0);
-            waz[i] = Weigh(waz[i], az[i], 2.0);
-            sx[i] = step(px[i], svx[i]);
-            sy[i] = step(py[i], svy[i]);
-            sz[i] = step(pz[i], svz[i]);
-            svx[i] = step(vx[i], ax[i]);
-            svy[i] = step(vy[i], ay[i]);
-            svz[i] = step(vz[i], az[i]);
-        }
-    }
-    Evaluate(sx.data(), sy.data(), sz.data(), false);
-    for (size_t i = 0; i < count; ++i) {
-        wx[i] = Weigh(wx[i], svx[i], 1.0);
-        wy[i] = Weigh(wy[i], svy[i], 1.0);
-        wz[i] = Weigh(wz[i], svz[i], 1.0);
-        wax[i] = Weigh(wax[i], ax[i], 1.0);
-        way[i] = Weigh(way[i], ay[i], 1.0);
-        waz[i] = Weigh(waz[i], az[i], 1.0);
-        sx[i] = Rk4Step(px[i], wx[i]);
-        sy[i] = Rk4Step(py[i], wy[i]);
-        sz[i] = Rk4Step(pz[i], wz[i]);
-        vx[i] = Rk4Step(vx[i], wax[i]);
-        vy[i] = Rk4Step(vy[i], way[i]);
-        vz[i] = Rk4Step(vz[i], waz[i]);
-    }
+    // One hand-out for the three evaluations of the stages and the steps between them;
+    // every evaluation reads the positions of every body, written in the stage before.
+    const ThreadPool::Stage stages[] = {
+        {chunks, &RunRk4First, true},
+        EvaluationStage(sx.data(), sy.data(), sz.data(), false, false),
+        {chunks, &RunRk4Middle<true>, true},
+        EvaluationStage(sx.data(), sy.data(), sz.data(), false, false),
+        {chunks, &RunRk4Middle<false>, true},
+        EvaluationStage(sx.data(), sy.data(), sz.data(), false, false),
+        {chunks, &RunRk4Last, true},
+    };
+    pool->RunStages(stages, this);
 }
 
-void StagedFastPass::Settle() {
-    // On the caller's thread: the next pass's gather then finds the bodies in its cache.
-    for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
+void StagedFastPass::SettleRange(size_t first, size_t last) {
+    for (size_t i = first; i < last; ++i) {
         Mass* b = bodies[i];
         b->vel.fx = gathered.vx[i];
         b->vel.fy = gathered.vy[i];
@@ -299,6 +413,9 @@ void StagedFastPass::Settle() {
         b->prevPos = b->pos;
         b->pos = b->nextPos;
     }
+}
+
+void StagedFastPass::MoveCondemned() {
     // The bodies condemned in this pass stay where they are, as MassList::MoveAll
     // leaves them; text lines never move.
     if (mergedNow) {
@@ -335,11 +452,13 @@ bool StagedFastPass::Run(MassList& list, int m) {
         DropCondemned();
         Evaluate(gathered.px.data(), gathered.py.data(), gathered.pz.data(), false);
     }
-    if (leapfrog)
-        Leapfrog();
-    else
-        Rk4();
-    Settle();
+    if (n > 0) {
+        if (leapfrog)
+            Leapfrog();
+        else
+            Rk4();
+    }
+    MoveCondemned();
     ++list.passes;
     if (leapfrog) {
         // The last evaluation's inputs and results, for the next pass.

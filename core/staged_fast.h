@@ -12,6 +12,7 @@
 #include "core/gathered_bodies.h"
 #include "core/method_table.h"
 #include "core/staged_kernels.h"
+#include "core/thread_pool.h"
 
 class Mass;
 class MassList;
@@ -53,14 +54,43 @@ class StagedFastPass : public PassState {
     // The accelerations of every survivor with the survivors at (x, y, z), on the
     // pool; with box, the touched flags too.
     void Evaluate(const double* x, const double* y, const double* z, bool box);
+    // The same as a stage of a job whose earlier stages have cleared the sums
+    // (ClearSums); screened: the box tests may be screened by distance.
+    ThreadPool::Stage EvaluationStage(const double* x, const double* y, const double* z, bool box,
+                                      bool screened);
+    // The accelerations (and with box the touched flags) of entries [from, to) become 0.
+    void ClearSums(size_t from, size_t to, bool box);
+    // Rows [from, to) of the tiles have done none of their tiles.
+    void ClearRows(int from, int to);
+    // ClearSums for the entries of chunk `block` of a job's steps (to: the end of the
+    // padding for the last one) and ClearRows for its share of the rows: what the
+    // evaluation of the job's next stage starts from.
+    void ClearChunk(int block, size_t first, size_t to, bool box);
+    // The arrays of the evaluation under way, as its tiles read them.
+    StagedArrays ArraysNow() const;
+    // The survivors of chunk `block` of the per-body steps, and the entries it clears.
+    void ChunkRange(int block, size_t& first, size_t& last, size_t& clearTo) const;
+    // Whether the positions of the next evaluation in chunk `block` may be screened.
+    void NoteScreenable(int block, size_t first, size_t last);
+    // Writes survivors [first, last) back: velocity, next position, and the move.
+    void SettleRange(size_t first, size_t last);
+    // The bodies condemned in this pass move as MassList::MoveAll moves them.
+    void MoveCondemned();
+    // The stages of the passes, one chunk of survivors each: Leapfrog's kick and drift
+    // and its second kick with the write-back; RK4's steps before, between and after
+    // its evaluations.
+    static void RunLeapfrogDrift(void* self, int block);
+    static void RunLeapfrogKick(void* self, int block);
+    static void RunRk4First(void* self, int block);
+    template <bool Half> static void RunRk4Middle(void* self, int block);
+    static void RunRk4Last(void* self, int block);
     // Row A of the tiles of an evaluation: the tiles (A, B), B = A, A + 1, ..., each
     // once the row above has done its tile (A - 1, B), which adds to the same targets.
     static void RunRow(void* self, int row);
+    // The method's steps from the accelerations at the start, each one job on the pool,
+    // the survivors written back (velocity, next position, the move) at its end.
     void Leapfrog();
     void Rk4();
-    // Writes each survivor's velocity and next position (sx, sy, sz), and moves every
-    // body as MassList::MoveAll does.
-    void Settle();
 
     std::vector<Mass*> bodies;   // the survivors, in list order
     std::vector<Mass*> removals; // bodies condemned in the previous pass, still linked
@@ -93,6 +123,12 @@ class StagedFastPass : public PassState {
     int targetBlock = 0;      // targets per block then, a multiple of width
     int targetBlocks = 0;
     static void RunTargets(void* self, int block);
+    // Survivors per chunk of the per-body steps (whole vectors), their number, and of
+    // each chunk whether the positions it wrote for the next evaluation may be screened.
+    int chunk = 32;
+    int chunks = 0;
+    std::vector<uint8_t> chunkScreenable;
+    bool screenFromChunks = false; // the evaluation under way screens by chunkScreenable
     ThreadPool* pool = nullptr;
     int tile = STAGED_TILE_LARGE; // survivors per block of this pass
     int tiles = 0;                // blocks of the survivors, the last one padded
