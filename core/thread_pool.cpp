@@ -157,20 +157,31 @@ void ThreadPool::Publish(uint32_t gen, int s) {
     const int filled = st.affine ? std::min(Threads(), st.blocks) : 1;
     for (int l = 0; l < filled; ++l)
         lanes[static_cast<size_t>(l)].claim.store(static_cast<uint64_t>(gen) << 32);
+    // The fields change under an odd stamp, so that a thread that read some of another
+    // stage's (and might find a lane left at its own generation) sees the stamp move.
+    const uint64_t stamp = fieldsStamp.load();
+    fieldsStamp.store(stamp + 1);
     task.store(st.task);
     blocks.store(st.blocks);
     laneCount.store(st.affine ? Threads() : 1);
     stage.store(s);
+    fieldsGeneration.store(gen);
+    fieldsStamp.store(stamp + 2);
     Announce(gen);
 }
 
 uint32_t ThreadPool::Work(uint32_t gen, int index) {
     for (;;) {
+        const uint64_t stamp = fieldsStamp.load();
         const int s = stage.load();
         const int stageLanes = laneCount.load();
         const int stageBlocks = blocks.load();
         const Task stageTask = task.load();
         void* const stageContext = context.load();
+        // Every field of generation gen, or none of this stage is ours to take: lanes that
+        // hold no block of a newer stage keep their generation.
+        if ((stamp & 1) != 0 || fieldsGeneration.load() != gen || fieldsStamp.load() != stamp)
+            return gen;
         // Counted once at the end: one shared write per thread and stage, not per block.
         int finished = 0;
         // Lanes past the stage's blocks hold none.
@@ -197,10 +208,10 @@ uint32_t ThreadPool::Work(uint32_t gen, int index) {
         }
         if (finished == 0)
             return gen;
-        // A claim made means every field read was of this stage (a newer one moves the
-        // lanes first), and the stage cannot end before its blocks are counted. The job's
-        // fields are read before they are: once the last block is counted, the caller may
-        // return and start another job.
+        // A claim made means the stage was under way (it cannot end before its blocks are
+        // counted), so the fields read were of a stage of this job. The job's fields are
+        // read before the blocks are counted: once the last one is, the caller may return
+        // and start another job.
         const int end = stageEnd[static_cast<size_t>(s)];
         const bool last = s + 1 == stageCount;
         if (done.fetch_add(finished) + finished != end)

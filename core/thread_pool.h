@@ -97,10 +97,12 @@ class ThreadPool {
     std::atomic<Task> task{nullptr};
     std::atomic<void*> context{nullptr};
     std::atomic<int> blocks{0};
-    std::atomic<int> laneCount{1}; // lanes of the stage: 1, or Threads() when affine
-    std::atomic<int> stage{0};     // its index in stages
-    std::atomic<int> sleepers{0};  // workers waiting on wake
-    std::atomic<bool> stop{false}; // the destructor asks the workers to leave
+    std::atomic<int> laneCount{1};             // lanes of the stage: 1, or Threads() when affine
+    std::atomic<int> stage{0};                 // its index in stages
+    std::atomic<uint32_t> fieldsGeneration{0}; // the generation the fields are of
+    std::atomic<uint64_t> fieldsStamp{0};      // odd while Publish writes them
+    std::atomic<int> sleepers{0};              // workers waiting on wake
+    std::atomic<bool> stop{false};             // the destructor asks the workers to leave
     // Job generation; a new value announces a job (or stop). Polled by idle
     // workers, so it has a cache line of its own, apart from the counters below.
     alignas(64) std::atomic<uint32_t> generation{0};
