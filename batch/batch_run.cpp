@@ -19,7 +19,6 @@
 #include "core/system_file.h"
 #include "core/system_file_schema.h"
 #include "core/system_state.h"
-#include "core/system_totals.h"
 #include "core/units.h"
 
 namespace {
@@ -101,15 +100,16 @@ std::string Fixed(double v, int decimals) {
 }
 
 // The largest relative energy error |E - E0| / |E0| after the passes of a run, over
-// all of them and over their first and their last tenth.
+// all of them and over their first and their last tenth. The energies are measured by
+// the caller: E0 is the conservation readout's reference, and the last one its final
+// measurement, so that neither is summed twice.
 class EnergyWatch {
   public:
-    EnergyWatch(const MassList& list, int64_t passes)
-        : e0(MeasureSystem(list).Energy()), tenth(passes / 10), passes(passes) {}
+    EnergyWatch(double e0, int64_t passes) : e0(e0), tenth(passes / 10), passes(passes) {}
 
-    // After pass `done` (1 .. passes).
-    void Take(const MassList& list, int64_t done) {
-        const double rel = std::fabs((MeasureSystem(list).Energy() - e0) / e0);
+    // The energy after pass `done` (1 .. passes).
+    void Take(double energy, int64_t done) {
+        const double rel = std::fabs((energy - e0) / e0);
         largest = std::fmax(largest, rel);
         if (done <= tenth)
             first = std::fmax(first, rel);
@@ -207,7 +207,8 @@ int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool te
     readout.Reset(list);
 
     ProgressBar bar(messages, terminal && !o.quiet, o.passes);
-    EnergyWatch energy(list, o.passes);
+    EnergyWatch energy(readout.Reference().energy, o.passes);
+    ConservationMeter meter; // with --energy, after every pass but the last
     const int64_t fastBefore = list.fastPasses;
     double seconds = 0.0;
     for (int64_t done = 0; done < o.passes;) {
@@ -225,8 +226,8 @@ int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool te
         }
         ++run.totalSteps;
         ++done;
-        if (o.energy)
-            energy.Take(list, done);
+        if (o.energy && done < o.passes)
+            energy.Take(meter.Measure(list).energy, done);
         bar.Update(done);
         if (o.every > 0 && done % o.every == 0 &&
             !Write(SnapshotName(o.outDir, list.passes, width), list, run, messages)) {
@@ -240,6 +241,8 @@ int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool te
 
     const double rate = seconds > 0.0 ? double(o.passes) / seconds : 0.0;
     const ConservationDrift& drift = readout.Update(list);
+    if (o.energy && o.passes > 0)
+        energy.Take(readout.Now().energy, o.passes); // the state just measured
     if (o.merges) {
         char line[MERGE_LINE_CHARS];
         for (const MergeRecord& r : list.merges) {
