@@ -260,13 +260,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
             const double lit = Median("BM_Literal", n);
             const double one = Median("BM_FastOneThread", n);
             const double all = Median("BM_FastAllThreads", n);
-            if (lit <= 0 || one <= 0 || all <= 0)
+            if (one <= 0 || all <= 0)
                 continue;
             const double pairs = static_cast<double>(n) * (n - 1);
-            std::printf("%-5d %15.2f %14.2f %16.2f %17.2f %12.2f %13.2f\n", n, lit / pairs * 1e9,
-                        one / pairs * 1e9, all / pairs * 1e9, lit / one, lit / all, one / all);
+            // Without the literal rows (not run) their columns read 0.
+            const double literal = lit > 0 ? lit : 0.0;
+            std::printf("%-5d %15.2f %14.2f %16.2f %17.2f %12.2f %13.2f\n", n,
+                        literal / pairs * 1e9, one / pairs * 1e9, all / pairs * 1e9, literal / one,
+                        literal / all, one / all);
             std::printf("      passes/s: %.0f literal, %.0f fast 1 thread, %.0f fast all threads\n",
-                        1 / lit, 1 / one, 1 / all);
+                        lit > 0 ? 1 / lit : 0.0, 1 / one, 1 / all);
             PrintShare("BM_DividerLimit", "4 divisions and a square root",
                        Lanes("BM_FastOneThread", n), one / pairs, all / pairs, threads);
         }
@@ -318,12 +321,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
                              all = Median(name[2], n);
                 const double eulerOne = Median("BM_FastOneThread", n);
                 const double eulerAll = Median("BM_FastAllThreads", n);
-                if (lit <= 0 || one <= 0 || all <= 0)
+                if (one <= 0 || all <= 0)
                     continue;
                 const double pairs = static_cast<double>(n) * (n - 1) * evaluations;
                 std::printf("\n%s %d: passes/s %.0f literal, %.0f fast 1 thread, %.0f fast all "
                             "threads; ns per pair per evaluation %.3f / %.3f (1 / all threads)",
-                            m, n, 1 / lit, 1 / one, 1 / all, one / pairs * 1e9, all / pairs * 1e9);
+                            m, n, lit > 0 ? 1 / lit : 0.0, 1 / one, 1 / all, one / pairs * 1e9,
+                            all / pairs * 1e9);
                 if (eulerOne > 0 && eulerAll > 0)
                     std::printf("; x Euler's fast pass %.2f (1 thread), %.2f (all)", eulerOne / one,
                                 eulerAll / all);
