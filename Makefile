@@ -1,10 +1,11 @@
-# The two everyday commands: `make run` and `make test`.
-# Both install missing Debian packages first, then configure and build.
+# The two everyday commands: `make run` and `make test` (`make check`: the same without the
+# e2e tests, which drive the real program on virtual displays).
+# All install missing Debian packages first, then configure and build.
 BUILD_DIR ?= out
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test test-sanitize test-tsan fuzz fuzz-run install package clean
+.PHONY: all deps configure build run test check test-sanitize test-tsan fuzz fuzz-run install package clean
 
 all: build
 
@@ -22,6 +23,9 @@ run: build
 
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+check: build
+	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -LE e2e
 
 # Everything built with AddressSanitizer and UndefinedBehaviorSanitizer (with
 # LeakSanitizer) in its own tree, and the whole suite run offscreen, with the real

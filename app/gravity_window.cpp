@@ -13,6 +13,7 @@
 #include "view/geometry.h"
 #include "view/pens.h"
 #include "view/projection.h"
+#include "view/status_line.h"
 
 GravityWindow* GPtr = nullptr;
 TIMERPROC lpfnTimerProc = nullptr;
@@ -24,9 +25,6 @@ HFONT oldFont = nullptr;
 
 namespace {
 
-constexpr const char* KEY_HELP_TEXT =
-    "pg-data ; [^][shift]<-> ; F5,F6 +- ; F7/F8 z ; Home ; <SP> Pause/Step ; <CR> resume ; "
-    "<ctrl>'q' quit";
 constexpr const char* FIRST_FRAME_HINT = "click the green light and start the motion timer";
 constexpr const char* NO_CONSTANTS_DIALOG =
     "Unable to Create Constants Dialog. It's not necessary to demo the  Application. Shut down "

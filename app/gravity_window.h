@@ -155,8 +155,11 @@ class GravityWindow : public Jex_WinObject, private RunHost {
     void StopMotion() override;  // ends a tick under way; when running: timerRunning = 0, killed
     void StillRedraw() override; // redraw without a step, only paused, with bodies, not building
     int PassesPerTick() const override { return loopsPerTick; }
+    int64_t StepCount() const override { return totalSteps; }
     void PassMade() override { ++totalSteps; }
     void ShowTickFrame() override; // the frame that ends a tick made in slices
+    HBITMAP FrameBitmap() const override;
+    int ToolBarHeight() const override { return barHeight; }
     HWND Window() const override { return hWnd; }
     HINSTANCE Instance() const override { return hInstance; }
     const char* Caption() const override { return className; }

@@ -62,7 +62,8 @@ void GravityWindow::VKeyDown(UINT, WPARAM w, LPARAM) {
         pageBase = 1;
         break;
     case VK_NEXT:
-        if (pageBase + BODIES_PER_PAGE <= StarCount)
+        // Compared through the difference: pageBase + a page may be past the largest int.
+        if (pageBase <= StarCount - BODIES_PER_PAGE)
             pageBase += BODIES_PER_PAGE;
         break;
     case VK_PRIOR:

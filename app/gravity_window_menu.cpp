@@ -145,6 +145,9 @@ void GravityWindow::MenuCommand(UINT, WPARAM w, LPARAM) {
     case CMD_FORWARD:
         run.Rewind().Forward();
         break;
+    case CMD_RECORD_VIDEO:
+        run.Recorder().Toggle();
+        break;
     case CMD_CONSERVATION:
     case CMD_TRAILS:
         ToggleSwitch(LOWORD(w));

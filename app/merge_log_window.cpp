@@ -25,6 +25,20 @@ INT_PTR MergeLogDlgProc(HWND dialog, UINT message, WPARAM w, LPARAM l) {
     return dialogOwner ? dialogOwner->Handle(dialog, message, w, l) : 0;
 }
 
+int MergeLogWindow::Line(void* context, int index, char* text, int size) {
+    const MergeLogWindow& self = *static_cast<const MergeLogWindow*>(context);
+    const MassList* list = self.host.Bodies();
+    // Asked while painting: the log may have changed since the last count, a line beyond it
+    // shows empty until the next Refresh.
+    if (!list || index < 0 || static_cast<size_t>(index) >= list->merges.size() || size <= 0) {
+        if (text && size > 0)
+            text[0] = '\0';
+        return 0;
+    }
+    return FormatMergeRecord(list->merges[static_cast<size_t>(index)], text,
+                             static_cast<size_t>(size));
+}
+
 void MergeLogWindow::Show() {
     if (!dialog || !IsWindow(dialog)) {
         dialogOwner = this;
@@ -37,6 +51,8 @@ void MergeLogWindow::Show() {
                         MB_ICONWARNING);
             return;
         }
+        // The lines are the log's, formatted as they are shown.
+        ListBoxSetSource(GetDlgItem(dialog, IDC_MERGE_LIST), &MergeLogWindow::Line, this);
     }
     Refresh();
     ShowWindow(dialog, SW_SHOW);
@@ -52,11 +68,10 @@ void MergeLogWindow::Refresh() {
         shown = 0;
         restart = false;
     }
-    char line[MERGE_LINE_CHARS];
-    for (; shown < logged; ++shown) {
-        FormatMergeRecord(list->merges[shown], line, sizeof line);
-        SendDlgItemMessageA(dialog, IDC_MERGE_LIST, LB_ADDSTRING, 0,
-                            reinterpret_cast<LPARAM>(line));
+    // As many lines as merges: only the new ones are added, in one go.
+    if (logged > shown) {
+        SendDlgItemMessageA(dialog, IDC_MERGE_LIST, LB_SETCOUNT, logged, 0);
+        shown = logged;
     }
 }
 

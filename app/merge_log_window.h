@@ -18,8 +18,9 @@ class MergeLogWindow {
 
     // Makes the window when there is none, fills it and shows it.
     void Show();
-    // Adds the lines of the merges logged since the last call; a log shorter than what is
-    // shown (another system, a rewind) is shown again from its start.
+    // Adds the lines of the merges logged since the last call, in one go (the list asks for
+    // the text of the lines it shows, so a refresh costs the same for any length of log); a
+    // log shorter than what is shown (another system, a rewind) is shown again from its start.
     void Refresh();
     // The system was replaced: the list is shown again from its start at the next Refresh.
     void Restart() { shown = 0, restart = true; }
@@ -30,6 +31,9 @@ class MergeLogWindow {
     int Handle(HWND dialog, UINT message, WPARAM w, LPARAM l);
 
   private:
+    // The list's line source: line `index` of the log, as FormatMergeRecord writes it.
+    static int Line(void* context, int index, char* text, int size);
+
     RunHost& host;
     HWND dialog = nullptr;
     size_t shown = 0;     // merges listed

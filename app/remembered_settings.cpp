@@ -98,7 +98,7 @@ void WriteRememberedSettings(SettingsFile& file, const RememberedSettings& now,
     }
     if (!now.StartAsILeftIt()) {
         file.RemoveSection(START);
-        file.RemoveBadValues();
+        file.Finish();
         return;
     }
     file.Write(START, "maximized", now.maximized ? "1" : "0", defaults.maximized ? "1" : "0");
@@ -116,5 +116,5 @@ void WriteRememberedSettings(SettingsFile& file, const RememberedSettings& now,
     file.Write(START, "method", Number(now.method), Number(defaults.method));
     file.Write(START, "period", Number(now.timerPeriod), Number(defaults.timerPeriod));
     file.Write(START, "passes", Number(now.passesPerTick), Number(defaults.passesPerTick));
-    file.RemoveBadValues();
+    file.Finish();
 }

@@ -34,8 +34,13 @@ class RunHost {
     virtual void StopMotion() = 0;  // pauses; a tick under way ends between two passes
     virtual void StillRedraw() = 0; // a paused view with bodies, not building, is drawn again
     virtual int PassesPerTick() const = 0;
-    virtual void PassMade() = 0;      // one more pass of the system: the step count grows
-    virtual void ShowTickFrame() = 0; // the frame that ends a tick made in slices, no tool bar
+    virtual int64_t StepCount() const = 0; // passes since the system was built
+    virtual void PassMade() = 0;           // one more pass of the system: the step count grows
+    virtual void ShowTickFrame() = 0;      // the frame that ends a tick made in slices, no tool bar
+    // The bitmap holding the frame composed last (null before the set-up), whose rows the
+    // window shows from ToolBarHeight() px down its client area.
+    virtual HBITMAP FrameBitmap() const = 0;
+    virtual int ToolBarHeight() const = 0; // px
 
     // ---- The window their boxes and dialogs belong to ----------------------------------------
     virtual HWND Window() const = 0;

@@ -70,6 +70,7 @@ void SettingsFile::Open() {
     readable = false;
     writable = true;
     versionWritten = false;
+    setAside = false;
     held.clear();
     if (path.empty()) {
         writable = false;
@@ -82,6 +83,7 @@ void SettingsFile::Open() {
         return;
     if (error == ERROR_SUCCESS && version == VERSION) {
         readable = true;
+        NoteForeignSections();
         return;
     }
     if (error == ERROR_SUCCESS && version > VERSION) {
@@ -93,13 +95,36 @@ void SettingsFile::Open() {
         const std::string aside = path + ".bad";
         const char* what =
             error == ERROR_SUCCESS ? "holds no settings of this program" : "is not a settings file";
-        if (MoveFileExA(path.c_str(), aside.c_str(), MOVEFILE_REPLACE_EXISTING))
+        if (MoveFileExA(path.c_str(), aside.c_str(), MOVEFILE_REPLACE_EXISTING)) {
             problems.push_back(std::string(what) + ", set aside as " + Printable(aside));
-        else
+            setAside = true;
+        } else
             problems.push_back(what);
         return;
     }
     problems.push_back("cannot be read");
+}
+
+void SettingsFile::NoteForeignSections(bool said) {
+    foreignSections.clear();
+    for (const std::string& name : NameList(nullptr)) {
+        // A section read below another one ("[start/x]", "[switches\\trails]"): none of this
+        // program's, and its values would be read and written with the other one's.
+        if (name.find('/') == std::string::npos)
+            continue;
+        if (said)
+            problems.push_back("[" + Printable(name) + "] is no section of this program");
+        foreignSections.push_back(name);
+    }
+}
+
+bool SettingsFile::RemoveForeignSections() {
+    std::vector<std::string> left;
+    left.swap(foreignSections); // before the writes, which come back here
+    for (const std::string& name : left)
+        if (!WriteRaw(name.c_str(), nullptr, nullptr))
+            return false;
+    return true;
 }
 
 bool SettingsFile::Read(const char* section, const char* key, std::string* text) {
@@ -169,10 +194,8 @@ std::string SettingsFile::Text(const char* section, const char* key, size_t long
     return fallback;
 }
 
-std::vector<std::string> SettingsFile::Keys(const char* section) {
-    std::vector<std::string> keys;
-    if (!readable)
-        return keys;
+std::vector<std::string> SettingsFile::NameList(const char* section) const {
+    std::vector<std::string> names;
     std::string buffer(1 << 16, '\0');
     const DWORD length = GetPrivateProfileStringA(section, nullptr, "", buffer.data(),
                                                   static_cast<DWORD>(buffer.size()), path.c_str());
@@ -180,10 +203,16 @@ std::vector<std::string> SettingsFile::Keys(const char* section) {
         const size_t end = buffer.find('\0', at);
         if (end == std::string::npos || end == at)
             break;
-        keys.push_back(buffer.substr(at, end - at));
+        names.push_back(buffer.substr(at, end - at));
         at = end + 1;
     }
-    return keys;
+    return names;
+}
+
+std::vector<std::string> SettingsFile::Keys(const char* section) {
+    if (!readable)
+        return {};
+    return NameList(section);
 }
 
 void SettingsFile::Refuse(const char* section, const char* key, const std::string& why) {
@@ -203,6 +232,10 @@ void SettingsFile::ReportProblems() {
 
 bool SettingsFile::WriteRaw(const char* section, const char* key, const char* value) {
     if (!writable)
+        return false;
+    // The sections set aside go first: the profile calls would mix their values with those of
+    // the section they seem to lie in.
+    if (!foreignSections.empty() && !RemoveForeignSections())
         return false;
     if (WritePrivateProfileStringA(section, key, value, path.c_str()))
         return true;
@@ -236,10 +269,28 @@ void SettingsFile::Write(const char* section, const char* key, const std::string
 }
 
 void SettingsFile::RemoveBadValues() {
+    if (writable && !foreignSections.empty())
+        RemoveForeignSections();
     for (const auto& [name, where] : bad)
         if (held.count(name) && held[name].present && writable)
             WriteRaw(where.first.c_str(), where.second.c_str(), nullptr);
     bad.clear();
+}
+
+void SettingsFile::Finish() {
+    RemoveBadValues();
+    // The file as this run's writes left it: a section whose name the profile calls wrote in a
+    // spelling of their own (bytes that are no UTF-8) may read back below another one; such a
+    // leftover goes too, without a word, so that the next run finds nothing to say.
+    if (writable && (readable || versionWritten)) {
+        NoteForeignSections(false);
+        RemoveForeignSections();
+    }
+    // A file set aside is followed by a new one, even when this run changed nothing.
+    if (setAside && writable && !versionWritten &&
+        WriteRaw(GRAVITY_SECTION, VERSION_KEY, std::to_string(VERSION).c_str()))
+        versionWritten = true;
+    setAside = false;
 }
 
 void SettingsFile::RemoveSection(const char* section) {

@@ -22,9 +22,11 @@ class SettingsFile {
 
     const std::string& Path() const { return path; }
 
-    // Looks at the file before anything is read. Missing: all defaults, nothing said. Not
+    // Looks at the file before anything is read. A section whose name holds "/" or "\\" is
+    // set aside as a bad value is: noted, never read, removed by the run's first write. Missing:
+    // all defaults, nothing said. Not
     // readable: all defaults, noted. No settings file (malformed, or without a version): all
-    // defaults, noted, and set aside as <path>.bad so that the next write starts a new one.
+    // defaults, noted, and set aside as <path>.bad; the run's writes, or Finish, start a new one.
     // Written by a later version: all defaults, noted, and left alone (never written).
     void Open();
 
@@ -53,8 +55,12 @@ class SettingsFile {
                const std::string& missingAs);
     // Removes the section (when the file has it).
     void RemoveSection(const char* section);
-    // Removes the values found bad that no Write has replaced, so they are not reported again.
+    // Removes the values found bad that no Write has replaced, and the sections set aside, so
+    // they are not reported again.
     void RemoveBadValues();
+    // The end of a run's writes: RemoveBadValues, and a file set aside at Open gets its new
+    // file (with the version) even when nothing else was written.
+    void Finish();
 
   private:
     // What the file held for each key read (absent: missing or bad).
@@ -68,11 +74,19 @@ class SettingsFile {
     bool readable = false;       // Open found a settings file of this version
     bool writable = true;        // false for a later version's file, and after a write failed
     bool versionWritten = false; // this run wrote the version key (before its first value)
+    bool setAside = false;       // Open moved a file that held no settings to <path>.bad
     std::map<std::string, Held> held;
     std::map<std::string, std::pair<std::string, std::string>> bad; // name -> section, key
     std::vector<std::string> problems;
+    // Sections of the file whose names hold "/" or "\\": never read, noted, and removed before
+    // the first write.
+    std::vector<std::string> foreignSections;
 
     bool Read(const char* section, const char* key, std::string* text); // false: missing
     void Note(const char* section, const char* key, const std::string& what);
     bool WriteRaw(const char* section, const char* key, const char* value);
+    // The keys of section, or with a null section the sections, as the profile calls list them.
+    std::vector<std::string> NameList(const char* section) const;
+    void NoteForeignSections(bool said = true); // said: each goes into the report
+    bool RemoveForeignSections();               // false when a removal failed (reported)
 };

@@ -28,7 +28,7 @@ bool LoopHasWork() {
 
 Simulation::Simulation(RunHost& runHost, JexRecentFolders& folders, TIMERPROC slices)
     : host(runHost), sliceProc(slices), files(runHost, folders), rewind(runHost), mergeLog(runHost),
-      energyPlot(runHost, folders) {}
+      energyPlot(runHost, folders), recorder(runHost, folders) {}
 
 bool Simulation::TickUnderway() const {
     const MassList* list = host.Bodies();
@@ -59,6 +59,10 @@ bool Simulation::RunTickSlice() {
             std::min<int64_t>(tickPassesWanted, host.PassesPerTick()) - tickPassesDone;
         const int64_t n = std::min(batch, left);
         for (int64_t i = 0; i < n; ++i) {
+            if (host.StepCount() >= MAX_PASS_COUNT) {
+                StopOutOfRange(); // the step count would wrap around
+                return true;
+            }
             list.UpdateAll();
             if (list.passRefused) {
                 StopOutOfRange();
@@ -122,8 +126,10 @@ void Simulation::ContinueTick() {
 
 void Simulation::StopOutOfRange() {
     // The list stands as before the refused pass: pause, show that state, say why.
-    const std::string text =
-        OutOfRangeMessage(host.CurrentRunSettings().totalSteps + 1, tickList->refusedBody);
+    const int64_t steps = host.StepCount();
+    const std::string text = steps >= MAX_PASS_COUNT || tickList->refusedBody == 0
+                                 ? PassCountLimitMessage()
+                                 : OutOfRangeMessage(steps + 1, tickList->refusedBody);
     CancelTick();
     host.StopMotion();
     host.StillRedraw();

@@ -2,9 +2,10 @@
 // over every frame (the conservation line, trails, the selection) with their one set of
 // switches, the run started again when the system is replaced or rewound, and after each frame
 // of passes the features fed from it: the energy plot, the merge log and the rewind ring. It
-// owns those features and the system files. The window keeps the run state the design gives it
-// (the motion timer, the period, the passes per tick, the step count) and forwards the passes
-// of its frames here; what the run needs of the window is behind RunHost.
+// owns those features, the system files and the recorder of what the window shows. The window keeps
+// the run state the design gives it (the motion timer, the period, the passes per tick, the step
+// count) and forwards the passes of its frames here; what the run needs of the window is behind
+// RunHost.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "app/rewind_control.h"
 #include "app/run_host.h"
 #include "app/system_files.h"
+#include "app/video_recorder.h"
 #include "platform/api_types.h"
 #include "view/physics_overlay.h"
 
@@ -70,6 +72,7 @@ class Simulation {
     RewindControl& Rewind() { return rewind; }
     MergeLogWindow& MergeLog() { return mergeLog; }
     EnergyPlotWindow& EnergyPlot() { return energyPlot; }
+    VideoRecorder& Recorder() { return recorder; }
 
   private:
     // Starts a tick of the host's passes per tick unless one is under way.
@@ -93,4 +96,5 @@ class Simulation {
     RewindControl rewind;
     MergeLogWindow mergeLog;
     EnergyPlotWindow energyPlot;
+    VideoRecorder recorder;
 };

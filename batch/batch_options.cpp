@@ -8,6 +8,8 @@
 
 #include "core/method_table.h"
 #include "core/system_file_schema.h"
+#include "core/thread_pool.h"
+#include "video/recording_target.h"
 
 namespace {
 
@@ -127,20 +129,29 @@ const BatchOption OPTIONS[] = {
      [](BatchOptions& o, std::string_view v) {
          return Named(v, "--method", METHOD_NAMES, o.method);
      }},
-    {"--threads", "T", "Threads of each pass, 1 to 4096 (default: all the machine has).",
-     [](BatchOptions& o, std::string_view v) { return Whole(v, "--threads", 1, 4096, o.threads); }},
+    {"--threads", "T",
+     "Threads of each pass, 1 to 256, the most a pass takes (default: all the machine has, at "
+     "most 256).",
+     [](BatchOptions& o, std::string_view v) {
+         static_assert(ThreadPool::MAX_THREADS == 256, "the help text names the limit");
+         return Whole(v, "--threads", 1, ThreadPool::MAX_THREADS, o.threads);
+     }},
     {"--literal", nullptr,
      "Run every pass in the literal sequential form (the results are the same, bit for "
      "bit; only slower).",
      Set<&BatchOptions::literal>},
     {"--out", "FILE",
      "Write the final system to FILE (written whole or not at all: a temporary file, then "
-     "renamed).",
+     "renamed). Only a regular file is replaced: a symbolic link is written through to the "
+     "file it leads to, and a folder, a device, a pipe or a socket is left as it is (exit "
+     "status 1).",
      [](BatchOptions& o, std::string_view v) {
          o.out = v;
          return std::string(v.empty() ? "--out takes a file name" : "");
      }},
-    {"--every", "K", "With --out-dir: write a snapshot every K passes.",
+    {"--every", "K",
+     "With --out-dir: write a snapshot every K passes. With --video or --frames: a frame "
+     "every K passes (default 1).",
      [](BatchOptions& o, std::string_view v) {
          return Whole(v, "--every", 1, INT64_MAX, o.every);
      }},
@@ -161,8 +172,56 @@ const BatchOption OPTIONS[] = {
      "Watch the energy: after every pass the relative error |E - E0| / |E0| of the total "
      "energy (kinetic plus potential, of the bodies not absorbed), not timed; the summary "
      "line gets its largest value and its largest over the first and over the last tenth "
-     "of the passes.",
+     "of the passes (each at least one pass: the first and the last of a run shorter than "
+     "ten).",
      Set<&BatchOptions::energy>},
+    {"--video", "FILE",
+     "Make a video of the run: the frame the window would draw, of the system as it starts "
+     "and then every K passes (--every), with the camera and layout of the FILE or preset, "
+     "on a surface of its own without a display. A name ending in .mp4 gives H.264 in MP4, "
+     ".webm VP9 in WebM. The video is written under a temporary name in its folder and "
+     "takes its name when it is finished; a target that exists and is not a regular file is "
+     "refused. gravity-render, installed beside gravity-batch, draws and encodes it.",
+     [](BatchOptions& o, std::string_view v) {
+         o.video = v;
+         if (v.empty())
+             return std::string("--video takes a file name");
+         if (VideoKindOfName(o.video) == RecordingKind::None)
+             return "--video FILE ends in .mp4 (H.264) or .webm (VP9), not '" + o.video + "'";
+         return std::string();
+     }},
+    {"--frames", "DIR",
+     "Write the frames as PNG pictures instead, frame-000000.png, frame-000001.png, ... into "
+     "the folder DIR, which must be missing or empty; they are the same, byte for byte, on "
+     "every run and thread count.",
+     [](BatchOptions& o, std::string_view v) {
+         o.frames = v;
+         return std::string(v.empty() ? "--frames takes a folder name" : "");
+     }},
+    {"--size", "WxH",
+     "Size of the pictures in pixels (default 1280x720), up to 7680x4320; even both ways for "
+     "H.264. The frame is laid out as the window lays out a client area of that size below "
+     "its tool bar.",
+     [](BatchOptions& o, std::string_view v) {
+         const size_t x = v.find_first_of("xX");
+         int64_t w = 0, h = 0;
+         if (x == std::string_view::npos ||
+             !Whole(v.substr(0, x), "--size", 1, MOST_FRAME_WIDTH, w).empty() ||
+             !Whole(v.substr(x + 1), "--size", 1, MOST_FRAME_HEIGHT, h).empty())
+             return "--size takes WIDTHxHEIGHT in pixels from 1x1 to " +
+                    std::to_string(MOST_FRAME_WIDTH) + "x" + std::to_string(MOST_FRAME_HEIGHT) +
+                    ", not '" + std::string(v) + "'";
+         o.width = static_cast<int>(w);
+         o.height = static_cast<int>(h);
+         return std::string();
+     }},
+    {"--fps", "F", "Frames a second of the video, 1 to 240 (default 30).",
+     [](BatchOptions& o, std::string_view v) {
+         int64_t f = 0;
+         std::string why = Whole(v, "--fps", FEWEST_FPS, MOST_FPS, f);
+         o.fps = static_cast<int>(f);
+         return why;
+     }},
     {"--help", nullptr, "Print this page and run nothing.", Set<&BatchOptions::help>},
 };
 
@@ -186,8 +245,22 @@ std::string CheckCombination(const BatchOptions& o, const std::vector<std::strin
         if (named(option) && !cluster)
             return std::string(option) + " goes with the cluster only";
     }
-    if (named("--every") != named("--out-dir"))
+    if (named("--out-dir") && !named("--every"))
         return "--every and --out-dir go together";
+    if (named("--every") && !named("--out-dir") && !Recorded(o))
+        return "--every goes with --out-dir, --video or --frames";
+    if (named("--video") && named("--frames"))
+        return "--video and --frames exclude each other";
+    for (const char* option : {"--size", "--fps"}) {
+        if (named(option) && !Recorded(o))
+            return std::string(option) + " goes with --video or --frames";
+    }
+    if (Recorded(o)) {
+        const RecordingKind kind =
+            o.video.empty() ? RecordingKind::PngFrames : VideoKindOfName(o.video);
+        if (std::string why = FrameSizeProblem(kind, o.width, o.height); !why.empty())
+            return "--size: " + why;
+    }
     return {};
 }
 
@@ -277,8 +350,8 @@ std::string BatchManual() {
                    "Solar System, the Solar System at J2000, or the system saved in FILE), runs it "
                    "for a number of passes "
                    "exactly as the program's window would, and writes the final system and, on "
-                   "request, snapshots on the way as system files (.gravity). It needs no "
-                   "display.",
+                   "request, snapshots on the way as system files (.gravity), and a video of "
+                   "the run or its frames as PNG pictures. It needs no display.",
                    7);
     m += "\nOPTIONS\n       FILE\n";
     m += Paragraph("A system file to open instead of a preset, with up to 100000 bodies; its "
@@ -302,24 +375,39 @@ std::string BatchManual() {
                    "error), merge_energy_share (what the merges changed, over the same start), "
                    "momentum_drift (the change of the momentum over the sum of m |v|), "
                    "angular_momentum_drift (the change of the angular momentum about the centre "
-                   "of mass over its start), each in the shortest form that reads back to the "
-                   "same number, nan where the start gives no scale; with --energy "
-                   "energy_error, energy_error_first_tenth and energy_error_last_tenth; for the "
+                   "of mass over its start, or over the sum of m |r| |v| about it now when it "
+                   "starts at 0), each in the shortest form that reads back to the same number; "
+                   "with --energy energy_error, energy_error_first_tenth and "
+                   "energy_error_last_tenth. A value that could not be computed (no scale, a "
+                   "sum beyond the range of numbers, no pass run) is nan, never 0, and a line "
+                   "on standard error says why. For the "
                    "j2000 preset earth_moon_offset_au, the distance in AU of the Earth-Moon "
                    "barycentre, relative to the Sun, from where its elements put it at the "
-                   "system's date.",
+                   "system's date; with --video or --frames frames (the frames made) and "
+                   "frames_per_s (frames over the seconds of the whole run, drawing and "
+                   "encoding included). A video of F frames a second holds one frame of the "
+                   "system as it starts and one every K passes after it, so 1 + passes / K "
+                   "frames lasting that many over F seconds.",
                    7);
     m += "\nEXIT STATUS\n";
-    m += Paragraph("0: done. 1: an output file could not be written (none is left half "
-                   "written). 2: bad arguments, with a usage line. 3: a bad input file, with "
+    m += Paragraph("0: done. 1: an output file or standard output could not be written (none "
+                   "is left half written): a system file, a snapshot, a video or its frames (a "
+                   "folder that cannot be written, a full disk, a failing or missing encoder, "
+                   "gravity-render missing beside gravity-batch). 2: bad arguments, with a usage "
+                   "line. 3: a bad "
+                   "input file, with "
                    "FILE:LINE: what is wrong on standard error. 4: a pass would have left a "
-                   "value infinite or not a number: the run stops before it, says which step "
-                   "and body on standard error, and --out gets the last finite state.",
+                   "value infinite or not a number, or beyond what a system file holds: the run "
+                   "stops before it, says which step and body on standard error, and --out gets "
+                   "the last state, which a file holds. 130 and 143: interrupted by SIGINT or "
+                   "SIGTERM; the file being written is left as it was, without a temporary "
+                   "file beside it.",
                    7);
     m += "\nEXAMPLES\n";
     m += "       gravity-batch --preset cluster --passes 1000 --out a.gravity\n";
     m += "       gravity-batch a.gravity --passes 500 --every 100 --out-dir snapshots\n";
     m += "       gravity-batch --preset j2000 --method leapfrog --passes 36525 --energy\n";
+    m += "       gravity-batch --preset j2000 --passes 3650 --every 5 --video solar.mp4\n";
     m += "\nSEE ALSO\n       gravity(1); the system file is described in docs/system-file.md.\n";
     return m;
 }

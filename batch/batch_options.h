@@ -30,8 +30,18 @@ struct BatchOptions {
     bool merges = false;  // the merge log printed before the summary line
     bool quiet = false;   // no progress bar
     bool energy = false;  // watch the energy error after every pass
+    std::string video;    // a video of the run written here (.mp4 or .webm); empty: none
+    std::string frames;   // a folder of the run's frames as PNG pictures; empty: none
+    int width = 1280;     // px, of the video's or the frames' pictures
+    int height = 720;     // px
+    int fps = 30;         // frames a second of the video
     bool help = false;    // --help: the manual, nothing run
 };
+
+// Whether the run is recorded (a video or frames): gravity-render, beside gravity-batch, runs it.
+inline bool Recorded(const BatchOptions& o) {
+    return !o.video.empty() || !o.frames.empty();
+}
 
 // Reads argv[1 ..]. Returns what is wrong ("unknown option --x"), or an empty string.
 std::string ParseBatchOptions(int argc, const char* const* argv, BatchOptions& o);

@@ -1,10 +1,13 @@
 // The run itself: the same process-wide start as the window's, the passes, the files.
 #include "batch/batch_run.h"
 
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <limits>
 #include <system_error>
 
@@ -100,32 +103,67 @@ std::string Fixed(double v, int decimals) {
 }
 
 // The largest relative energy error |E - E0| / |E0| after the passes of a run, over
-// all of them and over their first and their last tenth. The energies are measured by
-// the caller: E0 is the conservation readout's reference, and the last one its final
-// measurement, so that neither is summed twice.
+// all of them and over their first and their last tenth (at least one pass each). The
+// energies are measured by the caller: E0 is the conservation readout's reference, and
+// the last one its final measurement, so that neither is summed twice.
 class EnergyWatch {
   public:
-    EnergyWatch(double e0, int64_t passes) : e0(e0), tenth(passes / 10), passes(passes) {}
+    EnergyWatch(double e0, int64_t passes)
+        : e0(e0), tenth(passes > 0 ? std::max<int64_t>(1, passes / 10) : 0), passes(passes) {}
 
     // The energy after pass `done` (1 .. passes).
     void Take(double energy, int64_t done) {
-        const double rel = std::fabs((energy - e0) / e0);
-        largest = std::fmax(largest, rel);
+        // As the drifts are: an E0 of 0 gives no scale, but an energy that stays 0 no error.
+        const double change = std::fabs(energy - e0);
+        const double rel = e0 != 0.0       ? change / std::fabs(e0)
+                           : change == 0.0 ? 0.0
+                                           : std::numeric_limits<double>::quiet_NaN();
+        largest.Take(rel);
         if (done <= tenth)
-            first = std::fmax(first, rel);
+            first.Take(rel);
         if (done > passes - tenth)
-            last = std::fmax(last, rel);
+            last.Take(rel);
     }
 
-    double largest = 0.0, first = 0.0, last = 0.0;
+    // The largest error over some passes; NaN when one of them had none to give (an E0 of 0,
+    // or an energy beyond the range of numbers) or when there were none.
+    class Largest {
+      public:
+        void Take(double rel) {
+            taken = true;
+            if (std::isfinite(rel))
+                value = std::fmax(value, rel);
+            else
+                known = false;
+        }
+        double Value() const {
+            return taken && known ? value : std::numeric_limits<double>::quiet_NaN();
+        }
+
+      private:
+        double value = 0.0;
+        bool taken = false, known = true;
+    };
+    Largest largest, first, last;
+
+    // Why the errors are NaN, for the line on standard error.
+    std::string WhyNot() const {
+        if (passes == 0)
+            return "no pass was run";
+        if (e0 == 0.0)
+            return "the energy at the start is 0, which gives the error no scale";
+        return "the total energy left the range of numbers";
+    }
 
   private:
     double e0;
     int64_t tenth, passes;
 };
 
-// "1.234e-05": three significant decimals in scientific form.
+// "1.234e-05": three significant decimals in scientific form; "nan" for a value not computed.
 std::string Scientific(double v) {
+    if (!std::isfinite(v))
+        return "nan";
     char buffer[64];
     const auto r =
         std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific, 3);
@@ -154,13 +192,52 @@ double EarthMoonOffset(const MassList& list) {
                       emb->pos.fz - sun->pos.fz - want.z);
 }
 
-// A drift in the shortest form that reads back to the same double; "nan" without a scale.
+// A drift in the shortest form that reads back to the same double; "nan" for one that could
+// not be computed.
 std::string Drift(double v) {
-    if (std::isnan(v))
+    if (!std::isfinite(v))
         return "nan";
     char buffer[64];
     const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
     return std::string(buffer, r.ptr);
+}
+
+bool Finite(std::initializer_list<double> values) {
+    for (double v : values)
+        if (!std::isfinite(v))
+            return false;
+    return true;
+}
+
+// Why each drift of the summary that is NaN could not be computed: "key is nan: why".
+std::vector<std::string> DriftsNotComputed(const ConservationReadout& readout) {
+    const ConservedTotals& s = readout.Reference();
+    const ConservedTotals& n = readout.Now();
+    const ConservationDrift& d = readout.Drift();
+    const bool energy = Finite({s.energy, n.energy});
+    const char* noEnergy = energy ? "the energy at the start is 0, which gives it no scale"
+                                  : "the total energy left the range of numbers";
+    const struct {
+        const char* key;
+        double value;
+        const char* why;
+    } drifts[] = {
+        {"energy_drift", d.energy, noEnergy},
+        {"merge_energy_share", d.mergeShare, noEnergy},
+        {"momentum_drift", d.momentum,
+         Finite({s.px, s.py, s.pz, n.px, n.py, n.pz, n.momentumSum})
+             ? "nothing moves now, which gives it no scale"
+             : "the momentum left the range of numbers"},
+        {"angular_momentum_drift", d.angularMomentum,
+         Finite({s.lx, s.ly, s.lz, n.lx, n.ly, n.lz, n.angularSum})
+             ? "nothing moves about the centre of mass, which gives it no scale"
+             : "the angular momentum left the range of numbers"},
+    };
+    std::vector<std::string> lines;
+    for (const auto& drift : drifts)
+        if (!std::isfinite(drift.value))
+            lines.push_back(std::string(drift.key) + " is nan: " + drift.why);
+    return lines;
 }
 
 int LiveBodies(const MassList& list) {
@@ -179,20 +256,32 @@ std::string SummaryLine(const Summary& s) {
     return line;
 }
 
-int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool terminal) {
+int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool terminal,
+             BatchFrames* frames) {
     MassList list;
     RunSettings run;
     if (int code = BuildSystem(o, list, run, messages); code != EXIT_DONE)
         return code;
-    const int64_t room = std::numeric_limits<decltype(list.passes)>::max() - list.passes;
-    if (o.passes > room) {
-        std::fprintf(messages, "gravity-batch: the system has run %lld passes; at most %lld more\n",
-                     static_cast<long long>(list.passes), static_cast<long long>(room));
+    // Neither count may wrap around: the list's passes nor the steps since the build.
+    const int64_t room = MAX_PASS_COUNT - list.passes;
+    const int64_t stepRoom = MAX_PASS_COUNT - run.totalSteps;
+    if (o.passes > room || o.passes > stepRoom) {
+        if (room <= stepRoom)
+            std::fprintf(messages,
+                         "gravity-batch: the system has run %lld passes; at most %lld more\n",
+                         static_cast<long long>(list.passes), static_cast<long long>(room));
+        else
+            std::fprintf(messages,
+                         "gravity-batch: the system's step count is %lld; at most %lld more "
+                         "passes\n",
+                         static_cast<long long>(run.totalSteps), static_cast<long long>(stepRoom));
         return EXIT_BAD_ARGUMENTS;
     }
     SetFastPassThreads(static_cast<int>(o.threads));
     list.fastPath = !o.literal;
-    if (o.every > 0) {
+    const bool snapshots = !o.outDir.empty();
+    const int64_t frameEvery = o.every > 0 ? o.every : 1;
+    if (snapshots) {
         std::error_code ec;
         std::filesystem::create_directories(o.outDir, ec);
         if (ec || !std::filesystem::is_directory(o.outDir)) {
@@ -211,6 +300,15 @@ int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool te
     ConservationMeter meter; // with --energy, after every pass but the last
     const int64_t fastBefore = list.fastPasses;
     double seconds = 0.0;
+    const auto runStart = std::chrono::steady_clock::now();
+    // A recording that fails stops the run; what it wrote is removed.
+    auto recordingFailed = [&] {
+        bar.Finish();
+        frames->Finish(false);
+        return EXIT_RUN_FAILED;
+    };
+    if (frames && !frames->Frame(list, run))
+        return recordingFailed();
     for (int64_t done = 0; done < o.passes;) {
         const auto start = std::chrono::steady_clock::now();
         list.UpdateAll();
@@ -220,6 +318,9 @@ int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool te
             bar.Finish();
             std::fprintf(messages, "gravity-batch: %s\n",
                          OutOfRangeMessage(run.totalSteps + 1, list.refusedBody).c_str());
+            // The frames up to the refused pass are a whole recording of their own.
+            if (frames && !frames->Finish(true))
+                return EXIT_RUN_FAILED;
             if (!o.out.empty() && !Write(o.out, list, run, messages))
                 return EXIT_RUN_FAILED;
             return EXIT_NOT_FINITE;
@@ -229,13 +330,21 @@ int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool te
         if (o.energy && done < o.passes)
             energy.Take(meter.Measure(list).energy, done);
         bar.Update(done);
-        if (o.every > 0 && done % o.every == 0 &&
+        if (snapshots && done % o.every == 0 &&
             !Write(SnapshotName(o.outDir, list.passes, width), list, run, messages)) {
+            if (frames)
+                return recordingFailed();
             bar.Finish();
             return EXIT_RUN_FAILED;
         }
+        if (frames && done % frameEvery == 0 && !frames->Frame(list, run))
+            return recordingFailed();
     }
     bar.Finish();
+    if (frames && !frames->Finish(true))
+        return EXIT_RUN_FAILED;
+    const double runSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart).count();
     if (!o.out.empty() && !Write(o.out, list, run, messages))
         return EXIT_RUN_FAILED;
 
@@ -243,6 +352,7 @@ int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool te
     const ConservationDrift& drift = readout.Update(list);
     if (o.energy && o.passes > 0)
         energy.Take(readout.Now().energy, o.passes); // the state just measured
+    errno = 0; // what a failed write to `out` leaves tells why
     if (o.merges) {
         char line[MERGE_LINE_CHARS];
         for (const MergeRecord& r : list.merges) {
@@ -267,17 +377,38 @@ int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool te
         {"momentum_drift", Drift(drift.momentum)},
         {"angular_momentum_drift", Drift(drift.angularMomentum)},
     };
+    std::vector<std::string> notComputed = DriftsNotComputed(readout);
     if (o.energy) {
-        summary.push_back({"energy_error", Scientific(energy.largest)});
-        summary.push_back({"energy_error_first_tenth", Scientific(energy.first)});
-        summary.push_back({"energy_error_last_tenth", Scientific(energy.last)});
+        const std::pair<const char*, double> errors[] = {
+            {"energy_error", energy.largest.Value()},
+            {"energy_error_first_tenth", energy.first.Value()},
+            {"energy_error_last_tenth", energy.last.Value()},
+        };
+        for (const auto& [key, value] : errors) {
+            summary.push_back({key, Scientific(value)});
+            if (!std::isfinite(value))
+                notComputed.push_back(std::string(key) + " is nan: " + energy.WhyNot());
+        }
+    }
+    if (frames) {
+        summary.push_back({"frames", std::to_string(frames->FramesMade())});
+        summary.push_back(
+            {"frames_per_s",
+             Fixed(runSeconds > 0.0 ? double(frames->FramesMade()) / runSeconds : 0.0, 1)});
     }
     if (o.preset == PRESET_J2000) {
         const double off = EarthMoonOffset(list);
         if (off >= 0.0)
             summary.push_back({"earth_moon_offset_au", Scientific(off)});
     }
+    // A readout that could not be computed says why, once each, rather than claim a value.
+    for (const std::string& line : notComputed)
+        std::fprintf(messages, "gravity-batch: %s\n", line.c_str());
     std::fprintf(out, "%s\n", SummaryLine(summary).c_str());
-    std::fflush(out);
+    if (std::fflush(out) != 0 || std::ferror(out)) {
+        std::fprintf(messages, "gravity-batch: cannot write to standard output: %s\n",
+                     std::strerror(errno ? errno : EIO));
+        return EXIT_RUN_FAILED;
+    }
     return EXIT_DONE;
 }

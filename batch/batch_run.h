@@ -2,6 +2,7 @@
 // bar and the snapshots, write the final system, print the summary line.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -13,15 +14,36 @@ inline constexpr int EXIT_DONE = 0;
 inline constexpr int EXIT_RUN_FAILED = 1; // an output file could not be written, or no memory
 inline constexpr int EXIT_BAD_ARGUMENTS = 2;
 inline constexpr int EXIT_BAD_INPUT = 3; // the input file was refused
-// A pass would have left a value infinite or not a number: the run stops before it, and
-// --out gets the last finite state.
+// A pass would have left a value infinite or not a number, or beyond what a system file
+// holds: the run stops before it, and --out gets the last state.
 inline constexpr int EXIT_NOT_FINITE = 4;
 
 // The summary line's pairs, in order; printed as "key=value key=value ...".
 using Summary = std::vector<std::pair<std::string, std::string>>;
 std::string SummaryLine(const Summary& s);
 
+class MassList;
+struct RunSettings;
+
+// Where a recorded run hands its frames (gravity-render: the frame drawn and encoded): the
+// system as it starts, then after every o.every passes (every pass when 0). Each call says
+// whether the recording goes on; when one says no it has put its reason on the messages, and
+// the run stops with EXIT_RUN_FAILED.
+class BatchFrames {
+  public:
+    virtual ~BatchFrames() = default;
+    virtual bool Frame(MassList& list, const RunSettings& run) = 0;
+    // After the last frame: `completed` when every pass ran (or a pass was refused and the
+    // frames up to it are kept); false when the run stopped on a failure, and what was written
+    // is removed.
+    virtual bool Finish(bool completed) = 0;
+    virtual int64_t FramesMade() const = 0;
+};
+
 // Runs o (already parsed and checked). Messages go to `messages`, the summary line to
 // `out`; the progress bar goes to `messages` only when `terminal` is true. Returns an
 // EXIT_* code.
-int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool terminal);
+// With `frames`, hands it the run's frames and adds frames and frames_per_s (frames over the
+// seconds of the whole run, drawing and encoding included) to the summary.
+int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool terminal,
+             BatchFrames* frames = nullptr);

@@ -4,16 +4,21 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <new>
+#include <string>
+#include <thread>
 
 #include "app/gravity_window.h"
 #include "build/presets.h"
 #include "core/fast_pass.h"
 #include "core/mass.h"
 #include "core/mass_list.h"
+#include "core/merge_log.h"
 #include "core/system_state.h"
 #include "platform/testing.h"
 #include "resources/gravity_resources.h"
@@ -198,4 +203,103 @@ void BM_TickComposition(benchmark::State& state) {
 }
 BENCHMARK(BM_TickComposition)->Arg(336)->Arg(1440)->Unit(benchmark::kMillisecond);
 
+// A debris body's merge into the Sun, as the merge log lists it.
+MergeRecord SampleMerge() {
+    MergeRecord r;
+    r.pass = 1, r.absorbedId = 7, r.absorbedKind = KIND_DEBRIS, r.absorbedMass = 1e-9;
+    r.absorberId = 1, r.absorberKind = KIND_STAR, r.absorberMass = 332830.000000001;
+    r.x = 12.5, r.y = -3.25, r.z = 0.125, r.energy = -1e-12;
+    return r;
+}
+
+// The merge log window shown over a log of N merges, from an empty list to the lines drawn
+// (the loop run until nothing waits); then a pass's worth of new merges added to it.
+void BM_MergeLogShown(benchmark::State& state) {
+    GravityWindow* w = BenchWindow();
+    FillCluster(*w, 336);
+    const MergeRecord r = SampleMerge();
+    const size_t n = static_cast<size_t>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        w->massList->merges.assign(n, r);
+        RunOf(*w).MergeLog().Restart();
+        state.ResumeTiming();
+        RunOf(*w).MergeLog().Show();
+        TestRunUntilIdle();
+    }
+    state.counters["records"] = static_cast<double>(n);
+}
+BENCHMARK(BM_MergeLogShown)->Arg(10000)->Arg(30000)->Arg(400000)->Unit(benchmark::kMillisecond);
+
+// A refresh after 16 new merges over a log of N already shown.
+void BM_MergeLogRefresh(benchmark::State& state) {
+    GravityWindow* w = BenchWindow();
+    FillCluster(*w, 336);
+    const MergeRecord r = SampleMerge();
+    const size_t n = static_cast<size_t>(state.range(0));
+    w->massList->merges.assign(n, r);
+    RunOf(*w).MergeLog().Restart();
+    RunOf(*w).MergeLog().Show();
+    TestRunUntilIdle();
+    for (auto _ : state) {
+        for (int i = 0; i < 16; ++i)
+            w->massList->merges.push_back(r);
+        RunOf(*w).MergeLog().Refresh();
+        TestRunUntilIdle();
+    }
+    state.counters["records"] = static_cast<double>(w->massList->merges.size());
+}
+BENCHMARK(BM_MergeLogRefresh)->Arg(10000)->Arg(400000)->Unit(benchmark::kMillisecond);
+
 } // namespace
+
+// What a recording of the window costs its thread a frame at 1920 x 1080: the recorder's tick
+// taking the frame bitmap (GetDIBits into a buffer) and handing it to the encoder's threads
+// (H.264, the window's live settings). The ticks come 1/30 s of real time apart, as the
+// recording's instants do, so that the encoder keeps its own pace; "pictures/frame" says how
+// many instants found a buffer free (1: every frame was taken).
+void BM_RecordFrame(benchmark::State& state) {
+    GravityWindow* w = BenchWindow();
+    FillCluster(*w, 1440);
+    constexpr int WIDTH = 1920, HEIGHT = 1080;
+    const RECT kept = w->workArea;
+    w->workArea = RECT{0, 0, WIDTH, HEIGHT + w->barHeight};
+    MoveWindow(w->hWnd, 0, 0, WIDTH, HEIGHT + w->barHeight, FALSE);
+    RECT client{};
+    GetClientRect(w->hWnd, &client);
+    MoveWindow(w->hWnd, 0, 0, 2 * WIDTH - client.right, 2 * (HEIGHT + w->barHeight) - client.bottom,
+               FALSE);
+    w->GetNewMemDC();
+    HDC dc = GetDC(w->hWnd);
+    w->DrawAllWithoutGravityUpdate(dc);
+    VideoRecorder& recorder = RunOf(*w).Recorder();
+    char path[] = "/tmp/gravity-record-bench-XXXXXX";
+    const std::string folder = mkdtemp(path) ? path : "/tmp";
+    if (!recorder.Start(folder + "/bench.mp4")) {
+        state.SkipWithError("the recording did not start");
+        ReleaseDC(w->hWnd, dc);
+        return;
+    }
+    int64_t instant = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        w->DrawAlleMemDcCopy(dc); // a new frame to take
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000 / 30));
+        ++instant;
+        state.ResumeTiming();
+        // Half way into the instant, clear of the rounding of its start.
+        recorder.Tick(recorder.Begun() +
+                      std::chrono::microseconds((2 * instant + 1) * 1000000 / 60));
+    }
+    state.counters["pictures/frame"] =
+        static_cast<double>(recorder.PicturesTaken() - 1) / static_cast<double>(state.iterations());
+    state.counters["width"] = recorder.Width();
+    state.counters["height"] = recorder.Height();
+    recorder.Stop();
+    ReleaseDC(w->hWnd, dc);
+    std::filesystem::remove_all(folder);
+    w->workArea = kept;
+    MoveWindow(w->hWnd, 0, 0, kept.right, kept.bottom, FALSE);
+    w->GetNewMemDC();
+}
+BENCHMARK(BM_RecordFrame)->Iterations(90)->Unit(benchmark::kMillisecond);

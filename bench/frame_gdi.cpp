@@ -1,5 +1,7 @@
 // The drawing cost of one simulator frame through the platform's GDI: background copy, about
-// 1500 body ellipses, 100 data lines of text and the copy of the frame to the window.
+// 1500 body ellipses, 100 data lines of text and the copy of the frame to the window; on
+// surfaces of one device pixel per logical pixel and, as on a screen at a scale factor of 2,
+// of two (the background a picture of logical pixels, shown as 2 x 2 blocks).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -13,19 +15,20 @@ namespace {
 constexpr int kWidth = 1366, kHeight = 728; // pixels: a laptop's work area
 
 struct Surfaces {
-    Surfaces() {
+    // `scale`: device pixels per logical pixel of the frame and the window.
+    explicit Surfaces(int scale) {
         StartOffscreenApplication();
-        frame = MemoryDc(kWidth, kHeight);
-        back = MemoryDc(1138, 640);
-        window = MemoryDc(kWidth, kHeight + 40);
+        frame = MemoryDc(kWidth, kHeight, scale);
+        back = MemoryDc(1138, 640, 1);
+        window = MemoryDc(kWidth, kHeight + 40, scale);
         for (int i = 0; i < 608; ++i) {
             pens.push_back(CreatePen(PS_SOLID, 0, RGB(i, i * 3, i * 7)));
             brushes.push_back(CreateSolidBrush(RGB(i * 5, i, i * 2)));
         }
     }
-    static HDC MemoryDc(int width, int height) {
+    static HDC MemoryDc(int width, int height, int scale) {
         HDC dc = CreateCompatibleDC(nullptr);
-        SelectObject(dc, CreateCompatibleBitmap(dc, width, height));
+        SelectObject(dc, TestCreateScaledBitmap(width, height, scale));
         return dc;
     }
     HDC frame, back, window;
@@ -33,9 +36,12 @@ struct Surfaces {
     std::vector<HBRUSH> brushes;
 };
 
-Surfaces& Shared() {
-    static Surfaces surfaces;
-    return surfaces;
+Surfaces& Shared(int scale = 1) {
+    static Surfaces one(1);
+    if (scale == 1)
+        return one;
+    static Surfaces two(2);
+    return two;
 }
 
 void Bodies(Surfaces& s) {
@@ -70,30 +76,31 @@ void DataLines(Surfaces& s, int frame = 0) {
     DeleteObject(label);
 }
 
+// Each benchmark takes the scale as its argument: /1 and /2.
 void BM_GdiBodies(benchmark::State& state) {
-    Surfaces& s = Shared();
+    Surfaces& s = Shared(static_cast<int>(state.range(0)));
     for (auto _ : state)
         Bodies(s);
 }
-BENCHMARK(BM_GdiBodies)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GdiBodies)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void BM_GdiDataLines(benchmark::State& state) {
-    Surfaces& s = Shared();
+    Surfaces& s = Shared(static_cast<int>(state.range(0)));
     for (auto _ : state)
         DataLines(s);
 }
-BENCHMARK(BM_GdiDataLines)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GdiDataLines)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void BM_GdiDataLinesMoving(benchmark::State& state) {
-    Surfaces& s = Shared();
+    Surfaces& s = Shared(static_cast<int>(state.range(0)));
     int frame = 0;
     for (auto _ : state)
         DataLines(s, ++frame);
 }
-BENCHMARK(BM_GdiDataLinesMoving)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GdiDataLinesMoving)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void BM_GdiFrame(benchmark::State& state) {
-    Surfaces& s = Shared();
+    Surfaces& s = Shared(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         RECT all{0, 0, kWidth, kHeight};
         SetBkColor(s.frame, RGB(0, 0, 56));
@@ -105,6 +112,6 @@ void BM_GdiFrame(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_GdiFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GdiFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 } // namespace

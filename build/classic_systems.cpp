@@ -113,7 +113,7 @@ void AddTrojans(MassList& list) {
                            {0.0, (1.0 - sunShare) * a * n, 0.0},
                            gj,
                            SKY_BODIES[EPHEMERIS_JUPITER].radius});
-    const BodyRow& sun = rows[0];
+    const BodyRow sun = rows[0];                                 // a copy: the rows grow below
     constexpr double ACROSS[4] = {-0.003, -0.001, 0.001, 0.003}; // of a
     for (const int side : {4, 5}) {
         for (int k = 0; k < TROJANS_PER_POINT; ++k) {

@@ -102,7 +102,11 @@ inline double Length(double x, double y, double z) {
     return std::sqrt(x * x + y * y + z * z);
 }
 
+// change / scale; NaN for what has no value: a change or scale beyond the range of numbers
+// (0 over an infinite scale is no drift of 0), or a change without a scale.
 double Relative(double change, double scale) {
+    if (!std::isfinite(change) || !std::isfinite(scale))
+        return std::numeric_limits<double>::quiet_NaN();
     if (scale > 0.0)
         return change / scale;
     return change == 0.0 ? 0.0 : std::numeric_limits<double>::quiet_NaN();
@@ -166,6 +170,7 @@ ConservedTotals ConservationMeter::Measure(const MassList& list) {
             sums.lx += o->mass * (ry * vz - rz * vy);
             sums.ly += o->mass * (rz * vx - rx * vz);
             sums.lz += o->mass * (rx * vy - ry * vx);
+            sums.angularSum += o->mass * Length(rx, ry, rz) * Length(vx, vy, vz);
         }
     }
 
@@ -216,9 +221,12 @@ const ConservationDrift& ConservationReadout::Update(const MassList& l) {
     drift.mergeShare = Relative(mergeEnergy, scale);
     drift.momentum =
         Relative(Length(now.px - start.px, now.py - start.py, now.pz - start.pz), now.momentumSum);
+    // A start without angular momentum (every body at rest, or moving along lines through the
+    // centre) gives it no scale of its own: the motions now give one.
+    const double l0 = Length(start.lx, start.ly, start.lz);
     drift.angularMomentum =
         Relative(Length(now.lx - start.lx, now.ly - start.ly, now.lz - start.lz),
-                 Length(start.lx, start.ly, start.lz));
+                 l0 > 0.0 ? l0 : now.angularSum);
     drift.merges = static_cast<int64_t>(l.merges.size() - startMerge);
     drift.passes = l.passes - startPass;
     return drift;

@@ -37,6 +37,9 @@ struct ConservedTotals {
     double lx = 0.0; // angular momentum about the centre of mass,
     double ly = 0.0; // mass * distance^2 / time unit
     double lz = 0.0;
+    // Sum of m |r| |v| about the centre of mass and its motion: the most angular momentum the
+    // motions could hold, the scale of the drift from a start without any.
+    double angularSum = 0.0;
 };
 
 // Sums over a list, the pair sum spread over the fast pass's thread pool. The result does not
@@ -62,10 +65,12 @@ struct ConservationDrift {
     double energy = 0.0;
     // Sum of the merges' energy changes since the reference / |E0|.
     double mergeShare = 0.0;
-    double momentum = 0.0;        // |P - P0| / sum of m |v| now
-    double angularMomentum = 0.0; // |L - L0| / |L0|
-    int64_t merges = 0;           // merges since the reference
-    int64_t passes = 0;           // passes since the reference
+    double momentum = 0.0; // |P - P0| / sum of m |v| now
+    // |L - L0| / |L0|; from an L0 of 0, |L| over the sum of m |r| |v| now (0 while nothing
+    // moves about the centre of mass).
+    double angularMomentum = 0.0;
+    int64_t merges = 0; // merges since the reference
+    int64_t passes = 0; // passes since the reference
 };
 
 // The readout of the window's conservation line, its energy plot and gravity-batch's

@@ -79,6 +79,11 @@ void MassList::Forget(Mass* o) {
 template <class Pass> int MassList::Guarded(Pass pass, bool passSaves) {
     passRefused = false;
     refusedBody = 0;
+    // The count would wrap around: no pass is made.
+    if (passes >= MAX_PASS_COUNT) {
+        passRefused = true;
+        return 0;
+    }
     // Without memory for the copy the pass still runs, as it did before it was guarded.
     if (!passSaves && !guard.Save(*this))
         return pass();
@@ -89,9 +94,11 @@ template <class Pass> int MassList::Guarded(Pass pass, bool passSaves) {
         guard.Commit(); // a pass that found no memory for the copy: it stands
         return sum;
     }
-    if (const Mass* bad = guard.FirstNonFinite()) {
+    const Mass* bad = guard.FirstNonFinite();
+    const int32_t badMerge = bad ? 0 : guard.FirstNonFiniteMerge(*this);
+    if (bad || badMerge) {
         passRefused = true;
-        refusedBody = bad->id;
+        refusedBody = bad ? bad->id : badMerge;
         guard.Undo(*this);
         ++changes; // the fast forms' arrays describe the undone pass
         return 0;

@@ -139,8 +139,10 @@ class MassList {
     bool resetView = false;
     bool fastPath = true;   // UpdateAll may take the fast form; false: always the literal pass
     int64_t fastPasses = 0; // passes that ran in the fast form
-    // The last pass would have left a value of body refusedBody (its id) infinite or not a
-    // number, so it was undone: the list stands exactly as before it, the pass not counted.
+    // The last pass would have left a value of body refusedBody (its id; for a merge, the
+    // absorber's) beyond the range a system holds (PassGuard::FirstNonFinite), so it was
+    // undone: the list stands exactly as before it, the pass not counted. refusedBody 0: no
+    // pass was made, since passes is at MAX_PASS_COUNT.
     // Set or cleared by every pass.
     bool passRefused = false;
     int32_t refusedBody = 0;

@@ -68,8 +68,7 @@ static_assert(std::size(ROWS) == METHOD_COUNT && RowsInCodeOrder(), "a row out o
 // Mass::pollFns holds the integrators of the per-body methods by code.
 constexpr bool PerBodyRowsFillThePollSlots() {
     for (int c = 0; c < METHOD_COUNT; ++c)
-        if ((ROWS[c].form == &PER_BODY_PASS) != (c < POLL_SLOTS) ||
-            (c < POLL_SLOTS && ROWS[c].poll == nullptr))
+        if ((ROWS[c].form == &PER_BODY_PASS) != (c < POLL_SLOTS))
             return false;
     return true;
 }

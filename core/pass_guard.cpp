@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 
 #include "core/fast_pass.h"
 #include "core/mass.h"
 #include "core/mass_list.h"
 #include "core/thread_pool.h"
+#include "core/value_bounds.h"
 
 namespace {
 
@@ -22,9 +24,22 @@ bool Finite(const JexPoint& p) {
     return std::isfinite(p.fx) && std::isfinite(p.fy) && std::isfinite(p.fz);
 }
 
-bool FiniteObject(const Mass& o) {
-    return o.IsTextLine() || (Finite(o.pos) && Finite(o.prevPos) && Finite(o.nextPos) &&
-                              Finite(o.vel) && std::isfinite(o.mass) && std::isfinite(o.size));
+// Each coordinate within +-bound (a finite bound: false for a value not finite).
+bool Within(const JexPoint& p, double bound) {
+    return std::fabs(p.fx) <= bound && std::fabs(p.fy) <= bound && std::fabs(p.fz) <= bound;
+}
+
+// The largest speed component a body may leave a pass with, distance units per time unit.
+double SpeedBound() {
+    return std::min(MaxSpeedComponent(), std::numeric_limits<double>::max());
+}
+
+// Every value finite, and the place and the velocity within what a system file holds, so
+// that every state a pass leaves can be saved and opened again.
+bool InRange(const Mass& o, double maxSpeed) {
+    return o.IsTextLine() || (Within(o.pos, MAX_COORDINATE) && Within(o.prevPos, MAX_COORDINATE) &&
+                              Finite(o.nextPos) && Within(o.vel, maxSpeed) &&
+                              std::isfinite(o.mass) && std::isfinite(o.size));
 }
 
 struct Job {
@@ -39,6 +54,11 @@ struct Job {
 std::string OutOfRangeMessage(int64_t step, int32_t body) {
     return "step " + std::to_string(step) + ": body " + std::to_string(body) +
            " would leave the range of numbers; the motion is paused";
+}
+
+std::string PassCountLimitMessage() {
+    return "the step count has reached its limit, " + std::to_string(MAX_PASS_COUNT) +
+           " passes; the motion is paused";
 }
 
 PassGuard::~PassGuard() {
@@ -78,7 +98,7 @@ void PassGuard::SaveRange(PassGuard& self, int first, int last, int chunk) {
 void PassGuard::CheckRange(PassGuard& self, int first, int last, int chunk) {
     int bad = last;
     for (int i = first; i < last && bad == last; ++i)
-        if (!FiniteObject(*self.objects[static_cast<size_t>(i)]))
+        if (!InRange(*self.objects[static_cast<size_t>(i)], self.maxSpeed))
             bad = i;
     self.chunkFirst[static_cast<size_t>(chunk)] = bad;
 }
@@ -135,6 +155,7 @@ bool PassGuard::Prepare(const MassList& list, int chunkObjects) {
     if (!Begin(list, kept, true))
         return false;
     pool = &FastPassPool();
+    maxSpeed = SpeedBound();
     chunkSize = std::max(MIN_PASS_CHUNK, chunkObjects);
     const size_t n = objects.size();
     const size_t chunks = (n + static_cast<size_t>(chunkSize) - 1) / static_cast<size_t>(chunkSize);
@@ -150,6 +171,7 @@ void PassGuard::SaveChunk(int c) {
 }
 
 void PassGuard::CheckChunk(int c) {
+    // The bound of the speeds is taken with the copy (Prepare), before the pass.
     const int n = static_cast<int>(objects.size());
     CheckRange(*this, c * chunkSize, std::min(n, (c + 1) * chunkSize), c);
 }
@@ -170,8 +192,10 @@ void PassGuard::Keep(Mass* o) {
 const Mass* PassGuard::FirstNonFinite() {
     // The objects a pass unlinked are still alive and unchanged; the others are in the
     // same order as before it.
-    if (!checkedByPass)
+    if (!checkedByPass) {
+        maxSpeed = SpeedBound();
         ForChunks(&CheckRange);
+    }
     checkedByPass = false;
     for (size_t c = 0; c < chunkFirst.size(); ++c) {
         const int last =
@@ -180,6 +204,16 @@ const Mass* PassGuard::FirstNonFinite() {
             return objects[static_cast<size_t>(chunkFirst[c])];
     }
     return nullptr;
+}
+
+int32_t PassGuard::FirstNonFiniteMerge(const MassList& list) const {
+    for (size_t i = merges; i < list.merges.size(); ++i) {
+        const MergeRecord& r = list.merges[i];
+        for (double v : {r.absorbedMass, r.absorberMass, r.x, r.y, r.z, r.energy})
+            if (!std::isfinite(v))
+                return static_cast<int32_t>(r.absorberId);
+    }
+    return 0;
 }
 
 void PassGuard::Commit() {

@@ -1,7 +1,7 @@
 // The undo of one pass: what a pass may change, kept before it runs, so that a pass that
-// would leave a value outside the range of numbers (infinite or not a number) is not
-// committed and the system stands as it was. Every form of the pass (fast or literal, any
-// method) runs inside MassList::UpdateAll, which keeps it.
+// would leave a value outside the range of numbers (infinite or not a number, or beyond the
+// bounds a system file holds) is not committed and the system stands as it was. Every form of the
+// pass (fast or literal, any method) runs inside MassList::UpdateAll, which keeps it.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +18,13 @@ class ThreadPool;
 // What the window and gravity-batch say when pass `step` (counted from the system's build)
 // is undone: "step 1234: body 17 would leave the range of numbers; the motion is paused".
 std::string OutOfRangeMessage(int64_t step, int32_t body);
+
+// The most passes a list counts (MassList::passes) and a run counts (its step count): a pass
+// that would count beyond it is not made, so no count wraps around.
+inline constexpr int64_t MAX_PASS_COUNT = INT64_MAX;
+// What they say when the count is there: "the step count has reached its limit,
+// 9223372036854775807 passes; the motion is paused".
+std::string PassCountLimitMessage();
 
 class PassGuard {
   public:
@@ -56,8 +63,14 @@ class PassGuard {
     // A body the pass unlinked: kept alive until Commit destroys it or Undo links it again.
     void Keep(Mass* removed);
     // After the pass: the first object saved, in list order, with a value that is not
-    // finite (text lines hold none); null when every value is finite.
+    // finite, or a place or velocity beyond what a system file holds (a coordinate beyond
+    // MAX_COORDINATE, a velocity component beyond the speed of light); text lines hold none.
+    // Null when every value is in range.
     const Mass* FirstNonFinite();
+    // After the pass: the absorber of the first merge the pass logged with a value that is not
+    // finite (a merged mass, a place or the energy change), which no save could keep; 0 when
+    // every merge is finite.
+    int32_t FirstNonFiniteMerge(const MassList& list) const;
     // The pass stands: the bodies it unlinked are destroyed.
     void Commit();
     // The list as Save found it, bit for bit, the bodies the pass unlinked included.
@@ -93,5 +106,6 @@ class PassGuard {
     int count = 0;
     int64_t passes = 0;
     int64_t fastPasses = 0;
-    size_t merges = 0; // MassList::merges.size() at Save
+    size_t merges = 0;     // MassList::merges.size() at Save
+    double maxSpeed = 0.0; // distance units per time unit: the speed of light, at the check
 };

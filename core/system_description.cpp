@@ -6,6 +6,7 @@
 #include <cassert>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <memory>
 #include <unordered_map>
@@ -16,8 +17,10 @@
 #include "core/kinds.h"
 #include "core/mass.h"
 #include "core/mass_list.h"
+#include "core/system_file_text.h"
 #include "core/system_state.h"
 #include "core/units.h"
+#include "core/value_bounds.h"
 
 namespace {
 
@@ -136,6 +139,51 @@ Problem CheckTextLine(const SystemObject& o, size_t i) {
         return ObjectProblem(i, "name", "a text line has no name");
     if (o.line != LINE_STATUS && o.line != LINE_HINT)
         return ObjectProblem(i, "line", "a text line names its line: status or hint");
+    return std::nullopt;
+}
+
+// v in the shortest form that reads back to it ("1e+200").
+std::string Shortest(double v) {
+    std::string text;
+    AppendNumber(text, v);
+    return text;
+}
+
+// What the mass maker takes for a body, in the units of the description: a coordinate within
+// +-MAX_COORDINATE, a velocity component within the speed of light, a radius up to
+// MAX_BODY_RADIUS, and a glyph size within the largest glyph its kind draws.
+Problem CheckMagnitudes(const SystemObject& o, size_t i, double maxSpeed) {
+    const std::pair<const char*, double> places[] = {
+        {"x", o.x},          {"y", o.y},          {"z", o.z},
+        {"prev_x", o.prevX}, {"prev_y", o.prevY}, {"prev_z", o.prevZ},
+    };
+    for (const auto& [key, v] : places) {
+        if (std::fabs(v) > MAX_COORDINATE)
+            return ObjectProblem(i, key,
+                                 std::string(key) + " " + Shortest(v) + " is beyond +-" +
+                                     Shortest(MAX_COORDINATE) + " distance units");
+    }
+    const std::pair<const char*, double> speeds[] = {{"vx", o.vx}, {"vy", o.vy}, {"vz", o.vz}};
+    for (const auto& [key, v] : speeds) {
+        if (std::fabs(v) > maxSpeed) {
+            char bound[32];
+            std::snprintf(bound, sizeof bound, "%.6g", maxSpeed);
+            return ObjectProblem(i, key,
+                                 std::string(key) + " " + Shortest(v) +
+                                     " is faster than light (at most " + bound +
+                                     " distance units per time unit)");
+        }
+    }
+    if (o.radius > MAX_BODY_RADIUS)
+        return ObjectProblem(i, "radius",
+                             "radius " + Shortest(o.radius) + " is larger than " +
+                                 Shortest(MAX_BODY_RADIUS) + " km");
+    const BodyKind* kind = FindKind(o.kind);
+    if (kind && o.size > kind->maxDrawSize)
+        return ObjectProblem(i, "size",
+                             "size " + Shortest(o.size) + " is larger than the largest " +
+                                 kind->name + " glyph, " +
+                                 Shortest(static_cast<double>(kind->maxDrawSize)) + " px");
     return std::nullopt;
 }
 
@@ -270,6 +318,8 @@ Mass* MakeObject(const SystemObject& o) {
 std::optional<SystemProblem> CheckSystem(const SystemDescription& d) {
     if (Problem p = CheckHeader(d))
         return p;
+    const double maxSpeed = c / d.header.cnvs; // the speed of light in the file's units
+    double mass = 0.0; // of the bodies in play (a condemned body's is its absorber's already)
     for (size_t i = 0; i < d.objects.size(); ++i) {
         const SystemObject& o = d.objects[i];
         Problem p;
@@ -279,8 +329,21 @@ std::optional<SystemProblem> CheckSystem(const SystemDescription& d) {
             p = CheckBody(o, i);
         else
             p = ObjectProblem(i, "kind", "kind " + std::to_string(o.kind) + " is not known");
+        if (!p && o.kind != KIND_TEXT)
+            p = CheckMagnitudes(o, i, maxSpeed);
         if (p)
             return p;
+        if (o.kind == KIND_TEXT || o.condemned)
+            continue;
+        mass += o.mass;
+        if (mass > MAX_SYSTEM_MASS)
+            return ObjectProblem(i, "mass",
+                                 o.mass > MAX_SYSTEM_MASS
+                                     ? "mass " + Shortest(o.mass) + " is larger than " +
+                                           Shortest(MAX_SYSTEM_MASS) + ", the most a system holds"
+                                     : "mass " + Shortest(o.mass) +
+                                           " brings the bodies' total mass above " +
+                                           Shortest(MAX_SYSTEM_MASS) + ", the most a system holds");
     }
     if (Problem p = CheckReferences(d))
         return p;

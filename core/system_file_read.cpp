@@ -103,14 +103,15 @@ bool Reader::NextLine(std::string_view& line) {
     const size_t end = text.find('\n', at);
     ++lineNo;
     line = text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+    // The line is counted without its line break, a CR before the LF included.
+    if (end != std::string_view::npos && !line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
     if (line.size() > MAX_SYSTEM_LINE_BYTES)
         return Fail(lineNo,
                     "the line is longer than " + std::to_string(MAX_SYSTEM_LINE_BYTES) + " bytes");
     if (end == std::string_view::npos)
         return Fail(lineNo, "the last line has no line break: the file may be cut short");
     at = end + 1;
-    if (!line.empty() && line.back() == '\r')
-        line.remove_suffix(1);
     if (!IsValidUtf8(line))
         return Fail(lineNo, "the line is not valid UTF-8 text");
     return true;

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <system_error>
 
 namespace {
@@ -43,7 +44,11 @@ template <class T> std::string ReadFloating(std::string_view text, const char* n
     if (r.ec == std::errc::result_out_of_range && r.ptr == digits.data() + digits.size()) {
         if (TooCloseToZero(digits))
             return std::string(name) + " " + Quoted(text) + " is too close to zero to be held";
-        return std::string(name) + " is not a finite number";
+        // Finite, but beyond what the value can hold.
+        std::string largest;
+        AppendChars(largest, std::numeric_limits<T>::max());
+        return std::string(name) + " " + Quoted(text) + " is out of range (beyond +-" + largest +
+               ")";
     }
     if (r.ec != std::errc() || r.ptr != digits.data() + digits.size())
         return std::string(name) + " " + Quoted(text) + " is not a number";

@@ -1,6 +1,7 @@
 // ThreadPool: workers that spin briefly after a job (passes come in bursts, one
 // per pass of a tick) and then sleep until the next one.
 #include "core/thread_pool.h"
+#include "core/cpu_budget.h"
 
 #include <algorithm>
 #include <chrono>
@@ -83,10 +84,8 @@ int ThreadPool::DefaultThreads() {
         if (end != s && *end == '\0' && v >= 1 && v <= MAX_THREADS)
             return static_cast<int>(v);
     }
-    const unsigned hw = std::thread::hardware_concurrency();
-    if (hw == 0)
-        return 1;
-    return hw > static_cast<unsigned>(MAX_THREADS) ? MAX_THREADS : static_cast<int>(hw);
+    const int cpus = cpu_budget::UsableCpus();
+    return cpus > MAX_THREADS ? MAX_THREADS : cpus;
 }
 
 void ThreadPool::Run(int jobBlocks, Task jobTask, void* jobContext) {

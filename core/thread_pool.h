@@ -54,7 +54,8 @@ class ThreadPool {
     void RunStages(std::span<const Stage> stages, void* context);
 
     // GRAVITY_THREADS when it holds a whole number from 1 to MAX_THREADS, else the
-    // number of hardware threads (at least 1).
+    // CPUs this process may use: its affinity mask cut by its control group's CPU
+    // quota (cpu_budget::UsableCpus, at least 1, at most MAX_THREADS).
     static int DefaultThreads();
     // One pause of a spinning wait (the processor's pause instruction where it has one).
     static void Relax();

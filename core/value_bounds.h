@@ -8,7 +8,12 @@
 
 #include "core/units.h"
 
-inline constexpr double MAX_BODY_MASS = 1e60;  // system mass units
+inline constexpr double MAX_BODY_MASS = 1e60; // system mass units
+// System mass units: the most the bodies of a system read from a file hold together, a
+// hundred thousand bodies (as many as gravity-batch opens) at the mass maker's largest mass.
+// Merges keep the total, so a system within it stays within it and can be saved and opened
+// again however its bodies merge.
+inline constexpr double MAX_SYSTEM_MASS = 1e65;
 inline constexpr double MAX_COORDINATE = 1e30; // system distance units, each coordinate
 // km, a collision radius: beyond any body (the observable universe spans about 4.4e23 km),
 // and a sum of two radii or its ratio to any unit system's km per distance unit stays finite.

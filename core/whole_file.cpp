@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -46,12 +48,51 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-// A new file ".BASE.tmp-PID-N" in folder that nothing else uses; -1 with errno on failure.
-int CreateTemporary(const std::string& folder, const std::string& base, std::string& name) {
+// The temporary files being written, by name, for RemoveTemporariesUnderWay: a few slots of
+// plain memory and lock-free flags, which a signal handler may read.
+struct TemporarySlot {
+    std::atomic<bool> taken{false}; // by a replacement under way
+    std::atomic<bool> named{false}; // `name` holds a file that may exist
+    char name[PATH_MAX + 1];
+};
+constexpr int TEMPORARY_SLOTS = 8;
+TemporarySlot temporaries[TEMPORARY_SLOTS];
+static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler reads the flags");
+
+// A slot for one replacement (null when all are taken: that one goes unwatched).
+TemporarySlot* TakeSlot() {
+    for (TemporarySlot& slot : temporaries)
+        if (!slot.taken.exchange(true))
+            return &slot;
+    return nullptr;
+}
+
+// The slot watches `name` from before the file is made until it is renamed or removed.
+void Watch(TemporarySlot* slot, const std::string& name) {
+    if (!slot || name.size() > PATH_MAX)
+        return;
+    slot->named.store(false);
+    name.copy(slot->name, name.size());
+    slot->name[name.size()] = '\0';
+    slot->named.store(true);
+}
+
+void Release(TemporarySlot* slot) {
+    if (!slot)
+        return;
+    slot->named.store(false);
+    slot->taken.store(false);
+}
+
+// A new file ".BASE.tmp-PID-N" in folder that nothing else uses, watched by slot; -1 with
+// errno on failure.
+int CreateTemporary(const std::string& folder, const std::string& base, std::string& name,
+                    TemporarySlot* slot) {
     static std::atomic<unsigned> serial{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = folder + "." + base + ".tmp-" + std::to_string(getpid()) + "-" +
                std::to_string(serial++);
+        Watch(slot, name);
         const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -72,7 +113,46 @@ bool FillTemporary(int fd, const std::string& path, std::string_view bytes, std:
     return true;
 }
 
+// "dir/name" into "dir/" and "name"; a path without a slash has the folder "".
+void SplitPath(const std::string& path, std::string& folder, std::string& base) {
+    const size_t slash = path.rfind('/');
+    folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    base = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file a replacement of path writes: path itself when nothing is there or a regular file
+// is, the file a symbolic link leads to when that is a regular file (the link stays a link).
+// Anything else there is refused rather than replaced by a new file: a folder, a device, a
+// pipe, a socket, a link to one of them or to nothing.
+bool ResolveTarget(const std::string& path, std::string& target, std::string& why) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) {
+        if (errno != ENOENT)
+            return Refuse(why, Reason("cannot look at the file"));
+        target = path; // a new file
+        return true;
+    }
+    target = path;
+    if (S_ISLNK(st.st_mode)) {
+        char resolved[PATH_MAX];
+        if (!realpath(path.c_str(), resolved) || stat(resolved, &st) != 0)
+            return Refuse(why, Reason("is a symbolic link that leads to no file"));
+        target = resolved;
+    }
+    if (S_ISDIR(st.st_mode))
+        return Refuse(why, "is a folder, not a file: not replaced");
+    if (!S_ISREG(st.st_mode))
+        return Refuse(why, "is not a regular file (a device, a pipe or a socket): not replaced");
+    return true;
+}
+
 } // namespace
+
+void RemoveTemporariesUnderWay() {
+    for (TemporarySlot& slot : temporaries)
+        if (slot.named.load())
+            unlink(slot.name);
+}
 
 bool ReadWholeFile(const std::string& path, size_t maxBytes, std::string& bytes, std::string& why) {
     // Non-blocking, so that a pipe without a writer cannot hold the caller.
@@ -111,26 +191,32 @@ bool ReadWholeFile(const std::string& path, size_t maxBytes, std::string& bytes,
     return true;
 }
 
-bool ReplaceWholeFile(const std::string& path, std::string_view bytes, std::string& why) {
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+bool ReplaceWholeFile(const std::string& named, std::string_view bytes, std::string& why) {
+    std::string folder, base, path;
+    SplitPath(named, folder, base);
     if (base.empty() || base == "." || base == "..")
         return Refuse(why, "names a folder, not a file");
+    if (!ResolveTarget(named, path, why))
+        return false;
+    SplitPath(path, folder, base);
     std::string temporary;
     bool filled = false;
+    TemporarySlot* slot = TakeSlot();
     {
-        const Descriptor file{CreateTemporary(folder, base, temporary)};
-        if (file.fd < 0)
+        const Descriptor file{CreateTemporary(folder, base, temporary, slot)};
+        if (file.fd < 0) {
+            Release(slot);
             return Refuse(why, Reason("cannot create a file in its folder"));
+        }
         filled = FillTemporary(file.fd, path, bytes, why);
     }
     if (filled && rename(temporary.c_str(), path.c_str()) != 0)
         filled = Refuse(why, Reason("cannot replace the file"));
-    if (!filled) {
+    if (!filled)
         unlink(temporary.c_str());
+    Release(slot);
+    if (!filled)
         return false;
-    }
     // The new name reaches the disk with its folder.
     const Descriptor dir{open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_CLOEXEC)};
     if (dir.fd >= 0)

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "framework/jex_bar_metrics.h"
 #include "framework/jex_heap.h"
 #include "framework/splash_window.h"
 #include "view/colours.h"
@@ -202,9 +203,10 @@ void Jex_WinObject::GetSysParamInfo() {
     ncMetrics.cbSize = sizeof(NONCLIENTMETRICS);
     SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof(NONCLIENTMETRICS), &ncMetrics, 0);
     textHeight = -ncMetrics.lfStatusFont.lfHeight;
-    barHeight = ncMetrics.iCaptionHeight;
-    vInc = -ncMetrics.lfStatusFont.lfHeight;
-    hInc = (vInc * 8) / 13 + 1;
+    const JexBarMetrics bars = DesktopBarMetrics();
+    barHeight = bars.barHeight;
+    vInc = bars.vInc;
+    hInc = bars.hInc;
     windowX = 50;
     windowY = 50;
     windowWidth = 400;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -63,10 +64,11 @@ Rule RuleFor(int id, FieldEvent e) {
     case IDC_MASSER_RADIUS: {
         if (e == FieldEvent::Changed)
             return {Kind::KeptWhileTyping, 0, 0};
-        // Positions within 1e30 units, speeds up to c (km/s) over cnvs, radii any.
-        const double most = id == IDC_MASSER_RADIUS ? kHuge
-                            : id >= IDC_MASSER_VX   ? 299792.458 / cnvs
-                                                    : 1e30;
+        // A radius is positive (the smallest double counts) and at most 1e30 km.
+        if (id == IDC_MASSER_RADIUS)
+            return {Kind::Real, std::numeric_limits<double>::denorm_min(), 1e30};
+        // Positions within 1e30 units, speeds up to c (km/s) over cnvs.
+        const double most = id >= IDC_MASSER_VX ? 299792.458 / cnvs : 1e30;
         return {Kind::Real, -most, most};
     }
     default:

@@ -157,6 +157,14 @@ LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT msg, WPARAM wParam, LPARAM
 // A list box's line `index`: at most size - 1 characters and a NUL; returns the number
 // copied, or LB_ERR (with an empty buffer) for a bad index or control.
 int ListBoxItemText(HWND listBox, int index, LPSTR buffer, int size);
+// Writes line `index` of a list box into buffer (at most size - 1 bytes and a NUL); returns
+// the bytes written.
+typedef int (*ListLineSource)(void* context, int index, char* buffer, int size);
+// A list box whose lines are not stored but asked of `source` whenever one is shown or read:
+// its lines are emptied, LB_SETCOUNT then sets how many there are (more keep those shown, so
+// a growing list costs only its new lines; fewer show it afresh), LB_ADDSTRING is refused, and
+// LB_RESETCONTENT sets the count to 0. FALSE for a bad control or no source.
+BOOL ListBoxSetSource(HWND listBox, ListLineSource source, void* context);
 
 // ---- Menus and accelerators --------------------------------------------------------------
 
@@ -168,6 +176,10 @@ BOOL DestroyMenu(HMENU menu);
 // (MF_UNCHECKED). The mark changes only through this call, never by choosing the item. Returns
 // the previous state (MF_CHECKED or MF_UNCHECKED), or (DWORD)-1 when no item has the command.
 DWORD CheckMenuItem(HMENU menu, UINT id, UINT check);
+// Gives the item with command `position` (MF_BYCOMMAND | MF_STRING, with MF_GRAYED to gray it)
+// the text `newItem`; its command stays, so `newId` must be `position`. FALSE when no item has
+// the command or the call asks for anything else.
+BOOL ModifyMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR newId, LPCSTR newItem);
 HACCEL LoadAcceleratorsA(HINSTANCE instance, LPCSTR name);
 // A WM_KEYDOWN matching an entry (key and Shift/Ctrl/Alt state) is sent to hwnd as
 // WM_COMMAND with high word 1; returns nonzero when it did so.
@@ -203,7 +215,9 @@ DWORD CommDlgExtendedError();
 // ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED (not readable: permissions, a folder), or
 // ERROR_INVALID_DATA (not an INI file: a syntax error, a NUL byte, over 1 MiB). With a null
 // key: the names of the section's keys instead, each closed by a NUL, then one more NUL (cut
-// to the buffer with its last two bytes NUL); the count leaves out the last NUL.
+// to the buffer with its last two bytes NUL); the count leaves out the last NUL. With a null
+// section and key: the names of every section in the same form, a section read below another
+// one as a path ("[a/b]", "[a\\b]" and the keys "b\\k" of "[a]" all make a section "a/b").
 DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
                                DWORD size, LPCSTR fileName);
 // The value as a decimal number (leading blanks, a sign, digits; what follows is ignored; a
@@ -211,7 +225,8 @@ DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, 
 // a number, `defaultValue` when the key or the file is missing or unreadable. Last error as
 // GetPrivateProfileStringA.
 UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName);
-// Sets the key to `value`; a null value removes the key, a null key the whole section. The
+// Sets the key to `value`; a null value removes the key, a null key the whole section (also
+// one whose name is such a path, which can only be removed, with every key below it). The
 // file and its missing folders (mode 0700) are made as needed. FALSE when it cannot be
 // written (last error ERROR_ACCESS_DENIED), or when the file is there but is no INI file
 // (ERROR_INVALID_DATA: it is left as it is).
@@ -271,6 +286,16 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, i
 BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, int sw,
                 int sh, DWORD rop);
 
+// The pixels of `bitmap` (it may be selected into a DC) as a 32-bit BI_RGB DIB: with `bits`
+// null, fills info's header with the bitmap's size and format and returns 1. Otherwise info
+// describes the DIB wanted (32 bits, BI_RGB, biWidth > 0; biHeight negative for the top row
+// first), and rows start .. start + lines - 1 of it are copied into `bits`, row after row of
+// biWidth * 4 bytes: DIB row r is bitmap row r (top row first) or |biHeight| - 1 - r (bottom
+// row first). Pixels the bitmap does not have are left as they are. Returns the rows copied,
+// 0 on failure. `dc` must be a DC, as on Win32.
+int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITMAPINFO* info,
+              UINT usage);
+
 // Beyond the Win32 subset, for the trails: the polyline points[0] .. points[count - 1] in
 // `color`, one pixel wide, each segment i (from point i to point i + 1) laid over what is
 // drawn with opacity alphas[i] (0 transparent .. 255 opaque); each segment leaves out its end
@@ -293,9 +318,12 @@ BOOL ChartSetTitles(HWND chart, LPCSTR title, LPCSTR xAxis, LPCSTR yAxis);
 int ChartSeriesCount(HWND chart);            // -1 for a bad control
 int ChartPointCount(HWND chart, int series); // points kept, -1 for a bad control or series
 // The points of every series as CSV: a header row "series,<x title>,<y title>", then one row
-// per point, series by series. Written whole or not at all.
+// per point, series by series. Written whole or not at all. Only a regular file is replaced
+// (a symbolic link to one is written through, and stays a link): a folder, a device, a pipe, a
+// socket or a link to nothing at `path` is left alone and FALSE returned.
 BOOL ChartSaveCsv(HWND chart, LPCSTR path);
-// The chart as it is shown, as a PNG picture. Written whole or not at all.
+// The chart as it is shown, as a PNG picture. Written whole or not at all, to a regular file
+// only, as ChartSaveCsv.
 BOOL ChartSavePng(HWND chart, LPCSTR path);
 
 // Palettes are kept as data: drawing always uses the COLORREF values (true colour).

@@ -63,6 +63,7 @@ enum : UINT {
     LB_GETCOUNT = 0x018B,
     LB_GETTOPINDEX = 0x018E, // the first index shown
     LB_SETTOPINDEX = 0x0197, // wParam: index to scroll to the top
+    LB_SETCOUNT = 0x01A7,    // wParam: the lines of a list box with a line source
 };
 enum : int { LB_ERR = -1 };
 enum : WORD { LBN_SELCHANGE = 1 };
@@ -216,6 +217,8 @@ enum : UINT {
 // GDI: background modes, raster operations, text output options.
 enum : int { TRANSPARENT = 1, OPAQUE = 2 };
 enum : DWORD { SRCCOPY = 0x00CC0020, BLACKNESS = 0x00000042, WHITENESS = 0x00FF0062 };
+enum : DWORD { BI_RGB = 0 };        // BITMAPINFOHEADER::biCompression: plain pixels
+enum : UINT { DIB_RGB_COLORS = 0 }; // GetDIBits: colours as values
 enum : UINT { ETO_OPAQUE = 0x2, ETO_CLIPPED = 0x4 };
 
 // Pen and brush styles.

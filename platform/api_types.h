@@ -246,3 +246,31 @@ struct MONITORINFO {
     RECT rcWork;    // screen pixels: without the desktop's panels
     DWORD dwFlags;  // MONITORINFOF_PRIMARY for the primary screen
 };
+
+// A device-independent bitmap's description (GetDIBits). Only 32 bits a pixel, BI_RGB, is
+// read or written: blue, green, red and an unused byte, rows of biWidth * 4 bytes.
+struct BITMAPINFOHEADER {
+    DWORD biSize;         // sizeof(BITMAPINFOHEADER)
+    LONG biWidth;         // px
+    LONG biHeight;        // px; negative: the top row first, positive: the bottom row first
+    WORD biPlanes;        // 1
+    WORD biBitCount;      // 32
+    DWORD biCompression;  // BI_RGB
+    DWORD biSizeImage;    // bytes of the pixels
+    LONG biXPelsPerMeter; // 0
+    LONG biYPelsPerMeter; // 0
+    DWORD biClrUsed;      // 0
+    DWORD biClrImportant; // 0
+};
+
+struct RGBQUAD {
+    BYTE rgbBlue;
+    BYTE rgbGreen;
+    BYTE rgbRed;
+    BYTE rgbReserved;
+};
+
+struct BITMAPINFO {
+    BITMAPINFOHEADER bmiHeader;
+    RGBQUAD bmiColors[1]; // unused at 32 bits a pixel
+};

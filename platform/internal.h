@@ -70,6 +70,31 @@ template <class T> std::vector<T*> LiveHandles() {
     return out;
 }
 
+// ---- Device pixels -----------------------------------------------------------------------
+// The program draws in logical pixels. A surface it draws on (a bitmap, a window's backing)
+// holds `scale` device pixels per logical pixel along each axis, kept as the image's device
+// pixel ratio: on a screen of two device pixels per logical pixel, a window's backing and the
+// bitmaps made compatible with it hold the screen's own pixels, and shapes, lines and text are
+// drawn at that resolution. Pictures loaded from files or resources have scale 1.
+
+constexpr int kMaxDeviceScale = 4;
+
+// The scale for a surface shown at a device pixel ratio: the ratio rounded to whole device
+// pixels (1.25 stays 1; 1.5 and 2 give 2), 1 .. kMaxDeviceScale.
+inline int ScaleForRatio(qreal ratio) {
+    const int scale = ratio >= 1.5 ? static_cast<int>(ratio + 0.5) : 1;
+    return scale > kMaxDeviceScale ? kMaxDeviceScale : scale;
+}
+// The scale of an image: its device pixel ratio, rounded the same way.
+inline int ScaleOf(const QImage& image) {
+    return ScaleForRatio(image.devicePixelRatio());
+}
+// Its size in logical pixels.
+inline QSize LogicalSize(const QImage& image) {
+    const int scale = ScaleOf(image);
+    return QSize(image.width() / scale, image.height() / scale);
+}
+
 // ---- GDI objects (gdi) -------------------------------------------------------------------
 
 struct PlatGdiObject : PlatHandle {
@@ -79,7 +104,7 @@ struct PlatGdiObject : PlatHandle {
 };
 
 struct PlatBitmap : PlatGdiObject {
-    QImage image; // Format_RGB32
+    QImage image; // Format_RGB32, its device pixel ratio the bitmap's scale
 };
 
 struct PlatPen : PlatGdiObject {
@@ -113,6 +138,8 @@ struct PlatCursor : PlatHandle {
 
 // A device context. A memory DC draws into its selected bitmap's image; a window DC into the
 // window's backing image (window->backing); a screen DC into a scratch image of screen size.
+// Each draws at the scale of the image it draws on; `scale` is the scale of the bitmaps made
+// compatible with it (CreateCompatibleBitmap), and of the memory DCs made from it.
 struct PlatDC : PlatHandle {
     enum class Kind { Memory, Window, Screen };
     Kind kind = Kind::Memory;
@@ -129,6 +156,7 @@ struct PlatDC : PlatHandle {
     int bkMode = OPAQUE;
     POINT position{0, 0}; // current position for LineTo
     bool paintDC = false; // made by BeginPaint
+    int scale = 1;        // device pixels per logical pixel of compatible bitmaps
     // A QPainter that gdi may keep open on `target` between calls. Anyone may end it at any
     // time (EndDcPainter); gdi re-applies pen, brush and font when it opens it again.
     std::unique_ptr<QPainter> painter;
@@ -170,7 +198,7 @@ struct PlatWindow : PlatHandle {
     DWORD style = 0;
     QPointer<QWidget> widget;       // the Qt widget (a WindowWidget, a QDialog or a control)
     WindowWidget* client = nullptr; // the widget that shows `backing` (top level, dialogs)
-    QImage backing;                 // client-area pixels, Format_RGB32; persistent across paints
+    QImage backing; // client-area pixels, Format_RGB32, at the screen's scale; persistent
     HMENU menu = nullptr;
     bool paintPending = false;      // a WM_PAINT is due (delivered when the queue is empty)
     bool erasePending = false;      // BeginPaint sends WM_ERASEBKGND first

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QTest>
 #include <QTimer>
 
 #include <chrono>
@@ -295,6 +296,37 @@ void TestKeyPress(HWND hwnd, int vk, unsigned modifiers) {
     SendKeys(hwnd, vk, modifiers, true, true);
 }
 
+void TestDesktopKeyPress(HWND hwnd, int vk, unsigned modifiers) {
+    const int key = QtKeyFromVirtual(vk);
+    if (!KeyTarget(hwnd) || key == Qt::Key_unknown)
+        return;
+    if (!QApplication::activePopupWidget())
+        KeyTarget(hwnd)->window()->activateWindow();
+    // QTest offers each press to the application's shortcuts before the widget gets it. Each
+    // event goes where the keyboard is when it comes: a press that opened a menu is released
+    // in the menu, as the desktop's keyboard grab does it.
+    const std::pair<unsigned, Qt::Key> modifierKeys[] = {
+        {TEST_SHIFT, Qt::Key_Shift}, {TEST_CTRL, Qt::Key_Control}, {TEST_ALT, Qt::Key_Alt}};
+    const Qt::KeyboardModifiers mods = QtModifiers(modifiers);
+    Qt::KeyboardModifiers held;
+    for (auto [flag, mkey] : modifierKeys)
+        if (modifiers & flag) {
+            held |= QtModifiers(flag);
+            QTest::keyPress(KeyTarget(hwnd), mkey, held);
+        }
+    QTest::keyPress(KeyTarget(hwnd), static_cast<Qt::Key>(key), mods);
+    if (QWidget* target = KeyTarget(hwnd))
+        QTest::keyRelease(target, static_cast<Qt::Key>(key), mods);
+    for (auto [flag, mkey] : modifierKeys)
+        if (QWidget* target = KeyTarget(hwnd); target && (modifiers & flag))
+            QTest::keyRelease(target, mkey, mods);
+}
+
+bool TestClientHasFocus(HWND hwnd) {
+    PlatWindow* w = LiveWindow(hwnd);
+    return w && w->client && QApplication::focusWidget() == w->client;
+}
+
 void TestMouseMove(HWND hwnd, int x, int y) {
     SendMouse(hwnd, QEvent::MouseMove, x, y, Qt::NoButton, Qt::NoButton);
 }
@@ -339,6 +371,14 @@ bool TestOpenMenu(HWND hwnd, int index) {
 
 bool TestMenuOpen() {
     return OpenMenuOwner() != nullptr;
+}
+
+int TestOpenMenuDepth() {
+    int depth = 0;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (qobject_cast<QMenu*>(top) && top->isVisible())
+            ++depth;
+    return depth;
 }
 
 std::vector<std::string> TestMenuLines(HWND hwnd) {

@@ -75,6 +75,12 @@ enum : unsigned { TEST_SHIFT = 1, TEST_CTRL = 2, TEST_ALT = 4 };
 void TestKeyDown(HWND hwnd, int virtualKey, unsigned modifiers = 0);
 void TestKeyUp(HWND hwnd, int virtualKey, unsigned modifiers = 0);
 void TestKeyPress(HWND hwnd, int virtualKey, unsigned modifiers = 0); // down, then up
+// A key pressed and released as the window system delivers it to the window that has the
+// keyboard, its modifiers held around it: shortcuts first (the menu bar's Alt+letter), then
+// the widget with the focus. Delivered at once, before this returns.
+void TestDesktopKeyPress(HWND hwnd, int virtualKey, unsigned modifiers = 0);
+// Whether the keyboard focus is on the window's client area (not its menu bar or elsewhere).
+bool TestClientHasFocus(HWND hwnd);
 // Mouse at client coordinates.
 void TestMouseMove(HWND hwnd, int x, int y);
 void TestMouseDown(HWND hwnd, int x, int y);
@@ -87,6 +93,8 @@ bool TestChooseMenuItem(HWND hwnd, UINT command);
 // open, keys fed to the window go to the menu and the window gets WM_ENTERIDLE when idle.
 bool TestOpenMenu(HWND hwnd, int index);
 bool TestMenuOpen();
+// How many drop-downs are open, one inside the other (0 when none).
+int TestOpenMenuDepth();
 // The menu bar as text, one line per item, popups indented by two blanks, e.g.
 // "&File", "  &New [Ctrl+n]", "  ---", ...; the hint after "\b" shown in brackets, and
 // " (checked)" after an item with a check mark.
@@ -121,5 +129,9 @@ size_t TestPendingMessageCount();
 COLORREF TestGetPixel(HDC dc, int x, int y);
 COLORREF TestGetBitmapPixel(HBITMAP bitmap, int x, int y);
 bool TestGetBitmapSize(HBITMAP bitmap, int* width, int* height);
+// A bitmap of width x height logical pixels holding `scale` device pixels per logical pixel
+// along each axis, black, as CreateCompatibleBitmap makes one for a window on a screen of that
+// device pixel ratio; null when it cannot be made. Deleted with DeleteObject.
+HBITMAP TestCreateScaledBitmap(int width, int height, int scale);
 // Saves what a window's client area shows (its backing image) as PNG, for a person to view.
 bool TestSaveWindowImage(HWND hwnd, const std::string& pngPath);

@@ -18,7 +18,8 @@ void RegisterGravityMenus() {
                            M::Item("&Open System...\bCtrl+O", CMD_OPEN_SYSTEM),
                            M::Item("Save System &As...\bCtrl+S", CMD_SAVE_SYSTEM), M::Separator(),
                            M::Item("Re&wind\bBackspace", CMD_REWIND),
-                           M::Item("&Forward\bShift+Backspace", CMD_FORWARD)}),
+                           M::Item("&Forward\bShift+Backspace", CMD_FORWARD), M::Separator(),
+                           M::Item(RECORD_VIDEO_ITEM, CMD_RECORD_VIDEO)}),
         M::Popup("&View",
                  {M::Item("&LowRes: 1024x768", CMD_LOWRES), M::Item("&HiRes: 1366x768", CMD_HIRES),
                   M::Popup("&Background", {M::Item("M95-M96 [default]", CMD_DEFAULT_BACKGROUND),
@@ -43,6 +44,7 @@ void RegisterGravityMenus() {
                      AccelEntry{FVIRTKEY | FCONTROL, 'O', CMD_OPEN_SYSTEM},
                      AccelEntry{FVIRTKEY | FCONTROL, 'S', CMD_SAVE_SYSTEM},
                      AccelEntry{FVIRTKEY, VK_BACK, CMD_REWIND},
-                     AccelEntry{FVIRTKEY | FSHIFT, VK_BACK, CMD_FORWARD}};
+                     AccelEntry{FVIRTKEY | FSHIFT, VK_BACK, CMD_FORWARD},
+                     AccelEntry{FVIRTKEY | FCONTROL, 'R', CMD_RECORD_VIDEO}};
     RegisterAcceleratorResource(ResourceKey::Number(GRAVITY_ACCELERATORS), std::move(accel));
 }

@@ -6,7 +6,8 @@
 // ---- Resources ----------------------------------------------------------------------------------
 inline constexpr int GRAVITY_MENU = 100;         // the main window's menu bar
 inline constexpr int GRAVITY_ACCELERATORS = 101; // Pause key -> CMD_PAUSE, and the keys of
-                                                 // the system-file and rewind commands
+                                                 // the system-file, rewind and recording
+                                                 // commands
 inline constexpr int MASS_MAKER_DIALOG = 103;    // template: one body at a time
 inline constexpr int CONSTANTS_DIALOG = 104;     // template: units, G, scale and timing
 inline constexpr int STATUS_STRIP_BITMAP = 190;  // 720 x 30, 8 bits per pixel
@@ -60,12 +61,19 @@ inline constexpr CommandRange RESERVED_COMMANDS[] = {
     {520, 539, "physics views"},
     {540, 549, "new preset systems"},
     {560, 569, "desktop settings"},
+    {570, 579, "recording videos and frames"},
 };
 
 // ---- Commands of the features beyond the menus above, each from its range ------------------
 // View > "Start As I Left It": the window and the run settings of this run are restored at the
 // next start.
 inline constexpr int CMD_START_AS_I_LEFT_IT = 560;
+
+// File > "Record Video...\bCtrl+R" (reads "Stop Recording" while a recording is on): the frames
+// the window shows, as a video or a folder of PNG frames.
+inline constexpr int CMD_RECORD_VIDEO = 570;
+inline constexpr char RECORD_VIDEO_ITEM[] = "&Record Video...\bCtrl+R";  // its text while off
+inline constexpr char STOP_RECORDING_ITEM[] = "Stop &Recording\bCtrl+R"; // and while on
 
 // System files and rewind (File menu, after the design's items; accelerators in table 101).
 inline constexpr int CMD_OPEN_SYSTEM = 500; // Ctrl+O: a system file in place of the system

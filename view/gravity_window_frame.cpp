@@ -3,7 +3,6 @@
 #include "app/gravity_window.h"
 
 #include "app/integrator_name.h"
-#include "app/number_text.h"
 #include "core/mass.h"
 #include "core/mass_list.h"
 #include "core/method_table.h"
@@ -11,31 +10,16 @@
 #include "core/units.h"
 #include "view/colours.h"
 #include "view/geometry.h"
-#include "view/scene.h" // PANEL_COLOUR: the panels' and the hint line's colour
-
-namespace {
-
-const char* MethodName(int m) {
-    return MethodOf(m).statusName; // any other value integrates as Euler, and says so
-}
-
-} // namespace
+#include "view/scene_frame.h"
+#include "view/status_line.h"
 
 const char* IntegratorName(int m) {
-    return MethodName(m);
+    return MethodShownName(m);
 }
 
-// The status text prints the step count with "%ld", so long must hold all of totalSteps.
-static_assert(sizeof(long) >= sizeof(GravityWindow::totalSteps), "long cannot hold the step count");
-
 void GravityWindow::FormatStatusLine() {
-    char* slot = strings[SLOT_STATUS];
-    if (!slot)
-        return;
-    FormatText(slot, JEX_STRING_BYTES,
-               "T >> %ld, T=%-gs, %-7.3ekm/su, <Masses> %d, <page> %d, dvOpt - %s",
-               static_cast<long>(totalSteps), secondsPerUnit, cnv, massCount,
-               pageBase / BODIES_PER_PAGE + 1, MethodName(method));
+    if (char* slot = strings[SLOT_STATUS])
+        FormatStatusText(slot, JEX_STRING_BYTES, totalSteps, secondsPerUnit, massCount);
 }
 
 const char* GravityWindow::HintText() const {
@@ -50,24 +34,18 @@ void GravityWindow::ComposeFrame(HDC target) {
     if (!frameDC || !massList)
         return; // not set up yet (messages sent during window creation)
     startHintShown = false;
-    HDC frame = frameDC->hDC;
-    SetBkColor(frame, backdrop);
     RECT r{};
     GetClientRect(hWnd, &r);
-    ExtTextOutA(frame, 0, barHeight, ETO_OPAQUE, &r, "", 0, nullptr);
-
     FormatStatusLine();
-    // The text lines are null between a discarded list and the next build's new lines.
-    if (msgDisplay)
-        msgDisplay->SetText(strings[SLOT_STATUS], backdrop, forecolor);
-    if (msgStatus)
-        msgStatus->SetText(HintText(), shade[PANEL_COLOUR], backdrop);
+    ComposeScene(*frameDC, backDC ? backDC->hDC : nullptr, *massList, r, barHeight,
+                 FrameTexts{strings[SLOT_STATUS], HintText()}, &run.Physics());
+    BitBlt(target, r.left, r.top + barHeight, r.right, r.bottom - barHeight, frameDC->hDC, 0, 0,
+           SRCCOPY);
+    run.Recorder().DrawIndicator(target); // on the window only, never in the frame recorded
+}
 
-    const int rows = r.bottom - barHeight;
-    if (backDC)
-        BitBlt(frame, r.left, r.top + barHeight, r.right, rows, backDC->hDC, 0, 0, SRCCOPY);
-    massList->DrawAll(*frameDC, &run.Physics());
-    BitBlt(target, r.left, r.top + barHeight, r.right, rows, frame, 0, 0, SRCCOPY);
+HBITMAP GravityWindow::FrameBitmap() const {
+    return aDCBitMap;
 }
 
 void GravityWindow::DrawAlleMemDcCopy(HDC target) {

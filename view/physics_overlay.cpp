@@ -24,10 +24,14 @@ namespace {
 constexpr int RING_GAP = 4;      // px between a selected glyph and its ring
 constexpr int LINE_SPACING = 16; // px from one text line of the message panel to the next
 
-// "%+.1e" of a relative value, or "n/a".
+// What stands for a value that could not be computed (no scale, or sums beyond the range of
+// numbers): never a number, which would claim a result.
+constexpr const char* NOT_COMPUTED = "\xE2\x80\x94"; // an em dash, in UTF-8
+
+// "%+.1e" of a relative value, or NOT_COMPUTED.
 void Relative(char (&out)[24], double v) {
-    if (std::isnan(v))
-        std::snprintf(out, sizeof out, "n/a");
+    if (!std::isfinite(v))
+        std::snprintf(out, sizeof out, "%s", NOT_COMPUTED);
     else
         std::snprintf(out, sizeof out, "%+.1e", v);
 }
@@ -74,17 +78,21 @@ int FormatConservationLine(const ConservationReadout& readout, char* text, size_
     if (!text || size == 0)
         return 0;
     const ConservationDrift& d = readout.Drift();
-    char energy[24], momentum[24], angular[24], merges[24];
+    char total[24], energy[24], momentum[24], angular[24], merges[24];
+    if (std::isfinite(readout.Now().energy))
+        std::snprintf(total, sizeof total, "%.4e", readout.Now().energy);
+    else
+        std::snprintf(total, sizeof total, "%s", NOT_COMPUTED);
     Relative(energy, d.energy);
     Relative(momentum, d.momentum);
     Relative(angular, d.angularMomentum);
-    if (std::isnan(d.mergeShare))
-        std::snprintf(merges, sizeof merges, "n/a");
+    if (!std::isfinite(d.mergeShare))
+        std::snprintf(merges, sizeof merges, "%s", NOT_COMPUTED);
     else
         std::snprintf(merges, sizeof merges, "%+.2f %%", d.mergeShare * 100.0);
     const int n = std::snprintf(
-        text, size, "E %.4e su   dE/E0 %s integration   merges %s (%lld)   dP %s   dL %s",
-        readout.Now().energy, energy, merges, static_cast<long long>(d.merges), momentum, angular);
+        text, size, "E %s su   dE/E0 %s integration   merges %s (%lld)   dP %s   dL %s", total,
+        energy, merges, static_cast<long long>(d.merges), momentum, angular);
     if (n < 0) {
         text[0] = '\0';
         return 0;
@@ -194,7 +202,8 @@ void PhysicsOverlay::OverDataLines(MassList& list, JexMemDC& frame) {
     const HDC dc = frame.hDC;
     KeptState kept(dc);
     Mass* body = selected ? FindBody(list, selected) : nullptr;
-    if (body && body->id >= pageBase && body->id < pageBase + DATA_LINES_PER_PAGE) {
+    // Compared through the difference: pageBase + a page may be past the largest int.
+    if (body && body->id >= pageBase && body->id - pageBase < DATA_LINES_PER_PAGE) {
         // A frame around the body's row of the data panel.
         body->PositionMassDataWrite();
         const int top = body->labelY - DATA_LABEL_MARK - 1;

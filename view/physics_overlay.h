@@ -17,8 +17,9 @@ inline constexpr size_t CONSERVATION_LINE_CHARS = 160;
 
 // "E -1.2346e-03 su  dE/E0 +1.2e-06 integration  merges -0.80 % (3)  dP 3.1e-16  dL 2.4e-14":
 // the energy now (system units), the integration error, the merges' share in percent and
-// their count, the momentum and angular momentum drift; "n/a" where the reference gives no
-// scale. Returns the length written.
+// their count, the momentum and angular momentum drift; an em dash for a value that could not
+// be computed (the reference gives no scale, or a sum left the range of numbers). Returns the
+// length written.
 int FormatConservationLine(const ConservationReadout& readout, char* text, size_t size);
 
 // The frame y of the conservation line's top: in the message panel below the scene, on the

@@ -186,20 +186,6 @@ void DrawMessagePanels(HDC dc) {
     Rectangle(dc, split, top, static_cast<int>(width), bottom);
 }
 
-// The label font: the stock variable-pitch font two units smaller. Null when it cannot be made.
-HFONT MakeLabelFont() {
-    HGDIOBJ stock = GetStockObject(ANSI_VAR_FONT);
-    if (!stock)
-        return nullptr;
-    LOGFONTA description{};
-    if (GetObjectA(stock, static_cast<int>(sizeof description), &description) !=
-        static_cast<int>(sizeof description))
-        return nullptr;
-    if (description.lfHeight > 2)
-        description.lfHeight -= 2;
-    return CreateFontIndirectA(&description);
-}
-
 void ShowErrorReport(const char* text) {
     if (reportShowing)
         return;
@@ -213,6 +199,19 @@ void ShowErrorReport(const char* text) {
 }
 
 } // namespace
+
+HFONT MakeLabelFont() {
+    HGDIOBJ stock = GetStockObject(ANSI_VAR_FONT);
+    if (!stock)
+        return nullptr;
+    LOGFONTA description{};
+    if (GetObjectA(stock, static_cast<int>(sizeof description), &description) !=
+        static_cast<int>(sizeof description))
+        return nullptr;
+    if (description.lfHeight > 2)
+        description.lfHeight -= 2;
+    return CreateFontIndirectA(&description);
+}
 
 bool TooFarOut(const Mass& m) {
     const double x = m.pos.fx * cv, y = m.pos.fy * cv, z = m.pos.fz * cv;

@@ -1,6 +1,8 @@
 // Scene drawing helpers beside MassList::SortByZ and MassList::DrawAll (defined in scene.cpp).
 #pragma once
 
+#include "platform/api.h"
+
 class JexMemDC;
 class Mass;
 class MassList;
@@ -15,6 +17,10 @@ inline constexpr int PANEL_COLOUR = 33;
 // The zoom ratio "<%2d :%2d>": trunc(1 / scale) and 1 below scale 1, 1 and trunc(scale)
 // from scale 1 up. Returns the length written.
 int ZoomRatioText(float scale, char (&text)[SCENE_LABEL_CHARS]);
+
+// The font of the scale labels and the text lines: the stock variable-pitch font two units
+// smaller. Null when it cannot be made; the caller deletes it.
+HFONT MakeLabelFont();
 
 // True when a body's model position lies outside the pixel range the view handles
 // (MIN_SHIFT .. MAX_SHIFT times 1 / cv on any axis), whatever the scale and pan: the scene

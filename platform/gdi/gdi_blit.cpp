@@ -1,15 +1,24 @@
 // Block transfers: BitBlt and StretchBlt between any two DCs, clipped to both bitmaps.
-#include <algorithm>
-#include <climits>
-
 #include "platform/gdi/gdi_internal.h"
 
 using namespace gdi;
 
 namespace {
 
-int ClampToInt(int64_t v) {
-    return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
+// Copies the logical rectangle (sx, sy, sw, sh) of `from` onto the logical rectangle (x, y,
+// w, h) of `to`, each in its own device pixels: pixel for pixel where both hold the same
+// number of them, else each destination pixel takes the nearest source pixel (a picture of
+// logical pixels on a surface of two device pixels per logical pixel: each is a 2 x 2 block).
+void Transfer(const Surface& to, int x, int y, int w, int h, const Surface& from, int sx, int sy,
+              int sw, int sh) {
+    const int dx = ToDevice(x, to.scale), dy = ToDevice(y, to.scale);
+    const int dw = ToDevice(w, to.scale), dh = ToDevice(h, to.scale);
+    const int fx = ToDevice(sx, from.scale), fy = ToDevice(sy, from.scale);
+    const int fw = ToDevice(sw, from.scale), fh = ToDevice(sh, from.scale);
+    if (dw == fw && dh == fh)
+        Blit(to, dx, dy, dw, dh, from, fx, fy);
+    else
+        Stretch(to, dx, dy, dw, dh, from, fx, fy, fw, fh);
 }
 
 } // namespace
@@ -29,13 +38,14 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, i
         const Surface from = SurfaceOf(s);
         if (!from.bits)
             return FALSE;
-        Blit(to, x, y, width, height, from, sx, sy);
+        Transfer(to, x, y, width, height, from, sx, sy, width, height);
         return TRUE;
     }
     case BLACKNESS:
     case WHITENESS:
-        FillBox(to, x, y, ClampToInt(static_cast<int64_t>(x) + width),
-                ClampToInt(static_cast<int64_t>(y) + height),
+        FillBox(to, ToDevice(x, to.scale), ToDevice(y, to.scale),
+                ToDevice(static_cast<int64_t>(x) + width, to.scale),
+                ToDevice(static_cast<int64_t>(y) + height, to.scale),
                 rop == BLACKNESS ? 0xFF000000u : 0xFFFFFFFFu);
         return TRUE;
     default:
@@ -54,9 +64,6 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int s
     const Surface from = SurfaceOf(s);
     if (!to.bits || !from.bits)
         return FALSE;
-    if (width == sw && height == sh)
-        Blit(to, x, y, width, height, from, sx, sy);
-    else
-        Stretch(to, x, y, width, height, from, sx, sy, sw, sh);
+    Transfer(to, x, y, width, height, from, sx, sy, sw, sh);
     return TRUE;
 }

@@ -25,13 +25,37 @@ QImage* ScreenImage() {
         QSize size(1024, 768);
         if (QScreen* screen = QGuiApplication::primaryScreen())
             size = screen->geometry().size();
-        image = QImage(size, QImage::Format_RGB32);
+        const int scale = ScreenScale();
+        image = QImage(size * scale, QImage::Format_RGB32);
+        image.setDevicePixelRatio(scale);
         image.fill(0xFF000000u);
     }
     return &image;
 }
 
 } // namespace
+
+int ScreenScale() {
+    QScreen* screen = GuiReady() ? QGuiApplication::primaryScreen() : nullptr;
+    return screen ? ScaleForRatio(screen->devicePixelRatio()) : 1;
+}
+
+int CompatibleScale(PlatDC* dc) {
+    switch (dc->kind) {
+    case PlatDC::Kind::Window:
+        if (QImage* backing = dc->window ? WindowBacking(dc->window) : nullptr)
+            return ScaleOf(*backing);
+        return dc->scale;
+    case PlatDC::Kind::Screen:
+        return ScreenScale();
+    case PlatDC::Kind::Memory:
+        // As the bitmap it holds, once it holds one of its own choosing.
+        if (dc->bitmap && dc->bitmap != dc->defaultBitmap)
+            return ScaleOf(dc->bitmap->image);
+        break;
+    }
+    return dc->scale;
+}
 
 PlatDC* NewMemoryDC() {
     auto* first = NewHandle<PlatBitmap>();
@@ -71,7 +95,7 @@ QImage* TargetOf(PlatDC* dc) {
 
 Surface SurfaceOf(QImage& image) {
     return Surface{reinterpret_cast<uint32_t*>(image.bits()), image.width(), image.height(),
-                   static_cast<int>(image.bytesPerLine() / 4)};
+                   static_cast<int>(image.bytesPerLine() / 4), ScaleOf(image)};
 }
 
 Surface SurfaceOf(PlatDC* dc) {
@@ -116,6 +140,7 @@ HDC NewWindowDC(HWND hwnd, bool paintDC) {
     dc->window = hwnd;
     dc->target = target;
     dc->paintDC = paintDC;
+    dc->scale = target ? ScaleOf(*target) : ScreenScale();
     SelectDefaults(dc);
     return dc;
 }
@@ -159,9 +184,12 @@ int ReleaseDC(HWND hwnd, HDC dc) {
 }
 
 HDC CreateCompatibleDC(HDC reference) {
-    if (reference && !DcOf(reference))
+    PlatDC* ref = reference ? DcOf(reference) : nullptr;
+    if (reference && !ref)
         return nullptr;
-    return NewMemoryDC();
+    PlatDC* dc = NewMemoryDC();
+    dc->scale = ref ? CompatibleScale(ref) : ScreenScale();
+    return dc;
 }
 
 BOOL DeleteDC(HDC dc) {

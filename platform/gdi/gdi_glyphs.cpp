@@ -17,7 +17,7 @@
 
 namespace gdi {
 
-GlyphSet::GlyphSet(const QFont& font) : font_(font) {
+GlyphSet::GlyphSet(const QFont& font, int scale) : font_(font), scale_(scale) {
     const QFontMetrics metrics(font_);
     height_ = metrics.height();
     ascent_ = metrics.ascent();
@@ -55,8 +55,8 @@ const TextRun& GlyphSet::Layout(std::string_view text) {
         run.whole = std::make_unique<Glyph>(RenderWhole(layout.text(), run.width));
         run.glyphs.push_back(TextRun::Placed{run.whole.get(), 0, 0});
     } else if (line.isValid()) {
-        // Qt's raster engine draws a glyph that is not antialiased at the pixel column its
-        // position falls in; positions are relative to the line's baseline.
+        // Qt's raster engine draws a glyph that is not antialiased at the device pixel column
+        // its position falls in; positions are relative to the line's baseline.
         const qreal baseline = line.ascent();
         for (const QGlyphRun& glyphRun : line.glyphRuns()) {
             const QRawFont raw = glyphRun.rawFont();
@@ -64,8 +64,9 @@ const TextRun& GlyphSet::Layout(std::string_view text) {
             const QList<QPointF> positions = glyphRun.positions();
             for (qsizetype i = 0; i < indexes.size() && i < positions.size(); ++i)
                 run.glyphs.push_back(TextRun::Placed{
-                    &GlyphOf(raw, indexes[i]), static_cast<int>(std::floor(positions[i].x())),
-                    static_cast<int>(std::lround(positions[i].y() - baseline))});
+                    &GlyphOf(raw, indexes[i]),
+                    static_cast<int>(std::floor(positions[i].x() * scale_)),
+                    static_cast<int>(std::lround((positions[i].y() - baseline) * scale_))});
         }
         run.width = WidthOf(line, static_cast<size_t>(layout.text().size()));
     }
@@ -115,13 +116,16 @@ Glyph RunsOf(const QImage& image, int left, int top) {
     return glyph;
 }
 
-QImage Blank(int width, int height) {
+// A transparent image of width x height device pixels, drawn on in logical pixels of `scale`.
+QImage Blank(int width, int height, int scale) {
     constexpr int kMaxSide = 8192; // pixels: fonts are at most 1000 pixels high
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
         return QImage();
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    if (!image.isNull())
+    if (!image.isNull()) {
+        image.setDevicePixelRatio(scale);
         image.fill(Qt::transparent);
+    }
     return image;
 }
 
@@ -133,14 +137,16 @@ void Prepare(QPainter& painter) {
 } // namespace
 
 Glyph GlyphSet::Render(const QRawFont& raw, quint32 index) const {
-    // Drawn alone at a whole pixel, with room around its outline for what hinting moves, as
-    // Qt draws it within a text; rows counted from the cell's top, `ascent_` above the baseline.
-    constexpr int kMargin = 2; // pixels
+    // Drawn alone at a whole device pixel, with room around its outline for what hinting
+    // moves, as Qt draws it within a text on a surface of the same scale; rows counted from
+    // the cell's top, `ascent_` logical pixels above the baseline.
+    const int margin = 2 * scale_; // device pixels: two logical pixels
     const QRectF bounds = raw.boundingRect(index);
-    const int left = static_cast<int>(std::floor(bounds.left())) - kMargin;
-    const int top = static_cast<int>(std::floor(bounds.top())) - kMargin;
-    QImage image = Blank(static_cast<int>(std::ceil(bounds.right())) + kMargin - left,
-                         static_cast<int>(std::ceil(bounds.bottom())) + kMargin - top);
+    const int left = static_cast<int>(std::floor(bounds.left() * scale_)) - margin;
+    const int top = static_cast<int>(std::floor(bounds.top() * scale_)) - margin;
+    QImage image =
+        Blank(static_cast<int>(std::ceil(bounds.right() * scale_)) + margin - left,
+              static_cast<int>(std::ceil(bounds.bottom() * scale_)) + margin - top, scale_);
     if (image.isNull())
         return Glyph{};
     {
@@ -150,15 +156,15 @@ Glyph GlyphSet::Render(const QRawFont& raw, quint32 index) const {
         one.setPositions({QPointF(0, 0)});
         QPainter painter(&image);
         Prepare(painter);
-        painter.drawGlyphRun(QPointF(-left, -top), one);
+        painter.drawGlyphRun(QPointF(-left, -top) / scale_, one);
     }
-    return RunsOf(image, left, top + ascent_);
+    return RunsOf(image, left, top + ascent_ * scale_);
 }
 
 Glyph GlyphSet::RenderWhole(const QString& text, int width) const {
     // Room for overhangs (italics, accents) on every side.
-    const int pad = std::max(2, font_.pixelSize());
-    QImage image = Blank(width + 2 * pad, height_ + 2 * pad);
+    const int pad = std::max(2, font_.pixelSize()); // logical pixels
+    QImage image = Blank((width + 2 * pad) * scale_, (height_ + 2 * pad) * scale_, scale_);
     if (image.isNull())
         return Glyph{};
     {
@@ -167,18 +173,19 @@ Glyph GlyphSet::RenderWhole(const QString& text, int width) const {
         painter.setFont(font_);
         painter.drawText(pad, pad + ascent_, text);
     }
-    return RunsOf(image, -pad, -pad);
+    return RunsOf(image, -pad * scale_, -pad * scale_);
 }
 
-GlyphSet& GlyphsFor(const LOGFONTA& logFont, const QFont& font) {
-    // Keyed by the description's bytes (the face name is NUL-padded when a font is made); the
-    // last set used is checked first, as text mostly comes in runs of one font.
+GlyphSet& GlyphsFor(const LOGFONTA& logFont, const QFont& font, int scale) {
+    // Keyed by the description's bytes (the face name is NUL-padded when a font is made) and
+    // the scale; the last set used is checked first, as text mostly comes in runs of one font.
     static std::map<std::string, std::unique_ptr<GlyphSet>> sets;
     static LOGFONTA lastFont{};
     static GlyphSet* last = nullptr;
-    if (last && std::memcmp(&lastFont, &logFont, sizeof logFont) == 0)
+    if (last && last->Scale() == scale && std::memcmp(&lastFont, &logFont, sizeof logFont) == 0)
         return *last;
-    const std::string key(reinterpret_cast<const char*>(&logFont), sizeof logFont);
+    std::string key(reinterpret_cast<const char*>(&logFont), sizeof logFont);
+    key.push_back(static_cast<char>(scale));
     auto it = sets.find(key);
     if (it == sets.end()) {
         // A program making fonts of ever new sizes must not grow this without end.
@@ -187,7 +194,7 @@ GlyphSet& GlyphsFor(const LOGFONTA& logFont, const QFont& font) {
             sets.clear();
             last = nullptr;
         }
-        it = sets.emplace(key, std::make_unique<GlyphSet>(font)).first;
+        it = sets.emplace(key, std::make_unique<GlyphSet>(font, scale)).first;
     }
     lastFont = logFont;
     last = it->second.get();

@@ -42,6 +42,24 @@ QImage* TargetOf(PlatDC* dc);
 Surface SurfaceOf(PlatDC* dc);
 Surface SurfaceOf(QImage& image);
 
+// A logical coordinate or length in the device pixels of a surface of `scale` (saturated to
+// the range of int, which no surface comes near).
+inline int ToDevice(int64_t v, int scale) {
+    const int64_t d = v * scale;
+    return static_cast<int>(d < INT32_MIN ? INT32_MIN : d > INT32_MAX ? INT32_MAX : d);
+}
+
+// The scale of bitmaps made compatible with a DC: a window DC's is its window's backing's
+// now, a screen DC's the primary screen's, a memory DC's that of the bitmap selected into it,
+// or before any, that of the DC it was made from (the screen's when none).
+int CompatibleScale(PlatDC* dc);
+// The primary screen's scale (1 without a screen).
+int ScreenScale();
+
+// A bitmap of width x height logical pixels at `scale` (at 1 when the device pixels would
+// exceed kMaxImageBytes), filled black; null for a size that is not positive or too large.
+PlatBitmap* BlankBitmap(int width, int height, int scale);
+
 // The pen, brush and font a DC draws with (the defaults when none is set).
 PlatPen* PenOf(PlatDC* dc);
 PlatBrush* BrushOf(PlatDC* dc);

@@ -165,6 +165,27 @@ PlatPalette* DefaultPalette() {
     return static_cast<PlatPalette*>(Stock(DEFAULT_PALETTE));
 }
 
+PlatBitmap* BlankBitmap(int width, int height, int scale) {
+    if (width <= 0 || height <= 0 || static_cast<int64_t>(width) * height * 4 > kMaxImageBytes)
+        return nullptr;
+    scale = std::clamp(scale, 1, kMaxDeviceScale);
+    // Too many device pixels: the bitmap keeps the logical pixels only, drawn coarser.
+    if (static_cast<int64_t>(width) * height * 4 * scale * scale > kMaxImageBytes)
+        scale = 1;
+    QImage image(width * scale, height * scale, QImage::Format_RGB32);
+    if (image.isNull() && scale > 1) {
+        scale = 1;
+        image = QImage(width, height, QImage::Format_RGB32);
+    }
+    if (image.isNull())
+        return nullptr;
+    image.setDevicePixelRatio(scale);
+    image.fill(0xFF000000u);
+    auto* bitmap = NewHandle<PlatBitmap>();
+    bitmap->image = std::move(image);
+    return bitmap;
+}
+
 bool GuiReady() {
     return QGuiApplication::instance() != nullptr;
 }
@@ -243,17 +264,8 @@ HFONT CreateFontIndirectA(const LOGFONTA* logFont) {
 }
 
 HBITMAP CreateCompatibleBitmap(HDC reference, int width, int height) {
-    if (!DcOf(reference) || width <= 0 || height <= 0)
-        return nullptr;
-    if (static_cast<int64_t>(width) * height * 4 > kMaxImageBytes)
-        return nullptr;
-    QImage image(width, height, QImage::Format_RGB32);
-    if (image.isNull())
-        return nullptr;
-    image.fill(0xFF000000u);
-    auto* bitmap = NewHandle<PlatBitmap>();
-    bitmap->image = std::move(image);
-    return bitmap;
+    PlatDC* ref = DcOf(reference);
+    return ref ? BlankBitmap(width, height, CompatibleScale(ref)) : nullptr;
 }
 
 HGDIOBJ GetStockObject(int index) {
@@ -295,9 +307,8 @@ int GetObjectA(HGDIOBJ handle, int size, LPVOID out) {
         return give(&lp, sizeof lp);
     }
     if (auto* bitmap = dynamic_cast<PlatBitmap*>(object)) {
-        const BITMAP bm{
-            0,      bitmap->image.width(), bitmap->image.height(), bitmap->image.width() * 4, 1, 32,
-            nullptr};
+        const QSize size = LogicalSize(bitmap->image); // the program's pixels
+        const BITMAP bm{0, size.width(), size.height(), size.width() * 4, 1, 32, nullptr};
         return give(&bm, sizeof bm);
     }
     if (auto* palette = dynamic_cast<PlatPalette*>(object)) {

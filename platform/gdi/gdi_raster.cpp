@@ -191,12 +191,16 @@ template <class Step> void WalkLine(const Surface& s, int x0, int y0, int x1, in
 
 } // namespace
 
-void DrawLine(const Surface& s, int x0, int y0, int x1, int y1, uint32_t pixel, int width) {
+void DrawLine(const Surface& s, int x0, int y0, int x1, int y1, uint32_t pixel, int width,
+              int scale) {
     // A thick line is a run of spans across the major axis; a pen wider than the surface
-    // already covers it, so the width is bounded by the surface size.
-    const int64_t thick =
-        std::clamp<int64_t>(width, 1, 2 * (static_cast<int64_t>(s.width) + s.height) + 1);
-    const int64_t before = (thick - 1) / 2, after = thick - 1 - before;
+    // already covers it, so the width is bounded by the surface size. At a scale the spans
+    // cover the device pixels of the logical pixels the line's spans cover at scale 1.
+    const int64_t bound = 2 * (static_cast<int64_t>(s.width) + s.height) + 1;
+    const int64_t logical = std::clamp<int64_t>(width, 1, bound);
+    const int64_t thick = std::min(logical * scale, bound);
+    const int64_t before = std::min((logical - 1) / 2 * scale, bound);
+    const int64_t after = thick - 1 - before;
     WalkLine(s, x0, y0, x1, y1, [&](int64_t m, int64_t n, bool xMajor) {
         if (thick == 1) {
             if (xMajor)
@@ -225,8 +229,9 @@ inline void Blend(uint32_t& p, uint32_t pixel, uint32_t a, uint32_t keep) {
     p = 0xFF000000u | prb | pg;
 }
 
+// One logical pixel wide on a surface of `scale` (end points from ToDeviceLine).
 inline void BlendSegment(const Surface& s, int x0, int y0, int x1, int y1, uint32_t pixel,
-                         int alpha) {
+                         int alpha, int scale) {
     if (alpha <= 0)
         return;
     if (alpha > 256)
@@ -236,6 +241,18 @@ inline void BlendSegment(const Surface& s, int x0, int y0, int x1, int y1, uint3
         (y0 >= s.height && y1 >= s.height))
         return;
     const uint32_t a = static_cast<uint32_t>(alpha), keep = 256u - a;
+    if (scale > 1) {
+        // A run of `scale` pixels across the major axis at each step: the device pixels of
+        // the logical pixel the step is in, as DrawLine draws a line at a scale.
+        WalkLine(s, x0, y0, x1, y1, [&](int64_t m, int64_t n, bool xMajor) {
+            for (int64_t k = n; k < n + scale; ++k) {
+                const int64_t x = xMajor ? m : k, y = xMajor ? k : m;
+                if (x >= 0 && y >= 0 && x < s.width && y < s.height)
+                    Blend(s.bits[y * s.stride + x], pixel, a, keep);
+            }
+        });
+        return;
+    }
     // A step to a neighbouring pixel, the trails' usual segment: only its start is drawn.
     const int64_t dx = int64_t{x1} - x0, dy = int64_t{y1} - y0;
     if (dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1) {
@@ -252,15 +269,38 @@ inline void BlendSegment(const Surface& s, int x0, int y0, int x1, int y1, uint3
 
 } // namespace
 
+DeviceLine ToDeviceLine(int x0, int y0, int x1, int y1, int scale) {
+    const int64_t dx = static_cast<int64_t>(x1) - x0, dy = static_cast<int64_t>(y1) - y0;
+    // Device pixel k * scale is the first of logical pixel k: a line running towards smaller
+    // coordinates along its major axis starts at the last device pixel of its first one.
+    const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
+    const int64_t shiftX = xMajor && dx < 0 ? scale - 1 : 0;
+    const int64_t shiftY = !xMajor && dy < 0 ? scale - 1 : 0;
+    auto device = [scale](int v, int64_t shift) {
+        return static_cast<int>(
+            std::clamp<int64_t>(static_cast<int64_t>(v) * scale + shift, INT32_MIN, INT32_MAX));
+    };
+    return DeviceLine{device(x0, shiftX), device(y0, shiftY), device(x1, shiftX),
+                      device(y1, shiftY)};
+}
+
 void BlendLine(const Surface& s, int x0, int y0, int x1, int y1, uint32_t pixel, int alpha) {
-    BlendSegment(s, x0, y0, x1, y1, pixel, std::clamp(alpha, 0, 256));
+    BlendSegment(s, x0, y0, x1, y1, pixel, std::clamp(alpha, 0, 256), 1);
 }
 
 void BlendPolyline(const Surface& s, const POINT* points, const uint8_t* alphas, int count,
-                   uint32_t pixel) {
-    for (int i = 0; i + 1 < count; ++i) // opacity 0 .. 255 scaled to 0 .. 256
-        BlendSegment(s, points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, pixel,
-                     alphas[i] + (alphas[i] >> 7));
+                   uint32_t pixel, int scale) {
+    if (scale <= 1) {
+        for (int i = 0; i + 1 < count; ++i) // opacity 0 .. 255 scaled to 0 .. 256
+            BlendSegment(s, points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, pixel,
+                         alphas[i] + (alphas[i] >> 7), 1);
+        return;
+    }
+    for (int i = 0; i + 1 < count; ++i) {
+        const DeviceLine d =
+            ToDeviceLine(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, scale);
+        BlendSegment(s, d.x0, d.y0, d.x1, d.y1, pixel, alphas[i] + (alphas[i] >> 7), scale);
+    }
 }
 
 void Blit(const Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx, int sy) {
@@ -297,33 +337,73 @@ void Stretch(const Surface& dst, int dx, int dy, int dw, int dh, const Surface& 
     if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0)
         return;
     // Destination columns and rows that fall on the destination surface.
-    const int64_t iFirst = std::max<int64_t>(0, -static_cast<int64_t>(dx));
-    const int64_t iLast = std::min<int64_t>(dw - 1, dst.width - 1 - static_cast<int64_t>(dx));
+    int64_t iFirst = std::max<int64_t>(0, -static_cast<int64_t>(dx));
+    int64_t iLast = std::min<int64_t>(dw - 1, dst.width - 1 - static_cast<int64_t>(dx));
     const int64_t jFirst = std::max<int64_t>(0, -static_cast<int64_t>(dy));
     const int64_t jLast = std::min<int64_t>(dh - 1, dst.height - 1 - static_cast<int64_t>(dy));
     if (iFirst > iLast || jFirst > jLast)
         return;
-    // Source column of each visible destination column (-1 when off the source); the buffer
-    // is kept between calls so that a frame's transfers allocate nothing.
+    // Source column of each visible destination column; the buffer is kept between calls so
+    // that a frame's transfers allocate nothing. The columns rise with the destination's, so
+    // those with a source pixel are one run: the others are left as they are.
     thread_local std::vector<int32_t> columns;
-    columns.resize(static_cast<size_t>(iLast - iFirst + 1));
+    columns.clear();
+    int64_t iStart = iLast + 1; // the first column with a source pixel
     for (int64_t i = iFirst; i <= iLast; ++i) {
         const int64_t c = sx + static_cast<int64_t>(static_cast<__int128>(2 * i + 1) * sw /
                                                     (2 * static_cast<int64_t>(dw)));
-        columns[i - iFirst] = (c >= 0 && c < src.width) ? static_cast<int32_t>(c) : -1;
+        if (c < 0)
+            continue;
+        if (c >= src.width)
+            break;
+        if (columns.empty())
+            iStart = i;
+        columns.push_back(static_cast<int32_t>(c));
     }
+    if (columns.empty())
+        return;
+    iFirst = iStart;
+    iLast = iStart + static_cast<int64_t>(columns.size()) - 1;
+    // A row whose source row is the one before's is a copy of the row drawn before (a picture
+    // enlarged to twice its size repeats every row), unless the rows are the source's own.
+    const bool copyRows = dst.bits != src.bits;
+    // Enlarged by a whole factor across (a picture at twice its size): each source pixel fills
+    // `repeat` destination pixels in turn, without the column table.
+    const int64_t repeat = dw % sw == 0 ? dw / sw : 1;
+    const uint32_t* previous = nullptr; // the last row drawn, at column dx + iFirst
+    int64_t previousSource = -1;
+    const size_t rowBytes = static_cast<size_t>(iLast - iFirst + 1) * sizeof(uint32_t);
     for (int64_t j = jFirst; j <= jLast; ++j) {
         const int64_t r = sy + static_cast<int64_t>(static_cast<__int128>(2 * j + 1) * sh /
                                                     (2 * static_cast<int64_t>(dh)));
         if (r < 0 || r >= src.height)
             continue;
-        const uint32_t* from = src.bits + r * src.stride;
         uint32_t* to = dst.bits + (dy + j) * dst.stride;
-        for (int64_t i = iFirst; i <= iLast; ++i) {
-            const int32_t c = columns[i - iFirst];
-            if (c >= 0)
-                to[dx + i] = from[c];
+        if (copyRows && previous && r == previousSource) {
+            std::memcpy(to + dx + iFirst, previous, rowBytes);
+            continue;
         }
+        const uint32_t* from = src.bits + r * src.stride;
+        if (repeat == 2) {
+            // Destination column i takes source column sx + i / 2.
+            int64_t i = iFirst;
+            if (i & 1) {
+                to[dx + i] = from[sx + (i >> 1)];
+                ++i;
+            }
+            for (; i + 1 <= iLast; i += 2) {
+                const uint32_t v = from[sx + (i >> 1)];
+                to[dx + i] = v;
+                to[dx + i + 1] = v;
+            }
+            if (i == iLast)
+                to[dx + i] = from[sx + (i >> 1)];
+        } else {
+            for (int64_t i = iFirst; i <= iLast; ++i)
+                to[dx + i] = from[columns[i - iFirst]];
+        }
+        previous = to + dx + iFirst;
+        previousSource = r;
     }
 }
 

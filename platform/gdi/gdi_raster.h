@@ -7,12 +7,14 @@
 
 namespace gdi {
 
-// A view of 0xAARRGGBB pixels; stride counts pixels, not bytes.
+// A view of 0xAARRGGBB pixels; stride counts pixels, not bytes. The rasterisers below work in
+// these (device) pixels; `scale` tells the callers how many of them make a logical pixel.
 struct Surface {
     uint32_t* bits = nullptr;
     int width = 0;  // pixels
     int height = 0; // pixels
     int stride = 0; // pixels per row
+    int scale = 1;  // device pixels per logical pixel along each axis
 };
 
 // The pixel value a COLORREF (0x00bbggrr) is drawn with.
@@ -47,14 +49,26 @@ void DrawRectangle(const Surface& s, int left, int top, int right, int bottom, c
 
 // A line from (x0, y0) towards (x1, y1), `width` pixels thick; the end point itself is not
 // drawn. Work is bounded by the surface size whatever the coordinates.
-void DrawLine(const Surface& s, int x0, int y0, int x1, int y1, uint32_t pixel, int width = 1);
+// With a scale: the end points are a DeviceLine's and the width is logical, the line `width`
+// times `scale` pixels thick.
+void DrawLine(const Surface& s, int x0, int y0, int x1, int y1, uint32_t pixel, int width = 1,
+              int scale = 1);
+
+// A line between two logical points, in the device pixels of a surface of `scale`: drawn
+// `scale` pixels thick, it covers the logical pixels the line covers at scale 1 (its start
+// included, its end left out), whichever way it runs. Saturated to the range of int.
+struct DeviceLine {
+    int x0, y0, x1, y1;
+};
+DeviceLine ToDeviceLine(int x0, int y0, int x1, int y1, int scale);
 
 // The same line, one pixel wide, with the colour of `pixel` laid over what is there with
 // opacity alpha / 256 (0 .. 256).
 void BlendLine(const Surface& s, int x0, int y0, int x1, int y1, uint32_t pixel, int alpha);
-// BlendLine along points[0] .. points[count - 1], segment i with opacity alphas[i] / 255.
+// BlendLine along points[0] .. points[count - 1], segment i with opacity alphas[i] / 255. With
+// a scale the points are logical, and the line one logical pixel wide, `scale` pixels thick.
 void BlendPolyline(const Surface& s, const POINT* points, const uint8_t* alphas, int count,
-                   uint32_t pixel);
+                   uint32_t pixel, int scale = 1);
 
 // Copies w x h pixels from src (sx, sy) to dst (dx, dy), clipped to both surfaces.
 // Overlapping copies within one surface are handled.

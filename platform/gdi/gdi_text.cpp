@@ -29,9 +29,10 @@ void FillClipped(const Surface& s, const Bounds& b, int64_t x0, int64_t y0, int6
     }
 }
 
-GlyphSet& GlyphsOf(PlatDC* d) {
+// The DC's font at `scale` (the layout and extents are the same at every scale).
+GlyphSet& GlyphsOf(PlatDC* d, int scale = 1) {
     PlatFont* font = FontOf(d);
-    return GlyphsFor(font->logFont, font->font);
+    return GlyphsFor(font->logFont, font->font, scale);
 }
 
 // The characters to draw: at most `length`, and never past a NUL, so that a length larger
@@ -42,7 +43,8 @@ size_t Count(const char* text, size_t length) {
 
 // Draws the text with its cell's top-left corner at (x, y); in opaque mode the cell is first
 // filled with the background colour. `clip`, when given, bounds everything drawn; `dx`,
-// when given, holds each character's advance.
+// when given, holds each character's advance. Positions are logical pixels; the glyphs are
+// drawn in the surface's own pixels.
 BOOL DrawTextAt(PlatDC* d, int x, int y, const char* text, size_t n, const RECT* clip,
                 const INT* dx) {
     const Surface s = SurfaceOf(d);
@@ -50,27 +52,30 @@ BOOL DrawTextAt(PlatDC* d, int x, int y, const char* text, size_t n, const RECT*
         return FALSE;
     if (n == 0)
         return TRUE;
+    const int64_t k = s.scale;
     Bounds b{0, 0, s.width - 1, s.height - 1};
     if (clip) {
-        b.x0 = std::max<int64_t>(b.x0, std::min(clip->left, clip->right));
-        b.y0 = std::max<int64_t>(b.y0, std::min(clip->top, clip->bottom));
-        b.x1 = std::min<int64_t>(b.x1, static_cast<int64_t>(std::max(clip->left, clip->right)) - 1);
-        b.y1 = std::min<int64_t>(b.y1, static_cast<int64_t>(std::max(clip->top, clip->bottom)) - 1);
+        b.x0 = std::max<int64_t>(b.x0, k * std::min(clip->left, clip->right));
+        b.y0 = std::max<int64_t>(b.y0, k * std::min(clip->top, clip->bottom));
+        b.x1 = std::min<int64_t>(b.x1, k * std::max(clip->left, clip->right) - 1);
+        b.y1 = std::min<int64_t>(b.y1, k * std::max(clip->top, clip->bottom) - 1);
     }
     if (b.x0 > b.x1 || b.y0 > b.y1)
         return TRUE;
-    GlyphSet& glyphs = GlyphsOf(d);
+    GlyphSet& glyphs = GlyphsOf(d, s.scale);
     const uint32_t ink = PixelOf(d->textColor);
-    auto stamp = [&](const TextRun& run, int64_t at) {
+    const int64_t top = k * y;                         // device pixels
+    auto stamp = [&](const TextRun& run, int64_t at) { // at: logical pixels
+        const int64_t left = k * at;
         for (const TextRun::Placed& placed : run.glyphs)
             for (const Glyph::Run& r : placed.glyph->runs) {
-                const int64_t row = static_cast<int64_t>(y) + placed.y + r.dy;
-                FillClipped(s, b, at + placed.x + r.x0, row, at + placed.x + r.x1, row, ink);
+                const int64_t row = top + placed.y + r.dy;
+                FillClipped(s, b, left + placed.x + r.x0, row, left + placed.x + r.x1, row, ink);
             }
     };
-    auto fillCell = [&](int64_t width) {
+    auto fillCell = [&](int64_t width) { // logical pixels
         if (d->bkMode == OPAQUE && width > 0)
-            FillClipped(s, b, x, y, x + width - 1, static_cast<int64_t>(y) + glyphs.Height() - 1,
+            FillClipped(s, b, k * x, top, k * (x + width) - 1, top + k * glyphs.Height() - 1,
                         PixelOf(d->bkColor));
     };
     if (!dx) {
@@ -118,7 +123,8 @@ BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR te
             std::swap(r.left, r.right);
         if (r.top > r.bottom)
             std::swap(r.top, r.bottom);
-        FillBox(s, r.left, r.top, r.right, r.bottom, PixelOf(d->bkColor));
+        FillBox(s, ToDevice(r.left, s.scale), ToDevice(r.top, s.scale), ToDevice(r.right, s.scale),
+                ToDevice(r.bottom, s.scale), PixelOf(d->bkColor));
     }
     if (length == 0)
         return TRUE;

@@ -29,6 +29,9 @@ HBITMAP NewBitmap(QImage image) {
     image = image.convertToFormat(QImage::Format_RGB32);
     if (image.isNull())
         return nullptr;
+    // A picture is shown at its own size in logical pixels, whatever its file's name claims
+    // (Qt reads "name@2x.png" as two device pixels per logical pixel).
+    image.setDevicePixelRatio(1);
     auto* bitmap = NewHandle<PlatBitmap>();
     bitmap->image = std::move(image);
     return bitmap;

@@ -3,6 +3,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QLegend>
 #include <QLineSeries>
@@ -192,11 +193,30 @@ int ChartPointCount(HWND chart, int series) {
     return static_cast<int>(c->series[static_cast<size_t>(series)].points.size());
 }
 
+namespace {
+
+// The file a save to `path` replaces: a new file, a regular file, or the regular file a
+// symbolic link leads to (the link stays). Empty for what must not be replaced by a new
+// file: a folder, a device, a pipe, a socket, or a link to one of them or to nothing.
+QString SaveTarget(LPCSTR path) {
+    const QFileInfo named(QFile::decodeName(path));
+    if (!named.exists())
+        return named.isSymLink() ? QString() : named.filePath(); // a link to nothing
+    if (!named.isFile())
+        return QString(); // QFileInfo follows links: a folder or no regular file
+    return named.isSymLink() ? named.canonicalFilePath() : named.filePath();
+}
+
+} // namespace
+
 BOOL ChartSaveCsv(HWND chart, LPCSTR path) {
     ChartControl* c = ChartOf(chart);
     if (!c || !path || !*path)
         return FALSE;
-    QSaveFile file(QFile::decodeName(path));
+    const QString target = SaveTarget(path);
+    if (target.isEmpty())
+        return FALSE;
+    QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly))
         return FALSE;
     QByteArray text =
@@ -217,10 +237,13 @@ BOOL ChartSavePng(HWND chart, LPCSTR path) {
     if (!c || !path || !*path)
         return FALSE;
     c->Show();
+    const QString target = SaveTarget(path);
+    if (target.isEmpty())
+        return FALSE;
     const QImage picture = c->grab().toImage();
     if (picture.isNull())
         return FALSE;
-    QSaveFile file(QFile::decodeName(path));
+    QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly))
         return FALSE;
     QImageWriter writer(&file, "png");

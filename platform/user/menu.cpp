@@ -80,6 +80,49 @@ MenuItemData* FindItem(std::vector<MenuItemData>& items, UINT command) {
     return nullptr;
 }
 
+// Gives the keyboard back to the client area once Escape has closed one of the bar's own
+// drop-downs. Qt would leave the bar in its keyboard mode, holding the focus with nothing
+// highlighted: Enter would open the drop-down again and the window's keys and accelerators
+// would not reach the window until a second Escape or a click. A nested drop-down's Escape
+// only closes it, back to its parent, as usual.
+class EscapeReturnsKeyboard : public QObject {
+  public:
+    EscapeReturnsKeyboard(QMenuBar* bar, HWND hwnd) : QObject(bar), bar_(bar), hwnd_(hwnd) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel))
+            // After the drop-down's own handling, which closes it and puts the bar in its
+            // keyboard mode.
+            QMetaObject::invokeMethod(
+                this, [this] { GiveBack(); }, Qt::QueuedConnection);
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    void GiveBack() {
+        if (QApplication::activePopupWidget())
+            return; // still open, or another drop-down opened meanwhile
+        if (bar_->hasFocus()) {
+            // Escape on the bar itself leaves its keyboard mode.
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(bar_, &escape);
+        }
+        PlatWindow* w = LiveWindow(hwnd_);
+        if (!w || !w->client || !w->client->isVisible())
+            return;
+        QWidget* top = w->client->window();
+        if (!top->isActiveWindow())
+            top->activateWindow();
+        if (QApplication::focusWidget() != w->client)
+            w->client->setFocus(Qt::MenuBarFocusReason);
+    }
+
+    QMenuBar* bar_;
+    HWND hwnd_;
+};
+
 QMenuBar* BarOf(PlatWindow* w) {
     if (!w || !w->widget)
         return nullptr;
@@ -113,6 +156,10 @@ void AttachMenuBar(PlatWindow* w, HMENU menu) {
     auto* bar = new QMenuBar(frame);
     bar->setNativeMenuBar(false); // inside the window, above the client area
     AddItems(bar, w, m->data.items);
+    auto* escape = new EscapeReturnsKeyboard(bar, w);
+    for (QAction* action : bar->actions())
+        if (QMenu* dropDown = action->menu())
+            dropDown->installEventFilter(escape);
     frame->Layout()->setMenuBar(bar);
     frame->Layout()->activate();
 }
@@ -162,6 +209,29 @@ DWORD CheckMenuItem(HMENU menu, UINT id, UINT check) {
     return previous;
 }
 
+BOOL ModifyMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR newId, LPCSTR newItem) {
+    PlatMenu* m = Lookup<PlatMenu>(menu);
+    if (!m || !newItem || newId != position || (flags & (MF_BYPOSITION | MF_POPUP | MF_SEPARATOR)))
+        return FALSE;
+    MenuItemData* item = FindItem(m->data.items, position);
+    if (!item)
+        return FALSE;
+    item->text = newItem;
+    item->grayed = (flags & MF_GRAYED) != 0;
+    for (PlatWindow* w : TopLevelWindows()) {
+        QMenuBar* bar = w->menu == menu ? BarOf(w) : nullptr;
+        if (!bar)
+            continue;
+        for (QAction* action : bar->findChildren<QAction*>()) {
+            if (action->menu() || action->isSeparator() || action->data().toUInt() != position)
+                continue;
+            action->setText(ItemText(item->text));
+            action->setEnabled(!item->grayed);
+        }
+    }
+    return TRUE;
+}
+
 HWND OpenMenuOwner() {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (!menu)
@@ -174,6 +244,10 @@ bool RouteKeyToOpenMenu(const MSG& msg) {
         return false;
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (!menu || HwndOfWidget(menu) != msg.hwnd)
+        return false;
+    // A modifier's own key-down was queued before the menu opened (the Alt of Alt+V, whose V
+    // opened it): given to the menu, Alt would close it again. The window takes it as usual.
+    if (msg.wParam == VK_MENU || msg.wParam == VK_SHIFT || msg.wParam == VK_CONTROL)
         return false;
     // While a menu is open its own loop takes the keyboard: Enter chooses the highlighted item.
     int key = QtKeyFromVirtual(static_cast<int>(msg.wParam));

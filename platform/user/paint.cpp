@@ -43,7 +43,8 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     if (!LiveWindow(hwnd) || !Lookup<PlatDC>(dc))
         return nullptr;
     ps->hdc = dc;
-    ps->rcPaint = RECT{0, 0, w->backing.width(), w->backing.height()};
+    const QSize size = LogicalSize(w->backing);
+    ps->rcPaint = RECT{0, 0, size.width(), size.height()};
     return dc;
 }
 

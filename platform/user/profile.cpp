@@ -1,6 +1,8 @@
 // Profile files (INI settings) on QSettings, MoveFileExA and GetLastError.
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QSaveFile>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -127,16 +129,27 @@ bool ReadValue(LPCSTR section, LPCSTR key, LPCSTR fileName, QByteArray* out) {
     return true;
 }
 
-// The names of the section's keys, each closed by a NUL, and one more NUL; cut to `size`
-// with the last two bytes NUL. Returns the bytes copied without the last NUL.
-DWORD KeyList(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR fileName) {
-    QByteArray list;
-    std::unique_ptr<QSettings> settings;
-    if (OpenForReading(section, fileName, &settings)) {
-        settings->beginGroup(QString::fromUtf8(section));
-        for (const QString& key : settings->childKeys())
-            list += key.toUtf8() + '\0';
+// The groups of `settings` below its current one, each as a path from there ("start",
+// "start/x") closed by a NUL, depth first. Qt may list a group of no name ("[]"), which is the
+// one it is in: it is not entered, and no path goes deeper than a file could mean.
+void GroupNames(QSettings& settings, const QString& prefix, QByteArray& names, int depth = 0) {
+    constexpr int DEEPEST = 64;
+    for (const QString& group : settings.childGroups()) {
+        if (group.isEmpty())
+            continue;
+        names += (prefix + group).toUtf8() + '\0';
+        if (depth + 1 >= DEEPEST)
+            continue;
+        settings.beginGroup(group);
+        GroupNames(settings, prefix + group + '/', names, depth + 1);
+        settings.endGroup();
     }
+}
+
+// `list` (names each closed by a NUL) into buffer as the profile calls hand lists out: one
+// more NUL at the end, cut to the buffer with its last two bytes NUL. Returns the bytes
+// copied without the last NUL.
+DWORD CopyList(const QByteArray& list, LPSTR buffer, DWORD size) {
     if (!buffer || size < 2) {
         if (buffer && size == 1)
             buffer[0] = '\0';
@@ -152,6 +165,31 @@ DWORD KeyList(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR fileName) {
     if (list.isEmpty() && size > 1)
         buffer[1] = '\0';
     return static_cast<DWORD>(list.size());
+}
+
+// The names of the section's keys, each closed by a NUL, and one more NUL; cut to `size`
+// with the last two bytes NUL. Returns the bytes copied without the last NUL.
+DWORD KeyList(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR fileName) {
+    QByteArray list;
+    if (!section) {
+        // Every section as Qt reads the file: "[a/b]" (or "a\\b=" keys in "[a]") is a
+        // section "a/b" below "a".
+        QByteArray bytes;
+        lastError = fileName && *fileName ? CheckFile(QFile::decodeName(fileName), &bytes)
+                                          : ERROR_INVALID_PARAMETER;
+        std::unique_ptr<QSettings> settings =
+            lastError == ERROR_SUCCESS ? ParsedCopy(bytes, &lastError) : nullptr;
+        if (settings)
+            GroupNames(*settings, QString(), list);
+        return CopyList(list, buffer, size);
+    }
+    std::unique_ptr<QSettings> settings;
+    if (OpenForReading(section, fileName, &settings)) {
+        settings->beginGroup(QString::fromUtf8(section));
+        for (const QString& key : settings->childKeys())
+            list += key.toUtf8() + '\0';
+    }
+    return CopyList(list, buffer, size);
 }
 
 // Leading blanks, a sign and decimal digits; nearest 32-bit value beyond the range; 0 when
@@ -199,8 +237,70 @@ UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR 
     return static_cast<UINT>(DecimalValue(value.constData()));
 }
 
+namespace {
+
+// Nothing of the group is left: no key in it, and no section of its path listed.
+bool Gone(QSettings& settings, const QString& group) {
+    settings.beginGroup(group);
+    const bool empty = settings.allKeys().isEmpty();
+    settings.endGroup();
+    QByteArray names;
+    GroupNames(settings, QString(), names);
+    return empty && !names.split('\0').contains(group.toUtf8());
+}
+
+// A group read below a section ("start/x"), removed through a private copy of the file that Qt
+// parses afresh: Qt keeps one parse of each path while its size and time stay, and that parse
+// may name the group otherwise than a fresh one does (bytes that are no UTF-8), so a removal
+// on the file's own path can miss it. The result replaces the file whole, under the lock
+// file QSettings writes under.
+BOOL RemoveNestedGroup(const QString& path, const QByteArray& checked, const QString& group) {
+    static QTemporaryDir folder; // 0700, removed at exit
+    static quint64 copies = 0;
+    QLockFile lock(path + ".lock");
+    QByteArray bytes = checked;
+    DWORD state = lock.lock() ? CheckFile(path, &bytes) : ERROR_ACCESS_DENIED;
+    if (state == ERROR_FILE_NOT_FOUND) {
+        lastError = ERROR_SUCCESS; // nothing to remove
+        return TRUE;
+    }
+    const QString name = folder.filePath("removal-" + QString::number(++copies) + ".ini");
+    QByteArray result;
+    bool removed = false;
+    if (state == ERROR_SUCCESS && folder.isValid()) {
+        QFile copy(name);
+        if (copy.open(QIODevice::WriteOnly) && copy.write(bytes) == bytes.size()) {
+            copy.close();
+            QSettings settings(name, QSettings::IniFormat);
+            (void)settings.allKeys(); // see WritePrivateProfileStringA
+            settings.remove(group);
+            settings.sync();
+            if (settings.status() == QSettings::NoError && copy.open(QIODevice::ReadOnly)) {
+                result = copy.readAll();
+                removed = true;
+            }
+        }
+        QFile::remove(name);
+    }
+    QSaveFile file(path);
+    const bool written =
+        removed && (result == bytes || (file.open(QIODevice::WriteOnly) &&
+                                        file.write(result) == result.size() && file.commit()));
+    QByteArray now;
+    DWORD verdict = written ? CheckFile(path, &now) : ERROR_ACCESS_DENIED;
+    std::unique_ptr<QSettings> fresh =
+        verdict == ERROR_SUCCESS ? ParsedCopy(now, &verdict) : nullptr;
+    const bool done = fresh && Gone(*fresh, group);
+    lastError = done ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+    return done ? TRUE : FALSE;
+}
+
+} // namespace
+
 BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {
-    if (!fileName || !*fileName || !PlainName(section) || (key && !PlainName(key))) {
+    // A section whose name holds "/" or "\\" can only be removed, whole.
+    const bool removal = !key && !value && section && *section;
+    if (!fileName || !*fileName || !(PlainName(section) || removal) || (key && !PlainName(key))) {
         lastError = ERROR_INVALID_PARAMETER;
         return FALSE;
     }
@@ -219,10 +319,17 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
             return FALSE;
         }
     }
-    const QString group = QString::fromUtf8(section);
+    // Qt reads "\\" in a section's name as "/": a step into a group.
+    const QString group = QString::fromUtf8(section).replace('\\', '/');
+
     const QString name = key ? group + '/' + QString::fromUtf8(key) : QString();
     {
         QSettings settings(path, QSettings::IniFormat);
+        // Qt's removal takes only the keys it has looked at: a group whose keys the file holds
+        // in another section ("[start/x]" beside "[start]", "x\\y" keys of "[General]") would
+        // keep them through the merge with the file, so every key is looked at first.
+        if (!value)
+            (void)settings.allKeys();
         if (!key)
             settings.remove(group);
         else if (!value)
@@ -242,9 +349,13 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
     std::unique_ptr<QSettings> written =
         verdict == ERROR_SUCCESS ? ParsedCopy(now, &verdict) : nullptr;
     const bool done =
-        written && (!key     ? !written->childGroups().contains(group)
+        written && (!key     ? Gone(*written, group)
                     : !value ? !written->contains(name)
                              : ValueText(written->value(name)) == QString::fromUtf8(value));
+    // A group below a section that Qt's own parse of the path named otherwise: once more,
+    // through a parse afresh.
+    if (!done && written && !PlainName(section))
+        return RemoveNestedGroup(path, now, group);
     lastError = done ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
     return done ? TRUE : FALSE;
 }

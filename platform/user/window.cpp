@@ -280,9 +280,10 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD style, in
         frame->Layout()->activate();
         ResizeBacking(w, client->size());
     }
+    const QSize clientSize = LogicalSize(w->backing);
     PostSize(
         hwnd, SIZE_RESTORED,
-        MAKELPARAM(static_cast<WORD>(w->backing.width()), static_cast<WORD>(w->backing.height())));
+        MAKELPARAM(static_cast<WORD>(clientSize.width()), static_cast<WORD>(clientSize.height())));
     if (style & WS_VISIBLE)
         ShowWindow(hwnd, (style & WS_MINIMIZE) ? SW_SHOWMINIMIZED : SW_SHOW);
     return hwnd;

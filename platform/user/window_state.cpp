@@ -175,7 +175,7 @@ BOOL GetClientRect(HWND hwnd, RECT* rect) {
         return FALSE;
     QSize size;
     if (w->client)
-        size = w->backing.size();
+        size = LogicalSize(w->backing);
     else if (w->widget)
         size = w->widget->size();
     *rect = RECT{0, 0, size.width(), size.height()};

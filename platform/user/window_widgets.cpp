@@ -37,15 +37,29 @@ LPARAM KeyLParam(const QKeyEvent* event, bool release) {
     return static_cast<LPARAM>(l);
 }
 
+int BackingScale(const PlatWindow* w, const QSize& size) {
+    if (!w || !w->client)
+        return 1;
+    const int scale = ScaleForRatio(w->client->devicePixelRatioF());
+    // A backing this large at the screen's scale keeps logical pixels only (shown coarser).
+    constexpr int64_t kMaxBackingBytes = 256ll * 1024 * 1024;
+    const int64_t bytes = static_cast<int64_t>(size.width()) * size.height() * 4 * scale * scale;
+    return bytes > kMaxBackingBytes ? 1 : scale;
+}
+
 void ResizeBacking(PlatWindow* w, const QSize& size) {
-    if (!w || size.isEmpty() || w->backing.size() == size)
+    if (!w || size.isEmpty())
+        return;
+    const int scale = BackingScale(w, size);
+    if (!w->backing.isNull() && LogicalSize(w->backing) == size && ScaleOf(w->backing) == scale)
         return;
     EndPaintersOn(&w->backing);
-    QImage grown(size, QImage::Format_RGB32);
+    QImage grown(size * scale, QImage::Format_RGB32);
+    grown.setDevicePixelRatio(scale);
     grown.fill(ToQColor(w->background));
     if (!w->backing.isNull()) {
         QPainter p(&grown);
-        p.drawImage(0, 0, w->backing);
+        p.drawImage(0, 0, w->backing); // in logical pixels, whatever the old scale
     }
     w->backing = std::move(grown);
 }
@@ -59,15 +73,25 @@ WindowWidget::WindowWidget(HWND hwnd, QWidget* parent) : QWidget(parent), hwnd_(
 
 void WindowWidget::paintEvent(QPaintEvent* event) {
     // Only copies the persistent image: the program draws through DCs, never from here. The
-    // image has a pixel per logical pixel; where the screen has more device pixels (a scale
-    // factor of 2), each image pixel is shown as a block of them, never blended with its
-    // neighbours.
+    // image holds the screen's device pixels (two per logical pixel along each axis at a
+    // scale factor of 2), copied pixel for pixel. Where the screen's ratio is no whole number,
+    // an image of the next whole scale is shown smoothly fitted (1.5: scale 2, shrunk); below
+    // 1.5 it has a pixel per logical pixel, each shown as a block, never blended.
     QPainter p(this);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    if (PlatWindow* w = LiveWindow(hwnd_))
-        p.drawImage(event->rect(), w->backing, event->rect());
-    else
+    PlatWindow* w = LiveWindow(hwnd_);
+    if (!w) {
         p.fillRect(event->rect(), Qt::black);
+        return;
+    }
+    if (!size().isEmpty() && ScaleOf(w->backing) != BackingScale(w, size())) {
+        // Moved to a screen of another ratio: the program draws the window again at its scale.
+        ResizeBacking(w, size());
+        InvalidateWindow(w, true);
+    }
+    const int scale = ScaleOf(w->backing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, scale > devicePixelRatioF());
+    const QRect r = event->rect();
+    p.drawImage(r, w->backing, QRect(r.topLeft() * scale, r.size() * scale));
 }
 
 void WindowWidget::resizeEvent(QResizeEvent*) {

@@ -46,5 +46,8 @@ class FrameWidget : public QWidget {
 
 // Key-message lParam: repeat count 1, the scan code, bit 30 for a repeat, bit 31 for release.
 LPARAM KeyLParam(const QKeyEvent* event, bool release);
-// Resizes the backing image to the client widget's size, keeping what it showed.
+// Resizes the backing image to the client widget's size (logical pixels) at the screen's
+// scale, keeping what it showed.
 void ResizeBacking(PlatWindow* w, const QSize& size);
+// The scale of the window's backing for a client of `size`: its screen's ratio rounded.
+int BackingScale(const PlatWindow* w, const QSize& size);

@@ -1,6 +1,7 @@
-// A pass that would leave a value infinite or not a number pauses the motion with the system
-// as it was before that pass, and a message names the step and the body, whether the pass
-// runs in the fast or the literal form, from the timer or a single step.
+// A pass that would leave a value infinite or not a number, or beyond what a system file
+// holds, pauses the motion with the system as it was before that pass, and a message names the
+// step and the body, whether the pass runs in the fast or the literal form, from the timer or a
+// single step.
 #include <cmath>
 #include <string>
 
@@ -11,12 +12,15 @@ namespace {
 
 class OutOfRangeTest : public AppWindowTest {
   protected:
-    // A planet at (1, 0, 0) moving at 1.7e308 units per pass: past the largest double in
-    // the second pass.
+    // A planet beside the cluster at 173 AU a day, pulled on by a body of 9e19 a million AU
+    // ahead: 173.08 AU a day after the first pass, past the speed of light (173.14) in the
+    // second.
     int32_t AddRunaway() {
+        window->massList->Add(new Planet(JexPoint(1e6, 5000.0, 0.0, true),
+                                         JexSize(0.0, 0.0, 0.0, true), 9e19, ++StarCount, 1.0));
         const int32_t id = ++StarCount;
-        window->massList->Add(new Planet(JexPoint(1.0, 0.0, 0.0, true),
-                                         JexSize(1.7e308, 0.0, 0.0, true), 1.0, id, 1.0));
+        window->massList->Add(new Planet(JexPoint(0.0, 5000.0, 0.0, true),
+                                         JexSize(173.0, 0.0, 0.0, true), 1.0, id, 1.0));
         return id;
     }
     bool AllFinite() const {
@@ -75,6 +79,48 @@ TEST_F(OutOfRangeTest, ASingleStepIsRefusedTheSameWay) {
     EXPECT_EQ(window->totalSteps, 1);
     EXPECT_EQ(window->timerRunning, 0);
     EXPECT_TRUE(AllFinite());
+}
+
+// The counts a file may bring in at their limits: a pass that would take the list's pass
+// count or the step count past it is not made, the motion pauses with a message, and nothing
+// wraps around.
+TEST_F(OutOfRangeTest, CountsAtTheirLimitStopWithAMessageInsteadOfWrapping) {
+    const std::string limit = PassCountLimitMessage();
+    for (const bool steps : {false, true}) {
+        SCOPED_TRACE(steps ? "step count" : "pass count");
+        SetUp();
+        (steps ? window->totalSteps : window->massList->passes) = MAX_PASS_COUNT;
+        const int64_t passes = window->massList->passes, total = window->totalSteps;
+        Key(VK_SPACE);
+        FinishTick();
+        ASSERT_EQ(TestMessageBoxLog().size(), 1u);
+        EXPECT_EQ(TestMessageBoxLog()[0].text, limit);
+        EXPECT_EQ(window->massList->passes, passes);
+        EXPECT_EQ(window->totalSteps, total);
+        TestClearMessageBoxLog();
+        Key(VK_RETURN);
+        ASSERT_TRUE(TestRunUntil([&] { return !TestMessageBoxLog().empty(); }, 10000));
+        EXPECT_EQ(TestMessageBoxLog()[0].text, limit);
+        EXPECT_EQ(window->timerRunning, 0);
+        EXPECT_EQ(window->massList->passes, passes);
+        EXPECT_EQ(window->totalSteps, total);
+        TearDown();
+    }
+}
+
+TEST_F(OutOfRangeTest, PageDownStopsAtTheLastPageHoweverLargeTheIds) {
+    StarCount = INT32_MAX;
+    const int last = INT32_MAX - 47; // a page of 48 lines from here holds the largest id
+    pageBase = last - 48;
+    Key(VK_NEXT);
+    EXPECT_EQ(pageBase, last);
+    Key(VK_NEXT);
+    EXPECT_EQ(pageBase, last) << "no page after the last";
+    pageBase = INT32_MAX - 10;
+    Key(VK_NEXT);
+    EXPECT_EQ(pageBase, INT32_MAX - 10);
+    Key(VK_PRIOR);
+    EXPECT_EQ(pageBase, INT32_MAX - 58);
 }
 
 } // namespace

@@ -243,6 +243,47 @@ TEST_F(PhysicsViews, MergeLogWindowListsTheMergesOfADenseClusterAsTheyHappen) {
     EXPECT_EQ(SendDlgItemMessageA(dialog, IDC_MERGE_LIST, LB_GETCOUNT, 0, 0), 0);
 }
 
+// A log of 400 000 merges (a file of 26 MB may hold one) is listed at once, line by line as
+// the log has it, and the lines follow the log itself: a log replaced by another of the same
+// length between two refreshes shows the new one's lines.
+TEST_F(PhysicsViews, MergeLogWindowListsALongLogAtOnceFromTheLogItself) {
+    MergeRecord r;
+    r.absorbedKind = KIND_DEBRIS, r.absorbedMass = 1e-9, r.absorberKind = KIND_STAR;
+    r.absorberId = 1, r.absorberMass = 332830.0;
+    std::vector<MergeRecord>& log = window->massList->merges;
+    constexpr size_t RECORDS = 400000;
+    for (size_t i = 0; i < RECORDS; ++i) {
+        r.pass = static_cast<int64_t>(i / 4 + 1);
+        r.absorbedId = static_cast<int64_t>(i + 2);
+        log.push_back(r);
+    }
+    ASSERT_TRUE(TestChooseMenuItem(window->hWnd, CMD_MERGE_LOG));
+    TestRunUntilIdle();
+    const HWND dialog = RunOf(*window).MergeLog().Dialog();
+    ASSERT_NE(dialog, nullptr);
+    const HWND list = GetDlgItem(dialog, IDC_MERGE_LIST);
+    ASSERT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), static_cast<LRESULT>(RECORDS));
+    auto expectLine = [&](size_t i) {
+        char want[MERGE_LINE_CHARS], got[MERGE_LINE_CHARS];
+        FormatMergeRecord(log[i], want, sizeof want);
+        ListBoxItemText(list, static_cast<int>(i), got, sizeof got);
+        EXPECT_STREQ(got, want) << "line " << i;
+    };
+    for (size_t i : {size_t{0}, size_t{1}, RECORDS / 2, RECORDS - 1})
+        expectLine(i);
+    // The list shows its end, where the newest merges are.
+    EXPECT_GT(SendMessageA(list, LB_GETTOPINDEX, 0, 0), static_cast<LRESULT>(RECORDS - 100));
+
+    for (MergeRecord& m : log)
+        m.absorberId = 2;
+    RunOf(*window).MergeLog().Refresh();
+    expectLine(RECORDS - 1);
+    log.push_back(r);
+    RunOf(*window).MergeLog().Refresh();
+    EXPECT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), static_cast<LRESULT>(RECORDS + 1));
+    expectLine(RECORDS);
+}
+
 TEST_F(PhysicsViews, EnergyPlotDrawsCurvesPerRunAndIntegratorAndSavesThem) {
     for (int i = 0; i < 5; ++i)
         SingleStep(*window);

@@ -350,4 +350,81 @@ TEST_F(SettingsFileTest, TwoProgramsOneAfterTheOtherKeepAWholeFileWithBothChange
     EXPECT_FALSE(fs::exists(folder.path + ".lock")) << "no lock left behind";
 }
 
+// A section whose name holds "/" or "\\" is read by the profile calls as a step into another
+// section: its values are set aside as bad ones are, the end removes it, the write succeeds
+// and says nothing, and the next run finds a clean file.
+TEST_F(SettingsFileTest, SectionsWithSlashesAreSetAsideAndTheEndWritesAllTheSame) {
+    struct Case {
+        const char* lines; // after [gravity] version=1
+        const char* named; // the section set aside, as the report names it (null: not named)
+    } cases[] = {
+        {"[start/x]\ny=1\n[start]\nz=1\n[folders]\nbmp=relative\n", "[start/x]"},
+        {"[start/switches]\nstart_as_i_left_it=1\ntrails=yes\n[folders]\nbmp=relative\n"
+         "[start]\nx=1\n",
+         "[start/switches]"},
+        {"[switches\\trails]\nq=1\n[switches]\ntrails=abc\n", "[switches/trails]"},
+        {"[folders/bmp]\nx=1\n[folders]\nbmp=relative\n", "[folders/bmp]"},
+        {"[start/x/y]\nz=1\n[switches]\nstart_as_i_left_it=1\n[start]\nperiod=0\n", "[start/x/y]"},
+        {"[start]\nx\\y=1\n", "[start/x]"},
+        // A quote left open, which the profile calls read to the end of the file.
+        {"[switches]\nstart_as_i_left_it=1\n[fstart/x]\nbmp=relative\nk=My Pictures, old\"[t\n"
+         "rsat]\nd=/x\n[st;art]\ny\xbd0\n",
+         "[fstart/x]"},
+        // A name of bytes that are no UTF-8 after a "/", which the first reading takes for no
+        // section at all and the profile calls' writing spells as one below another: the end
+        // takes it away all the same.
+        {"[/wi\xa4\xa4\xf7\xff\x7f\xa4start/y\xa4\xa4]\nsta1rt=1\ntrails=yes\n[folders]\nbmp=x\n",
+         nullptr},
+        // Bytes that are no UTF-8 in the name.
+        {"[start/sw\xe5\xe0\xa4\xa4\xa4]\nk=1\n[folders]\nbmp=x\n", "[start/sw"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        WriteSettings(c.lines);
+        ReportStream first;
+        {
+            SettingsFile file(folder.path, first.Stream());
+            file.Open();
+            const RememberedSettings r = ReadRememberedSettings(file, Defaults());
+            file.ReportProblems();
+            WriteRememberedSettings(file, r, Defaults());
+        }
+        const auto said = first.Lines();
+        ASSERT_EQ(said.size(), 1u) << "one line of problems, no failed write";
+        const std::string after = folder.Bytes(folder.path);
+        if (c.named) {
+            EXPECT_NE(said[0].find(c.named), std::string::npos) << said[0];
+            EXPECT_NE(said[0].find("] is no section of this program"), std::string::npos)
+                << said[0];
+            EXPECT_EQ(after.find(c.named), std::string::npos) << after;
+        }
+        EXPECT_EQ(folder.Value("gravity", "version"), "1");
+        ReportStream again;
+        SettingsFile next(folder.path, again.Stream());
+        next.Open();
+        ReadRememberedSettings(next, Defaults());
+        next.ReportProblems();
+        EXPECT_TRUE(again.Lines().empty()) << again.Lines()[0] << "\n" << after;
+    }
+}
+
+// A file set aside gets a new one at the end, even from a run that changes nothing.
+TEST_F(SettingsFileTest, AFileSetAsideIsFollowedByANewOneEvenWhenNothingChanged) {
+    folder.Write("[gravity\nversion=1\n");
+    {
+        SettingsFile file(folder.path, report.Stream());
+        file.Open();
+        const RememberedSettings r = ReadRememberedSettings(file, Defaults());
+        file.ReportProblems();
+        WriteRememberedSettings(file, r, Defaults());
+    }
+    EXPECT_EQ(folder.Bytes(folder.path + ".bad"), "[gravity\nversion=1\n");
+    EXPECT_EQ(folder.Value("gravity", "version"), "1");
+    ReportStream again;
+    SettingsFile next(folder.path, again.Stream());
+    next.Open();
+    next.ReportProblems();
+    EXPECT_TRUE(again.Lines().empty());
+}
+
 } // namespace

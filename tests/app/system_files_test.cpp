@@ -1,5 +1,7 @@
 // System files in the window: saving and opening through the File menu's keys, the state they
 // carry, the files refused, and the file named on the command line.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -195,6 +197,24 @@ TEST_F(SystemFilesTest, ASystemTheReaderWouldRefuseIsNotSavedAndTheOldFileStays)
         << box.text;
     std::string why, kept;
     EXPECT_EQ(ReadWholeFile(path, 1024, kept, why) ? kept : why, "what was there\n");
+}
+
+TEST_F(SystemFilesTest, ASaveOverWhatIsNoRegularFileLeavesItAndSaysSo) {
+    const std::string pipe = Path("pipe.gravity");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    TestAnswerMessageBoxes(IDYES); // to the question whether to replace the file
+    TestChooseFile(pipe);
+    KeyThroughRun('S', TEST_CTRL);
+    ASSERT_FALSE(TestMessageBoxLog().empty());
+    const MessageBoxRecord& box = TestMessageBoxLog().back();
+    EXPECT_EQ(box.caption, "Save System As");
+    EXPECT_NE(box.text.find(pipe + "\nis not a regular file (a device, a pipe or a socket): "
+                                   "not replaced"),
+              std::string::npos)
+        << box.text;
+    struct stat st {};
+    ASSERT_EQ(lstat(pipe.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 class CommandLineStart : public SystemFilesTest {

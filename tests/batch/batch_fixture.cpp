@@ -60,7 +60,8 @@ std::vector<std::string> BatchTest::Names(const std::string& dir) {
     return names;
 }
 
-BatchTest::Result BatchTest::Run(std::vector<std::string> words, bool terminal) {
+BatchTest::Result BatchTest::Run(std::vector<std::string> words, bool terminal,
+                                 BatchFrames* frames) {
     std::vector<const char*> argv{"gravity-batch"};
     for (const std::string& w : words)
         argv.push_back(w.c_str());
@@ -74,7 +75,7 @@ BatchTest::Result BatchTest::Run(std::vector<std::string> words, bool terminal) 
     }
     std::FILE* out = std::tmpfile();
     std::FILE* messages = std::tmpfile();
-    r.code = RunBatch(o, out, messages, terminal);
+    r.code = RunBatch(o, out, messages, terminal, frames);
     r.out = ReadStream(out);
     r.messages = ReadStream(messages);
     std::fclose(out);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "batch/batch_options.h"
+#include "batch/batch_run.h"
 #include "tests/scratch_folder.h"
 
 class BatchTest : public ::testing::Test {
@@ -27,8 +28,10 @@ class BatchTest : public ::testing::Test {
         std::string out;      // the summary line
         std::string messages; // errors and the progress bar
     };
-    // Parses words (as typed after the program's name) and runs them in this process.
-    Result Run(std::vector<std::string> words, bool terminal = false);
+    // Parses words (as typed after the program's name) and runs them in this process, handing
+    // the frames of a recorded run to `frames` when one is given.
+    Result Run(std::vector<std::string> words, bool terminal = false,
+               BatchFrames* frames = nullptr);
 
   private:
     ScratchFolder folder;

@@ -89,7 +89,9 @@ TEST(BatchOptions, BadArgumentsAreRefusedWithTheirReason) {
         {{"--passes", "-1"}, "--passes takes a whole number from 0"},
         {{"--passes", "99999999999999999999"}, "--passes takes a whole number"},
         {{"--seed", "4294967296"}, "--seed takes a whole number from 0 to 4294967295"},
-        {{"--threads", "0"}, "--threads takes a whole number from 1 to 4096"},
+        {{"--threads", "0"}, "--threads takes a whole number from 1 to 256"},
+        {{"--threads", "257"}, "--threads takes a whole number from 1 to 256, not '257'"},
+        {{"--threads", "4096"}, "--threads takes a whole number from 1 to 256, not '4096'"},
         {{"--method", "leap"},
          "--method takes euler|heun|runge-kutta|relativistic|leapfrog|rk4, not 'leap'"},
         {{"--energy=1"}, "--energy takes no value"},
@@ -101,7 +103,7 @@ TEST(BatchOptions, BadArgumentsAreRefusedWithTheirReason) {
         {{"a.gravity", "--count", "10"}, "--count goes with the cluster only"},
         {{"--preset", "solar", "--seed", "3"}, "--seed goes with the cluster only"},
         {{"--preset", "j2000", "--count", "3"}, "--count goes with the cluster only"},
-        {{"--every", "10"}, "--every and --out-dir go together"},
+        {{"--every", "10"}, "--every goes with --out-dir, --video or --frames"},
         {{"--out-dir", "d"}, "--every and --out-dir go together"},
     };
     for (const Case& c : cases) {

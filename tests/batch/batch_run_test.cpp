@@ -2,11 +2,15 @@
 // passes through a file are 1000 straight byte for byte, snapshots are the system at their
 // pass, threads and the literal pass change no bit, and every failure has its exit code
 // and leaves no file half written.
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <gtest/gtest.h>
 
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <map>
 #include <sstream>
@@ -46,6 +50,17 @@ SystemDescription Read(const std::string& path) {
     EXPECT_TRUE(ReadSystemFile(path, 100000, d, error)) << error.Text();
     return d;
 }
+
+// A hand-written system file: the format line, `header`, the ten required columns, `rows`.
+std::string HandWritten(const std::string& header, const std::string& rows) {
+    return "# format = 1\n" + header + "kind,id,mass,radius,x,y,z,vx,vy,vz\n" + rows;
+}
+
+// Two bodies within every bound a file holds, touching from the start: the pass pulls
+// neither, but their pair energy, G * 4e64 * 4e64 over the touching distance of 1e-208 AU,
+// is beyond the largest double.
+const char* const TOUCHING_GIANTS = "planet,1,4e64,1e-200,0,0,0,0,0,0\n"
+                                    "planet,2,4e64,1e-200,1e-209,0,0,0,0,0\n";
 
 int CountKind(const SystemDescription& d, int kind) {
     int n = 0;
@@ -151,6 +166,69 @@ TEST_F(BatchTest, TheEnergyAndTheEarthMoonOffsetAreReported) {
     ASSERT_EQ(plain.code, EXIT_DONE) << plain.messages;
     EXPECT_EQ(plain.out.find("energy_error"), std::string::npos);
     EXPECT_EQ(plain.out.find("earth_moon"), std::string::npos);
+}
+
+// On fewer than ten passes each tenth still holds a pass: the first, and the last.
+TEST_F(BatchTest, TheTenthsOfAShortRunHoldAPassEach) {
+    auto errors = [this](const char* passes) {
+        const Result r = Run({"--preset", "solar", "--passes", passes, "--energy"});
+        EXPECT_EQ(r.code, EXIT_DONE) << r.messages;
+        EXPECT_EQ(r.messages, "");
+        return Pairs(r.out);
+    };
+    std::map<std::string, std::string> one = errors("1"), two = errors("2"), five = errors("5");
+    EXPECT_GT(std::stod(one["energy_error"]), 0.0);
+    for (auto* p : {&one, &two, &five})
+        EXPECT_EQ((*p)["energy_error_first_tenth"], one["energy_error"]) << "after the first pass";
+    EXPECT_EQ(one["energy_error_last_tenth"], one["energy_error"]);
+    // The last tenth of two passes is the second: its error is the larger one's or not.
+    const double first = std::stod(one["energy_error"]);
+    const double largest = std::stod(two["energy_error"]);
+    const double last = std::stod(two["energy_error_last_tenth"]);
+    EXPECT_GT(last, 0.0);
+    EXPECT_TRUE(largest == std::max(first, last)) << largest << " " << first << " " << last;
+    EXPECT_GT(std::stod(five["energy_error_last_tenth"]), 0.0);
+}
+
+// A readout that could not be computed is "nan", never 0, and one line on standard error
+// each says why: no pass run, an energy beyond the range of numbers, no scale.
+TEST_F(BatchTest, AReadoutThatCouldNotBeComputedIsNanAndSaysWhy) {
+    // An energy beyond the largest double before any pass.
+    const std::string touching = Path("touching.gravity");
+    std::string why;
+    ASSERT_TRUE(
+        ReplaceWholeFile(touching, HandWritten("# units = planetary\n", TOUCHING_GIANTS), why))
+        << why;
+    const Result r = Run({touching, "--passes", "0", "--energy"});
+    ASSERT_EQ(r.code, EXIT_DONE) << r.messages;
+    std::map<std::string, std::string> p = Pairs(r.out);
+    for (const char* key : {"energy_drift", "merge_energy_share", "energy_error",
+                            "energy_error_first_tenth", "energy_error_last_tenth"})
+        EXPECT_EQ(p[key], "nan") << key;
+    EXPECT_NE(r.messages.find("gravity-batch: energy_drift is nan: the total energy left the "
+                              "range of numbers\n"),
+              std::string::npos)
+        << r.messages;
+    EXPECT_NE(r.messages.find("gravity-batch: energy_error is nan: no pass was run\n"),
+              std::string::npos)
+        << r.messages;
+    EXPECT_EQ(p["momentum_drift"], "0");
+    EXPECT_EQ(r.messages.find("momentum_drift"), std::string::npos) << "it has a value";
+
+    // A G of 1e-300, so the pairs add almost nothing, and one body moving: the kinetic energy
+    // gives every drift its scale, and nothing is said.
+    const std::string still = Path("still.gravity");
+    ASSERT_TRUE(ReplaceWholeFile(still,
+                                 HandWritten("# units = user\n# G = 1e-300\n",
+                                             "planet,1,1,1e-9,0,0,0,0,0,0\n"
+                                             "planet,2,1,1e-9,1,0,0,0,1e-3,0\n"),
+                                 why))
+        << why;
+    const Result s = Run({still, "--passes", "3", "--energy"});
+    ASSERT_EQ(s.code, EXIT_DONE) << s.messages;
+    p = Pairs(s.out);
+    EXPECT_NE(p["energy_drift"], "nan") << "the start has a scale: the kinetic energy";
+    EXPECT_EQ(s.messages, "");
 }
 
 TEST_F(BatchTest, FiveHundredAndFiveHundredThroughAFileAreAThousandStraightByteForByte) {
@@ -286,22 +364,21 @@ TEST_F(BatchTest, ABadInputFileExitsWithThreeAndNamesItsLine) {
 // there with exit code 4, names the step and the body, and writes the state after pass 1,
 // in the fast and the literal form alike.
 TEST_F(BatchTest, APassLeavingTheRangeOfNumbersStopsWithFourAndWritesTheLastFiniteState) {
-    const std::string start = Path("start.gravity");
-    ASSERT_EQ(Run({"--count", "20", "--passes", "0", "--out", start}).code, EXIT_DONE);
-    SystemDescription d = Read(start);
-    SystemObject* fast = nullptr;
-    for (SystemObject& o : d.objects)
-        if (o.kind == KIND_DEBRIS && !fast)
-            fast = &o;
-    ASSERT_NE(fast, nullptr);
-    fast->vx = 1.7e308;
+    // Body 2 at 173 AU a day, pulled on by a body of 9e19 a million AU ahead: 173.08 after
+    // the first pass, past the speed of light (173.145 AU a day) in the second.
     const std::string runaway = Path("runaway.gravity");
     std::string why;
-    ASSERT_TRUE(ReplaceWholeFile(runaway, FormatSystemText(d), why)) << why;
+    ASSERT_TRUE(ReplaceWholeFile(runaway,
+                                 "# format = 1\n# units = planetary\n"
+                                 "kind,id,mass,radius,x,y,z,vx,vy,vz\n"
+                                 "planet,1,9e19,1,1e6,0,0,0,0,0\n"
+                                 "planet,2,1,1,0,0,0,173,0,0\n",
+                                 why))
+        << why;
     const std::string onePass = Path("one-pass.gravity");
     ASSERT_EQ(Run({runaway, "--passes", "1", "--out", onePass}).code, EXIT_DONE);
-    const std::string expected = "gravity-batch: step 2: body " + std::to_string(fast->id) +
-                                 " would leave the range of numbers; the motion is paused\n";
+    const std::string expected =
+        "gravity-batch: step 2: body 2 would leave the range of numbers; the motion is paused\n";
     for (const bool literal : {false, true}) {
         SCOPED_TRACE(literal ? "literal" : "fast");
         const std::string out = Path(literal ? "literal.gravity" : "fast.gravity");
@@ -318,6 +395,43 @@ TEST_F(BatchTest, APassLeavingTheRangeOfNumbersStopsWithFourAndWritesTheLastFini
         EXPECT_EQ(Read(out).run.totalSteps, 1);
         EXPECT_EQ(Names(dir), std::vector<std::string>{"pass-000001.gravity"});
     }
+}
+
+// A file of magnitudes no dialog takes is refused with its line; a merge whose record would
+// hold an energy beyond the largest double stops the run like any pass out of range, and the
+// state before it is written.
+TEST_F(BatchTest, AFileNeverRunsIntoASystemThatCannotBeSaved) {
+    const std::string head =
+        "# format = 1\n# units = planetary\nkind,id,mass,radius,x,y,z,vx,vy,vz\n";
+    struct Case {
+        const char* rows;
+        const char* says;
+    } refused[] = {
+        {"planet,1,1e200,4e7,0,0,0,0,0,0\nplanet,2,1e200,4e7,0.001,0,0,0,0,0\n",
+         "huge.gravity:4: mass 1e+200 is larger than 1e+65"},
+        {"planet,1,1,1,0,0,0,1e160,0,0\n", "huge.gravity:4: vx 1e+160 is faster than light"},
+    };
+    const std::string huge = Path("huge.gravity");
+    std::string why;
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.rows);
+        ASSERT_TRUE(ReplaceWholeFile(huge, head + c.rows, why)) << why;
+        const Result r = Run({huge, "--passes", "3", "--out", Path("never.gravity")});
+        EXPECT_EQ(r.code, EXIT_BAD_INPUT);
+        EXPECT_NE(r.messages.find(c.says), std::string::npos) << r.messages;
+        EXPECT_FALSE(std::filesystem::exists(Path("never.gravity")));
+    }
+    // The pair energy the merge of two touching giants takes out is beyond the largest double.
+    const std::string touching = Path("touching.gravity");
+    ASSERT_TRUE(ReplaceWholeFile(touching, head + TOUCHING_GIANTS, why)) << why;
+    const std::string out = Path("last.gravity");
+    const Result r = Run({touching, "--passes", "3", "--out", out});
+    EXPECT_EQ(r.code, EXIT_NOT_FINITE) << r.messages;
+    EXPECT_NE(r.messages.find("step 1: body "), std::string::npos) << r.messages;
+    const SystemDescription last = Read(out);
+    EXPECT_EQ(last.header.passes, 0);
+    EXPECT_TRUE(last.merges.empty());
+    EXPECT_EQ(FormatSystemText(last), FormatSystemText(Read(touching)));
 }
 
 TEST_F(BatchTest, AnOutputThatCannotBeWrittenExitsWithOneAndLeavesNothing) {
@@ -337,6 +451,47 @@ TEST_F(BatchTest, AnOutputThatCannotBeWrittenExitsWithOneAndLeavesNothing) {
     EXPECT_EQ(Names(Path("")), std::vector<std::string>{"blocker"});
 }
 
+// --out and the snapshots replace regular files only: a device, a pipe or a folder in their
+// place stays as it is, and the run exits with 1; a link to a file is written through.
+TEST_F(BatchTest, OutputsThatAreNoRegularFileAreLeftAloneAndLinksAreWrittenThrough) {
+    const std::string pipe = Path("pipe.gravity");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::string device = Path("device.gravity");
+    const bool haveDevice = mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    std::filesystem::create_directory(Path("folder.gravity"));
+    for (const std::string& target : {pipe, device, Path("folder.gravity")}) {
+        if (target == device && !haveDevice)
+            continue;
+        SCOPED_TRACE(target);
+        const auto type = std::filesystem::symlink_status(target).type();
+        const Result r = Run({"--passes", "2", "--count", "5", "--out", target});
+        EXPECT_EQ(r.code, EXIT_RUN_FAILED);
+        EXPECT_NE(r.messages.find(target + ": is "), std::string::npos) << r.messages;
+        EXPECT_NE(r.messages.find("not replaced"), std::string::npos) << r.messages;
+        EXPECT_EQ(std::filesystem::symlink_status(target).type(), type);
+        EXPECT_EQ(r.out, "");
+    }
+    // A snapshot's name taken by a pipe: the run stops there with 1.
+    const std::string dir = Path("snaps");
+    std::filesystem::create_directory(dir);
+    ASSERT_EQ(mkfifo((dir + "/pass-000002.gravity").c_str(), 0600), 0);
+    const Result s = Run({"--passes", "4", "--count", "5", "--every", "1", "--out-dir", dir});
+    EXPECT_EQ(s.code, EXIT_RUN_FAILED);
+    EXPECT_NE(s.messages.find("pass-000002.gravity: is not a regular file"), std::string::npos)
+        << s.messages;
+    EXPECT_EQ(Names(dir), (std::vector<std::string>{"pass-000001.gravity", "pass-000002.gravity"}));
+    EXPECT_TRUE(std::filesystem::is_fifo(dir + "/pass-000002.gravity"));
+
+    const std::string real = Path("real.gravity");
+    std::string why;
+    ASSERT_TRUE(ReplaceWholeFile(real, "old\n", why)) << why;
+    std::filesystem::create_symlink("real.gravity", Path("link.gravity"));
+    ASSERT_EQ(Run({"--passes", "2", "--count", "5", "--out", Path("link.gravity")}).code,
+              EXIT_DONE);
+    EXPECT_TRUE(std::filesystem::is_symlink(Path("link.gravity")));
+    EXPECT_EQ(Read(real).header.passes, 2);
+}
+
 TEST_F(BatchTest, PassesBeyondThePassCounterAreRefused) {
     const std::string near = Path("near.gravity");
     ASSERT_EQ(Run({"--count", "5", "--passes", "0", "--out", near}).code, EXIT_DONE);
@@ -351,6 +506,23 @@ TEST_F(BatchTest, PassesBeyondThePassCounterAreRefused) {
     EXPECT_EQ(r.code, EXIT_BAD_ARGUMENTS);
     EXPECT_NE(r.messages.find("at most 5 more"), std::string::npos) << r.messages;
     EXPECT_EQ(Run({near, "--passes", "5"}).code, EXIT_DONE);
+
+    // The step count since the build is a count of its own, bounded alike.
+    const std::string stepsNear = Path("steps-near.gravity");
+    ASSERT_EQ(Run({"--count", "5", "--passes", "0", "--out", stepsNear}).code, EXIT_DONE);
+    text = Slurp(stepsNear);
+    const size_t steps = text.find("# totalSteps = 0\n");
+    ASSERT_NE(steps, std::string::npos);
+    text.replace(steps, 17, "# totalSteps = " + std::to_string(most - 3) + "\n");
+    ASSERT_TRUE(ReplaceWholeFile(stepsNear, text, why)) << why;
+    const Result s = Run({stepsNear, "--passes", "4"});
+    EXPECT_EQ(s.code, EXIT_BAD_ARGUMENTS);
+    EXPECT_NE(s.messages.find("step count is " + std::to_string(most - 3) + "; at most 3 more"),
+              std::string::npos)
+        << s.messages;
+    const std::string full = Path("full.gravity");
+    EXPECT_EQ(Run({stepsNear, "--passes", "3", "--out", full}).code, EXIT_DONE);
+    EXPECT_EQ(Read(full).run.totalSteps, most);
 }
 
 // The drift keys are the window's readout over the same passes, to the last bit, whichever

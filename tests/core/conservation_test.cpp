@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "core/conservation.h"
 #include "core/fast_pass.h"
 #include "core/merge_log.h"
 #include "core_fixture.h"
+#include "system_fixture.h"
 
 namespace {
 
@@ -328,6 +330,32 @@ TEST_F(ConservationTest, ReadoutStartsAgainForAnotherListOrAfterReset) {
     // Motion along the line of the bodies keeps L = 0: no drift, although L0 gives no scale.
     b.UpdateAll();
     EXPECT_EQ(readout.Update(b).angularMomentum, 0.0);
+}
+
+// From a start without angular momentum the drift is taken over what the motions could hold
+// now, the sum of m |r| |v| about the centre of mass: a number for every system that moves,
+// never a NaN.
+TEST_F(ConservationTest, AngularMomentumDriftFromAStartWithoutAnyHasTheMotionsAsItsScale) {
+    G = 1.0;
+    // Two bodies at rest, then one of them moving across the line between them: L = 0.5,
+    // the sum of m |r| |v| = 0.25 + 0.25.
+    MassList two;
+    Fill(two, {{1, 0, 0, 0, 0, 0, 0}, {1, 1, 0, 0, 0, 0, 0}});
+    ConservationReadout readout;
+    readout.Reset(two);
+    two.head->vel.fy = 1.0;
+    EXPECT_DOUBLE_EQ(readout.Update(two).angularMomentum, 1.0);
+
+    // A crowd let go at rest falls together: its angular momentum stays 0 but for rounding,
+    // and the drift says so with a small number.
+    std::unique_ptr<MassList> crowd = BuildCrowd(CROWD);
+    readout.Reset(*crowd);
+    ASSERT_EQ(readout.Reference().lz, 0.0);
+    for (int pass = 0; pass < 40; ++pass)
+        crowd->UpdateAll();
+    const double drift = readout.Update(*crowd).angularMomentum;
+    EXPECT_TRUE(std::isfinite(drift));
+    EXPECT_LT(drift, 1e-9);
 }
 
 } // namespace

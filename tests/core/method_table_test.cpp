@@ -47,6 +47,7 @@ TEST(MethodTable, EachMethodOfThePerBodyPassHasItsOwnSlot) {
         const bool perBody = row.form == &PER_BODY_PASS;
         EXPECT_EQ(PollSlotOf(row.code), perBody ? row.code : METHOD_EULER);
         if (perBody) {
+            EXPECT_NE(row.poll, nullptr);
             EXPECT_TRUE(Mass().pollFns[row.code] == row.poll);
         }
     }

@@ -1,6 +1,6 @@
-// A pass that would leave a value infinite or not a number is undone: the system stands bit
-// for bit as before it, the pass is not counted, and the body is named, in the fast and the
-// literal form alike, for every method.
+// A pass that would leave a value infinite or not a number, or a place or velocity beyond what
+// a system file holds, is undone: the system stands bit for bit as before it, the pass is not
+// counted, and the body is named, in the fast and the literal form alike, for every method.
 #include <cmath>
 #include <functional>
 #include <string>
@@ -57,11 +57,13 @@ const Case kCases[] = {
          l.Add(MakePlanet(500, 500, 0, 1.0, 1.0, 0, 0, 0, 3));
      },
      2, 1, 3},
-    {"a speed of 2.5e307 carries a body past the largest double", 8.88712e-10,
+    {"a body pulled on passes the speed of light", 8.88712e-10,
      [](MassList& l) {
-         // 1.3e308, 1.55e308, then 1.8e308: past the largest double, 1.797e308.
-         l.Add(MakePlanet(0, 0, 0, 1.0, 1.0, 0, 0, 0, 1));
-         l.Add(MakePlanet(1.3e308, 0, 0, 1.0, 1.0, 0.25e308, 0, 0, 2));
+         // At 173 units per time unit, pulled on by a body of 9e19 a million units ahead
+         // (0.08 units per time unit each pass, whatever the method): 173.08, then 173.16,
+         // past the speed of light of these units, 173.145.
+         l.Add(MakePlanet(1e6, 0, 0, 9e19, 1.0, 0, 0, 0, 1));
+         l.Add(MakePlanet(0, 0, 0, 1.0, 1.0, 173.0, 0, 0, 2));
      },
      2, 2, 2},
     {"a G of 1.7e308 makes an infinite attraction", kHuge,
@@ -81,10 +83,11 @@ const Case kCases[] = {
     {"a merge in flight and a removal are undone with the pass", 0.0,
      [](MassList& l) {
          // Body 2 is absorbed by 1 in pass 1 and removed at the start of pass 2, the pass
-         // in which body 3 runs past the largest double.
+         // in which bodies 3 and 4 of 1.7e308 merge to an infinite mass.
          l.Add(MakePlanet(0, 0, 0, 3.0, 1e7, 0, 0, 0, 1));
          l.Add(MakePlanet(0.01, 0, 0, 1.0, 1e7, 1, 0, 0, 2));
-         l.Add(MakePlanet(1.3e308, 0, 0, 1.0, 1.0, 0.25e308, 0, 0, 3));
+         l.Add(MakePlanet(1000, 0, 0, kHuge, 4e7, 0, 0, 0, 3));
+         l.Add(MakePlanet(1010, 0, 0, kHuge, 4e7, -9.9, 0, 0, 4));
      },
      2, 3, 3},
 };
@@ -139,13 +142,43 @@ TEST_P(PassGuardTest, APassLeavingTheRangeOfNumbersIsUndoneFastAndLiteral) {
     }
 }
 
+// A list whose pass count is at its limit makes no pass, in either form: the count never
+// wraps around.
+TEST_P(PassGuardTest, NoPassIsMadeOnceThePassCountIsAtItsLimit) {
+    for (const bool fast : {true, false}) {
+        SCOPED_TRACE(fast ? "fast" : "literal");
+        method = GetParam();
+        MassList list;
+        list.fastPath = fast;
+        list.Add(MakePlanet(0, 0, 0, 1.0, 1.0, 0, 0, 0, 1));
+        list.Add(MakePlanet(1, 0, 0, 1.0, 1.0, 0.01, 0, 0, 2));
+        list.passes = MAX_PASS_COUNT - 1;
+        list.UpdateAll();
+        ASSERT_FALSE(list.passRefused);
+        EXPECT_EQ(list.passes, MAX_PASS_COUNT);
+        const std::string before = StateText(list);
+        for (int literal = 0; literal < 2; ++literal) {
+            if (literal)
+                list.UpdateAllLiteral();
+            else
+                list.UpdateAll();
+            EXPECT_TRUE(list.passRefused);
+            EXPECT_EQ(list.refusedBody, 0) << "no body to name";
+            EXPECT_EQ(list.passes, MAX_PASS_COUNT);
+            EXPECT_EQ(StateText(list), before);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryMethod, PassGuardTest,
                          ::testing::Values(METHOD_EULER, METHOD_HEUN, METHOD_RUNGE_KUTTA,
                                            METHOD_RELATIVISTIC, METHOD_LEAPFROG, METHOD_RK4));
 
 TEST_F(CoreTest, TheReferencePassIsGuardedToo) {
     MassList list;
-    list.Add(MakePlanet(1, 0, 0, 1.0, 1.0, kHuge, 0, 0, 7));
+    // Pulled on past the speed of light in the second pass.
+    list.Add(MakePlanet(1e6, 0, 0, 9e19, 1.0, 0, 0, 0, 8));
+    list.Add(MakePlanet(0, 0, 0, 1.0, 1.0, 173.0, 0, 0, 7));
     list.UpdateAllLiteral();
     ASSERT_FALSE(list.passRefused);
     const std::string before = StateText(list);

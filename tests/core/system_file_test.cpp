@@ -125,9 +125,12 @@ TEST_F(SystemFile, EveryDoubleComesBackWithItsBits) {
     SystemObject& planet = d.objects[4];
     for (double v : awkward) {
         SCOPED_TRACE(v);
-        planet.x = planet.vy = planet.prevZ = v;
-        planet.mass = std::fabs(v) > 0.0 ? std::fabs(v) : 1.0;
-        d.header.G = planet.mass;
+        // The header's G and tilt take every double; a body, the ones within its bounds.
+        const double a = std::fabs(v);
+        planet.x = planet.prevZ = a <= 1e30 ? v : 0.5;
+        planet.vy = a <= 100.0 ? v : 0.25;
+        planet.mass = a > 0.0 && a <= 1e60 ? a : 1.0;
+        d.header.G = a > 0.0 ? a : 1.0;
         const float f = static_cast<float>(v);
         d.header.LRCount = std::isfinite(f) ? f : -0.0f;
         d.header.tilt = v;
@@ -257,6 +260,24 @@ TEST_F(SystemFile, CommentsBlankLinesSpacesCrlfAndAByteOrderMarkAreTolerated) {
     EXPECT_EQ(p.d.objects[0].mass, 2.0);
 }
 
+// A line of exactly the limit is taken with either line end, one byte longer with neither: the
+// CR of a CRLF is part of the line break, not of the line.
+TEST_F(SystemFile, ALineOfTheLimitIsTakenWithLfAndWithCrlf) {
+    for (const char* end : {"\n", "\r\n"}) {
+        for (const size_t length : {MAX_SYSTEM_LINE_BYTES, MAX_SYSTEM_LINE_BYTES + 1}) {
+            SCOPED_TRACE(std::string(end == std::string("\n") ? "LF, " : "CRLF, ") +
+                         std::to_string(length));
+            const std::string comment = "# " + std::string(length - 2, 'x') + end;
+            Parsed p = Parse("# format = 1\n" + comment + "# units = lunar\n" +
+                             "kind,id,mass,radius,x,y,z,vx,vy,vz\n"
+                             "satellite,1,2,1900,0,0,0,0,0,0\n");
+            EXPECT_EQ(p.ok, length == MAX_SYSTEM_LINE_BYTES) << p.error.Text();
+            if (!p.ok)
+                EXPECT_EQ(p.error.Text(), "test.gravity:2: the line is longer than 4096 bytes");
+        }
+    }
+}
+
 // A text line's zeros have no sign in the list, so a "-0" read for one is written as 0.
 TEST_F(SystemFile, ATextLineKeepsNoSignedZero) {
     std::string text = SmallSystemText();
@@ -271,8 +292,8 @@ TEST_F(SystemFile, ATextLineKeepsNoSignedZero) {
 }
 
 // The text of SmallSystemText() with `from` replaced by `to` (which must be there).
-std::string Edited(const std::string& from, const std::string& to) {
-    std::string text = SmallSystemText();
+std::string Edited(const std::string& from, const std::string& to,
+                   std::string text = SmallSystemText()) {
     const size_t at = text.find(from);
     EXPECT_NE(at, std::string::npos) << from;
     if (at != std::string::npos)
@@ -341,8 +362,30 @@ TEST_F(SystemFile, BadInputIsRefusedWithItsLineAndChangesNothing) {
          "x is not a finite number"},
         {"inf", Edited("planet,2,1,6500,1,0.5,0,0,", "planet,2,1,6500,1,0.5,0,-inf,"), 12,
          "vx is not a finite number"},
-        {"1e999", Edited("planet,2,1,", "planet,2,1e999,"), 12, "mass is not a finite number"},
+        {"1e999", Edited("planet,2,1,", "planet,2,1e999,"), 12,
+         "mass '1e999' is out of range (beyond +-1.7976931348623157e+308)"},
+        {"1e308 for a view offset", Edited("# passes", "# LRCount = 1e308\n# passes"), 4,
+         "LRCount '1e308' is out of range (beyond +-3.4028235e+38)"},
         {"1e-999", Edited("planet,2,1,", "planet,2,1e-999,"), 12, "too close to zero"},
+        // The mass maker's bounds.
+        {"mass beyond a system's", Edited("planet,2,1,", "planet,2,1e200,"), 12,
+         "mass 1e+200 is larger than 1e+65, the most a system holds"},
+        {"total mass beyond a system's",
+         Edited("star,1,332830,", "star,1,6e64,", Edited("planet,2,1,", "planet,2,6e64,")), 13,
+         "mass 6e+64 brings the bodies' total mass above 1e+65"},
+        {"coordinate beyond the bound", Edited("planet,2,1,6500,1,", "planet,2,1,6500,2e30,"), 12,
+         "x 2e+30 is beyond +-1e+30 distance units"},
+        {"previous place beyond the bound", Edited("0.01,0,1,0.49,0,3", "0.01,0,-3e30,0.49,0,3"),
+         12, "prev_x -3e+30 is beyond +-1e+30 distance units"},
+        {"speed of 1e160", Edited("planet,2,1,6500,1,0.5,0,0,", "planet,2,1,6500,1,0.5,0,1e160,"),
+         12, "vx 1e+160 is faster than light (at most 173.142 distance units per time unit)"},
+        {"just faster than light",
+         Edited("planet,2,1,6500,1,0.5,0,0,0.01,", "planet,2,1,6500,1,0.5,0,0,-173.2,"), 12,
+         "vy -173.2 is faster than light"},
+        {"radius beyond the bound", Edited("planet,2,1,6500,", "planet,2,1,2e30,"), 12,
+         "radius 2e+30 is larger than 1e+30 km"},
+        {"size beyond the glyphs", Edited("0.49,0,3,0,0", "0.49,0,1e9,0,0"), 12,
+         "size 1e+09 is larger than the largest planet glyph, 350 px"},
         {"zero mass", Edited("planet,2,1,", "planet,2,0,"), 12, "mass is not positive"},
         {"negative mass", Edited("planet,2,1,", "planet,2,-1,"), 12, "mass is not positive"},
         {"zero radius", Edited("planet,2,1,6500,", "planet,2,1,0,"), 12, "radius is not positive"},

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/cpu_budget.h"
 #include "core/thread_pool.h"
 
 namespace {
@@ -190,8 +191,9 @@ TEST(ThreadPool, StagesAfterIdleSleepAndSingleBlocks) {
 
 TEST(ThreadPool, DefaultThreadsFollowsTheVariable) {
     ThreadsVariable keep;
-    const unsigned hw = std::thread::hardware_concurrency();
-    const int hardware = hw == 0 ? 1 : static_cast<int>(hw > 256 ? 256 : hw);
+    // Without a usable value: the CPUs this process may use (cpu_budget_test.cpp checks them).
+    const int usable = cpu_budget::UsableCpus();
+    const int hardware = usable > 256 ? 256 : usable;
     struct Case {
         const char* value; // nullptr: unset
         int threads;

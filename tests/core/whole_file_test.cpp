@@ -2,7 +2,10 @@
 // byte is parsed, a file gone or cut short is reported, and a write lands whole or not
 // at all.
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -93,7 +96,7 @@ TEST_F(SystemFileOnDisk, AWriteThatCannotLandLeavesNothingBehind) {
         const char* says;
     } cases[] = {
         {Folder() + "/no/such/folder/x.gravity", "cannot create a file in its folder"},
-        {target, "cannot replace the file"},
+        {target, "is a folder, not a file"},
         {Folder() + "/", "names a folder, not a file"},
     };
     for (const Case& c : cases) {
@@ -104,6 +107,99 @@ TEST_F(SystemFileOnDisk, AWriteThatCannotLandLeavesNothingBehind) {
         EXPECT_NE(error.what.find(c.says), std::string::npos) << error.Text();
         EXPECT_EQ(Names(), std::vector<std::string>{"taken"});
     }
+}
+
+// A socket bound at path (its descriptor closed: the name stays).
+bool MakeSocket(const std::string& path) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (fd < 0 || path.size() >= sizeof address.sun_path)
+        return false;
+    path.copy(address.sun_path, path.size());
+    const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
+    return bound;
+}
+
+// The kind of what is at path, not following a link: 'f' file, 'd' folder, 'c' character
+// device, 'p' pipe, 's' socket, 'l' link, '-' nothing.
+char KindAt(const std::string& path) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0)
+        return '-';
+    return S_ISREG(st.st_mode)    ? 'f'
+           : S_ISDIR(st.st_mode)  ? 'd'
+           : S_ISCHR(st.st_mode)  ? 'c'
+           : S_ISFIFO(st.st_mode) ? 'p'
+           : S_ISSOCK(st.st_mode) ? 's'
+           : S_ISLNK(st.st_mode)  ? 'l'
+                                  : '?';
+}
+
+TEST_F(SystemFileOnDisk, WhatIsNoRegularFileIsNeverReplacedByOne) {
+    const std::string dir = Folder();
+    // A private copy of /dev/null: only root may make one, so without it that row is left out.
+    const bool device = mknod((dir + "/device").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    ASSERT_EQ(mkfifo((dir + "/pipe").c_str(), 0600), 0);
+    ASSERT_TRUE(MakeSocket(dir + "/socket"));
+    std::filesystem::create_directory(dir + "/empty-folder");
+    ASSERT_EQ(symlink("pipe", (dir + "/to-pipe").c_str()), 0);
+    ASSERT_EQ(symlink("missing", (dir + "/to-nothing").c_str()), 0);
+    ASSERT_EQ(symlink("empty-folder", (dir + "/to-folder").c_str()), 0);
+    struct Case {
+        const char* name;
+        char kind; // what is there, and stays
+        const char* says;
+    } cases[] = {
+        {"device", 'c', "is not a regular file (a device, a pipe or a socket): not replaced"},
+        {"pipe", 'p', "is not a regular file (a device, a pipe or a socket): not replaced"},
+        {"socket", 's', "is not a regular file (a device, a pipe or a socket): not replaced"},
+        {"empty-folder", 'd', "is a folder, not a file: not replaced"},
+        {"to-pipe", 'l', "is not a regular file (a device, a pipe or a socket): not replaced"},
+        {"to-folder", 'l', "is a folder, not a file: not replaced"},
+        {"to-nothing", 'l', "is a symbolic link that leads to no file"},
+    };
+    const std::vector<std::string> before = Names();
+    for (const Case& c : cases) {
+        if (c.kind == 'c' && !device)
+            continue;
+        SCOPED_TRACE(c.name);
+        const std::string path = dir + "/" + c.name;
+        std::string why;
+        EXPECT_FALSE(ReplaceWholeFile(path, "written\n", why));
+        EXPECT_NE(why.find(c.says), std::string::npos) << why;
+        EXPECT_EQ(KindAt(path), c.kind);
+        EXPECT_EQ(Names(), before) << "no temporary file is left";
+    }
+    EXPECT_EQ(KindAt(dir + "/missing"), '-') << "a link to nothing makes no file";
+}
+
+TEST_F(SystemFileOnDisk, ASymbolicLinkIsWrittenThroughToTheFileItLeadsTo) {
+    const std::string dir = Folder();
+    std::filesystem::create_directory(dir + "/real");
+    const std::string file = WriteText("real/system.gravity", "old\n");
+    ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+    // A chain of two links, the first one relative.
+    ASSERT_EQ(symlink(file.c_str(), (dir + "/second").c_str()), 0);
+    ASSERT_EQ(symlink("second", (dir + "/first").c_str()), 0);
+    SystemFileError error;
+    ASSERT_TRUE(WriteSystemFile(dir + "/first", SmallSystem(), error)) << error.Text();
+    EXPECT_EQ(KindAt(dir + "/first"), 'l');
+    EXPECT_EQ(KindAt(dir + "/second"), 'l');
+    EXPECT_EQ(KindAt(file), 'f');
+    SystemDescription back;
+    ASSERT_TRUE(ReadSystemFile(dir + "/first", 1440, back, error)) << error.Text();
+    EXPECT_EQ(FormatSystemText(back), FormatSystemText(SmallSystem()));
+    struct stat st {};
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    // The temporary file was made beside the real file and is gone.
+    std::vector<std::string> inReal;
+    for (const auto& entry : std::filesystem::directory_iterator(dir + "/real"))
+        inReal.push_back(entry.path().filename().string());
+    EXPECT_EQ(inReal, std::vector<std::string>{"system.gravity"});
+    EXPECT_EQ(Names(), (std::vector<std::string>{"first", "real", "second"}));
 }
 
 } // namespace

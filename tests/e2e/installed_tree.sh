@@ -114,6 +114,16 @@ check_installed_tree() {
   esac
   [ "$(head -1 "$log.gravity")" = "# format = 1" ] || fail "gravity-batch wrote no system file"
   rm -f "$log.gravity"
+  # A video, drawn without a display by the gravity-render installed beside it.
+  summary=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$batch" --preset j2000 \
+              --passes 9 --video "$log.mp4" --size 320x240 --quiet 2>&1) ||
+    fail "gravity-batch --video failed without a display: $summary"
+  case $summary in
+    *" frames=10 "*) ;;
+    *) fail "gravity-batch --video printed '$summary', without its ten frames" ;;
+  esac
+  [ -s "$log.mp4" ] || fail "gravity-batch --video wrote no video"
+  rm -f "$log.mp4"
 
   # No display: one line on stderr that says so and how to run it, exit code -1, no core;
   # also when Qt's Wayland platform is installed and finds no compositor (no runtime folder,

@@ -20,48 +20,44 @@ start_virtual_display 150 "$out/xvfb.log"
 "$program" >"$out/program.log" 2>&1 &
 app=$!
 window Jex_Gravity >/dev/null
-sleep 1
+await "the first frame to be drawn" first_frame_shown 0-start
 
 # 1440 bodies: New, "Mcnt" 1440, FINISH at the first mass maker.
 new_system 1440
-xdotool key Escape  # FINISH: random bodies up to the count
-sleep 2
+finish_mass_maker
 # Tools > ShowGConstDlg, "loop" (the middle field of the bottom row) 100000000, OK.
 focus_main
 dialog=$(open_by_keys CONSTANTS alt+t s)
 [ -n "$dialog" ] || fail "the constants dialog did not open from Tools > ShowGConstDlg"
+await "the constants dialog to take the keyboard" has_keyboard "$dialog"
 eval "$(xdotool getwindowgeometry --shell "$dialog")"
 xdotool mousemove --window "$dialog" $((WIDTH / 2)) $((HEIGHT - 40)) click 1
-sleep 0.2
 xdotool key ctrl+a type 100000000
 xdotool key Return
-sleep 1
+await "the constants dialog to close after OK" not_shown "$dialog"
 
 focus_main
+shot 0-paused
 xdotool key Return
-sleep 2
-shot 1-running
-sleep 1
-shot 2-running-later
+await "the motion to start after Enter" changed_from 0-paused 1-running 0 shot
+await "the scene to move during the long tick" changed_from 1-running 2-running-later 0 shot
 moved=$(differs 1-running 2-running-later)
 echo "pixels changed while running: $moved"
 [ "${moved%%.*}" -gt 0 ] || fail "the scene did not move during the long tick"
 
-# Pause: the picture stands still; F5 then zooms it at once.
+# Pause: within 3 s the picture stands still (watched for 0.5 s); F5 then zooms it at once.
 xdotool key Pause
-sleep 0.5
-shot 3-paused
-sleep 0.5
-shot 4-paused-later
+within 3 stays_still paused 0.5 shot || fail "the scene moved after Pause"
+cp "$out/paused-a.png" "$out/3-paused.png"
+cp "$out/paused-b.png" "$out/4-paused-later.png"
 [ "$(differs 3-paused 4-paused-later | cut -d. -f1)" -eq 0 ] || fail "the scene moved after Pause"
 xdotool key F5
-sleep 0.5
-shot 5-zoomed
+within 3 changed_from 4-paused-later 5-zoomed 1000 shot || true
 [ "$(differs 4-paused-later 5-zoomed | cut -d. -f1)" -gt 1000 ] || fail "F5 did not zoom"
 
 # Resume, let the long tick run again, then quit.
 xdotool key Return
-sleep 1.5
+await "the motion to resume after Enter" changed_from 5-zoomed 6-resumed 0 shot
 start=$(date +%s%N)
 xdotool key ctrl+q
 expect_clean_exit 1

@@ -32,6 +32,11 @@ depends=$(field Depends)
 for library in libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6; do
   case ", $depends" in *", $library ("*) ;; *) fail "Depends has no versioned $library: $depends" ;; esac
 done
+# The recordings' encoders: FFmpeg's libraries, found by dpkg-shlibdeps in gravity and
+# gravity-render.
+for library in libavcodec libavformat libswscale libavutil; do
+  case ", $depends" in *", $library"[0-9]*" ("*) ;; *) fail "Depends has no versioned $library: $depends" ;; esac
+done
 for runtime in qt6-qpa-plugins fonts-dejavu-core fonts-liberation; do
   case ", $depends," in *", $runtime,"*) ;; *) fail "Depends has no $runtime: $depends" ;; esac
 done

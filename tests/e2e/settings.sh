@@ -19,6 +19,13 @@ rm -f "$out"/*.log "$out"/*.png
 fail() {
   echo "settings: $*" >&2
   [ -f "$out/gravity.ini" ] && sed 's/^/settings: ini: /' "$out/gravity.ini" >&2
+  if [ -n "${DISPLAY:-}" ]; then
+    import -window root "$out/failure.png" 2>/dev/null || true
+    for w in $(xdotool search --onlyvisible --class '^gravity$' 2>/dev/null); do
+      echo "settings: window $w '$(xdotool getwindowname "$w" 2>/dev/null)' $(xwininfo -id "$w" 2>/dev/null | sed -n 's/^ *-geometry //p')" >&2
+    done
+    echo "settings: active $(xdotool getactivewindow 2>/dev/null), focus $(xdotool getwindowfocus 2>/dev/null)" >&2
+  fi
   exit 1
 }
 
@@ -42,34 +49,39 @@ value() { # value SECTION KEY: from the settings file, "" when not there
   awk -v s="[$1]" -v k="$2" '$0 == s { inside = 1; next } /^\[/ { inside = 0 }
     inside && index($0, k "=") == 1 { print substr($0, length(k) + 2) }' "$ini"
 }
-# The main window of the program $1 (a process id), waited for.
+# The main window of the program $1 (a process id), waited for until it is shown, holds
+# the keyboard (which the window manager gives a new window: a key sent before that could
+# go to the window that had it) and has settled: its first frame drawn and the window at the
+# place it takes (a window restored to where it was left moves there once shown).
 window_of() {
   local id
-  for _ in $(seq 100); do
-    id=$(xdotool search --all --onlyvisible --pid "$1" --name '^Jex_Gravity$' 2>/dev/null | head -1 || true)
-    [ -n "$id" ] && { echo "$id"; return; }
-    sleep 0.1
-  done
-  fail "no window of process $1 appeared"
+  of_process() { id=$(xdotool search --all --onlyvisible --pid "$1" --name '^Jex_Gravity$' 2>/dev/null | head -1) && [ -n "$id" ]; }
+  await "a window of process $1" of_process "$1"
+  await "the window of process $1 to take the keyboard" has_keyboard "$id"
+  await "the window of process $1 to settle" first_frame_shown "settled-$1"
+  echo "$id"
 }
-# Whether the window manager shows the window maximized, once it has settled (up to 5 s).
-maximized() {
-  for _ in $(seq 50); do
-    xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_HORZ && return 0
-    sleep 0.1
-  done
-  return 1
-}
+# Whether the window manager shows the window maximized now.
+is_maximized() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_HORZ; }
+is_not_maximized() { ! is_maximized "$1"; }
+# Whether it shows it maximized once it has settled (within 5 s).
+maximized() { within 5 is_maximized "$1"; }
+# Whether it keeps it unmaximized for 1.5 s (six times as long as the program waits before it
+# fills a screen that no window manager maximized).
+stays_unmaximized() { ! within 1.5 is_maximized "$1"; }
 geometry() { xdotool getwindowgeometry "$1" | sed -n 's/^ *Position: \([0-9,]*\).*/\1/p; s/^ *Geometry: //p' | tr '\n' ' '; }
+# Whether window $1 is at the place and size $2 (as geometry prints them).
+placed_at() { [ "$(geometry "$1")" = "$2" ]; }
+# Whether window $1 has the size $2 (WxH).
+sized() { geometry "$1" | grep -q " $2 \$"; }
 focus() {
   xdotool windowactivate --sync "$1" 2>/dev/null || true
   xdotool mousemove --window "$1" 400 300 click 1
-  sleep 0.4
+  await "window $1 to take the keyboard" has_keyboard "$1"
 }
 run() { # run NAME: starts the program as $app, logging to NAME.log
   "$program" >"$out/$1.log" 2>&1 &
   app=$!
-  sleep 0.5
 }
 quit() { # quit WINDOW: Ctrl+Q, exit code 0 within 5 s
   focus "$1"
@@ -95,10 +107,10 @@ keys alt+v s                  # View > Start As I Left It
 keys alt+o Down Return        # dvOpt > Heun (the second item)
 keys alt+v l                  # View > LowRes
 wmctrl -i -r "$w" -b remove,maximized_vert,maximized_horz
-sleep 0.5
+within 5 is_not_maximized "$w" || fail "2: the window is still maximized"
 wmctrl -i -r "$w" -e 0,120,90,820,560
-sleep 1
-maximized "$w" && fail "2: the window is still maximized"
+await "2: the window to take the size 820x560" sized "$w" 820x560
+stays_unmaximized "$w" || fail "2: the window is still maximized"
 left=$(geometry "$w")
 import -window root "$out/2-left.png"
 quit "$w"
@@ -113,10 +125,10 @@ before=$(cat "$ini")
 # 3. All of it back.
 run 3-restored
 w=$(window_of "$app")
-sleep 0.5
-maximized "$w" && fail "3: the window came back maximized"
+within 5 placed_at "$w" "$left" || true
 now=$(geometry "$w")
 [ "$now" = "$left" ] || fail "3: the window is at $now, it was left at $left"
+stays_unmaximized "$w" || fail "3: the window came back maximized"
 import -window root "$out/3-restored.png"
 focus "$w"
 xdotool key ctrl+q

@@ -33,13 +33,35 @@ socket=gravity-e2e
 weston --backend=headless-backend.so --socket=$socket --no-config --idle-time=0 \
   --use-pixman --debug --width=1366 --height=768 --modules="$module" --log="$out/weston.log" >/dev/null 2>&1 &
 weston_pid=$!
+# within SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds; status 1 once
+# SECONDS have passed. (Nothing here sleeps a fixed time: each step waits for what it
+# expects.)
+within() {
+  local deadline=$((${EPOCHREALTIME/./} + $1 * 1000000))
+  shift
+  until "$@"; do
+    [ "${EPOCHREALTIME/./}" -lt "$deadline" ] || return 1
+    sleep 0.05
+  done
+}
 loaded() { [ -S "$runtime/$socket" ] && grep -q "weston_close_request" "$out/weston.log" 2>/dev/null; }
-for _ in $(seq 100); do loaded && break; sleep 0.1; done
-loaded || fail "Weston did not start with the close-request module: $(cat "$out/weston.log")"
+within 10 loaded || fail "Weston did not start with the close-request module: $(cat "$out/weston.log")"
 
-# run NAME ENV...: starts the program with the environment given, lets it run, sends the
-# close request and checks that the program's window got it and that the program ended
-# with exit code 0 within 5 s.
+# What the compositor shows, as $out/NAME.png, and whether it is the program's frame: the
+# frame's star field and bodies have thousands of colours, the compositor's own background a
+# few. Sets colours.
+frame_shown() {
+  rm -f "$out"/wayland-screenshot-*.png
+  (cd "$out" && WAYLAND_DISPLAY=$socket weston-screenshooter) >/dev/null 2>&1 || return 1
+  mv "$out"/wayland-screenshot-*.png "$out/$1.png" 2>/dev/null || return 1
+  colours=$(identify -format '%k' "$out/$1.png")
+  [ "$colours" -gt 2000 ]
+}
+ended() { ! kill -0 "$1" 2>/dev/null; }
+
+# run NAME ENV...: starts the program with the environment given, waits for its frame on
+# the compositor, sends the close request and checks that the program's window got it and
+# that the program ended with exit code 0 within 5 s.
 run() {
   local name=$1
   shift
@@ -49,19 +71,14 @@ run() {
   before=$(grep -c "close request: " "$out/weston.log" || true)
   env WAYLAND_DISPLAY=$socket "$@" "$program" >"$log" 2>&1 &
   app=$!
-  sleep 4
-  kill -0 "$app" 2>/dev/null || fail "$name: the program ended by itself: $(cat "$log")"
-  # What the compositor shows: the frame's star field and bodies have thousands of colours,
-  # the compositor's own background a few.
-  rm -f "$out"/wayland-screenshot-*.png
-  (cd "$out" && WAYLAND_DISPLAY=$socket weston-screenshooter) || fail "$name: no screenshot"
-  mv "$out"/wayland-screenshot-*.png "$out/$name.png"
-  local colours
-  colours=$(identify -format '%k' "$out/$name.png")
-  [ "$colours" -gt 2000 ] || fail "$name: the screen shows $colours colours, not the program's frame"
+  local colours=
+  shown_or_ended() { ended "$app" || frame_shown "$name"; }
+  within 20 shown_or_ended || true
+  ended "$app" && fail "$name: the program ended by itself: $(cat "$log")"
+  [ -f "$out/$name.png" ] || fail "$name: no screenshot"
+  [ "${colours:-0}" -gt 2000 ] || fail "$name: the screen shows ${colours:-no} colours, not the program's frame"
   kill -USR1 "$weston_pid"
-  for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$app" 2>/dev/null; then fail "$name: the program did not end within 5 s of the close request"; fi
+  within 5 ended "$app" || fail "$name: the program did not end within 5 s of the close request"
   local code=0
   wait "$app" || code=$?
   app=

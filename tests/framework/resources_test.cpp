@@ -41,6 +41,9 @@ TEST_F(GravityResources, MenuBarHoldsTheFivePopupsInOrder) {
         "  ---",
         "  Re&wind [Backspace]",
         "  &Forward [Shift+Backspace]",
+        // The recording of what the window shows.
+        "  ---",
+        "  &Record Video... [Ctrl+R]",
         "&View",
         "  &LowRes: 1024x768",
         "  &HiRes: 1366x768",
@@ -78,7 +81,7 @@ TEST_F(GravityResources, EveryMenuItemPostsItsCommand) {
     TestRunUntilIdle();
     const UINT commands[] = {416, 417, 418, 426, 427, 755, 434, 433, 441,
                              443, 448, 449, 464, 465, 466, 467, 754, CMD_START_AS_I_LEFT_IT,
-                             500, 501, 502, 503, 520, 521, 522, 523};
+                             500, 501, 502, 503, 520, 521, 522, 523, CMD_RECORD_VIDEO};
     for (UINT command : commands) {
         window.commands.clear();
         ASSERT_TRUE(TestChooseMenuItem(window.hWnd, command)) << command;

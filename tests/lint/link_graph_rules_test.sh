@@ -25,7 +25,14 @@ gravity_model Threads::Threads
 gravity_app_tests gravity_window
 gravity_app_tests gravity_testing
 gravity-batch gravity_batch
-gravity_batch gravity_model"
+gravity_batch gravity_model
+gravity_window gravity_video
+gravity_video gravity_model
+gravity_video PkgConfig::FFMPEG
+gravity-render gravity_render
+gravity_render gravity_drawing
+gravity_render gravity_batch
+gravity_render gravity_video"
 
 # Writes the edges as cmake --graphviz does: node declarations, then commented edges.
 write_dot() {
@@ -61,6 +68,12 @@ gravity_framework_testing gravity_framework|gravity links gravity_framework_test
     "drawing links Qt|gravity_drawing Qt6::Gui|gravity_drawing links Qt6::Gui: only the platform"
     "headless runner reaches the window|gravity_batch gravity_window|gravity-batch links gravity_window"
     "headless runner reaches Qt|gravity_batch Qt6::Core|gravity-batch links Qt6::Core"
+    "headless runner reaches FFmpeg|gravity_batch PkgConfig::FFMPEG|gravity-batch links PkgConfig::FFMPEG"
+    "headless runner reaches the video library|gravity_batch gravity_video|gravity-batch links gravity_video"
+    "video library links the platform|gravity_video gravity_platform|gravity_video links gravity_platform: the video library"
+    "video library links Qt|gravity_video Qt6::Gui|gravity_video links Qt6::Gui"
+    "renderer links the window|gravity_render gravity_window|gravity-render links gravity_window"
+    "renderer links a testing library|gravity_render gravity_testing|gravity-render links gravity_testing"
     "model links the Swiss Ephemeris|gravity_model PkgConfig::SWE|gravity_model links PkgConfig::SWE"
     "window links the Swiss Ephemeris library file|gravity_window /usr/lib/x86_64-linux-gnu/libswe.so|gravity links /usr/lib/x86_64-linux-gnu/libswe.so: only tools/ephemeris/"
     "the table's tool links it|ephemeris_table gravity_model

@@ -6,12 +6,14 @@
 #include "platform/api.h"
 #include "platform/testing.h"
 
-// A memory DC holding a width x height bitmap filled with one colour; freed at the end.
+// A memory DC holding a width x height bitmap filled with one colour; freed at the end. With a
+// scale, the bitmap holds that many device pixels per logical pixel along each axis.
 class Canvas {
   public:
-    Canvas(int width, int height, COLORREF fill = RGB(0, 0, 0)) {
+    Canvas(int width, int height, COLORREF fill = RGB(0, 0, 0), int scale = 1) {
         dc = CreateCompatibleDC(nullptr);
-        bitmap = CreateCompatibleBitmap(dc, width, height);
+        bitmap = scale == 1 ? CreateCompatibleBitmap(dc, width, height)
+                            : TestCreateScaledBitmap(width, height, scale);
         first = SelectObject(dc, bitmap);
         HBRUSH brush = CreateSolidBrush(fill);
         HGDIOBJ oldBrush = SelectObject(dc, brush);

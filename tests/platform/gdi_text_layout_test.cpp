@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/gdi_internal.h"
 #include "platform/internal.h"
 #include "tests/platform/gdi_fixture.h"
 
@@ -131,6 +132,65 @@ TEST_F(GdiTextLayout, ProgramFontsDrawTextWhereQtsLayoutPutsIt) {
             EXPECT_EQ(DifferingPixels(ours, qts), 0) << f.name << ": " << text;
         }
         DeleteObject(font);
+    }
+}
+
+// On a surface of two (or three) device pixels per logical pixel, the same texts are drawn as
+// Qt draws them on an image of that device pixel ratio: at the same logical places, in glyphs
+// of the screen's own pixels, so a stroke is one device pixel where Qt's is.
+TEST_F(GdiTextLayout, AtHigherScalesTextIsQtsTextAtThatDevicePixelRatio) {
+    for (int scale : {2, 3}) {
+        for (const FontCase& f : ProgramFonts()) {
+            HFONT font = CreateFontIndirectA(&f.description);
+            ASSERT_NE(font, nullptr) << f.name;
+            const QFont& qfont = Lookup<PlatFont>(font)->font;
+            for (const char* text : kTexts) {
+                HDC dc = CreateCompatibleDC(nullptr);
+                PlatBitmap* bitmap = gdi::BlankBitmap(kWidth, kHeight, scale);
+                ASSERT_NE(bitmap, nullptr);
+                HGDIOBJ first = SelectObject(dc, bitmap);
+                SelectObject(dc, GetStockObject(NULL_PEN));
+                HBRUSH back = CreateSolidBrush(kBack);
+                SelectObject(dc, back);
+                Rectangle(dc, 0, 0, kWidth, kHeight);
+                SelectObject(dc, font);
+                SetTextColor(dc, kInk);
+                SetBkMode(dc, TRANSPARENT);
+                ASSERT_TRUE(TextOutA(dc, kX, kY, text, static_cast<int>(std::strlen(text))));
+                // Ours, at the bitmap's device pixels.
+                const QImage ours = bitmap->image.copy();
+                SelectObject(dc, first);
+                DeleteDC(dc);
+                DeleteObject(bitmap);
+                DeleteObject(back);
+
+                QImage qts(kWidth * scale, kHeight * scale, QImage::Format_RGB32);
+                qts.setDevicePixelRatio(scale);
+                qts.fill(qRgb(0, 0, 56));
+                {
+                    QPainter painter(&qts);
+                    painter.setRenderHint(QPainter::TextAntialiasing, false);
+                    painter.setFont(qfont);
+                    painter.setPen(Qt::white);
+                    painter.drawText(kX, kY + QFontMetrics(qfont).ascent(),
+                                     QString::fromLatin1(text));
+                }
+                ASSERT_EQ(ours.size(), qts.size());
+                EXPECT_EQ(InkColumns(ours), InkColumns(qts))
+                    << "scale " << scale << ", " << f.name << ": " << text;
+                EXPECT_EQ(DifferingPixels(ours, qts), 0)
+                    << "scale " << scale << ", " << f.name << ": " << text;
+                // Finer than the same text drawn at one device pixel per logical pixel and
+                // shown enlarged: somewhere a device pixel is ink and its block neighbour not.
+                int lone = 0;
+                for (int y = 0; y < ours.height(); y += scale)
+                    for (int x = 0; x < ours.width(); x += scale)
+                        for (int d = 1; d < scale; ++d)
+                            lone += ours.pixel(x, y) != ours.pixel(x + d, y);
+                EXPECT_GT(lone, 0) << "scale " << scale << ", " << f.name << ": " << text;
+            }
+            DeleteObject(font);
+        }
     }
 }
 

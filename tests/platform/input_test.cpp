@@ -1,5 +1,7 @@
 // Keys, menus and accelerators: virtual-key codes, Shift/Ctrl state, menu items and
 // accelerators turning into WM_COMMAND.
+#include <functional>
+
 #include "platform_fixture.h"
 
 namespace {
@@ -146,6 +148,23 @@ TEST_F(MenuTest, CheckMarksChangeOnlyThroughCheckMenuItem) {
     EXPECT_EQ(CheckMenuItem(nullptr, 426, MF_CHECKED), static_cast<DWORD>(-1));
 }
 
+TEST_F(MenuTest, AnItemsTextChangesThroughModifyMenuAndItKeepsItsCommand) {
+    HMENU menu = GetMenu(hwnd);
+    ASSERT_TRUE(ModifyMenuA(menu, 426, MF_BYCOMMAND | MF_STRING, 426, "Stop &Now\bPause"));
+    EXPECT_EQ(TestMenuLines(hwnd)[3], "  Stop &Now [Pause]");
+    ASSERT_TRUE(TestChooseMenuItem(hwnd, 426));
+    RunLoop(hwnd, nullptr);
+    EXPECT_EQ(CommandWords(), (std::vector<WPARAM>{426}));
+    // In a nested popup too; an unknown command, a new command or a position is refused.
+    EXPECT_TRUE(ModifyMenuA(menu, 416, MF_BYCOMMAND | MF_STRING, 416, "&Fresh"));
+    EXPECT_EQ(TestMenuLines(hwnd)[2], "    &Fresh");
+    EXPECT_FALSE(ModifyMenuA(menu, 9999, MF_BYCOMMAND | MF_STRING, 9999, "x"));
+    EXPECT_FALSE(ModifyMenuA(menu, 426, MF_BYCOMMAND | MF_STRING, 427, "x"));
+    EXPECT_FALSE(ModifyMenuA(menu, 0, MF_BYPOSITION | MF_STRING, 0, "x"));
+    EXPECT_FALSE(ModifyMenuA(menu, 426, MF_BYCOMMAND | MF_STRING, 426, nullptr));
+    EXPECT_EQ(TestMenuLines(hwnd)[3], "  Stop &Now [Pause]");
+}
+
 TEST_F(MenuTest, AcceleratorsTurnMatchingKeysIntoCommandsWithHighWordOne) {
     HACCEL accel = LoadAcceleratorsA(nullptr, MAKEINTRESOURCEA(101));
     ASSERT_NE(accel, nullptr);
@@ -197,6 +216,77 @@ TEST_F(MenuTest, AnOpenMenuTakesTheKeysAndReportsIdleToItsWindow) {
     TestRunUntil([] { return !TestMenuOpen(); }, 1000);
     EXPECT_FALSE(TestMenuOpen());
     EXPECT_TRUE(Of(WM_KEYDOWN).empty());
+}
+
+// Escape that closes a drop-down of the bar gives the keyboard back to the client area, however
+// the drop-down was opened: Space, Enter and the accelerators reach the window at once, and
+// Enter does not open the drop-down again.
+TEST_F(MenuTest, EscapeFromADropDownGivesTheKeyboardBackToTheWindow) {
+    HACCEL accel = LoadAcceleratorsA(nullptr, MAKEINTRESOURCEA(101));
+    ASSERT_NE(accel, nullptr);
+    struct Case {
+        const char* name;
+        std::function<bool()> open;
+    };
+    const Case cases[] = {
+        {"Alt+F",
+         [&] {
+             TestDesktopKeyPress(hwnd, 'F', TEST_ALT);
+             return TestMenuOpen();
+         }},
+        {"Alt+H",
+         [&] {
+             TestDesktopKeyPress(hwnd, 'H', TEST_ALT);
+             return TestMenuOpen();
+         }},
+        {"a click on File", [&] { return TestOpenMenu(hwnd, 0); }},
+    };
+    for (const Case& c : cases) {
+        SeenMessages().clear();
+        SetFocus(hwnd);
+        RunLoop(hwnd, accel);
+        ASSERT_TRUE(TestClientHasFocus(hwnd)) << c.name;
+        ASSERT_TRUE(c.open()) << c.name;
+        TestRunUntilIdle(); // the drop-down takes the keyboard
+        ASSERT_TRUE(TestMenuOpen()) << c.name;
+        TestDesktopKeyPress(hwnd, VK_ESCAPE);
+        ASSERT_TRUE(TestRunUntil([] { return !TestMenuOpen(); }, 1000)) << c.name;
+        RunLoop(hwnd, accel);
+        EXPECT_TRUE(TestClientHasFocus(hwnd)) << c.name;
+        SeenMessages().clear();
+        TestKeyPress(hwnd, VK_RETURN);
+        TestKeyPress(hwnd, VK_SPACE);
+        TestKeyPress(hwnd, 'Q', TEST_CTRL);
+        RunLoop(hwnd, accel);
+        EXPECT_FALSE(TestMenuOpen()) << c.name;
+        std::vector<WPARAM> keys;
+        for (const Seen& s : Of(WM_KEYDOWN))
+            if (s.wParam != VK_CONTROL)
+                keys.push_back(s.wParam);
+        EXPECT_EQ(keys, (std::vector<WPARAM>{VK_RETURN, VK_SPACE})) << c.name;
+        EXPECT_EQ(CommandWords(), (std::vector<WPARAM>{MAKEWPARAM(755, 1)})) << c.name;
+    }
+    EXPECT_TRUE(DestroyAcceleratorTable(accel));
+}
+
+// Escape in a nested drop-down closes only that one: its parent stays open with the keyboard.
+TEST_F(MenuTest, EscapeFromANestedDropDownLeavesItsParentOpen) {
+    RunLoop(hwnd, nullptr);
+    TestDesktopKeyPress(hwnd, 'F', TEST_ALT);
+    TestRunUntilIdle();
+    ASSERT_TRUE(TestMenuOpen());
+    TestDesktopKeyPress(hwnd, 'B'); // the mnemonic of "Build New System"
+    ASSERT_TRUE(TestRunUntil([] { return TestOpenMenuDepth() == 2; }, 1000));
+    TestRunUntilIdle();
+    TestDesktopKeyPress(hwnd, VK_ESCAPE);
+    ASSERT_TRUE(TestRunUntil([] { return TestOpenMenuDepth() == 1; }, 1000));
+    TestRunUntilIdle();
+    EXPECT_EQ(TestOpenMenuDepth(), 1);
+    EXPECT_FALSE(TestClientHasFocus(hwnd));
+    TestDesktopKeyPress(hwnd, VK_ESCAPE);
+    ASSERT_TRUE(TestRunUntil([] { return !TestMenuOpen(); }, 1000));
+    RunLoop(hwnd, nullptr);
+    EXPECT_TRUE(TestClientHasFocus(hwnd));
 }
 
 } // namespace

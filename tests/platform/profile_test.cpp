@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 
 #include "platform/api.h"
@@ -220,6 +221,47 @@ TEST_F(ProfileTest, NamesThatWouldNestAreRefused) {
     EXPECT_FALSE(WritePrivateProfileStringA("s", "k", "v", nullptr));
     EXPECT_FALSE(WritePrivateProfileStringA("s", "k", "v", ""));
     EXPECT_FALSE(fs::exists(file));
+}
+
+// A null section lists the sections as the profile calls read them, one read below another
+// as a path; such a section can only be removed, whole, and that leaves the section above it
+// as it was, also where Qt's merge would keep the keys of a section spelt both ways.
+TEST_F(ProfileTest, SectionsAreListedAsReadAndNestingOnesCanBeRemoved) {
+    WriteBytes(file, "[start/x]\ny=1\n[start]\nz=2\n[a\\b]\nc=3\n[plain]\nk=4\n");
+    auto names = [this]() {
+        char buffer[64];
+        std::memset(buffer, 'z', sizeof buffer);
+        const DWORD n =
+            GetPrivateProfileStringA(nullptr, nullptr, "", buffer, sizeof buffer, file.c_str());
+        EXPECT_EQ(buffer[n], '\0');
+        std::set<std::string> all;
+        for (size_t at = 0; at < n; at += std::strlen(buffer + at) + 1)
+            all.insert(buffer + at);
+        return all;
+    };
+    EXPECT_EQ(names(), (std::set<std::string>{"a", "a/b", "plain", "start", "start/x"}));
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_SUCCESS});
+    for (const char* nesting : {"start/x", "a/b"}) {
+        SCOPED_TRACE(nesting);
+        EXPECT_TRUE(WritePrivateProfileStringA(nesting, nullptr, nullptr, file.c_str()));
+        EXPECT_EQ(GetLastError(), DWORD{ERROR_SUCCESS});
+    }
+    EXPECT_EQ(names(), (std::set<std::string>{"plain", "start"})) << Bytes(file);
+    EXPECT_EQ(Read("start", "z"), "2");
+    EXPECT_EQ(Read("plain", "k"), "4");
+    // A section spelt both ways goes whole.
+    WriteBytes(file, "[start/x]\ny=1\n[start]\nz=2\n");
+    EXPECT_TRUE(WritePrivateProfileStringA("start", nullptr, nullptr, file.c_str()));
+    EXPECT_EQ(names(), std::set<std::string>{}) << Bytes(file);
+    // A section of no name is none to list (Qt gives it as a group of no name).
+    WriteBytes(file, "[]\nk=1\n[a/b]\nc=1\n");
+    EXPECT_EQ(names(), (std::set<std::string>{"a", "a/b"}));
+    // Nor is a missing file listed.
+    char buffer[8];
+    EXPECT_EQ(GetPrivateProfileStringA(nullptr, nullptr, "", buffer, sizeof buffer,
+                                       (root / "missing.ini").string().c_str()),
+              0u);
+    EXPECT_EQ(GetLastError(), DWORD{ERROR_FILE_NOT_FOUND});
 }
 
 TEST_F(ProfileTest, MoveFileReplacesOnlyWhenAsked) {

@@ -1,12 +1,17 @@
 // The list box and chart controls of template dialogs, resizable dialogs, and menu check marks.
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -99,6 +104,74 @@ TEST_F(ViewControls, ListBoxHoldsItsLinesAndReadsThemIntoSizedBuffers) {
     // A null text is an empty line, not a crash.
     EXPECT_EQ(List(LB_ADDSTRING, 0, 0), 0);
     EXPECT_EQ(List(LB_GETTEXTLEN, 0), 0);
+}
+
+// The lines written by the source on the fly, with a count of what it was asked.
+struct CountedSource {
+    int asked = 0;
+    static int Line(void* context, int index, char* buffer, int size) {
+        ++static_cast<CountedSource*>(context)->asked;
+        return std::snprintf(buffer, static_cast<size_t>(size), "line %d", index);
+    }
+};
+
+// A list box over a line source: a million lines are shown at once, asking the source only
+// for those in view; more lines keep a list scrolled to its end there; the person's choice
+// notifies as with stored lines.
+TEST_F(ViewControls, AListBoxOverALineSourceAsksOnlyForTheLinesItShows) {
+    const HWND list = GetDlgItem(dialog, LIST);
+    EXPECT_EQ(List(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("stored")), 0);
+    CountedSource source;
+    EXPECT_FALSE(ListBoxSetSource(list, nullptr, &source));
+    EXPECT_FALSE(ListBoxSetSource(GetDlgItem(dialog, CLOSE), &CountedSource::Line, &source));
+    ASSERT_TRUE(ListBoxSetSource(list, &CountedSource::Line, &source));
+    EXPECT_EQ(List(LB_GETCOUNT), 0) << "the stored lines are gone";
+    EXPECT_EQ(List(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("refused")), LB_ERR);
+    ShowWindow(dialog, SW_SHOW);
+    TestRunUntilIdle();
+
+    const int million = 1000000;
+    EXPECT_EQ(List(LB_SETCOUNT, million), 0);
+    TestRunUntilIdle();
+    EXPECT_EQ(List(LB_GETCOUNT), million);
+    EXPECT_GT(source.asked, 0) << "the lines in view were drawn";
+    EXPECT_LT(source.asked, 200) << "only the lines in view";
+    char text[32];
+    EXPECT_EQ(ListBoxItemText(list, million - 1, text, sizeof text), 11);
+    EXPECT_STREQ(text, "line 999999");
+    EXPECT_EQ(List(LB_GETTEXTLEN, 12), 7);
+    EXPECT_EQ(ListBoxItemText(list, million, text, sizeof text), LB_ERR);
+
+    // Scrolled to the end, it follows new lines; scrolled back, it stays where it is.
+    const LRESULT top = List(LB_GETTOPINDEX);
+    EXPECT_GT(top, million - 100);
+    source.asked = 0;
+    EXPECT_EQ(List(LB_SETCOUNT, million + 50), 0);
+    TestRunUntilIdle();
+    EXPECT_EQ(List(LB_GETTOPINDEX), top + 50);
+    EXPECT_LT(source.asked, 200);
+    EXPECT_EQ(List(LB_SETTOPINDEX, 10), 0);
+    EXPECT_EQ(List(LB_SETCOUNT, million + 60), 0);
+    EXPECT_EQ(List(LB_GETTOPINDEX), 10);
+
+    // The program's choice does not notify, the person's does.
+    EXPECT_EQ(List(LB_SETCURSEL, 12), 12);
+    SeenMessages().clear();
+    TestFocusDlgItem(dialog, LIST);
+    TestKeyPress(list, VK_DOWN);
+    TestRunUntilIdle();
+    EXPECT_EQ(List(LB_GETCURSEL), 13);
+    ASSERT_EQ(Of(WM_COMMAND).size(), 1u);
+    EXPECT_EQ(HIWORD(Of(WM_COMMAND)[0].wParam), LBN_SELCHANGE);
+
+    // Fewer lines show it afresh; none empty it.
+    EXPECT_EQ(List(LB_SETCOUNT, 5), 0);
+    EXPECT_EQ(List(LB_GETCOUNT), 5);
+    EXPECT_EQ(List(LB_GETCURSEL), LB_ERR) << "the chosen line is gone";
+    EXPECT_EQ(List(LB_GETTOPINDEX), 0);
+    List(LB_RESETCONTENT);
+    EXPECT_EQ(List(LB_GETCOUNT), 0);
+    EXPECT_EQ(List(LB_SETCOUNT, static_cast<WPARAM>(INT_MAX) + 1), LB_ERR);
 }
 
 TEST_F(ViewControls, ResizableDialogGrowsItsListsAndKeepsButtonsToItsBottom) {
@@ -220,6 +293,60 @@ TEST_F(ViewControls, ChartSavesWholeFilesOrNone) {
     for (auto& entry : std::filesystem::directory_iterator(dir))
         files += entry.is_regular_file() ? 1 : 0;
     EXPECT_EQ(files, 1u); // only chart.png, no temporary left
+}
+
+TEST_F(ViewControls, ChartSavesReplaceOnlyRegularFilesAndWriteThroughLinks) {
+    const HWND chart = Chart();
+    const int s = ChartAddSeries(chart, "a", RGB(0, 128, 0));
+    ChartAddPoint(chart, s, 1, -1.5);
+    ShowWindow(dialog, SW_SHOW);
+    TestRunUntilIdle();
+    const std::string pipe = (dir / "pipe").string();
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "folder");
+    std::filesystem::create_symlink("pipe", dir / "to-pipe");
+    std::filesystem::create_symlink("gone", dir / "to-nothing");
+    // A private copy of /dev/null, which only root may make.
+    const std::string device = (dir / "device").string();
+    const bool haveDevice = mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    auto kind = [](const std::filesystem::path& p) {
+        return std::filesystem::symlink_status(p).type();
+    };
+    using Type = std::filesystem::file_type;
+    const std::pair<const char*, Type> refused[] = {
+        {"pipe", Type::fifo},          {"folder", Type::directory}, {"to-pipe", Type::symlink},
+        {"to-nothing", Type::symlink}, {"device", Type::character},
+    };
+    for (const auto& [name, type] : refused) {
+        if (type == Type::character && !haveDevice)
+            continue;
+        SCOPED_TRACE(name);
+        const std::string path = (dir / name).string();
+        EXPECT_FALSE(ChartSaveCsv(chart, path.c_str()));
+        EXPECT_FALSE(ChartSavePng(chart, path.c_str()));
+        EXPECT_EQ(kind(dir / name), type);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "gone"));
+
+    // Through a link to a regular file: the file gets the points, the link stays.
+    std::ofstream(dir / "real.csv") << "old\n";
+    std::filesystem::create_symlink("real.csv", dir / "link.csv");
+    ASSERT_TRUE(ChartSaveCsv(chart, (dir / "link.csv").string().c_str()));
+    EXPECT_EQ(kind(dir / "link.csv"), Type::symlink);
+    EXPECT_EQ(Read(dir / "real.csv").rfind("series,", 0), 0u);
+    std::ofstream(dir / "real.png") << "old\n";
+    std::filesystem::create_symlink("real.png", dir / "link.png");
+    ASSERT_TRUE(ChartSavePng(chart, (dir / "link.png").string().c_str()));
+    EXPECT_EQ(kind(dir / "link.png"), Type::symlink);
+    EXPECT_EQ(Read(dir / "real.png").substr(0, 4), std::string("\x89PNG", 4));
+    std::set<std::string> names;
+    for (auto& entry : std::filesystem::directory_iterator(dir))
+        names.insert(entry.path().filename().string());
+    std::set<std::string> want = {"pipe",     "folder",   "to-pipe",  "to-nothing",
+                                  "real.csv", "link.csv", "real.png", "link.png"};
+    if (haveDevice)
+        want.insert("device");
+    EXPECT_EQ(names, want) << "no temporary file is left";
 }
 
 TEST_F(ViewControls, CheckMarksFollowCheckMenuItem) {

@@ -117,20 +117,20 @@ TEST_F(PhysicsOverlayTest, CentrePutsTheBodyInTheMiddleWhateverTheCamera) {
     EXPECT_EQ(LRCount, static_cast<float>(MIN_SHIFT));
 }
 
-TEST_F(PhysicsOverlayTest, ConservationLineShowsTheDriftsAndNaWithoutAScale) {
+TEST_F(PhysicsOverlayTest, ConservationLineShowsTheDriftsAndADashForWhatHasNoValue) {
     G = 1.0;
     MassList list;
     list.Add(MakePlanet(1, 0.0, 0.0, 0.0));
     list.Add(MakePlanet(2, 1.0, 0.0, 0.0));
     ConservationReadout readout;
     readout.Reset(list);
-    // E from -1 to -0.5 without a pass; L from 0, which gives its drift no scale.
+    // E from -1 to -0.5 without a pass; L from 0 to 1, over the sum of m |r| |v| now, 1.
     list.head->vel.fy = 1.0;
     readout.Update(list);
     char line[CONSERVATION_LINE_CHARS];
     FormatConservationLine(readout, line, sizeof line);
     EXPECT_STREQ(line, "E -5.0000e-01 su   dE/E0 +5.0e-01 integration   merges +0.00 % (0)   "
-                       "dP +1.0e+00   dL n/a");
+                       "dP +1.0e+00   dL +1.0e+00");
     // No energy at the reference: its drift has no scale.
     G = 0.0;
     list.head->vel.fy = 0.0;
@@ -138,8 +138,15 @@ TEST_F(PhysicsOverlayTest, ConservationLineShowsTheDriftsAndNaWithoutAScale) {
     list.head->vel.fy = 2.0;
     readout.Update(list);
     FormatConservationLine(readout, line, sizeof line);
-    EXPECT_NE(std::strstr(line, "dE/E0 n/a integration"), nullptr) << line;
+    EXPECT_NE(std::strstr(line, "dE/E0 \xE2\x80\x94 integration"), nullptr) << line;
     EXPECT_NE(std::strstr(line, "merges +0.00 %"), nullptr) << line; // none took anything
+    // An energy beyond the range of numbers: neither it nor its drift has a value.
+    G = 1.0;
+    list.head->mass = list.head->next->mass = 1e300;
+    readout.Update(list);
+    FormatConservationLine(readout, line, sizeof line);
+    EXPECT_EQ(std::string(line).rfind("E \xE2\x80\x94 su   dE/E0 \xE2\x80\x94 integration", 0), 0u)
+        << line;
     // Cut to the buffer, always terminated.
     char small[12];
     EXPECT_EQ(FormatConservationLine(readout, small, sizeof small), 11);
