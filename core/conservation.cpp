@@ -174,6 +174,14 @@ ConservedTotals ConservationMeter::Measure(const MassList& list) {
         }
     }
 
+    sums.potential =
+        potential ? potential(BodyArrays{x.data(), y.data(), z.data(), m.data(), t.data(), n})
+                  : DirectPotential();
+    sums.energy = sums.kinetic + sums.potential;
+    return sums;
+}
+
+double ConservationMeter::DirectPotential() {
     if (n < POOL_THRESHOLD) {
         blocks = 1;
         SumRows(this, 0);
@@ -187,9 +195,7 @@ ConservedTotals ConservationMeter::Measure(const MassList& list) {
     double pairs = 0.0;
     for (int k = 0; k < n; ++k)
         pairs += (G * m[k]) * rowSum[k];
-    sums.potential = -pairs;
-    sums.energy = sums.kinetic + sums.potential;
-    return sums;
+    return -pairs;
 }
 
 void ConservationReadout::Reset(const MassList& l) {
