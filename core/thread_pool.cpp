@@ -15,6 +15,9 @@ namespace {
 // before it sleeps: long enough to catch the next pass of the same tick, short
 // enough that a paused simulation costs nothing.
 constexpr std::chrono::microseconds SPIN_TIME{200};
+// Polling yields the core only after this long: a stage of a job follows the one before
+// within microseconds, and a thread inside a yield sees it late.
+constexpr std::chrono::microseconds YIELD_AFTER{20};
 
 } // namespace
 
@@ -30,18 +33,23 @@ namespace {
 
 // Polls until ready() holds or SPIN_TIME has passed; returns ready().
 template <class Ready> bool SpinFor(Ready ready) {
-    const auto until = std::chrono::steady_clock::now() + SPIN_TIME;
+    const auto start = std::chrono::steady_clock::now();
+    const auto yieldFrom = start + YIELD_AFTER;
+    const auto until = start + SPIN_TIME;
     for (;;) {
         for (int i = 0; i < 64; ++i) {
             if (ready())
                 return true;
             ThreadPool::Relax();
         }
-        if (std::chrono::steady_clock::now() >= until)
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= until)
             return ready();
-        // Lets a preempted thread of the same job (or anyone else) run when the
-        // machine has more runnable threads than cores; returns at once otherwise.
-        std::this_thread::yield();
+        // Past the gaps between the stages of a job: lets a preempted thread of the same
+        // job (or anyone else) run when the machine has more runnable threads than cores;
+        // returns at once otherwise.
+        if (now >= yieldFrom)
+            std::this_thread::yield();
     }
 }
 
