@@ -189,39 +189,57 @@ uint32_t ThreadPool::Work(uint32_t gen, int index) {
         // hold no block of a newer stage keep their generation.
         if ((stamp & 1) != 0 || fieldsGeneration.load() != gen || fieldsStamp.load() != stamp)
             return gen;
-        // Counted once at the end: one shared write per thread and stage, not per block.
-        int finished = 0;
         // Lanes past the stage's blocks hold none.
         const int filled = stageLanes < stageBlocks ? stageLanes : stageBlocks;
-        for (int k = 0; k < stageLanes; ++k) {
-            const int l = (index + k) % stageLanes;
-            if (l >= filled)
-                continue;
+        // Runs the blocks of lane l until none is left there; how many it ran.
+        auto claimLane = [&](int l) {
+            int ran = 0;
             std::atomic<uint64_t>& claim = lanes[static_cast<size_t>(l)].claim;
             uint64_t v = claim.load();
             for (;;) {
                 if (static_cast<uint32_t>(v >> 32) != gen)
-                    break;
+                    return ran;
                 const uint64_t b = static_cast<uint32_t>(v) * static_cast<uint64_t>(stageLanes) +
                                    static_cast<uint64_t>(l);
                 if (b >= static_cast<uint64_t>(stageBlocks))
-                    break;
+                    return ran;
                 if (!claim.compare_exchange_weak(v, v + 1))
                     continue; // v now holds the newer value
                 stageTask(stageContext, static_cast<int>(b));
-                ++finished;
+                ++ran;
                 v = claim.load();
             }
-        }
-        if (finished == 0)
-            return gen;
+        };
+        // Counts blocks run, once per lane pass: one shared write per thread, not per block.
         // A claim made means the stage was under way (it cannot end before its blocks are
         // counted), so the fields read were of a stage of this job. The job's fields are
-        // read before the blocks are counted: once the last one is, the caller may return
-        // and start another job.
-        const int end = stageEnd[static_cast<size_t>(s)];
-        const bool last = s + 1 == stageCount;
-        if (done.fetch_add(finished) + finished != end)
+        // read before the blocks are first counted: once the last one is, the caller may
+        // return and start another job. True when these were the stage's last blocks.
+        int end = 0;
+        bool last = false;
+        auto count = [&](int ran) {
+            if (ran == 0)
+                return false;
+            if (end == 0) {
+                end = stageEnd[static_cast<size_t>(s)];
+                last = s + 1 == stageCount;
+            }
+            return done.fetch_add(ran) + ran == end;
+        };
+        // The thread's own lane first, counted before it looks at the others: the thread
+        // that ends a stage hands out the next one without looking at every lane.
+        const int own = index % stageLanes;
+        bool ended = own < filled && count(claimLane(own));
+        if (!ended && filled > 1) {
+            int stolen = 0;
+            for (int k = 1; k < stageLanes; ++k) {
+                const int l = (own + k) % stageLanes;
+                if (l < filled)
+                    stolen += claimLane(l);
+            }
+            ended = count(stolen);
+        }
+        if (!ended)
             return gen;
         if (last) {
             // Taking the lock orders this notification after the caller's check.
