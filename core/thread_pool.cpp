@@ -230,7 +230,9 @@ uint32_t ThreadPool::Work(uint32_t gen, int index) {
         // that ends a stage hands out the next one without looking at every lane.
         const int own = index % stageLanes;
         bool ended = own < filled && count(claimLane(own));
-        if (!ended && filled > 1) {
+        // Then every other lane that holds blocks: a lane's owner may be asleep (the caller
+        // waiting for the end of the job, say), and only the others take its blocks then.
+        if (!ended) {
             int stolen = 0;
             for (int k = 1; k < stageLanes; ++k) {
                 const int l = (own + k) % stageLanes;

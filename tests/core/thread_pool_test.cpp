@@ -189,6 +189,28 @@ TEST(ThreadPool, StagesAfterIdleSleepAndSingleBlocks) {
     EXPECT_EQ(where.elsewhere.load(), 0);
 }
 
+// The caller falls asleep waiting for a long stage; the next stage's only block lies in
+// the caller's own lane, and the workers take it (the test hangs, and times out, if only
+// a lane's owner took its blocks).
+TEST(ThreadPool, AStageWhoseOwnerSleepsIsTakenByTheOthers) {
+    ThreadPool pool(4);
+    struct Job {
+        std::atomic<int> ran{0};
+        static void Slow(void* self, int block) {
+            if (block != 0) // the caller's own block is quick; it then waits and sleeps
+                std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            static_cast<Job*>(self)->ran.fetch_add(1);
+        }
+        static void Count(void* self, int) { static_cast<Job*>(self)->ran.fetch_add(1); }
+    };
+    for (int round = 0; round < 20; ++round) {
+        Job job;
+        const ThreadPool::Stage stages[] = {{4, &Job::Slow, true}, {1, &Job::Count, true}};
+        pool.RunStages(stages, &job);
+        EXPECT_EQ(job.ran.load(), 5);
+    }
+}
+
 TEST(ThreadPool, DefaultThreadsFollowsTheVariable) {
     ThreadsVariable keep;
     // Without a usable value: the CPUs this process may use (cpu_budget_test.cpp checks them).
