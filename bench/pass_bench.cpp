@@ -260,9 +260,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
             const double lit = Median("BM_Literal", n);
             const double one = Median("BM_FastOneThread", n);
             const double all = Median("BM_FastAllThreads", n);
-            if (one <= 0 || all <= 0)
+            if (one <= 0)
                 continue;
             const double pairs = static_cast<double>(n) * (n - 1);
+            if (all <= 0) { // one thread only (the floors' run of scripts/bench-threads)
+                std::printf("%-5d %15s %14.2f   passes/s %.0f fast 1 thread\n", n, "",
+                            one / pairs * 1e9, 1 / one);
+                PrintShare("BM_DividerLimit", "4 divisions and a square root",
+                           Lanes("BM_FastOneThread", n), one / pairs, 0.0, 1);
+                continue;
+            }
             // Without the literal rows (not run) their columns read 0.
             const double literal = lit > 0 ? lit : 0.0;
             std::printf("%-5d %15.2f %14.2f %16.2f %17.2f %12.2f %13.2f\n", n,
@@ -300,10 +307,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
         const double floor = Median(name, 0) / (1440.0 * 1439.0);
         if (floor <= 0)
             return;
-        std::printf("      %s floor at %d bits %.3f ns/pair: 1 thread at %.0f %% of it, %d "
-                    "threads at %.0f %% of %d times it\n",
-                    what, lanes * 64, floor * 1e9, floor / one * 100, threads,
-                    floor / (all * threads) * 100, threads);
+        std::printf("      %s floor at %d bits %.3f ns/pair: 1 thread at %.0f %% of it", what,
+                    lanes * 64, floor * 1e9, floor / one * 100);
+        if (all > 0)
+            std::printf(", %d threads at %.0f %% of %d times it", threads,
+                        floor / (all * threads) * 100, threads);
+        std::printf("\n");
     }
 
     // Leapfrog and RK4 against Euler's fast pass, and the floor of their pair.
@@ -321,9 +330,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
                              all = Median(name[2], n);
                 const double eulerOne = Median("BM_FastOneThread", n);
                 const double eulerAll = Median("BM_FastAllThreads", n);
-                if (one <= 0 || all <= 0)
+                if (one <= 0)
                     continue;
                 const double pairs = static_cast<double>(n) * (n - 1) * evaluations;
+                if (all <= 0) {
+                    std::printf("\n%s %d: passes/s %.0f fast 1 thread, ns per pair per evaluation "
+                                "%.3f\n",
+                                m, n, 1 / one, one / pairs * 1e9);
+                    PrintShare("BM_StagedDividerLimitShared", "half a square root and a division",
+                               Lanes(name[1], n), one / pairs, 0.0, 1);
+                    continue;
+                }
                 std::printf("\n%s %d: passes/s %.0f literal, %.0f fast 1 thread, %.0f fast all "
                             "threads; ns per pair per evaluation %.3f / %.3f (1 / all threads)",
                             m, n, lit > 0 ? 1 / lit : 0.0, 1 / one, 1 / all, one / pairs * 1e9,
