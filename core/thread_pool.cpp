@@ -160,10 +160,9 @@ void ThreadPool::RunStages(std::span<const Stage> jobStages, void* jobContext) {
 void ThreadPool::Publish(uint32_t gen, int s) {
     // The lanes move to the new generation first: a late worker of the last stage
     // that reads any field of this one then fails every claim.
+    // The lanes are not touched here: a lane still at an older generation holds the
+    // stage's blocks from its first one on (see Work).
     const Stage& st = stages[static_cast<size_t>(s)];
-    const int filled = st.affine ? std::min(Threads(), st.blocks) : 1;
-    for (int l = 0; l < filled; ++l)
-        lanes[static_cast<size_t>(l)].claim.store(static_cast<uint64_t>(gen) << 32);
     // The fields change under an odd stamp, so that a thread that read some of another
     // stage's (and might find a lane left at its own generation) sees the stamp move.
     const uint64_t stamp = fieldsStamp.load();
@@ -185,8 +184,8 @@ uint32_t ThreadPool::Work(uint32_t gen, int index) {
         const int stageBlocks = blocks.load();
         const Task stageTask = task.load();
         void* const stageContext = context.load();
-        // Every field of generation gen, or none of this stage is ours to take: lanes that
-        // hold no block of a newer stage keep their generation.
+        // Every field of generation gen, or none of this stage is ours to take: a lane
+        // reads as this stage's whenever its generation is older.
         if ((stamp & 1) != 0 || fieldsGeneration.load() != gen || fieldsStamp.load() != stamp)
             return gen;
         // Lanes past the stage's blocks hold none.
@@ -197,13 +196,18 @@ uint32_t ThreadPool::Work(uint32_t gen, int index) {
             std::atomic<uint64_t>& claim = lanes[static_cast<size_t>(l)].claim;
             uint64_t v = claim.load();
             for (;;) {
-                if (static_cast<uint32_t>(v >> 32) != gen)
+                // A lane of an older generation has none of this stage's blocks claimed; one
+                // of a newer one belongs to a later stage, which this thread is too late for.
+                const uint32_t laneGen = static_cast<uint32_t>(v >> 32);
+                if (static_cast<int32_t>(laneGen - gen) > 0)
                     return ran;
-                const uint64_t b = static_cast<uint32_t>(v) * static_cast<uint64_t>(stageLanes) +
-                                   static_cast<uint64_t>(l);
+                const uint32_t place = laneGen == gen ? static_cast<uint32_t>(v) : 0;
+                const uint64_t b =
+                    place * static_cast<uint64_t>(stageLanes) + static_cast<uint64_t>(l);
                 if (b >= static_cast<uint64_t>(stageBlocks))
                     return ran;
-                if (!claim.compare_exchange_weak(v, v + 1))
+                const uint64_t next = (static_cast<uint64_t>(gen) << 32) | (place + 1);
+                if (!claim.compare_exchange_weak(v, next))
                     continue; // v now holds the newer value
                 stageTask(stageContext, static_cast<int>(b));
                 ++ran;

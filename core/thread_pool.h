@@ -62,11 +62,11 @@ class ThreadPool {
     static constexpr int MAX_THREADS = 256;
 
   private:
-    // A sequence of blocks handed out in turn: generation in the high 32 bits,
-    // next place in the low 32, so that a worker that wakes after its job ended
-    // cannot claim a block of the next one. Every job moves every lane to its
-    // generation (a late worker may read another job's lane count); they lie
-    // side by side, so that this costs a line or two.
+    // A sequence of blocks handed out in turn: the generation of the stage it was last
+    // claimed in (high 32 bits) and the next place in it (low 32). The first claim of a
+    // stage moves the lane to the stage's generation; a thread that finds a newer one is
+    // late and takes nothing. A cache line each: a thread claims from its own lane without
+    // disturbing the others.
     struct alignas(64) Lane {
         std::atomic<uint64_t> claim{0};
     };
