@@ -22,10 +22,13 @@
 namespace {
 
 // Up to this many threads share the rows of tiles whatever their number; more share
-// them when there are at least ROWS_PER_THREAD rows a thread, else independent blocks
-// of targets.
+// them when there are at least ROWS_PER_THREAD rows of large tiles a thread, else
+// independent blocks of targets. A row follows the one above a tile behind, waiting on
+// it tile by tile: measured at 1440 bodies (45 rows of 32), the rows are as fast as the
+// blocks on six threads and half as fast on fifteen (90 rows of 16), so they pay only
+// where each thread has many rows, from about 4000 bodies on fifteen threads.
 constexpr int PIPELINED_THREADS = 4;
-constexpr int ROWS_PER_THREAD = 3;
+constexpr int ROWS_PER_THREAD = 8;
 
 template <class V> bool SameBits(const V& a, const V& b, int n) {
     return std::memcmp(a.data(), b.data(), static_cast<size_t>(n) * sizeof(double)) == 0;
@@ -81,7 +84,8 @@ void StagedFastPass::SetSurvivors(int count) {
     // rows enough for every thread with the larger ones too.
     const int threads = pool->Threads();
     const int large = (n + STAGED_TILE_LARGE - 1) / STAGED_TILE_LARGE;
-    tile = threads == 1 || large >= 6 * threads ? STAGED_TILE_LARGE : STAGED_TILE_SMALL;
+    tile = threads == 1 || large >= 6 * threads || threads > PIPELINED_THREADS ? STAGED_TILE_LARGE
+                                                                               : STAGED_TILE_SMALL;
     tiles = (n + tile - 1) / tile;
     // The rows of tiles follow each other, each a tile behind the one above: with rows
     // enough for every thread several times over that costs little and the tiles halve
