@@ -303,7 +303,6 @@ void StagedFastPass::RunLeapfrogKick(void* self, int block) {
         vy[i] = HalfStep(vy[i], f.ay[i]);
         vz[i] = HalfStep(vz[i], f.az[i]);
     }
-    f.SettleRange(first, last);
 }
 
 void StagedFastPass::Leapfrog() {
@@ -318,6 +317,7 @@ void StagedFastPass::Leapfrog() {
         {chunks, &RunLeapfrogKick, true},
     };
     pool->RunStages(stages, this);
+    SettleRange(0, static_cast<size_t>(n));
 }
 
 void StagedFastPass::RunRk4First(void* self, int block) {
@@ -387,7 +387,6 @@ void StagedFastPass::RunRk4Last(void* self, int block) {
         vy[i] = Rk4Step(vy[i], f.way[i]);
         vz[i] = Rk4Step(vz[i], f.waz[i]);
     }
-    f.SettleRange(first, last);
 }
 
 void StagedFastPass::Rk4() {
@@ -403,6 +402,7 @@ void StagedFastPass::Rk4() {
         {chunks, &RunRk4Last, true},
     };
     pool->RunStages(stages, this);
+    SettleRange(0, static_cast<size_t>(n));
 }
 
 void StagedFastPass::SettleRange(size_t first, size_t last) {

@@ -77,8 +77,7 @@ class StagedFastPass : public PassState {
     // The bodies condemned in this pass move as MassList::MoveAll moves them.
     void MoveCondemned();
     // The stages of the passes, one chunk of survivors each: Leapfrog's kick and drift
-    // and its second kick with the write-back; RK4's steps before, between and after
-    // its evaluations.
+    // and its second kick; RK4's steps before, between and after its evaluations.
     static void RunLeapfrogDrift(void* self, int block);
     static void RunLeapfrogKick(void* self, int block);
     static void RunRk4First(void* self, int block);
@@ -88,7 +87,8 @@ class StagedFastPass : public PassState {
     // once the row above has done its tile (A - 1, B), which adds to the same targets.
     static void RunRow(void* self, int row);
     // The method's steps from the accelerations at the start, each one job on the pool,
-    // the survivors written back (velocity, next position, the move) at its end.
+    // then the survivors written back (velocity, next position, the move) on the caller's
+    // thread, where the next gather finds them.
     void Leapfrog();
     void Rk4();
 
