@@ -13,13 +13,14 @@
 
 namespace {
 
-// Colours of the curves by integrator (COLORREF): energy, then momentum.
-COLORREF CurveColour(int integrator, bool momentum) {
+// Colours of the curves by their pair's place in the chart (COLORREF), so that every pair, two
+// runs of one integrator too, has its own: energy, then momentum.
+COLORREF CurveColour(int pair, bool momentum) {
     static const COLORREF energy[] = {RGB(220, 50, 40),  RGB(30, 90, 220), RGB(30, 150, 60),
                                       RGB(150, 60, 190), RGB(200, 130, 0), RGB(0, 150, 160)};
     static const COLORREF drift[] = {RGB(250, 160, 150), RGB(140, 180, 250), RGB(140, 210, 150),
                                      RGB(210, 160, 230), RGB(240, 200, 110), RGB(120, 210, 215)};
-    const int i = integrator >= 0 ? integrator % 6 : 0;
+    const int i = pair >= 0 ? pair % 6 : 0;
     return momentum ? drift[i] : energy[i];
 }
 
@@ -96,8 +97,9 @@ void EnergyPlotWindow::StartCurves(int integrator) {
     const char* name = IntegratorName(integrator);
     std::snprintf(energy, sizeof energy, "%s %d: dE/E0", name, run);
     std::snprintf(momentum, sizeof momentum, "%s %d: dP", name, run);
-    energyCurve = ChartAddSeries(chart, energy, CurveColour(integrator, false));
-    momentumCurve = ChartAddSeries(chart, momentum, CurveColour(integrator, true));
+    const int pair = ChartSeriesCount(chart) / 2;
+    energyCurve = ChartAddSeries(chart, energy, CurveColour(pair, false));
+    momentumCurve = ChartAddSeries(chart, momentum, CurveColour(pair, true));
     curvesMethod = integrator;
 }
 

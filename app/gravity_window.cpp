@@ -23,6 +23,18 @@ HPEN orgPen = nullptr;
 HBRUSH orgBrush = nullptr;
 HFONT oldFont = nullptr;
 
+void ResetAppToLoadValues() {
+    GPtr = nullptr;
+    lpfnTimerProc = nullptr;
+    aDCBitMap = nullptr;
+    hFixed = nullptr;
+    orgPen = nullptr;
+    orgBrush = nullptr;
+    oldFont = nullptr;
+    programSettings = nullptr;
+    programLeftSystem.clear();
+}
+
 namespace {
 
 constexpr const char* FIRST_FRAME_HINT = "click the green light and start the motion timer";
@@ -149,6 +161,8 @@ void GravityWindow::InitSpecial() {
         MessageBoxA(nullptr, msgText, className, MB_ICONINFORMATION);
     }
     RestoreSettings(); // nothing changes without a settings file: the designed start
+    OpenSystemAsLeft();
+    ShowChoicesInMenu();
 
     ShowWindow(hWnd, SW_RESTORE);
 
@@ -268,6 +282,7 @@ LRESULT GravityWindow::MsgProc(HWND window, UINT message, WPARAM w, LPARAM l) {
         return 0;
     case WM_DESTROY:
         SaveSettings(); // while the window still has its place
+        KeepSystemAsLeft();
         return Jex_WinObject::MsgProc(window, message, w, l);
     case WM_SETTINGCHANGE:
         if (Jex_WinObject::MsgProc(window, message, w, l) == 0)
@@ -285,6 +300,16 @@ LRESULT GravityWindow::MsgProc(HWND window, UINT message, WPARAM w, LPARAM l) {
     case WM_LBUTTONUP:
         buttonPressed = 0;
         DrawToolBar();
+        lButtonUp(l);
+        return 0;
+    case WM_RBUTTONDOWN:
+        rButtonDown(l);
+        return 0;
+    case WM_RBUTTONUP:
+        rButtonUp(l);
+        return 0;
+    case WM_MOUSEWHEEL:
+        MouseWheel(w, l);
         return 0;
     default:
         return Jex_WinObject::MsgProc(window, message, w, l);

@@ -14,6 +14,7 @@
 #include "app/remembered_settings.h"
 #include "app/run_host.h"
 #include "app/simulation.h"
+#include "app/sky_date_dialog.h"
 #include "core/system_description.h"
 #include "core/vectors.h"
 #include "framework/jex_memdc.h"
@@ -152,7 +153,9 @@ class GravityWindow : public Jex_WinObject, private RunHost {
     JexPoint StartHintPosition() const override; // px: where the start-up puts the hint line
     void SystemReplaced() override;              // the run starts again
     void SystemRewound() override;
-    void StopMotion() override;  // ends a tick under way; when running: timerRunning = 0, killed
+    // Ends a tick under way (its state then drawn); when running: timerRunning = 0, killed,
+    // and the "paused" badge shown.
+    void StopMotion() override;
     void StillRedraw() override; // redraw without a step, only paused, with bodies, not building
     int PassesPerTick() const override { return loopsPerTick; }
     int64_t StepCount() const override { return totalSteps; }
@@ -165,15 +168,26 @@ class GravityWindow : public Jex_WinObject, private RunHost {
     const char* Caption() const override { return className; }
 
     // ---- Menu commands (app/gravity_window_menu.cpp) ------------------------------------
-    void SelectDefaultBackground();   // CMD_DEFAULT_BACKGROUND
-    void ChooseBackgroundFile();      // CMD_BACKGROUND_FILE: a picture from a file
-    void ShowConstantsDialog();       // CMD_SHOW_CONSTANTS: the dialog in view mode
-    void SelectMethod(int newMethod); // CMD_EULER .. CMD_RELATIVISTIC, CMD_LEAPFROG, CMD_RK4
+    void SelectDefaultBackground(); // CMD_DEFAULT_BACKGROUND
+    void ChooseBackgroundFile();    // CMD_BACKGROUND_FILE: a picture from a file
+    void ShowConstantsDialog();     // CMD_SHOW_CONSTANTS: the dialog in view mode
+    void
+    SelectMethod(int newMethod);   // CMD_EULER .. CMD_RELATIVISTIC, CMD_LEAPFROG .. CMD_GAUSS_RADAU
+    void SelectLayout(int layout); // CMD_HIRES, CMD_LOWRES: the rule, then a still redraw
+    // The check marks of the dvOpt item of the method in force and of the View layout in
+    // force (none while another rule laid the area out), and the relativistic term's item:
+    // checked while on, grayed while the method cannot add it.
+    void ShowChoicesInMenu();
+    // CMD_RELATIVITY: the Sun's relativistic term on or off, while the method takes it.
+    void ToggleRelativity();
 
     // ---- New systems (build/gravity_window_new_system.cpp) ------------------------------
     // CMD_SOLAR_SYSTEM_J2000: stops the motion and replaces the body list with the Solar
     // System at J2000, in planetary units (chosen in the constants dialog too).
     void BuildJ2000System();
+    // CMD_SKY_ON_DATE (build/gravity_window_sky.cpp): asks for the date, then stops the motion
+    // and replaces the body list with the real sky on that date, in planetary units.
+    void BuildSkySystem();
     void BeginBuild();  // building set, an empty new list, the page and StarCount reset
     void FinishBuild(); // the counts, the two text lines, building cleared, a still frame
 
@@ -187,24 +201,50 @@ class GravityWindow : public Jex_WinObject, private RunHost {
     // The hint line's text: pause hint, resume hint or the key help, by the hot flags.
     const char* HintText() const;
     void DrawStartHint(HDC dc); // "click the green light ..." over the scene at (30, 50)
+    // The "paused" badge on the window alone, without a new frame (which never holds it):
+    // drawn when the motion stops, its place copied back from the frame when it starts.
+    void ShowPausedBadge(bool shown);
 
     // ---- Run control (app/gravity_window_run.cpp) ---------------------------------------
-    bool HasBodies() const;  // massList exists and holds something
-    void StartMotion();      // sets the motion timer with timerInterval; timerRunning = 1
+    bool HasBodies() const; // massList exists and holds something
+    // Sets the motion timer with timerInterval; timerRunning = 1; the "paused" badge taken
+    // off the window.
+    void StartMotion();
     void SingleStep();       // DrawAlleMemDcCopy on a context of the window, once
     void DrawCurrentFrame(); // DrawAllWithoutGravityUpdate on a context of the window
     void ResumeCommand();    // CMD_RESUME: resume unless running, empty or building
     void PauseCommand();     // CMD_PAUSE
 
-    // ---- Switches and the scene (app/gravity_window_physics.cpp) ------------------------
+    // ---- Switches (app/gravity_window_physics.cpp) --------------------------------------
     // The on/off switches, each known by its checkable menu item's command: "Start As I Left
     // It" and the run's two physics views (the conservation line, E; the trails, T).
     bool SwitchOn(int command) const;
     void SetSwitch(int command, bool on); // with its check mark; nothing redrawn
     void ToggleSwitch(int command);
-    // A left click at client (x, y) below the tool bar: selects the body under it in the
-    // scene, or ends the selection on empty space of the scene. False outside the scene.
-    bool ClickScene(int x, int y);
+
+    // ---- The mouse camera (app/gravity_window_mouse.cpp) --------------------------------
+    // Whether client (x, y) lies on the scene: the frame's area left of the data panel and
+    // above the scale strip.
+    bool InScene(int x, int y) const;
+    // A left press at client (x, y): selects the body under it in the scene; on empty space of
+    // the scene it begins a drag that pans, or, let go without moving, ends the selection.
+    // False outside the scene.
+    bool PressScene(int x, int y);
+    void lButtonUp(LPARAM l);   // the end of a left press or drag
+    void rButtonDown(LPARAM l); // on the scene: a drag that turns and tilts the view begins
+    void rButtonUp(LPARAM l);
+    // A move of the pointer while a drag is under way: the pan or the angles it adds up to, and
+    // a still redraw. False when no drag is under way (the move is the tool bar's).
+    bool DragTo(WPARAM w, LPARAM l);
+    // The wheel: a zoom step per notch (away from the user closer, as F5), about the pointer
+    // over the scene.
+    void MouseWheel(WPARAM w, LPARAM l);
+
+    enum class Drag { NONE, PRESSED, PANNING, TURNING };
+    Drag drag = Drag::NONE; // PRESSED: the left button is down on empty space, not moved yet
+    int dragX = 0;          // px, client point of the drag's press or last move
+    int dragY = 0;
+    int wheelTurn = 0; // the wheel's turn not yet a whole notch (WHEEL_DELTA)
 
     // ---- Remembered settings (app/gravity_window_settings.cpp) --------------------------
     // Reads programSettings and applies what it holds, before the first frame: the folders,
@@ -214,6 +254,11 @@ class GravityWindow : public Jex_WinObject, private RunHost {
     // was left: its place (moved onto a screen when it lies off every one) and maximized state.
     void ShowAsLeft();
     void SaveSettings(); // writes the settings of this run; at WM_DESTROY
+    // With "Start As I Left It": the system kept in programLeftSystem at the quit (WM_DESTROY;
+    // a failure told in one line on stderr), and opened in place of the cluster at the next
+    // start unless a file was named on the command line (a refused one said in a warning box).
+    void KeepSystemAsLeft();
+    void OpenSystemAsLeft();
     RememberedSettings CurrentSettings() const;
     // The designed start's settings, the switches as constructed (before anything is restored).
     RememberedSettings DesignedSettings() const;
@@ -232,26 +277,33 @@ class GravityWindow : public Jex_WinObject, private RunHost {
     // WM_SIZE: while the window stays maximized as it was shown at start-up, the drawing area
     // keeps the work area's layout; once it is not, the layout follows the client size.
     void ClientResized(UINT kind, int clientWidth, int clientHeight);
-    // Lays the drawing area out for a client area of this size by the settings-change rule
-    // (never below the smallest layout that keeps every strip in place), makes new frame
-    // surfaces, moves the hint line along and redraws. From now on the layout follows the
-    // client size.
+    // Lays the drawing area out for a client area of this size by the client-size rule (the
+    // settings-change rule with room for whole data lines; never below the smallest layout
+    // that keeps every strip in place), makes new frame surfaces, moves the hint line along
+    // and redraws. From now on the layout follows the client size.
     void FitLayoutToClient(int clientWidth, int clientHeight);
-    // The settings-change rule on an area of this size, new frame surfaces, and the hint line
-    // moved with the message panel.
-    void LayOutDrawingArea(unsigned areaWidth, unsigned areaHeight);
+    // The settings-change rule on an area of this size (the client-size rule when `dataRoom`,
+    // the data panel's need, is given), new frame surfaces, and the hint line moved with the
+    // message panel.
+    void LayOutDrawingArea(unsigned areaWidth, unsigned areaHeight, unsigned dataRoom = 0);
+    // Pixels right of the scene that the data panel needs for whole data lines in the label
+    // font (DataPanelRoom of view/glyphs.h).
+    unsigned DataPanelRoom() const;
     // WM_GETMINMAXINFO: the smallest layout that keeps every strip is the smallest client area.
     void LimitClientSize(MINMAXINFO& limits) const;
     // Moves the hint line as far as the layout of an oldWidth x oldHeight area moved the
-    // message panel, and keeps it inside that panel.
+    // message panel, and keeps it inside that panel, the key help's whole length included.
     void MoveHintLine(unsigned oldWidth, unsigned oldHeight);
 
     // ---- Remembered from one run to the next --------------------------------------------
     bool startAsILeftIt = false;       // View > "Start As I Left It" is checked
     int layoutChoice = LAYOUT_STARTUP; // the layout chosen last: start-up, HiRes or LowRes
-    std::string backgroundFile;        // the picture file in backgrounds[FILE_BACKGROUND]
-    RememberedSettings designed;       // the designed start's: what a missing setting means
-    RememberedSettings restored;       // what RestoreSettings found, for ShowAsLeft
+    // The layout in force: LAYOUT_HIRES or LAYOUT_LOWRES, LAYOUT_STARTUP for any other rule
+    // (the start-up's, a client size's, a settings change's).
+    int layoutInForce = LAYOUT_STARTUP;
+    std::string backgroundFile;  // the picture file in backgrounds[FILE_BACKGROUND]
+    RememberedSettings designed; // the designed start's: what a missing setting means
+    RememberedSettings restored; // what RestoreSettings found, for ShowAsLeft
 
     // The first frame's "click the green light ..." hint is still on screen: repaints of
     // an unchanged scene keep it, the next frame drawn for any other reason replaces it.
@@ -264,6 +316,7 @@ class GravityWindow : public Jex_WinObject, private RunHost {
 
     ConstantsDialog constantsDialog{*this};
     MassMakerDialog massMakerDialog{*this};
+    SkyDateDialog skyDateDialog; // keeps the last date taken for the next opening
     // The run: ticks in slices, the physics views, system files, rewind, merge log, plot.
     Simulation run{*this, recentFolders, EvTickSlice};
 };
@@ -291,6 +344,13 @@ extern HFONT oldFont;
 // The program's settings file, set by the entry point; null (tests, tools): nothing is read or
 // written and every start is the designed one.
 extern SettingsFile* programSettings;
+// The file "Start As I Left It" keeps the system in (DefaultLeftSystemPath of
+// app/system_files.h), set by the entry point; empty (tests, tools): no system is kept.
+extern std::string programLeftSystem;
+
+// Puts the values above back to their values at load: the pointers and handles null, the
+// kept system's file empty. Only between windows: the objects they name are not released.
+void ResetAppToLoadValues();
 
 // Process entry: builds the window, runs it; 0 after a normal close, -1 on failure.
 int WinMain(HINSTANCE instance, HINSTANCE prevInstance, LPSTR cmdLine, int showCmd);

@@ -87,6 +87,8 @@ void GravityWindow::VKeyDown(UINT, WPARAM w, LPARAM) {
             if (list)
                 list->fineStep = false;
             NewGravity();
+        } else if (!ctrl) {
+            ToggleSwitch(CMD_NAMES); // the bodies' names, without Ctrl
         }
         break;
     case VK_F1:
@@ -153,7 +155,9 @@ ButtonHit HitButtons(HWND window, LPARAM l, int left, int buttonWidth) {
 
 } // namespace
 
-void GravityWindow::MouseMove(UINT, WPARAM, LPARAM l) {
+void GravityWindow::MouseMove(UINT, WPARAM w, LPARAM l) {
+    if (DragTo(w, l))
+        return; // a drag of the mouse camera: the tool bar's hot flags stay as they were
     const ButtonHit hit = HitButtons(hWnd, l, buttonLeft, buttonWidth);
     if (hit.pause || hit.resume) {
         int& hot = hit.pause ? pauseHot : resumeHot;
@@ -185,7 +189,7 @@ void GravityWindow::lButtonDown(UINT, WPARAM, LPARAM l) {
     else if (hit.resume)
         PostMessageA(hWnd, WM_COMMAND, CMD_RESUME, 0);
     else if (GET_Y_LPARAM(l) >= barHeight)
-        ClickScene(GET_X_LPARAM(l), GET_Y_LPARAM(l)); // below the tool bar: pick a body
+        PressScene(GET_X_LPARAM(l), GET_Y_LPARAM(l)); // a body picked, or a drag begun
     if (pauseHot || resumeHot) {
         buttonPressed = 1;
         DrawToolBar();

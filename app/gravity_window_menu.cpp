@@ -8,6 +8,8 @@
 #include "app/number_text.h"
 #include "core/mass_list.h"
 #include "core/method_table.h"
+#include "core/program_version.h"
+#include "core/relativity.h"
 #include "core/units.h"
 #include "view/geometry.h"
 
@@ -34,6 +36,7 @@ constexpr MethodCommand kMethodCommands[] = {
     {CMD_RELATIVISTIC, "relativistic mass is not yet applied\n this is really Euler"},
     {CMD_LEAPFROG, nullptr},
     {CMD_RK4, nullptr},
+    {CMD_GAUSS_RADAU, nullptr},
 };
 static_assert(std::size(kMethodCommands) == METHOD_COUNT, "every method has its menu command");
 
@@ -68,15 +71,16 @@ constexpr char kUnitsText[] =
     "LM = 1 Lunar mass = 7.34579e22 kg\n"
     "\n"
     "Keys: arrows pan, F5/F6 zoom, F7/F8 depth, Home resets the view, PgUp/PgDn turn the data "
-    "pages, Space pauses or steps, Enter resumes, Ctrl+N builds a new system, Ctrl+Q quits "
-    "(README.md lists every key and menu command).";
+    "pages, Space pauses or steps, Enter resumes, Ctrl+N builds a new system, Ctrl+Q quits; the "
+    "mouse: the wheel zooms, a drag pans, a right-drag turns (gravity %s: man gravity lists "
+    "every key and menu command).";
 
 constexpr char kPromoText[] =
     "For information about Jex Gravity email to:\n"
-    "   see README.md at the top of the source tree\n"
-    "   for the project's contact details\n"
+    "   the project's tracker and maintainers, named under\n"
+    "   REPORTING BUGS in the manual: man gravity\n"
     "Jex_Gravity\n"
-    "Keys and menus: F1 shows the units and the keys; README.md lists them all.";
+    "Version %s. Keys and menus: F1 shows the units and the keys; man gravity lists them all.";
 
 } // namespace
 
@@ -104,12 +108,10 @@ void GravityWindow::MenuCommand(UINT, WPARAM w, LPARAM) {
         DestroyWindow(hWnd);
         break;
     case CMD_LOWRES:
-        LayoutLowRes(); // the next frame uses it
-        layoutChoice = LAYOUT_LOWRES;
+        SelectLayout(LAYOUT_LOWRES);
         break;
     case CMD_HIRES:
-        LayoutHiRes();
-        layoutChoice = LAYOUT_HIRES;
+        SelectLayout(LAYOUT_HIRES);
         break;
     case CMD_DEFAULT_BACKGROUND:
         SelectDefaultBackground();
@@ -125,6 +127,12 @@ void GravityWindow::MenuCommand(UINT, WPARAM w, LPARAM) {
         break;
     case CMD_SOLAR_SYSTEM_J2000:
         BuildJ2000System();
+        break;
+    case CMD_SKY_ON_DATE:
+        BuildSkySystem();
+        break;
+    case CMD_RELATIVITY:
+        ToggleRelativity();
         break;
     case CMD_ABOUT:
         StopMotion();
@@ -150,6 +158,7 @@ void GravityWindow::MenuCommand(UINT, WPARAM w, LPARAM) {
         break;
     case CMD_CONSERVATION:
     case CMD_TRAILS:
+    case CMD_NAMES:
         ToggleSwitch(LOWORD(w));
         StillRedraw();
         break;
@@ -202,6 +211,7 @@ void GravityWindow::ShowConstantsDialog() {
 
 void GravityWindow::SelectMethod(int newMethod) {
     method = newMethod;
+    ShowChoicesInMenu();
     // A value that is no code steps as Euler, and says nothing.
     const bool code = MethodOf(newMethod).code == newMethod;
     if (const char* notice = code ? kMethodCommands[newMethod].notice : nullptr)
@@ -210,16 +220,58 @@ void GravityWindow::SelectMethod(int newMethod) {
         StillRedraw();
 }
 
+void GravityWindow::SelectLayout(int layout) {
+    if (layout == LAYOUT_LOWRES)
+        LayoutLowRes();
+    else
+        LayoutHiRes();
+    layoutChoice = layoutInForce = layout;
+    ShowChoicesInMenu();
+    StillRedraw(); // a paused view shows the new layout at once, a running one at the next tick
+}
+
+void GravityWindow::ShowChoicesInMenu() {
+    HMENU menu = GetMenu(hWnd);
+    if (!menu)
+        return;
+    for (int code = 0; code < METHOD_COUNT; ++code)
+        CheckMenuItem(menu, kMethodCommands[code].command,
+                      MF_BYCOMMAND | (code == method ? MF_CHECKED : MF_UNCHECKED));
+    const struct {
+        int command, layout;
+    } layouts[] = {{CMD_LOWRES, LAYOUT_LOWRES}, {CMD_HIRES, LAYOUT_HIRES}};
+    for (const auto& item : layouts)
+        CheckMenuItem(menu, item.command,
+                      MF_BYCOMMAND | (item.layout == layoutInForce ? MF_CHECKED : MF_UNCHECKED));
+    // The relativistic term: grayed with a method that cannot add it, whose passes then leave
+    // it out; its check mark shows the choice either way.
+    const UINT grayed = MethodOf(method).takesRelativity ? 0u : static_cast<UINT>(MF_GRAYED);
+    ModifyMenuA(menu, CMD_RELATIVITY, MF_BYCOMMAND | MF_STRING | grayed, CMD_RELATIVITY,
+                RELATIVITY_ITEM);
+    CheckMenuItem(menu, CMD_RELATIVITY,
+                  MF_BYCOMMAND | (relativity == RELATIVITY_SUN ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void GravityWindow::ToggleRelativity() {
+    if (!MethodOf(method).takesRelativity)
+        return; // the item is grayed: no pass of this method would add the term
+    relativity = relativity == RELATIVITY_SUN ? RELATIVITY_NONE : RELATIVITY_SUN;
+    ShowChoicesInMenu();
+}
+
 void GravityWindow::MenuItemCA() {
     StopMotion();
     double ratio = massList != nullptr ? cv / massList->scale : cv;
     // Truncated toward zero; a ratio outside the int range (a broken scale) shows as 0.
     int pixels = (ratio > -2147483648.0 && ratio < 2147483648.0) ? static_cast<int>(ratio) : 0;
-    char text[sizeof kUnitsText + 128];
-    FormatText(text, sizeof text, kUnitsText, pixels, UnitSystemName(sysUnits), G);
+    char text[sizeof kUnitsText + 160];
+    FormatText(text, sizeof text, kUnitsText, pixels, UnitSystemName(sysUnits), G,
+               ProgramVersion());
     MessageBoxA(hWnd, text, className, MB_ICONINFORMATION);
 }
 
 void GravityWindow::PromoMsg() {
-    MessageBoxA(hWnd, kPromoText, className, MB_ICONINFORMATION);
+    char text[sizeof kPromoText + 64];
+    FormatText(text, sizeof text, kPromoText, ProgramVersion());
+    MessageBoxA(hWnd, text, className, MB_ICONINFORMATION);
 }

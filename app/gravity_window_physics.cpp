@@ -1,10 +1,7 @@
 // The main window's switches, each by its checkable menu item (the physics views' two are the
-// run's), the run started again when the system is replaced or rewound, and picking a body in
-// the scene.
+// run's), and the run started again when the system is replaced or rewound.
 #include "app/gravity_window.h"
 #include "core/mass_list.h"
-#include "view/geometry.h"
-#include "view/picking.h"
 
 bool GravityWindow::SwitchOn(int command) const {
     switch (command) {
@@ -14,6 +11,8 @@ bool GravityWindow::SwitchOn(int command) const {
         return run.Physics().ConservationShown();
     case CMD_TRAILS:
         return run.Physics().TrailsShown();
+    case CMD_NAMES:
+        return run.Physics().NamesShown();
     default:
         return false;
     }
@@ -30,6 +29,9 @@ void GravityWindow::SetSwitch(int command, bool on) {
     case CMD_TRAILS:
         run.Physics().SetTrailsShown(on);
         break;
+    case CMD_NAMES:
+        run.Physics().SetNamesShown(on);
+        break;
     default:
         return;
     }
@@ -43,20 +45,10 @@ void GravityWindow::ToggleSwitch(int command) {
 
 void GravityWindow::SystemReplaced() {
     run.SystemReplaced();
+    ShowChoicesInMenu(); // a file brings its own method
 }
 
 void GravityWindow::SystemRewound() {
     run.SystemRewound();
-}
-
-bool GravityWindow::ClickScene(int x, int y) {
-    // The frame starts barHeight below the client top; the scene is its area left of the
-    // data panel and above the scale strip.
-    const int fx = x, fy = y - barHeight;
-    if (!massList || building || fx < 0 || fy < 0 || fx > static_cast<int>(hMargin + 5) ||
-        fy > static_cast<int>(vMargin + 5))
-        return false;
-    run.Physics().Select(PickBody(*massList, fx, fy));
-    StillRedraw();
-    return true;
+    ShowChoicesInMenu();
 }

@@ -26,18 +26,23 @@ void GravityWindow::StartMotion() {
     // without ticks until it is paused.
     SetTimer(hWnd, MOTION_TIMER_ID, timerInterval, lpfnTimerProc);
     timerRunning = 1;
+    ShowPausedBadge(false); // now, not a timer period later with the first tick's frame
 }
 
 void GravityWindow::StopMotion() {
     // A pause takes effect between two slices: the passes of the tick made so far stay, and
     // a paused window shows the state they reached.
     const bool cut = run.CancelTick();
+    const bool wasRunning = timerRunning != 0;
     if (timerRunning) {
         timerRunning = 0;
         KillTimer(hWnd, MOTION_TIMER_ID);
     }
+    // A tick cut short is shown as far as it went; either way the badge says it is still.
     if (cut && IsWindow(hWnd))
         StillRedraw();
+    else if (wasRunning && IsWindow(hWnd))
+        ShowPausedBadge(true);
 }
 
 void GravityWindow::SingleStep() {

@@ -1,6 +1,7 @@
 // The main window's remembered settings: read and applied at start, the window shown as it was
-// left, written at exit, and the "Start As I Left It" command.
+// left, written at exit, and with "Start As I Left It" the system kept from one run to the next.
 #include <algorithm>
+#include <cstdio>
 
 #include "app/gravity_window.h"
 #include "app/remembered_switches.h"
@@ -8,6 +9,7 @@
 #include "view/geometry.h"
 
 SettingsFile* programSettings = nullptr;
+std::string programLeftSystem;
 
 namespace {
 
@@ -70,7 +72,7 @@ void GravityWindow::RestoreSettings() {
     for (const RememberedSwitch& s : RememberedSwitches())
         SetSwitch(s.command, restored.switches[s.name]);
     if (restored.StartAsILeftIt()) {
-        layoutChoice = restored.layout;
+        layoutChoice = layoutInForce = restored.layout;
         if (layoutChoice == LAYOUT_HIRES)
             LayoutHiRes();
         else if (layoutChoice == LAYOUT_LOWRES)
@@ -112,6 +114,22 @@ void GravityWindow::ShowAsLeft() {
 void GravityWindow::SaveSettings() {
     if (programSettings)
         WriteRememberedSettings(*programSettings, CurrentSettings(), designed);
+}
+
+void GravityWindow::KeepSystemAsLeft() {
+    if (!startAsILeftIt || programLeftSystem.empty())
+        return;
+    std::string why;
+    if (!run.Files().KeepLeftSystem(programLeftSystem, why))
+        std::fprintf(stderr, "gravity: the system was not kept for the next start: %s\n",
+                     why.c_str());
+}
+
+void GravityWindow::OpenSystemAsLeft() {
+    if (!startAsILeftIt || programLeftSystem.empty() || run.Files().OpenedAtStart())
+        return;
+    if (!run.Files().OpenLeftSystem(programLeftSystem))
+        run.Files().ReportStartFailure();
 }
 
 bool GravityWindow::LoadBackgroundFile(const char* path) {

@@ -6,6 +6,8 @@
 #include "core/mass.h"
 #include "core/system_state.h"
 #include "view/geometry.h"
+#include "view/glyphs.h"
+#include "view/scene.h"
 
 void GravityWindow::ClientResized(UINT kind, int clientWidth, int clientHeight) {
     // Sizes before the start-up show are the window being set up; a minimized window keeps
@@ -20,8 +22,14 @@ void GravityWindow::ClientResized(UINT kind, int clientWidth, int clientHeight) 
     FitLayoutToClient(clientWidth, clientHeight);
 }
 
+unsigned GravityWindow::DataPanelRoom() const {
+    const LabelMeasure measure;
+    return measure.Dc() ? ::DataPanelRoom(measure.Dc(), static_cast<unsigned>(hInc)) : 0;
+}
+
 void GravityWindow::LimitClientSize(MINMAXINFO& limits) const {
-    limits.ptMinTrackSize.x = static_cast<LONG>(MinimumLayoutWidth(static_cast<unsigned>(hInc)));
+    limits.ptMinTrackSize.x =
+        static_cast<LONG>(MinimumLayoutWidth(static_cast<unsigned>(hInc), DataPanelRoom()));
     limits.ptMinTrackSize.y = static_cast<LONG>(
         MinimumLayoutHeight(static_cast<unsigned>(barHeight), static_cast<unsigned>(vInc)));
 }
@@ -38,7 +46,7 @@ void GravityWindow::FitLayoutToClient(int clientWidth, int clientHeight) {
     // The status texts start at a sixth of the window, as they start at a sixth of the work
     // area while the window fills it.
     statusTextX = static_cast<int>(w / 6);
-    LayOutDrawingArea(w, h);
+    LayOutDrawingArea(w, h, DataPanelRoom());
     if (!building)
         Paint(WM_PAINT, 0, 0);
 }
@@ -53,6 +61,9 @@ void GravityWindow::MoveHintLine(unsigned oldWidth, unsigned oldHeight) {
     const int top = static_cast<int>(vMargin) + 24 + 2;
     const int lowest = static_cast<int>(height) - 3 * barHeight - vInc - 2;
     y = std::max(std::min(y, lowest), top);
+    // The key help, its longest text, ends inside the message panel (left of hMargin + hInc).
+    const int keyHelp = LabelMeasure().Width(strings[SLOT_KEY_HELP]);
+    x = std::min(x, static_cast<int>(hMargin) + hInc - 2 - keyHelp);
     x = std::max(x, hInc);
     at = JexPoint(x, y, 0);
 }

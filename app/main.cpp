@@ -1,12 +1,26 @@
-// Process entry: hands the platform layer main's arguments, registers the program's
-// resources, names the settings file and runs the main window.
+// Process entry: answers --help and --version on the terminal, hands the platform layer main's
+// arguments, registers the program's resources, names the settings file and runs the main
+// window.
 #include <cstdio>
 
+#include "app/command_line.h"
 #include "app/gravity_window.h"
 #include "app/settings_file.h"
+#include "app/system_files.h"
+#include "core/program_version.h"
 #include "resources/gravity_resources.h"
 
 int main(int argc, char** argv) {
+    // Before the platform: these need no display.
+    const ProgramArguments arguments = ReadProgramArguments(argc, argv);
+    if (arguments.help) {
+        std::fputs(ProgramHelp().c_str(), stdout);
+        return 0;
+    }
+    if (arguments.version) {
+        std::printf("gravity %s\n", ProgramVersion());
+        return 0;
+    }
     if (!PlatformInit(argc, argv)) {
         const char* why = PlatformInitError();
         std::fprintf(stderr,
@@ -19,8 +33,12 @@ int main(int argc, char** argv) {
     RegisterGravityResources();
     SettingsFile settings(SettingsFile::DefaultPath());
     programSettings = &settings;
-    // The command line is kept by the window object and not interpreted.
-    const int code = WinMain(GetModuleHandleA(nullptr), nullptr, GetCommandLineA(), SW_SHOWDEFAULT);
+    programLeftSystem = DefaultLeftSystemPath();
+    // The command line is kept by the window object and names the file it opens, without the
+    // "--" that may end the options before it.
+    char* commandLine = WithoutOptionsEnd(GetCommandLineA());
+    const int code = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine, SW_SHOWDEFAULT);
     programSettings = nullptr;
+    programLeftSystem.clear();
     return code;
 }

@@ -1,6 +1,9 @@
 // The merge log window: its lines from the list's log, and Close.
 #include "app/merge_log_window.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "app/run_host.h"
 #include "core/mass_list.h"
 #include "core/merge_log.h"
@@ -8,6 +11,8 @@
 #include "resources/resource_ids.h"
 
 namespace {
+
+constexpr char NO_MERGES_TEXT[] = "no merges yet";
 
 // The merge log that made the last dialog: the one its procedure serves.
 MergeLogWindow* dialogOwner = nullptr;
@@ -28,6 +33,10 @@ INT_PTR MergeLogDlgProc(HWND dialog, UINT message, WPARAM w, LPARAM l) {
 int MergeLogWindow::Line(void* context, int index, char* text, int size) {
     const MergeLogWindow& self = *static_cast<const MergeLogWindow*>(context);
     const MassList* list = self.host.Bodies();
+    if (self.saysEmpty && index == 0 && text && size > 0) { // the one line of an empty log
+        std::snprintf(text, static_cast<size_t>(size), "%s", NO_MERGES_TEXT);
+        return static_cast<int>(std::strlen(text));
+    }
     // Asked while painting: the log may have changed since the last count, a line beyond it
     // shows empty until the next Refresh.
     if (!list || index < 0 || static_cast<size_t>(index) >= list->merges.size() || size <= 0) {
@@ -63,10 +72,18 @@ void MergeLogWindow::Refresh() {
         return;
     const MassList* list = host.Bodies();
     const size_t logged = list ? list->merges.size() : 0;
-    if (restart || logged < shown) {
+    if (restart || logged < shown || (saysEmpty && logged > 0)) {
         SendDlgItemMessageA(dialog, IDC_MERGE_LIST, LB_RESETCONTENT, 0, 0);
         shown = 0;
         restart = false;
+        saysEmpty = false;
+    }
+    if (logged == 0) { // an empty list says why it is empty, in one line
+        if (!saysEmpty) {
+            saysEmpty = true;
+            SendDlgItemMessageA(dialog, IDC_MERGE_LIST, LB_SETCOUNT, 1, 0);
+        }
+        return;
     }
     // As many lines as merges: only the new ones are added, in one go.
     if (logged > shown) {

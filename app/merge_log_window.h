@@ -36,8 +36,9 @@ class MergeLogWindow {
 
     RunHost& host;
     HWND dialog = nullptr;
-    size_t shown = 0;     // merges listed
-    bool restart = false; // the list must be emptied before the next lines
+    size_t shown = 0;       // merges listed
+    bool restart = false;   // the list must be emptied before the next lines
+    bool saysEmpty = false; // the list holds the one line that says there are no merges
 };
 
 // Dialog procedure of template 130: forwards every message to the merge log whose dialog it is

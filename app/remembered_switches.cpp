@@ -9,6 +9,7 @@ const std::vector<RememberedSwitch>& RememberedSwitches() {
         {START_AS_I_LEFT_IT, CMD_START_AS_I_LEFT_IT},
         {"conservation", CMD_CONSERVATION},
         {"trails", CMD_TRAILS},
+        {"names", CMD_NAMES},
     };
     return switches;
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "framework/user_folders.h"
 #include "platform/api.h"
 
 namespace {
@@ -13,11 +14,6 @@ constexpr const char* VERSION_KEY = "version";
 // Stands for a missing key: a value read from a file never holds a control character of 1.
 constexpr const char* MISSING = "\x01";
 constexpr DWORD LONGEST_VALUE = 8192; // bytes; a longer value is too long for any setting
-
-std::string AbsoluteFolder(const char* variable) {
-    const char* value = std::getenv(variable);
-    return value && value[0] == '/' ? std::string(value) : std::string();
-}
 
 // A text for the one-line report: control characters as '?', at most 60 bytes.
 std::string Printable(const std::string& text) {
@@ -56,9 +52,9 @@ SettingsFile::SettingsFile(std::string filePath, std::FILE* reportTo)
     : path(std::move(filePath)), report(reportTo) {}
 
 std::string SettingsFile::DefaultPath() {
-    std::string folder = AbsoluteFolder("XDG_CONFIG_HOME");
+    std::string folder = AbsoluteEnvFolder("XDG_CONFIG_HOME");
     if (folder.empty()) {
-        const std::string home = AbsoluteFolder("HOME");
+        const std::string home = AbsoluteEnvFolder("HOME");
         if (home.empty())
             return "";
         folder = home + "/.config";

@@ -127,9 +127,8 @@ void Simulation::ContinueTick() {
 void Simulation::StopOutOfRange() {
     // The list stands as before the refused pass: pause, show that state, say why.
     const int64_t steps = host.StepCount();
-    const std::string text = steps >= MAX_PASS_COUNT || tickList->refusedBody == 0
-                                 ? PassCountLimitMessage()
-                                 : OutOfRangeMessage(steps + 1, tickList->refusedBody);
+    const std::string text = steps >= MAX_PASS_COUNT ? PassCountLimitMessage()
+                                                     : PassRefusedMessage(steps + 1, *tickList);
     CancelTick();
     host.StopMotion();
     host.StillRedraw();

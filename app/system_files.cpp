@@ -9,6 +9,7 @@
 #include "core/mass_list.h"
 #include "core/system_file.h"
 #include "core/system_state.h"
+#include "framework/user_folders.h"
 
 namespace {
 
@@ -79,28 +80,74 @@ bool SystemFiles::OpenAtStart(const char* commandLine) {
     openedAtStart = false;
     if (!commandLine || !*commandLine || !host.Bodies())
         return false;
+    if (!OpenFileAtStart(commandLine, "The system file named at start"))
+        return false;
+    std::error_code ignored;
+    chooser.Remember(std::filesystem::absolute(commandLine, ignored).c_str());
+    return true;
+}
+
+bool SystemFiles::OpenLeftSystem(const std::string& path) {
+    std::error_code missing;
+    if (path.empty() || !host.Bodies() || !std::filesystem::exists(path, missing))
+        return false; // the first start with the switch on, or a quit that kept nothing
+    return OpenFileAtStart(path, "The system left at the last quit");
+}
+
+bool SystemFiles::OpenFileAtStart(const std::string& path, const std::string& what) {
     SystemDescription d;
     SystemFileError error;
     bool read = false;
     try {
-        read = ReadSystemFile(commandLine, MAX_WINDOW_BODIES, d, error);
+        read = ReadSystemFile(path, MAX_WINDOW_BODIES, d, error);
     } catch (const std::bad_alloc&) {
-        error = SystemFileError{commandLine, 0, "there is not enough memory to read it"};
+        error = SystemFileError{path, 0, "there is not enough memory to read it"};
     }
     if (!read) {
-        startFailure = "The system file named at start was not opened:\n" + Describe(error) +
+        startFailure = what + " was not opened:\n" + Describe(error) +
                        "\n\nThe program starts with the random cluster instead.";
         return false;
     }
     if (!PutInForce(d)) {
-        startFailure = "There is not enough memory to open " + std::string(commandLine) +
+        startFailure = "There is not enough memory to open " + path +
                        ".\n\nThe program starts with the random cluster instead.";
         return false;
     }
-    std::error_code ignored;
-    chooser.Remember(std::filesystem::absolute(commandLine, ignored).c_str());
     openedAtStart = true;
     return true;
+}
+
+bool SystemFiles::KeepLeftSystem(const std::string& path, std::string& why) {
+    if (path.empty() || host.Building() || !host.Bodies()) {
+        why = "there is no system to keep";
+        return false;
+    }
+    try {
+        // The state folder is the user's alone (as the base directories want it).
+        const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+        std::error_code failed;
+        if (!std::filesystem::exists(folder, failed)) {
+            std::filesystem::create_directories(folder, failed);
+            if (!failed)
+                std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                                             std::filesystem::perm_options::replace, failed);
+        }
+        const SystemDescription d = CaptureSystem(*host.Bodies(), host.CurrentRunSettings());
+        SystemFileError error;
+        if (!WriteSystemFile(path, d, error)) {
+            why = error.Text();
+            return false;
+        }
+    } catch (const std::bad_alloc&) {
+        why = "there is not enough memory to keep it";
+        return false;
+    }
+    return true;
+}
+
+std::string DefaultLeftSystemPath() {
+    const std::string state = UserStateFolder();
+    return state.empty() ? "" : state + "/gravity/system.gravity";
 }
 
 void SystemFiles::ReportStartFailure() {

@@ -1,6 +1,7 @@
 // Keeping a system in a file: File > "Save System As..." (Ctrl+S) writes the system as it is
-// now, "Open System..." (Ctrl+O) puts a file's system in place of the running one, and a file
-// named on the command line opens at start instead of the random cluster.
+// now, "Open System..." (Ctrl+O) puts a file's system in place of the running one, a file
+// named on the command line opens at start instead of the random cluster, and with "Start As
+// I Left It" the system at the quit is kept and opens at the next start.
 #pragma once
 
 #include <string>
@@ -14,6 +15,11 @@ struct SystemFileError;
 
 // The most bodies the window opens (text lines not counted): as many as it builds.
 inline constexpr size_t MAX_WINDOW_BODIES = 1440;
+
+// The file "Start As I Left It" keeps the system in between two runs:
+// $XDG_STATE_HOME/gravity/system.gravity (~/.local/state/gravity/system.gravity when
+// XDG_STATE_HOME is unset or not absolute); "" when no absolute folder is known.
+std::string DefaultLeftSystemPath();
 
 class SystemFiles {
   public:
@@ -37,6 +43,15 @@ class SystemFiles {
     // The warning box for a refused start file, once; nothing when there was none.
     void ReportStartFailure();
 
+    // "Start As I Left It" at the quit: the system as it is now into `path`, whole or not at
+    // all, its folder made when missing. False, with why in `why`, when it is not written
+    // (a system being built is not: nothing of it is kept).
+    bool KeepLeftSystem(const std::string& path, std::string& why);
+    // "Start As I Left It" at the start: the system kept at the last quit in place of the
+    // start-up cluster, paused at its step, as a file named at start (OpenedAtStart). False
+    // when there is none (nothing said) or it is refused (ReportStartFailure says why).
+    bool OpenLeftSystem(const std::string& path);
+
     const JexFileChooser& Chooser() const { return chooser; }
 
   private:
@@ -44,6 +59,9 @@ class SystemFiles {
     // puts them, the window's values and the constants dialog taken from it, the run started
     // again (RunHost::SystemReplaced). False (and nothing changed) when memory runs out.
     bool PutInForce(const SystemDescription& d);
+    // Reads and puts in force the file at start; `what` names it in the warning ("The system
+    // file named at start"). False, with the warning kept for ReportStartFailure, when refused.
+    bool OpenFileAtStart(const std::string& path, const std::string& what);
     // "<file>\nline N: what is wrong" for a warning box.
     static std::string Describe(const SystemFileError& e);
 

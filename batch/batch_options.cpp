@@ -6,8 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/gauss_radau.h"
 #include "core/method_table.h"
 #include "core/system_file_schema.h"
+#include "core/system_file_text.h"
 #include "core/thread_pool.h"
 #include "video/recording_target.h"
 
@@ -34,6 +36,17 @@ std::string Whole(std::string_view text, const char* option, int64_t low, int64_
     return {};
 }
 
+// A step tolerance GaussRadauEpsilonValid accepts, read as the system file reads numbers.
+static_assert(GAUSS_RADAU_EPSILON_MAX == 0.01, "the message names the largest tolerance");
+std::string Tolerance(std::string_view text, const char* option, double& v) {
+    double e = 0.0;
+    if (!ReadNumber(text, option, e).empty() || !GaussRadauEpsilonValid(e))
+        return std::string(option) + " takes a number above 0 and at most 0.01, not '" +
+               std::string(text) + "'";
+    v = e;
+    return {};
+}
+
 std::string Named(std::string_view text, const char* option, const NameTable& t, int& v) {
     const int code = CodeOfName(t, text);
     if (code < 0) {
@@ -52,9 +65,9 @@ template <bool BatchOptions::*Flag> std::string Set(BatchOptions& o, std::string
     return {};
 }
 
-constexpr const char* PRESETS[] = {"cluster", "solar", "j2000"};
-constexpr int PRESET_CODES[] = {PRESET_CLUSTER, PRESET_SOLAR, PRESET_J2000};
-const NameTable PRESET_NAMES{PRESETS, 3};
+constexpr const char* PRESETS[] = {"cluster", "solar", "j2000", "sky"};
+constexpr int PRESET_CODES[] = {PRESET_CLUSTER, PRESET_SOLAR, PRESET_J2000, PRESET_SKY};
+const NameTable PRESET_NAMES{PRESETS, 4};
 
 // The value of --method: every method's file name.
 std::string MethodValues() {
@@ -96,21 +109,38 @@ std::string MethodHelp() {
 }
 
 const std::string METHOD_VALUES = MethodValues();
+
 const std::string METHOD_HELP = MethodHelp();
 
 // The options in the order of the usage line. Later ones extend this table only.
 const BatchOption OPTIONS[] = {
-    {"--preset", "cluster|solar|j2000",
+    {"--preset", "cluster|solar|j2000|sky",
      "The system to build: cluster, the random cluster the program starts with (the "
      "default when no FILE is given); solar, the approximate Solar System a new system of "
      "0 bodies gives; j2000, the Sun and nine bodies at J2000 (2000 January 1.5) from "
-     "their mean orbital elements, in planetary units, one day per pass.",
+     "their mean orbital elements, in planetary units, one day per pass; sky, the Sun, the "
+     "planets, the Moon and Pluto (ids 1 to 11, named) where the JPL ephemeris puts them on "
+     "the --date: its states at the nearest 1 January of the table the program carries, "
+     "moved on to the date with gauss-radau and the Sun's relativistic term, the Sun's "
+     "velocity then the one that makes the momentum zero; planetary units, one day per pass, "
+     "x towards the equinox of J2000 and z to the ecliptic's pole, as j2000; it runs with "
+     "gauss-radau and the Sun's relativistic term unless --method or --relativity say "
+     "otherwise.",
      [](BatchOptions& o, std::string_view v) {
          int code = 0;
          std::string why = Named(v, "--preset", PRESET_NAMES, code);
          o.preset = PRESET_CODES[code];
          return why;
      }},
+    {"--date", "YYYY-MM-DD[THH:MM[:SS]]",
+     "With --preset sky: the date in Terrestrial Time, from 1800-01-01 to 2399-12-31 "
+     "(default 2000-01-01T12:00, J2000); the time left out is 00:00.",
+     [](BatchOptions& o, std::string_view v) {
+         std::string why = ParseSkyDate(v, o.date);
+         return why.empty() ? why : "--date: " + why;
+     }},
+    {"--asteroids", nullptr, "With --preset sky: Ceres, Pallas and Vesta too (ids 12 to 14).",
+     Set<&BatchOptions::asteroids>},
     {"--count", "N",
      "Bodies of the cluster, 1 to 100000 (default 336), in planetary units: a star at the "
      "origin, then planets, satellites and debris.",
@@ -128,6 +158,23 @@ const BatchOption OPTIONS[] = {
     {"--method", METHOD_VALUES.c_str(), METHOD_HELP.c_str(),
      [](BatchOptions& o, std::string_view v) {
          return Named(v, "--method", METHOD_NAMES, o.method);
+     }},
+    {"--epsilon", "E",
+     "The step tolerance of gauss-radau, above 0 and at most 0.01 (default: the file's, else "
+     "1e-9): the smaller, the shorter its steps and the closer its orbits.",
+     [](BatchOptions& o, std::string_view v) { return Tolerance(v, "--epsilon", o.epsilon); }},
+    {"--relativity", "sun|none",
+     "The Sun's relativistic term in the passes (default: the file's; with --preset sky sun, "
+     "else none): sun adds the first post-Newtonian term of the most massive star's field to "
+     "every other body, as rk4 and gauss-radau evaluate at the states inside a pass; with "
+     "another method sun is refused (exit status 2).",
+     [](BatchOptions& o, std::string_view v) {
+         // The file's names of the term (RELATIVITY_NAMES), sun first as the usage shows them.
+         const int code = CodeOfName(RELATIVITY_NAMES, v);
+         if (code < 0)
+             return "--relativity takes sun|none, not '" + std::string(v) + "'";
+         o.relativity = code;
+         return std::string();
      }},
     {"--threads", "T",
      "Threads of each pass, 1 to 256, the most a pass takes (default: all the machine has, at "
@@ -223,6 +270,7 @@ const BatchOption OPTIONS[] = {
          return why;
      }},
     {"--help", nullptr, "Print this page and run nothing.", Set<&BatchOptions::help>},
+    {"--version", nullptr, "Print the version and run nothing.", Set<&BatchOptions::version>},
 };
 
 const BatchOption* Find(std::string_view name) {
@@ -244,6 +292,10 @@ std::string CheckCombination(const BatchOptions& o, const std::vector<std::strin
     for (const char* option : {"--count", "--seed"}) {
         if (named(option) && !cluster)
             return std::string(option) + " goes with the cluster only";
+    }
+    for (const char* option : {"--date", "--asteroids"}) {
+        if (named(option) && o.preset != PRESET_SKY)
+            return std::string(option) + " goes with --preset sky only";
     }
     if (named("--out-dir") && !named("--every"))
         return "--every and --out-dir go together";
@@ -301,7 +353,7 @@ std::string ParseBatchOptions(int argc, const char* const* argv, BatchOptions& o
         if (std::string why = opt->set(o, value); !why.empty())
             return why;
     }
-    if (o.help)
+    if (o.help || o.version)
         return {};
     return CheckCombination(o, given);
 }
@@ -347,7 +399,8 @@ std::string BatchManual() {
     m += Paragraph(BatchUsage().substr(7), 7);
     m += "\nDESCRIPTION\n";
     m += Paragraph("Builds a system (the random cluster the program starts with, the approximate "
-                   "Solar System, the Solar System at J2000, or the system saved in FILE), runs it "
+                   "Solar System, the Solar System at J2000, the Solar System on a date from the "
+                   "JPL ephemeris, or the system saved in FILE), runs it "
                    "for a number of passes "
                    "exactly as the program's window would, and writes the final system and, on "
                    "request, snapshots on the way as system files (.gravity), and a video of "
@@ -367,7 +420,8 @@ std::string BatchManual() {
                    "goes to standard error when that is a terminal (never with --quiet). At the "
                    "end one line of key=value pairs separated by spaces goes to standard output: "
                    "passes (passes run), bodies (bodies left, absorbed ones not counted), "
-                   "seconds (time of the passes), passes_per_s, method, threads, merges (the "
+                   "seconds (time of the passes), passes_per_s, method, relativity (none or sun), "
+                   "threads, merges (the "
                    "merges of the run, each absorbing a body: the window's count), fast_share "
                    "(share of the passes that ran in the fast form), and the conservation "
                    "readout of the window over the passes run: energy_drift (the change of the "
@@ -397,17 +451,20 @@ std::string BatchManual() {
                    "line. 3: a bad "
                    "input file, with "
                    "FILE:LINE: what is wrong on standard error. 4: a pass would have left a "
-                   "value infinite or not a number, or beyond what a system file holds: the run "
-                   "stops before it, says which step and body on standard error, and --out gets "
-                   "the last state, which a file holds. 130 and 143: interrupted by SIGINT or "
-                   "SIGTERM; the file being written is left as it was, without a temporary "
-                   "file beside it.",
+                   "value infinite or not a number, or beyond what a system file holds, or the "
+                   "gauss-radau step would have shrunk below 1e-12 of a pass (two bodies on a "
+                   "collision course): the run stops before it, says which step and bodies on "
+                   "standard error, and --out gets the last state, which a file holds. 130 and "
+                   "143: interrupted by SIGINT or SIGTERM; the file being written is left as it "
+                   "was, without a temporary file beside it.",
                    7);
     m += "\nEXAMPLES\n";
     m += "       gravity-batch --preset cluster --passes 1000 --out a.gravity\n";
     m += "       gravity-batch a.gravity --passes 500 --every 100 --out-dir snapshots\n";
     m += "       gravity-batch --preset j2000 --method leapfrog --passes 36525 --energy\n";
+    m += "       gravity-batch --preset j2000 --method gauss-radau --passes 36525 --energy\n";
     m += "       gravity-batch --preset j2000 --passes 3650 --every 5 --video solar.mp4\n";
+    m += "       gravity-batch --preset sky --date 2027-01-03 --asteroids --passes 365\n";
     m += "\nSEE ALSO\n       gravity(1); the system file is described in docs/system-file.md.\n";
     return m;
 }

@@ -6,22 +6,29 @@
 #include <string>
 #include <vector>
 
+#include "build/sky_date.h"
+
 inline constexpr int PRESET_NONE = 0; // a FILE, or the default cluster
 inline constexpr int PRESET_CLUSTER = 1;
 inline constexpr int PRESET_SOLAR = 2;
 inline constexpr int PRESET_J2000 = 3; // the Solar System at J2000
+inline constexpr int PRESET_SKY = 4;   // the real sky on a date, from the ephemeris table
 
 inline constexpr int64_t DEFAULT_BODIES = 336; // the start-up cluster
 inline constexpr int64_t DEFAULT_PASSES = 1000;
 inline constexpr int64_t MOST_BODIES = 100000; // in a cluster built here or a file opened here
 
 struct BatchOptions {
-    std::string file;               // system file to open; empty: a preset
-    int preset = PRESET_NONE;       // PRESET_*; none and no file: the cluster
-    int64_t count = DEFAULT_BODIES; // bodies of the cluster
-    int64_t seed = 1;               // srand() seed of the cluster
+    std::string file;                // system file to open; empty: a preset
+    int preset = PRESET_NONE;        // PRESET_*; none and no file: the cluster
+    int64_t count = DEFAULT_BODIES;  // bodies of the cluster
+    int64_t seed = 1;                // srand() seed of the cluster
+    SkyDate date = SKY_DEFAULT_DATE; // of the sky preset (TT)
+    bool asteroids = false;          // the sky preset with Ceres, Pallas and Vesta
     int64_t passes = DEFAULT_PASSES;
     int method = -1;      // METHOD_*; -1: the file's, else Euler
+    double epsilon = 0.0; // Gauss-Radau's step tolerance; 0: the file's, else its default
+    int relativity = -1;  // RELATIVITY_*; -1: the file's or the preset's, else none
     int64_t threads = 0;  // threads of the pass; 0: all
     bool literal = false; // the literal pass only
     std::string out;      // final system written here; empty: not written
@@ -36,6 +43,7 @@ struct BatchOptions {
     int height = 720;     // px
     int fps = 30;         // frames a second of the video
     bool help = false;    // --help: the manual, nothing run
+    bool version = false; // --version: the version, nothing run
 };
 
 // Whether the run is recorded (a video or frames): gravity-render, beside gravity-batch, runs it.
@@ -46,7 +54,7 @@ inline bool Recorded(const BatchOptions& o) {
 // Reads argv[1 ..]. Returns what is wrong ("unknown option --x"), or an empty string.
 std::string ParseBatchOptions(int argc, const char* const* argv, BatchOptions& o);
 
-// "usage: gravity-batch [FILE] [--preset cluster|solar|j2000] ...".
+// "usage: gravity-batch [FILE] [--preset cluster|solar|j2000|sky] ...".
 std::string BatchUsage();
 
 // The manual page printed by --help.

@@ -14,11 +14,15 @@
 #include "batch/progress_bar.h"
 #include "build/j2000.h"
 #include "build/presets.h"
+#include "build/sky_system.h"
 #include "core/conservation.h"
 #include "core/fast_pass.h"
+#include "core/gauss_radau.h"
 #include "core/mass.h"
 #include "core/mass_list.h"
 #include "core/merge_log.h"
+#include "core/method_table.h"
+#include "core/relativity.h"
 #include "core/system_file.h"
 #include "core/system_file_schema.h"
 #include "core/system_state.h"
@@ -41,6 +45,8 @@ int BuildSystem(const BatchOptions& o, MassList& list, RunSettings& run, std::FI
     run = DefaultSystem(UNITS_PLANETARY).run;
     list.ResetState();
     method = METHOD_EULER;
+    gaussRadauEpsilon = GAUSS_RADAU_EPSILON;
+    relativity = RELATIVITY_NONE;
     if (!o.file.empty()) {
         SystemDescription d;
         SystemFileError error;
@@ -60,12 +66,42 @@ int BuildSystem(const BatchOptions& o, MassList& list, RunSettings& run, std::FI
             AddJ2000System(list);
         list.tilt = list.turn = 0.0;
         AddTextLines(list, SOLAR_HINT);
+    } else if (o.preset == PRESET_SKY) {
+        // The menu's Solar System on a date, in the planetary units set above.
+        pageBase = 1;
+        StarCount = 0;
+        if (!AddSkySystem(list, o.date, o.asteroids)) {
+            std::fprintf(messages, "gravity-batch: no sky on %s\n", FormatSkyDate(o.date).c_str());
+            return EXIT_BAD_ARGUMENTS;
+        }
+        list.tilt = list.turn = 0.0;
+        AddTextLines(list, SOLAR_HINT);
+        // The real sky keeps to the ephemeris with a converged method and the Sun's term.
+        method = METHOD_GAUSS_RADAU;
+        relativity = RELATIVITY_SUN;
     } else {
         BuildStartupSystem(list, static_cast<int>(o.count), static_cast<unsigned>(o.seed),
                            CLUSTER_HINT);
     }
     if (o.method >= 0)
         method = o.method;
+    if (o.epsilon > 0.0)
+        gaussRadauEpsilon = o.epsilon;
+    if (o.relativity >= 0)
+        relativity = o.relativity;
+    // The term needs a method that evaluates at intermediate states; the others would leave
+    // it out without a word.
+    if (relativity == RELATIVITY_SUN && !MethodOf(method).takesRelativity) {
+        std::string methods;
+        for (const MethodRow& row : MethodRows())
+            if (row.takesRelativity)
+                methods += std::string(methods.empty() ? "" : " or ") + row.fileName;
+        std::fprintf(messages,
+                     "gravity-batch: the Sun's relativistic term goes with %s, not %s: choose "
+                     "one with --method, or --relativity none\n",
+                     methods.c_str(), MethodOf(method).fileName);
+        return EXIT_BAD_ARGUMENTS;
+    }
     return EXIT_DONE;
 }
 
@@ -317,7 +353,7 @@ int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool te
             // The list stands as before the refused pass: that is the state written.
             bar.Finish();
             std::fprintf(messages, "gravity-batch: %s\n",
-                         OutOfRangeMessage(run.totalSteps + 1, list.refusedBody).c_str());
+                         PassRefusedMessage(run.totalSteps + 1, list).c_str());
             // The frames up to the refused pass are a whole recording of their own.
             if (frames && !frames->Finish(true))
                 return EXIT_RUN_FAILED;
@@ -366,6 +402,9 @@ int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool te
         {"seconds", Fixed(seconds, 3)},
         {"passes_per_s", Fixed(rate, 1)},
         {"method", NameOfCode(METHOD_NAMES, method) ? NameOfCode(METHOD_NAMES, method) : "euler"},
+        {"relativity", NameOfCode(RELATIVITY_NAMES, relativity)
+                           ? NameOfCode(RELATIVITY_NAMES, relativity)
+                           : "none"},
         {"threads", std::to_string(list.fastPath ? FastPassThreads() : 1)},
         // Every merge absorbs one body that was in play: the merges of the log since the
         // start, as the window's readout counts them.

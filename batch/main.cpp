@@ -9,6 +9,7 @@
 #include "batch/batch_options.h"
 #include "batch/batch_run.h"
 #include "batch/render_handoff.h"
+#include "core/program_version.h"
 #include "core/whole_file.h"
 
 namespace {
@@ -72,6 +73,10 @@ int main(int argc, char** argv) {
             std::perror("gravity-batch: cannot write to standard output");
             return EXIT_RUN_FAILED;
         }
+        return outputClosed ? OutputClosed(EXIT_DONE) : EXIT_DONE;
+    }
+    if (o.version) {
+        std::printf("gravity-batch %s\n", ProgramVersion());
         return outputClosed ? OutputClosed(EXIT_DONE) : EXIT_DONE;
     }
     if (Recorded(o)) {

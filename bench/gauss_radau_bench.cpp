@@ -1,23 +1,32 @@
-// Passes of Gauss-Radau (its literal pair, one thread) beside RK4's (MassList::UpdateAll,
-// literal and fast form on one thread): the Solar System at J2000 at one day and at ten
-// days a pass, and the Kepler orbit of eccentricity 0.99 at 1/100 of its time unit a pass.
+// Passes of Gauss-Radau beside RK4's: the integrator alone over arrays with its literal pair
+// (one thread), and both methods through the body list (MassList::UpdateAll, the literal
+// form and the fast one on one thread and on all): the Solar System at J2000 at one day and
+// at ten days a pass, the Kepler orbit of eccentricity 0.99 at 1/100 of its time unit a
+// pass, and the quiet 1440 cluster of the pass benchmarks. The fast form's share of the
+// pool is measured at sizes from 16 to 336 bodies, on one thread and on all.
 #include <benchmark/benchmark.h>
 
 #include "build/j2000.h"
 #include "core/fast_pass.h"
 #include "core/gauss_radau.h"
+#include "core/gauss_radau_pass.h"
 #include "core/mass_list.h"
 #include "core/units.h"
 #include "gauss_radau_systems.h"
+#include "startup_cluster.h"
 
 namespace {
 
-enum System { J2000_DAY, J2000_TEN_DAYS, KEPLER_099 };
+enum System { J2000_DAY, J2000_TEN_DAYS, KEPLER_099, CLUSTER_1440 };
 
 void Build(MassList& list, System s) {
     UsePlanetaryUnits();
     if (s == KEPLER_099) {
         AddKeplerOrbit(list, 0.99, 100.0, 0.0);
+        return;
+    }
+    if (s == CLUSTER_1440) {
+        BuildSpreadCluster(list, 1440);
         return;
     }
     AddJ2000System(list);
@@ -29,6 +38,65 @@ void Build(MassList& list, System s) {
 // takes most of the steps.
 int PassesPerIteration(System s) {
     return s == KEPLER_099 ? 628 : 1;
+}
+
+enum Form { LITERAL, FAST_ONE_THREAD, FAST_ALL_THREADS };
+
+// Passes of method m through the body list in the given form; a few first, so that the step
+// control of Gauss-Radau has found its step.
+void ListPasses(benchmark::State& state, int m, System s, Form form) {
+    MassList list;
+    Build(list, s);
+    method = m;
+    list.fastPath = form != LITERAL;
+    SetFastPassThreads(form == FAST_ALL_THREADS ? 0 : 1);
+    const int each = PassesPerIteration(s);
+    for (int k = 0; k < 3; ++k)
+        list.UpdateAll();
+    const int64_t before = list.passes;
+    for (auto _ : state)
+        for (int k = 0; k < each; ++k)
+            benchmark::DoNotOptimize(list.UpdateAll());
+    if (list.passRefused)
+        state.SkipWithError("a pass was refused");
+    state.counters["passes/s"] =
+        benchmark::Counter(static_cast<double>(list.passes - before), benchmark::Counter::kIsRate);
+    state.counters["threads"] = form == LITERAL ? 1 : FastPassThreads();
+    SetFastPassThreads(0);
+    method = METHOD_EULER;
+    ResetUnitsToLoadValues();
+}
+
+void BM_GaussRadauList(benchmark::State& state, System s, Form form) {
+    ListPasses(state, METHOD_GAUSS_RADAU, s, form);
+}
+
+void BM_Rk4List(benchmark::State& state, System s, Form form) {
+    ListPasses(state, METHOD_RK4, s, form);
+}
+
+// The fast form at n bodies of the spread cluster, its evaluations on one thread or on all
+// of the pool at every size: where the pool starts to pay (GAUSS_RADAU_POOL_OBJECTS).
+void BM_GaussRadauPoolShare(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const bool all = state.range(1) != 0;
+    MassList list;
+    UsePlanetaryUnits();
+    BuildSpreadCluster(list, n);
+    method = METHOD_GAUSS_RADAU;
+    SetFastPassThreads(all ? 0 : 1);
+    SetGaussRadauPoolObjects(0);
+    for (int k = 0; k < 3; ++k)
+        list.UpdateAll();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(list.UpdateAll());
+    state.counters["passes/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["threads"] = FastPassThreads();
+    SetGaussRadauPoolObjects(-1);
+    SetFastPassThreads(0);
+    method = METHOD_EULER;
+    ResetUnitsToLoadValues();
 }
 
 void BM_GaussRadau(benchmark::State& state, System s) {
@@ -82,5 +150,33 @@ BENCHMARK_CAPTURE(BM_Rk4, j2000_one_day_literal, J2000_DAY, false)->Unit(benchma
 BENCHMARK_CAPTURE(BM_Rk4, j2000_one_day_fast, J2000_DAY, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Rk4, kepler_e099_literal, KEPLER_099, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Rk4, kepler_e099_fast, KEPLER_099, true)->Unit(benchmark::kMicrosecond);
+
+// Through the body list, Gauss-Radau and RK4 side by side.
+BENCHMARK_CAPTURE(BM_GaussRadauList, j2000_literal, J2000_DAY, LITERAL)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GaussRadauList, j2000_fast_1_thread, J2000_DAY, FAST_ONE_THREAD)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Rk4List, j2000_fast_1_thread, J2000_DAY, FAST_ONE_THREAD)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GaussRadauList, kepler_e099_fast_1_thread, KEPLER_099, FAST_ONE_THREAD)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Rk4List, kepler_e099_fast_1_thread, KEPLER_099, FAST_ONE_THREAD)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GaussRadauList, cluster1440_fast_1_thread, CLUSTER_1440, FAST_ONE_THREAD)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Rk4List, cluster1440_fast_1_thread, CLUSTER_1440, FAST_ONE_THREAD)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GaussRadauList, cluster1440_fast_all_threads, CLUSTER_1440, FAST_ALL_THREADS)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Rk4List, cluster1440_fast_all_threads, CLUSTER_1440, FAST_ALL_THREADS)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GaussRadauPoolShare)
+    ->ArgsProduct({{16, 32, 64, 128, 144, 160, 176, 192, 336}, {0, 1}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

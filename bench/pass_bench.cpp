@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <random>
 #include <string>
 #include <vector>
 #if defined(__x86_64__)
@@ -21,21 +20,6 @@
 #include "startup_cluster.h"
 
 namespace {
-
-// The random cluster of the program (kinds, masses, radii, velocities) in
-// planetary units, with positions drawn afresh over its +-2000 AU cube: the
-// cluster's own coordinates repeat (0, +-1000/k, +-2000/k), so many bodies would
-// coincide and the passes would be collision passes.
-void BuildCluster(MassList& list, int n) {
-    BuildStartupCluster(list, n);
-    std::mt19937 gen(2);
-    std::uniform_real_distribution<double> coord(-2000.0, 2000.0); // AU
-    for (Mass* b = list.head; b; b = b->next) {
-        b->pos = JexPoint(coord(gen), coord(gen), coord(gen), true);
-        b->prevPos = b->pos;
-        b->nextPos = b->pos;
-    }
-}
 
 enum Form { LITERAL, FAST_ONE_THREAD, FAST_ALL_THREADS };
 
@@ -52,7 +36,7 @@ int Evaluations(int m, Form form) {
 void Passes(benchmark::State& state, Form form, int lanes, int m = METHOD_EULER) {
     const int n = static_cast<int>(state.range(0));
     MassList list;
-    BuildCluster(list, n);
+    BuildSpreadCluster(list, n);
     method = m;
     list.fastPath = form != LITERAL;
     SetFastPassThreads(form == FAST_ONE_THREAD ? 1 : 0);

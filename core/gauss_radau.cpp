@@ -83,6 +83,14 @@ bool GaussRadau::SetEpsilon(double value) {
     return true;
 }
 
+void GaussRadau::Reserve(int bodies) {
+    const size_t one = 3 * static_cast<size_t>(bodies > 0 ? bodies : 0), seven = S * one;
+    for (std::vector<double>* row : {&x, &v, &cx, &cv, &a0, &as, &xs, &vs})
+        row->reserve(one);
+    for (std::vector<double>* rows : {&b, &g, &e})
+        rows->reserve(seven);
+}
+
 void GaussRadau::Resize(int bodies) {
     n = bodies;
     values = 3 * bodies;
@@ -91,6 +99,13 @@ void GaussRadau::Resize(int bodies) {
         row->resize(one);
     for (std::vector<double>* rows : {&b, &g, &e})
         rows->resize(seven);
+}
+
+void GaussRadau::StartStep(const double* at, const double* moving, double* a) {
+    forces[0]->StepStarts();
+    if (forces[1])
+        forces[1]->StepStarts();
+    Evaluate(at, moving, a);
 }
 
 void GaussRadau::Evaluate(const double* at, const double* moving, double* a) {
@@ -327,7 +342,7 @@ GaussRadauOutcome GaussRadau::Pass(GaussRadauState& state, const GaussRadauBodie
     // criterion asks for at least as much.
     bool trial = last == 0.0;
 
-    Evaluate(x.data(), v.data(), a0.data());
+    StartStep(x.data(), v.data(), a0.data());
     double t = 0.0; // passes since the start of the pass
     for (;;) {
         const double r = 1.0 - t;
@@ -361,6 +376,7 @@ GaussRadauOutcome GaussRadau::Pass(GaussRadauState& state, const GaussRadauBodie
                 failed.step = next;
                 failed.body = verdict.body;
                 failed.other = Nearest(verdict.body);
+                failed.notFinite = unusable;
                 return failed;
             }
             if (!again)
@@ -387,7 +403,7 @@ GaussRadauOutcome GaussRadau::Pass(GaussRadauState& state, const GaussRadauBodie
         if (plan.final)
             break;
         t += plan.dt;
-        Evaluate(x.data(), v.data(), a0.data());
+        StartStep(x.data(), v.data(), a0.data());
     }
 
     std::copy(x.begin(), x.begin() + values, bodies.x);

@@ -37,6 +37,8 @@ struct GaussRadauOutcome {
     double step = 0.0;
     int body = -1;
     int other = -1;
+    // The step shrank because body's values were not finite, not for its time scale.
+    bool notFinite = false;
 };
 
 class GaussRadau {
@@ -45,6 +47,9 @@ class GaussRadau {
     // valid (GaussRadauEpsilonValid).
     bool SetEpsilon(double epsilon);
     double Epsilon() const { return epsilon; }
+    // Room for passes of up to `bodies` bodies, so that such a pass allocates nothing (and
+    // throws nothing); throws std::bad_alloc without the memory.
+    void Reserve(int bodies);
 
     // Advances the bodies by one pass under gravity and, when given, extra (added after
     // gravity). state carries the run from pass to pass; one with another number of bodies
@@ -61,6 +66,8 @@ class GaussRadau {
     };
     void Resize(int n);
     void Evaluate(const double* x, const double* v, double* a);
+    // The evaluation at the start of a step, the forces told first.
+    void StartStep(const double* x, const double* v, double* a);
     // b and e become the prediction for a step of dt from the last one (lastStep).
     void Predict(double q);
     // b and e describe the same polynomial over a step q times as long.

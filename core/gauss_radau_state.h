@@ -17,6 +17,16 @@ struct GaussRadauState {
     std::vector<double> cx; // 3n: compensation of the positions (what they lack), su
     std::vector<double> cv; // 3n: compensation of the velocities, su per pass
 
+    // Room for the values of up to `bodies` bodies: Reset and a pass's update then allocate
+    // nothing. Throws std::bad_alloc without the memory.
+    void Reserve(int bodies) {
+        const size_t values = 3 * static_cast<size_t>(bodies > 0 ? bodies : 0);
+        b.reserve(7 * values);
+        e.reserve(7 * values);
+        cx.reserve(values);
+        cv.reserve(values);
+    }
+
     // Forgets everything: the next pass starts afresh with `bodies` bodies, its first step
     // a trial of a whole pass.
     void Reset(int bodies) {

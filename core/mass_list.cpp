@@ -3,13 +3,16 @@
 
 #include <cmath>
 #include <cstdio>
+#include <new>
 
+#include "core/gauss_radau.h"
 #include "core/kind_table.h"
 #include "core/system_state.h"
 #include "core/units.h"
 #include "view/geometry.h" // the drawing-area sizes the pan steps derive from
 
 int method = METHOD_EULER;
+double gaussRadauEpsilon = GAUSS_RADAU_EPSILON;
 
 MassList::MassList() {
     ResetState();
@@ -29,6 +32,7 @@ void MassList::ResetState() {
     lrMinus = lrPlus = udPlus = udMinus = false;
     tiltPlus = tiltMinus = turnMinus = turnPlus = false;
     zPlus = zMinus = resetView = false;
+    pointer = PointerRequest{};
     // Pan steps use the integer part of the pixel scale in force; a scale below 1
     // (never offered) gives no step instead of a division by zero.
     const double whole = std::floor(cv);
@@ -79,13 +83,24 @@ void MassList::Forget(Mass* o) {
 template <class Pass> int MassList::Guarded(Pass pass, bool passSaves) {
     passRefused = false;
     refusedBody = 0;
+    refusedFor = PassRefusal::OUT_OF_RANGE;
+    refusedStep = 0.0;
+    refusedOther = 0;
     // The count would wrap around: no pass is made.
     if (passes >= MAX_PASS_COUNT) {
-        passRefused = true;
+        RefusePass(PassRefusal::COUNT_LIMIT);
         return 0;
     }
-    // Without memory for the copy the pass still runs, as it did before it was guarded.
-    if (!passSaves && !guard.Save(*this))
+    // What the method carries over is kept with the bodies. Without memory for either copy
+    // the pass still runs, as it did before it was guarded.
+    PassState* carried = nullptr;
+    try {
+        carried = &StateOf(*MethodOf(method).form);
+    } catch (const std::bad_alloc&) {
+        RefusePass(PassRefusal::NO_MEMORY);
+        return 0;
+    }
+    if (!carried->SaveCarried() || (!passSaves && !guard.Save(*this)))
         return pass();
     guarding = true;
     const int sum = pass();
@@ -94,17 +109,28 @@ template <class Pass> int MassList::Guarded(Pass pass, bool passSaves) {
         guard.Commit(); // a pass that found no memory for the copy: it stands
         return sum;
     }
-    const Mass* bad = guard.FirstNonFinite();
-    const int32_t badMerge = bad ? 0 : guard.FirstNonFiniteMerge(*this);
-    if (bad || badMerge) {
-        passRefused = true;
-        refusedBody = bad ? bad->id : badMerge;
+    if (!passRefused) {
+        const Mass* bad = guard.FirstNonFinite();
+        const int32_t badMerge = bad ? 0 : guard.FirstNonFiniteMerge(*this);
+        if (bad || badMerge)
+            RefusePass(PassRefusal::OUT_OF_RANGE, bad ? bad->id : badMerge);
+    }
+    if (passRefused) {
         guard.Undo(*this);
+        carried->RestoreCarried();
         ++changes; // the fast forms' arrays describe the undone pass
         return 0;
     }
     guard.Commit();
     return sum;
+}
+
+void MassList::RefusePass(PassRefusal why, int32_t body, int32_t other, double step) {
+    passRefused = true;
+    refusedFor = why;
+    refusedBody = body;
+    refusedOther = other;
+    refusedStep = step;
 }
 
 int MassList::UpdateAll() {
@@ -121,6 +147,13 @@ PassState& MassList::StateOf(const PassForm& form) {
             return *k.state;
     states.push_back(KeptState{&form, form.makeState()});
     return *states.back().state;
+}
+
+const PassState* MassList::KeptStateOf(const PassForm& form) const {
+    for (const KeptState& k : states)
+        if (k.form == &form)
+            return k.state.get();
+    return nullptr;
 }
 
 int MassList::AnyPass() {

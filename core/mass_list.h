@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/gauss_radau_force.h"
 #include "core/mass.h"
 #include "core/merge_log.h"
 #include "core/method_table.h"
@@ -18,9 +19,23 @@ class JexMemDC;
 class SceneLayers;
 
 // Integrator index: a code of the table of methods (core/method_table.h: 0 Euler, 1 Heun,
-// 2 Runge-Kutta, 3 Relativistic, 4 Leapfrog, 5 RK4; 2 and 3 compute exactly what Euler
-// computes). 0 at load; any other value acts as 0.
+// 2 Runge-Kutta, 3 Relativistic, 4 Leapfrog, 5 RK4, 6 Gauss-Radau; 2 and 3 compute exactly
+// what Euler computes). 0 at load; any other value acts as 0.
 extern int method;
+// Gauss-Radau's step tolerance (GaussRadauEpsilonValid): GAUSS_RADAU_EPSILON at load.
+extern double gaussRadauEpsilon;
+
+// What the mouse asks of the view, carried out by the next scene drawing together with that
+// frame's key request: a pan and angles that add up over the moves since the last frame, and a
+// zoom that keeps a point of the frame where it is.
+struct PointerRequest {
+    float panX = 0.0f;        // px to add to LRCount: a left-drag's move to the right
+    float panY = 0.0f;        // px to add to UDCount: a left-drag's move up
+    double turn = 0.0;        // degrees to add to MassList::turn (a right-drag across)
+    double tilt = 0.0;        // degrees to add to MassList::tilt (a right-drag up or down)
+    bool zoomAtPoint = false; // the frame's halveScale or doubleScale keeps (x, y) in place
+    int x = 0, y = 0;         // px in the frame: the point under the pointer
+};
 
 class MassList {
   public:
@@ -82,6 +97,15 @@ class MassList {
     // (prevPos keeps the position it leaves).
     void MoveAll();
 
+    // For a form's pass that cannot go on: the pass is refused for `why` (see passRefused),
+    // and the pass guard undoes whatever it did.
+    void RefusePass(PassRefusal why, int32_t body = 0, int32_t other = 0, double step = 0.0);
+    // The state this list keeps for form (PassForm::makeState): made now on the list's
+    // first call for the form (it may throw std::bad_alloc then), or null from the const one
+    // when none was made.
+    PassState& StateOf(const PassForm& form);
+    const PassState* KeptStateOf(const PassForm& form) const;
+
     // Add to body->vel the attraction of every other object in the list (one
     // time unit of G * m / d^2 each), from the current positions. Heun uses the
     // mean of the current and previous separations as the distance.
@@ -137,15 +161,24 @@ class MassList {
     bool zPlus = false;
     bool zMinus = false;
     bool resetView = false;
+    PointerRequest pointer; // the mouse's requests of the next frame
     bool fastPath = true;   // UpdateAll may take the fast form; false: always the literal pass
     int64_t fastPasses = 0; // passes that ran in the fast form
-    // The last pass would have left a value of body refusedBody (its id; for a merge, the
-    // absorber's) beyond the range a system holds (PassGuard::FirstNonFinite), so it was
-    // undone: the list stands exactly as before it, the pass not counted. refusedBody 0: no
-    // pass was made, since passes is at MAX_PASS_COUNT.
-    // Set or cleared by every pass.
+    // The last pass was refused, so it was undone: the list stands exactly as before it, the
+    // pass not counted. Set or cleared by every pass. refusedFor says why: a value of body
+    // refusedBody (its id; for a merge, the absorber's) would have left the range a system
+    // holds (PassGuard::FirstNonFinite); or Gauss-Radau's step would have shrunk to
+    // refusedStep passes, below its least, for body refusedBody and refusedOther, the body
+    // nearest to it (0: none); or the pass found no memory; or no pass was made, since passes
+    // is at MAX_PASS_COUNT (refusedBody 0 then).
     bool passRefused = false;
     int32_t refusedBody = 0;
+    PassRefusal refusedFor = PassRefusal::OUT_OF_RANGE;
+    double refusedStep = 0.0;
+    int32_t refusedOther = 0;
+    // A force added to gravity in Gauss-Radau's passes (a velocity-dependent one too); null:
+    // gravity alone.
+    std::unique_ptr<GaussRadauListForce> gaussRadauExtra;
     // Every merge of the system in this list, oldest first; DeleteAll empties it. At most one
     // record per body ever added, since each merge takes one body out.
     std::vector<MergeRecord> merges;
@@ -166,10 +199,8 @@ class MassList {
     // Runs `pass` between the guard's save and its verdict; with passSaves the save is
     // left to the pass (AnyPass: the fast pass, or before the form that does not).
     template <class Pass> int Guarded(Pass pass, bool passSaves);
-    int AnyPass();     // the pass in its fast or literal form, for every method
-    int LiteralPass(); // the literal pass itself
-    // The state this list keeps for form, made now on the list's first pass of the form.
-    PassState& StateOf(const PassForm& form);
+    int AnyPass();        // the pass in its fast or literal form, for every method
+    int LiteralPass();    // the literal pass itself
     uint64_t changes = 0; // objects added or destroyed: the fast form's order is stale
     // Walks the list from the head: an object condemned in an earlier pass is removed
     // when the walk reaches it (the objects before it still see it), every other one

@@ -69,7 +69,7 @@ int FormatMergeRecord(const MergeRecord& r, char* text, size_t size) {
     const BodyKind* absorbed = FindKind(r.absorbedKind);
     const BodyKind* absorber = FindKind(r.absorberKind);
     const int n = std::snprintf(
-        text, size, "pass %lld: %s %ld (%.6g) into %s %ld (%.9g) at (%.6g, %.6g, %.6g)",
+        text, size, "pass %lld: %s %ld (%.9g su) into %s %ld (%.9g su) at (%.6g, %.6g, %.6g)",
         static_cast<long long>(r.pass), absorbed ? absorbed->name : "body",
         static_cast<long>(r.absorbedId), r.absorbedMass, absorber ? absorber->name : "body",
         static_cast<long>(r.absorberId), r.absorberMass, r.x, r.y, r.z);

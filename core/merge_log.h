@@ -25,6 +25,7 @@ struct MergeRecord {
 // Room for one line of FormatMergeRecord, terminator included.
 inline constexpr size_t MERGE_LINE_CHARS = 200;
 
-// One readable line: "pass 12: debris 17 (2.5e-09) into star 3 (1.00000001) at (x, y, z)".
-// Returns the length written (cut to fit).
+// One readable line: "pass 12: debris 17 (2.5e-09 su) into star 3 (1.00000001 su) at (x, y,
+// z)", both masses in system mass units to nine significant digits. Returns the length
+// written (cut to fit).
 int FormatMergeRecord(const MergeRecord& record, char* text, size_t size);

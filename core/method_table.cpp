@@ -2,6 +2,7 @@
 #include "core/method_table.h"
 
 #include "core/fast_pass.h"
+#include "core/gauss_radau_pass.h"
 #include "core/mass_list.h"
 #include "core/staged_fast.h"
 #include "core/staged_pass.h"
@@ -33,11 +34,25 @@ std::unique_ptr<PassState> MakeStagedFastPass() {
     return std::make_unique<StagedFastPass>();
 }
 
+int GaussRadauLiteral(MassList& list, const MethodRow&, PassState& state) {
+    static_cast<GaussRadauPass&>(state).RunLiteral(list);
+    return 0; // no Update is called
+}
+
+bool GaussRadauFast(MassList& list, const MethodRow&, PassState& state) {
+    return static_cast<GaussRadauPass&>(state).RunFast(list);
+}
+
+std::unique_ptr<PassState> MakeGaussRadauPass() {
+    return std::make_unique<GaussRadauPass>();
+}
+
 } // namespace
 
 // Each form's fast pass takes the state its own makeState made.
 const PassForm PER_BODY_PASS{&PerBodyLiteral, &PerBodyFast, &MakeFastPass, false, true};
 const PassForm STAGED_PASS{&StagedLiteral, &StagedFast, &MakeStagedFastPass, true};
+const PassForm GAUSS_RADAU_PASS{&GaussRadauLiteral, &GaussRadauFast, &MakeGaussRadauPass, true};
 
 namespace {
 
@@ -54,7 +69,11 @@ constexpr MethodRow ROWS[] = {
      "the kick-drift-kick leapfrog (second order, its energy error bounded)", METHOD_LEAPFROG,
      &STAGED_PASS, nullptr, PairRule::EULER},
     {METHOD_RK4, "rk4", "RK4", "the classical fourth-order Runge-Kutta method", METHOD_RK4,
-     &STAGED_PASS, nullptr, PairRule::EULER},
+     &STAGED_PASS, nullptr, PairRule::EULER, true},
+    {METHOD_GAUSS_RADAU, "gauss-radau", "Gauss-Radau",
+     "an adaptive Gauss-Radau integrator of order 15 whose steps inside a pass keep orbits to "
+     "the precision of the numbers (its tolerance: --epsilon)",
+     METHOD_GAUSS_RADAU, &GAUSS_RADAU_PASS, nullptr, PairRule::EULER, true},
 };
 
 constexpr bool RowsInCodeOrder() {

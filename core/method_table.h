@@ -20,9 +20,10 @@ inline constexpr int METHOD_EULER = 0;
 inline constexpr int METHOD_HEUN = 1;
 inline constexpr int METHOD_RUNGE_KUTTA = 2;
 inline constexpr int METHOD_RELATIVISTIC = 3;
-inline constexpr int METHOD_LEAPFROG = 4; // kick-drift-kick velocity Verlet
-inline constexpr int METHOD_RK4 = 5;      // classical fourth-order Runge-Kutta
-inline constexpr int METHOD_COUNT = 6;
+inline constexpr int METHOD_LEAPFROG = 4;    // kick-drift-kick velocity Verlet
+inline constexpr int METHOD_RK4 = 5;         // classical fourth-order Runge-Kutta
+inline constexpr int METHOD_GAUSS_RADAU = 6; // adaptive, order 15 (core/gauss_radau.h)
+inline constexpr int METHOD_COUNT = 7;
 
 // What a list keeps for the passes of one form from one pass to the next: the fast form's
 // arrays, and whatever a method of the form carries over. The list makes it on its first
@@ -31,6 +32,13 @@ inline constexpr int METHOD_COUNT = 6;
 class PassState {
   public:
     virtual ~PassState() = default;
+    // What a method carries over that the bodies cannot give again (Gauss-Radau's step and
+    // polynomial): kept before every pass of the form and put back when the pass guard undoes
+    // the pass, so that the list and its method stand as before it. Nothing by default: a
+    // value a form keeps that follows from the bodies checks itself against them.
+    // SaveCarried is false, with nothing kept, when there is no memory for the copy.
+    virtual bool SaveCarried() { return true; }
+    virtual void RestoreCarried() {}
 };
 
 // How a pass runs. The methods of one form share its state in a list.
@@ -57,6 +65,9 @@ extern const PassForm PER_BODY_PASS;
 // The collision walk, the method's stages over the survivors, the move (core/staged_pass.h);
 // fast form StagedFastPass (core/staged_fast.h).
 extern const PassForm STAGED_PASS;
+// The collision walk, the survivors advanced by Gauss-Radau over the pass with the step and
+// polynomial carried from the last one, the move (core/gauss_radau_pass.h).
+extern const PassForm GAUSS_RADAU_PASS;
 
 struct MethodRow {
     int code;               // the value of `method` that selects it, its index in the table
@@ -69,6 +80,10 @@ struct MethodRow {
     // which a fast pass requires as it is) and how the fast kernel measures a pair.
     Mass::PollFn poll;
     PairRule pairRule;
+    // Its passes evaluate the forces at intermediate states of the whole system (RK4's
+    // stages, Gauss-Radau's substeps), where a velocity-dependent force such as the Sun's
+    // relativistic term (core/relativity.h) can be added.
+    bool takesRelativity = false;
 };
 
 // Every row, in code order.
@@ -78,7 +93,8 @@ const MethodRow& MethodOf(int code);
 // The slot of Mass::pollFns a body's own step calls under `method`: the method's own for a
 // method of PER_BODY_PASS, Euler's for any other value.
 int PollSlotOf(int method);
-// True for the methods whose form advances the whole system at once (Leapfrog, RK4).
+// True for the methods whose form advances the whole system at once (Leapfrog, RK4,
+// Gauss-Radau).
 bool IsStagedMethod(int method);
 
 // The rows' file names, in code order (the system file's name table of `method`).

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <new>
 
@@ -59,6 +60,29 @@ std::string OutOfRangeMessage(int64_t step, int32_t body) {
 std::string PassCountLimitMessage() {
     return "the step count has reached its limit, " + std::to_string(MAX_PASS_COUNT) +
            " passes; the motion is paused";
+}
+
+std::string PassRefusedMessage(int64_t step, const MassList& list) {
+    const std::string pass = "step " + std::to_string(step) + ": ";
+    switch (list.refusedFor) {
+    case PassRefusal::STEP_VANISHED: {
+        char length[32];
+        std::snprintf(length, sizeof length, "%.2g", list.refusedStep);
+        const std::string bodies = list.refusedOther != 0
+                                       ? "bodies " + std::to_string(list.refusedBody) + " and " +
+                                             std::to_string(list.refusedOther) + " come"
+                                       : "body " + std::to_string(list.refusedBody) + " comes";
+        return pass + bodies + " so close that the Gauss-Radau step would shrink to " + length +
+               " of a pass; the motion is paused";
+    }
+    case PassRefusal::NO_MEMORY:
+        return pass + "no memory for the pass; the motion is paused";
+    case PassRefusal::COUNT_LIMIT:
+        return PassCountLimitMessage();
+    case PassRefusal::OUT_OF_RANGE:
+        break;
+    }
+    return OutOfRangeMessage(step, list.refusedBody);
 }
 
 PassGuard::~PassGuard() {

@@ -26,6 +26,20 @@ inline constexpr int64_t MAX_PASS_COUNT = INT64_MAX;
 // 9223372036854775807 passes; the motion is paused".
 std::string PassCountLimitMessage();
 
+// Why a pass was refused and undone (MassList::refusedFor).
+enum class PassRefusal : uint8_t {
+    OUT_OF_RANGE,  // a value of refusedBody would have left the range a system holds
+    STEP_VANISHED, // the method's step would have shrunk below its least (refusedStep)
+    NO_MEMORY,     // no memory for the arrays the pass needs
+    COUNT_LIMIT,   // the pass count is at MAX_PASS_COUNT: no pass was made
+};
+
+// What the window and gravity-batch say when pass `step` of list was refused, for whichever
+// reason list gives: OutOfRangeMessage, PassCountLimitMessage, or "step 1234: bodies 17 and
+// 18 come so close that the Gauss-Radau step would shrink to 3.2e-13 of a pass; the motion
+// is paused".
+std::string PassRefusedMessage(int64_t step, const MassList& list);
+
 class PassGuard {
   public:
     PassGuard() = default;

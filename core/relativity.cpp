@@ -10,6 +10,8 @@ namespace {
 constexpr double SECONDS_PER_DAY = 86400.0;
 } // namespace
 
+int relativity = RELATIVITY_NONE;
+
 double LightSpeedInUnits() {
     if (sysUnits == UNITS_PLANETARY)
         return c * SECONDS_PER_DAY / AU_KM;
@@ -33,23 +35,9 @@ void AddStarRelativity(const double* pos, const double* vel, const double* masse
     for (size_t i = 0; i < n; ++i) {
         if (i == star)
             continue;
-        const double rx = pos[3 * i] - ps[0];
-        const double ry = pos[3 * i + 1] - ps[1];
-        const double rz = pos[3 * i + 2] - ps[2];
-        const double vx = vel[3 * i] - vs[0];
-        const double vy = vel[3 * i + 1] - vs[1];
-        const double vz = vel[3 * i + 2] - vs[2];
-        const double r2 = rx * rx + ry * ry + rz * rz;
-        if (r2 == 0.0)
-            continue; // no direction to pull in; the Newtonian pass handles bodies that touch
-        const double r = std::sqrt(r2);
-        const double v2 = vx * vx + vy * vy + vz * vz;
-        const double rv = rx * vx + ry * vy + rz * vz;
-        const double k = gm / (c * c * r2 * r);
-        const double radial = 4.0 * gm / r - v2;
-        const double along = 4.0 * rv;
-        acc[3 * i] += k * (radial * rx + along * vx);
-        acc[3 * i + 1] += k * (radial * ry + along * vy);
-        acc[3 * i + 2] += k * (radial * rz + along * vz);
+        // A body at the star's place gets nothing; the Newtonian pass handles bodies that touch.
+        AddStarTerm(pos[3 * i] - ps[0], pos[3 * i + 1] - ps[1], pos[3 * i + 2] - ps[2],
+                    vel[3 * i] - vs[0], vel[3 * i + 1] - vs[1], vel[3 * i + 2] - vs[2], gm, c,
+                    acc[3 * i], acc[3 * i + 1], acc[3 * i + 2]);
     }
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "core/gauss_radau_pass.h"
 #include "core/mass.h"
 #include "core/mass_list.h"
 #include "core/system_state.h"
@@ -18,8 +19,11 @@ size_t SnapshotRing::BytesOf(const SystemDescription& d) {
         if (o.name.capacity() > inside)
             names += o.name.capacity() + 1;
     }
+    const GaussRadauState& s = d.gaussRadau;
+    const size_t carried =
+        (s.b.capacity() + s.e.capacity() + s.cx.capacity() + s.cv.capacity()) * sizeof(double);
     return sizeof(SystemDescription) + d.objects.capacity() * sizeof(SystemObject) +
-           d.merges.capacity() * sizeof(MergeRecord) + names;
+           d.merges.capacity() * sizeof(MergeRecord) + names + carried;
 }
 
 void SnapshotRing::DropNewest() {
@@ -36,8 +40,16 @@ void SnapshotRing::Record(const MassList& list, const RunSettings& run) {
     if (!snapshots.empty() && snapshots.back().header.passes == list.passes) {
         // The bodies only change in passes (another system empties the ring first): what a
         // command changed in between (the method, G, the units) is all there is to take.
-        snapshots.back().header = CaptureHeader(list);
-        snapshots.back().run = run;
+        SystemDescription& newest = snapshots.back();
+        newest.header = CaptureHeader(list);
+        newest.run = run;
+        // Gauss-Radau's state holds for the values it was found with: a G or units changed
+        // since start the next pass afresh, and so must the snapshot.
+        if (newest.gaussRadau.n > 0 && !CarriesGaussRadauState(list)) {
+            bytes -= BytesOf(newest);
+            newest.gaussRadau = GaussRadauState{};
+            bytes += BytesOf(newest);
+        }
         return;
     }
     while (!snapshots.empty() && snapshots.back().header.passes > list.passes)

@@ -46,7 +46,8 @@ class SnapshotRing {
     const SystemDescription& At(size_t i) const { return snapshots[i]; } // 0: the oldest
     std::optional<size_t> Shown() const { return shown; } // index of the one shown, if any
 
-    // Memory a snapshot takes: the description, its objects' storage and their names' own.
+    // Memory a snapshot takes: the description, its objects' storage and their names' own,
+    // and Gauss-Radau's carried state.
     static size_t BytesOf(const SystemDescription& d);
 
   private:
@@ -58,8 +59,10 @@ class SnapshotRing {
     std::optional<size_t> shown;             // the snapshot last put in force by Back/Forward
 };
 
+// Gauss-Radau's carried state takes 48 doubles a body (core/gauss_radau_state.h).
 static_assert(SNAPSHOT_RING_MIN_COUNT *
-                      (sizeof(SystemDescription) + (1440 + 2) * sizeof(SystemObject)) <=
+                      (sizeof(SystemDescription) + (1440 + 2) * sizeof(SystemObject) +
+                       1440 * 48 * sizeof(double)) <=
                   SNAPSHOT_RING_BYTES,
               "the ring keeps at least 64 snapshots of the window's largest system");
 

@@ -14,6 +14,7 @@
 #include "core/fast_pass.h"
 #include "core/mass.h"
 #include "core/mass_list.h"
+#include "core/relativity.h"
 #include "core/simd_width.h"
 #include "core/staged_steps.h"
 #include "core/thread_pool.h"
@@ -82,7 +83,7 @@ void StagedFastPass::SetSurvivors(int count) {
     n = count;
     // One thread takes the larger blocks; a pool the smaller ones unless there are
     // rows enough for every thread with the larger ones too.
-    const int threads = pool->Threads();
+    const int threads = alone ? 1 : pool->Threads();
     const int large = (n + STAGED_TILE_LARGE - 1) / STAGED_TILE_LARGE;
     tile = threads == 1 || large >= 6 * threads || threads > PIPELINED_THREADS ? STAGED_TILE_LARGE
                                                                                : STAGED_TILE_SMALL;
@@ -97,9 +98,9 @@ void StagedFastPass::SetSurvivors(int count) {
     const int perBlock = groups / (threads * 4);
     targetBlock = (perBlock > 1 ? perBlock : 1) * width;
     targetBlocks = (n + targetBlock - 1) / targetBlock;
-    // The per-body steps: two chunks a thread, of whole vectors, at least 32 bodies.
+    // The per-body steps of a job on the pool: two chunks a thread, at least 32 bodies.
     const int perThread = (n + threads * 2 - 1) / (threads * 2);
-    chunk = (std::max(perThread, 32) + width - 1) / width * width;
+    chunk = std::max(perThread, 32);
     chunks = (n + chunk - 1) / chunk;
     chunkScreenable.assign(static_cast<size_t>(chunks), 1);
     finiteMasses = true;
@@ -170,7 +171,7 @@ StagedArrays StagedFastPass::ArraysNow() const {
     StagedArrays a = arrays;
     if (screenFromChunks) {
         // Positions written by the stage before: screened when every chunk found them so.
-        bool ok = a.box;
+        bool ok = a.box && !evaluationRadii;
         for (uint8_t c : chunkScreenable)
             ok = ok && c;
         a.screened = ok;
@@ -215,7 +216,7 @@ ThreadPool::Stage StagedFastPass::EvaluationStage(const double* x, const double*
                           y,
                           z,
                           gathered.mg.data(),
-                          gathered.rad.data(),
+                          evaluationRadii ? evaluationRadii : gathered.rad.data(),
                           ax.data(),
                           ay.data(),
                           az.data(),
@@ -223,18 +224,13 @@ ThreadPool::Stage StagedFastPass::EvaluationStage(const double* x, const double*
                           n,
                           kmPerUnit,
                           box,
-                          box && screened,
+                          box && !evaluationRadii && screened,
                           finiteMasses,
                           tile};
     screenFromChunks = false;
     if (independent)
         return {targetBlocks, &RunTargets, false};
     return {tiles, &RunRow, false}; // handed out in order: see RunRow
-}
-
-void StagedFastPass::ClearRows(int from, int to) {
-    for (int r = from; r < to; ++r)
-        progress[r].next.store(r, std::memory_order_relaxed);
 }
 
 void StagedFastPass::ClearSums(size_t from, size_t to, bool box) {
@@ -245,12 +241,24 @@ void StagedFastPass::ClearSums(size_t from, size_t to, bool box) {
         std::fill(touched.data() + from, touched.data() + to, uint8_t{0});
 }
 
+void StagedFastPass::ClearRows(int from, int to) {
+    for (int r = from; r < to; ++r)
+        progress[r].next.store(r, std::memory_order_relaxed);
+}
+
 void StagedFastPass::Evaluate(const double* x, const double* y, const double* z, bool box) {
     if (tiles == 0)
         return;
     ClearSums(0, static_cast<size_t>(tiles) * tile, box);
     ClearRows(0, tiles);
-    const ThreadPool::Stage stage = EvaluationStage(x, y, z, box, box && Screenable(x, y, z));
+    const ThreadPool::Stage stage =
+        EvaluationStage(x, y, z, box, box && !evaluationRadii && Screenable(x, y, z));
+    if (alone) {
+        // Row after row: each finds the row above done.
+        for (int r = 0; r < tiles; ++r)
+            RunRow(this, r);
+        return;
+    }
     pool->RunStages(std::span<const ThreadPool::Stage>(&stage, 1), this);
 }
 
@@ -306,8 +314,14 @@ void StagedFastPass::RunLeapfrogKick(void* self, int block) {
 }
 
 void StagedFastPass::Leapfrog() {
-    // One hand-out: the kick and the drift, the accelerations at the new positions,
-    // the second kick with the write-back.
+    if (tiles == 0)
+        return;
+    if (alone) {
+        SerialLeapfrog();
+        return;
+    }
+    // One hand-out: the kick and the drift, the accelerations at the new positions, the
+    // second kick; the write-back follows on the caller's thread (End).
     const ThreadPool::Stage evaluation =
         EvaluationStage(sx.data(), sy.data(), sz.data(), true, false);
     screenFromChunks = true; // the drift finds whether the new positions may be screened
@@ -317,96 +331,114 @@ void StagedFastPass::Leapfrog() {
         {chunks, &RunLeapfrogKick, true},
     };
     pool->RunStages(stages, this);
-    SettleRange(0, static_cast<size_t>(n));
 }
 
-void StagedFastPass::RunRk4First(void* self, int block) {
-    StagedFastPass& f = *static_cast<StagedFastPass*>(self);
-    size_t first, last, clearTo;
-    f.ChunkRange(block, first, last, clearTo);
-    const AlignedDoubles &px = f.gathered.px, &py = f.gathered.py, &pz = f.gathered.pz;
-    const AlignedDoubles &vx = f.gathered.vx, &vy = f.gathered.vy, &vz = f.gathered.vz;
-    for (size_t i = first; i < last; ++i) {
-        f.wx[i] = vx[i];
-        f.wy[i] = vy[i];
-        f.wz[i] = vz[i];
-        f.wax[i] = f.ax[i];
-        f.way[i] = f.ay[i];
-        f.waz[i] = f.az[i];
-        f.sx[i] = HalfStep(px[i], vx[i]);
-        f.sy[i] = HalfStep(py[i], vy[i]);
-        f.sz[i] = HalfStep(pz[i], vz[i]);
-        f.svx[i] = HalfStep(vx[i], f.ax[i]);
-        f.svy[i] = HalfStep(vy[i], f.ay[i]);
-        f.svz[i] = HalfStep(vz[i], f.az[i]);
+void StagedFastPass::SerialLeapfrog() {
+    const AlignedDoubles &px = gathered.px, &py = gathered.py, &pz = gathered.pz;
+    AlignedDoubles &vx = gathered.vx, &vy = gathered.vy, &vz = gathered.vz;
+    for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
+        vx[i] = HalfStep(vx[i], ax[i]);
+        vy[i] = HalfStep(vy[i], ay[i]);
+        vz[i] = HalfStep(vz[i], az[i]);
+        sx[i] = WholeStep(px[i], vx[i]);
+        sy[i] = WholeStep(py[i], vy[i]);
+        sz[i] = WholeStep(pz[i], vz[i]);
     }
-    f.ClearChunk(block, first, clearTo, false);
-}
-
-template <bool Half> void StagedFastPass::RunRk4Middle(void* self, int block) {
-    StagedFastPass& f = *static_cast<StagedFastPass*>(self);
-    size_t first, last, clearTo;
-    f.ChunkRange(block, first, last, clearTo);
-    const AlignedDoubles &px = f.gathered.px, &py = f.gathered.py, &pz = f.gathered.pz;
-    const AlignedDoubles &vx = f.gathered.vx, &vy = f.gathered.vy, &vz = f.gathered.vz;
-    auto step = [](double y, double k) { return Half ? HalfStep(y, k) : WholeStep(y, k); };
-    for (size_t i = first; i < last; ++i) {
-        f.wx[i] = Weigh(f.wx[i], f.svx[i], 2.0);
-        f.wy[i] = Weigh(f.wy[i], f.svy[i], 2.0);
-        f.wz[i] = Weigh(f.wz[i], f.svz[i], 2.0);
-        f.wax[i] = Weigh(f.wax[i], f.ax[i], 2.0);
-        f.way[i] = Weigh(f.way[i], f.ay[i], 2.0);
-        f.waz[i] = Weigh(f.waz[i], f.az[i], 2.0);
-        f.sx[i] = step(px[i], f.svx[i]);
-        f.sy[i] = step(py[i], f.svy[i]);
-        f.sz[i] = step(pz[i], f.svz[i]);
-        f.svx[i] = step(vx[i], f.ax[i]);
-        f.svy[i] = step(vy[i], f.ay[i]);
-        f.svz[i] = step(vz[i], f.az[i]);
+    Evaluate(sx.data(), sy.data(), sz.data(), true);
+    for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
+        vx[i] = HalfStep(vx[i], ax[i]);
+        vy[i] = HalfStep(vy[i], ay[i]);
+        vz[i] = HalfStep(vz[i], az[i]);
     }
-    f.ClearChunk(block, first, clearTo, false);
 }
 
-void StagedFastPass::RunRk4Last(void* self, int block) {
-    StagedFastPass& f = *static_cast<StagedFastPass*>(self);
-    size_t first, last, clearTo;
-    f.ChunkRange(block, first, last, clearTo);
-    const AlignedDoubles &px = f.gathered.px, &py = f.gathered.py, &pz = f.gathered.pz;
-    AlignedDoubles &vx = f.gathered.vx, &vy = f.gathered.vy, &vz = f.gathered.vz;
-    for (size_t i = first; i < last; ++i) {
-        f.wx[i] = Weigh(f.wx[i], f.svx[i], 1.0);
-        f.wy[i] = Weigh(f.wy[i], f.svy[i], 1.0);
-        f.wz[i] = Weigh(f.wz[i], f.svz[i], 1.0);
-        f.wax[i] = Weigh(f.wax[i], f.ax[i], 1.0);
-        f.way[i] = Weigh(f.way[i], f.ay[i], 1.0);
-        f.waz[i] = Weigh(f.waz[i], f.az[i], 1.0);
-        f.sx[i] = Rk4Step(px[i], f.wx[i]);
-        f.sy[i] = Rk4Step(py[i], f.wy[i]);
-        f.sz[i] = Rk4Step(pz[i], f.wz[i]);
-        vx[i] = Rk4Step(vx[i], f.wax[i]);
-        vy[i] = Rk4Step(vy[i], f.way[i]);
-        vz[i] = Rk4Step(vz[i], f.waz[i]);
+long StagedFastPass::TermStar() const {
+    long star = -1;
+    for (int i = 0; i < n; ++i) {
+        const Mass& b = *bodies[static_cast<size_t>(i)];
+        if (b.kind == KIND_STAR && (star < 0 || b.mass > bodies[static_cast<size_t>(star)]->mass))
+            star = i;
+    }
+    return star;
+}
+
+void StagedFastPass::AddRelativity(long star, double c, const double* x, const double* y,
+                                   const double* z, const double* vx, const double* vy,
+                                   const double* vz) {
+    if (star < 0)
+        return;
+    const size_t s = static_cast<size_t>(star);
+    const double gm = gathered.mg[s];
+    for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
+        if (i == s)
+            continue;
+        AddStarTerm(x[i] - x[s], y[i] - y[s], z[i] - z[s], vx[i] - vx[s], vy[i] - vy[s],
+                    vz[i] - vz[s], gm, c, ax[i], ay[i], az[i]);
     }
 }
 
 void StagedFastPass::Rk4() {
-    // One hand-out for the three evaluations of the stages and the steps between them;
-    // every evaluation reads the positions of every body, written in the stage before.
-    const ThreadPool::Stage stages[] = {
-        {chunks, &RunRk4First, true},
-        EvaluationStage(sx.data(), sy.data(), sz.data(), false, false),
-        {chunks, &RunRk4Middle<true>, true},
-        EvaluationStage(sx.data(), sy.data(), sz.data(), false, false),
-        {chunks, &RunRk4Middle<false>, true},
-        EvaluationStage(sx.data(), sy.data(), sz.data(), false, false),
-        {chunks, &RunRk4Last, true},
-    };
-    pool->RunStages(stages, this);
-    SettleRange(0, static_cast<size_t>(n));
+    const AlignedDoubles &px = gathered.px, &py = gathered.py, &pz = gathered.pz;
+    AlignedDoubles &vx = gathered.vx, &vy = gathered.vy, &vz = gathered.vz;
+    const size_t count = static_cast<size_t>(n);
+    // With the relativistic term in force, each evaluation adds it as the literal pass does.
+    const long star = relativity == RELATIVITY_SUN ? TermStar() : -1;
+    const double c = star >= 0 ? LightSpeedInUnits() : 0.0;
+    AddRelativity(star, c, px.data(), py.data(), pz.data(), vx.data(), vy.data(), vz.data());
+    for (size_t i = 0; i < count; ++i) {
+        wx[i] = vx[i];
+        wy[i] = vy[i];
+        wz[i] = vz[i];
+        wax[i] = ax[i];
+        way[i] = ay[i];
+        waz[i] = az[i];
+        sx[i] = HalfStep(px[i], vx[i]);
+        sy[i] = HalfStep(py[i], vy[i]);
+        sz[i] = HalfStep(pz[i], vz[i]);
+        svx[i] = HalfStep(vx[i], ax[i]);
+        svy[i] = HalfStep(vy[i], ay[i]);
+        svz[i] = HalfStep(vz[i], az[i]);
+    }
+    for (bool half : {true, false}) {
+        Evaluate(sx.data(), sy.data(), sz.data(), false);
+        AddRelativity(star, c, sx.data(), sy.data(), sz.data(), svx.data(), svy.data(), svz.data());
+        auto step = [half](double y, double k) { return half ? HalfStep(y, k) : WholeStep(y, k); };
+        for (size_t i = 0; i < count; ++i) {
+            wx[i] = Weigh(wx[i], svx[i], 2.0);
+            wy[i] = Weigh(wy[i], svy[i], 2.0);
+            wz[i] = Weigh(wz[i], svz[i], 2.0);
+            wax[i] = Weigh(wax[i], ax[i], 2.0);
+            way[i] = Weigh(way[i], ay[i], 2.0);
+            waz[i] = Weigh(waz[i], az[i], 2.0);
+            sx[i] = step(px[i], svx[i]);
+            sy[i] = step(py[i], svy[i]);
+            sz[i] = step(pz[i], svz[i]);
+            svx[i] = step(vx[i], ax[i]);
+            svy[i] = step(vy[i], ay[i]);
+            svz[i] = step(vz[i], az[i]);
+        }
+    }
+    Evaluate(sx.data(), sy.data(), sz.data(), false);
+    AddRelativity(star, c, sx.data(), sy.data(), sz.data(), svx.data(), svy.data(), svz.data());
+    for (size_t i = 0; i < count; ++i) {
+        wx[i] = Weigh(wx[i], svx[i], 1.0);
+        wy[i] = Weigh(wy[i], svy[i], 1.0);
+        wz[i] = Weigh(wz[i], svz[i], 1.0);
+        wax[i] = Weigh(wax[i], ax[i], 1.0);
+        way[i] = Weigh(way[i], ay[i], 1.0);
+        waz[i] = Weigh(waz[i], az[i], 1.0);
+        sx[i] = Rk4Step(px[i], wx[i]);
+        sy[i] = Rk4Step(py[i], wy[i]);
+        sz[i] = Rk4Step(pz[i], wz[i]);
+        vx[i] = Rk4Step(vx[i], wax[i]);
+        vy[i] = Rk4Step(vy[i], way[i]);
+        vz[i] = Rk4Step(vz[i], waz[i]);
+    }
 }
 
-void StagedFastPass::SettleRange(size_t first, size_t last) {
-    for (size_t i = first; i < last; ++i) {
+void StagedFastPass::Settle() {
+    // On the caller's thread: the next pass's gather then finds the bodies in its cache.
+    for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
         Mass* b = bodies[i];
         b->vel.fx = gathered.vx[i];
         b->vel.fy = gathered.vy[i];
@@ -417,9 +449,6 @@ void StagedFastPass::SettleRange(size_t first, size_t last) {
         b->prevPos = b->pos;
         b->pos = b->nextPos;
     }
-}
-
-void StagedFastPass::MoveCondemned() {
     // The bodies condemned in this pass stay where they are, as MassList::MoveAll
     // leaves them; text lines never move.
     if (mergedNow) {
@@ -430,16 +459,15 @@ void StagedFastPass::MoveCondemned() {
     }
 }
 
-bool StagedFastPass::Run(MassList& list, int m) {
+bool StagedFastPass::Begin(MassList& list, bool useKept) {
     try {
         if (!Gather(list))
             return false;
     } catch (const std::exception&) {
         return false; // nothing of the list has changed yet
     }
-    const bool leapfrog = m == METHOD_LEAPFROG;
     // The accelerations at the start, and the survivors that may touch another.
-    if (leapfrog && KeptStillHolds()) {
+    if (useKept && KeptStillHolds()) {
         ax.swap(keptAx);
         ay.swap(keptAy);
         az.swap(keptAz);
@@ -456,14 +484,23 @@ bool StagedFastPass::Run(MassList& list, int m) {
         DropCondemned();
         Evaluate(gathered.px.data(), gathered.py.data(), gathered.pz.data(), false);
     }
-    if (n > 0) {
-        if (leapfrog)
-            Leapfrog();
-        else
-            Rk4();
-    }
-    MoveCondemned();
+    return true;
+}
+
+void StagedFastPass::End(MassList& list) {
+    Settle();
     ++list.passes;
+}
+
+bool StagedFastPass::Run(MassList& list, int m) {
+    const bool leapfrog = m == METHOD_LEAPFROG;
+    if (!Begin(list, leapfrog))
+        return false;
+    if (leapfrog)
+        Leapfrog();
+    else
+        Rk4();
+    End(list);
     if (leapfrog) {
         // The last evaluation's inputs and results, for the next pass.
         keptX.swap(sx);

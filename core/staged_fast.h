@@ -32,6 +32,38 @@ class StagedFastPass : public PassState {
     // change of units makes a fresh evaluation; either way the values are the same.
     bool Run(MassList& list, int m);
 
+  protected:
+    // The pass up to the stages of its method: the survivors gathered, their accelerations
+    // at the start evaluated (with useKept, Leapfrog's kept ones when they still hold), the
+    // collision walk with its merges and, after a merge, the survivors gathered and
+    // evaluated again. ax, ay, az then hold the accelerations of the survivors at their
+    // positions. False, with nothing changed, when the pass needs the literal form.
+    bool Begin(MassList& list, bool useKept);
+    // The pass after the stages, which left each survivor's velocity in gathered and its
+    // next position in sx, sy, sz: the bodies written back and moved, the pass counted.
+    void End(MassList& list);
+    // The accelerations of every survivor with the survivors at (x, y, z), on the
+    // pool (on the caller's thread alone with `alone`); with box, the touched flags too.
+    void Evaluate(const double* x, const double* y, const double* z, bool box);
+
+    std::vector<Mass*> bodies; // the survivors, in list order
+    int n = 0;                 // survivors
+    // The survivors' arrays, padded past n: the gathered bodies (positions at the start of
+    // the pass), the accelerations of the last evaluation (su per time unit^2) and its
+    // touched flags (below).
+    GatheredBodies gathered;
+    AlignedDoubles ax, ay, az;
+    // Positions of the next evaluation (Leapfrog: the new positions; RK4: each stage's,
+    // then the new ones), RK4's stage velocities and its weighted sums of the rates.
+    AlignedDoubles sx, sy, sz, svx, svy, svz, wx, wy, wz, wax, way, waz;
+    AlignedFlags touched;
+    bool mergedNow = false; // the collision walk condemned a body in this pass
+    // Every evaluation on the caller's thread: for a method of many evaluations a pass
+    // on few bodies, where handing them to the pool costs more than it saves.
+    bool alone = false;
+    // The radii the evaluations read, padded as the survivors' arrays; null: the survivors'.
+    const double* evaluationRadii = nullptr;
+
   private:
     // Checks that the fast form applies, sorts the objects into survivors and bodies
     // awaiting removal, sizes every array and fills the survivors' positions, G * masses
@@ -51,11 +83,8 @@ class StagedFastPass : public PassState {
     void DropCondemned();
     // Entry k becomes survivor o.
     void LoadSurvivor(size_t k, Mass* o);
-    // The accelerations of every survivor with the survivors at (x, y, z), on the
-    // pool; with box, the touched flags too.
-    void Evaluate(const double* x, const double* y, const double* z, bool box);
-    // The same as a stage of a job whose earlier stages have cleared the sums
-    // (ClearSums); screened: the box tests may be screened by distance.
+    // The evaluation of Evaluate as a stage of a job whose earlier stages have cleared the
+    // sums and the rows (ClearChunk); screened: the box tests may be screened by distance.
     ThreadPool::Stage EvaluationStage(const double* x, const double* y, const double* z, bool box,
                                       bool screened);
     // The accelerations (and with box the touched flags) of entries [from, to) become 0.
@@ -72,43 +101,34 @@ class StagedFastPass : public PassState {
     void ChunkRange(int block, size_t& first, size_t& last, size_t& clearTo) const;
     // Whether the positions of the next evaluation in chunk `block` may be screened.
     void NoteScreenable(int block, size_t first, size_t last);
-    // Writes survivors [first, last) back: velocity, next position, and the move.
-    void SettleRange(size_t first, size_t last);
-    // The bodies condemned in this pass move as MassList::MoveAll moves them.
-    void MoveCondemned();
-    // The stages of the passes, one chunk of survivors each: Leapfrog's kick and drift
-    // and its second kick; RK4's steps before, between and after its evaluations.
+    // Leapfrog's stages on the pool, a chunk of survivors each: the kick and the drift,
+    // and the second kick.
     static void RunLeapfrogDrift(void* self, int block);
     static void RunLeapfrogKick(void* self, int block);
-    static void RunRk4First(void* self, int block);
-    template <bool Half> static void RunRk4Middle(void* self, int block);
-    static void RunRk4Last(void* self, int block);
     // Row A of the tiles of an evaluation: the tiles (A, B), B = A, A + 1, ..., each
     // once the row above has done its tile (A - 1, B), which adds to the same targets.
     static void RunRow(void* self, int row);
-    // The method's steps from the accelerations at the start, each one job on the pool,
-    // then the survivors written back (velocity, next position, the move) on the caller's
-    // thread, where the next gather finds them.
+    // Leapfrog's kick, drift, evaluation and kick as one job on the pool (SerialLeapfrog
+    // with `alone`); the write-back is End's.
     void Leapfrog();
+    void SerialLeapfrog();
     void Rk4();
+    // The survivor whose field the relativistic term is, as the literal pass chooses it (the
+    // most massive star, the first of equal masses); -1 when none is a star.
+    long TermStar() const;
+    // Adds the term (AddStarTerm) to ax, ay, az of every survivor but the star, with the
+    // survivors at (x, y, z) moving at (vx, vy, vz); nothing when star is -1.
+    void AddRelativity(long star, double c, const double* x, const double* y, const double* z,
+                       const double* vx, const double* vy, const double* vz);
+    // Writes each survivor's velocity and next position (sx, sy, sz), and moves every
+    // body as MassList::MoveAll does.
+    void Settle();
 
-    std::vector<Mass*> bodies;   // the survivors, in list order
     std::vector<Mass*> removals; // bodies condemned in the previous pass, still linked
-    bool mergedNow = false;      // the collision walk condemned a body in this pass
     double g = 0.0;              // G of this pass
     double kmPerUnit = 0.0;      // cnv of this pass
-    int n = 0;                   // survivors
     bool finiteMasses = true;    // every survivor's G * mass is finite
     bool screenableRadii = true; // every survivor's radius, and cnv, within SCREENED_*
-    // The survivors' arrays, padded past n: the gathered bodies (positions at the start of
-    // the pass), the accelerations of the last evaluation (su per time unit^2) and its
-    // touched flags.
-    GatheredBodies gathered;
-    AlignedDoubles ax, ay, az;
-    AlignedFlags touched;
-    // Positions of the next evaluation (Leapfrog: the new positions; RK4: each stage's,
-    // then the new ones), RK4's stage velocities and its weighted sums of the rates.
-    AlignedDoubles sx, sy, sz, svx, svy, svz, wx, wy, wz, wax, way, waz;
     // Kept at the end of the last Leapfrog pass: the inputs of its last evaluation and
     // what that evaluation gave.
     AlignedDoubles keptX, keptY, keptZ, keptMg, keptRad, keptAx, keptAy, keptAz;
@@ -123,8 +143,8 @@ class StagedFastPass : public PassState {
     int targetBlock = 0;      // targets per block then, a multiple of width
     int targetBlocks = 0;
     static void RunTargets(void* self, int block);
-    // Survivors per chunk of the per-body steps (whole vectors), their number, and of
-    // each chunk whether the positions it wrote for the next evaluation may be screened.
+    // Survivors per chunk of a job's per-body steps, their number, and of each chunk
+    // whether the positions it wrote for the next evaluation may be screened.
     int chunk = 32;
     int chunks = 0;
     std::vector<uint8_t> chunkScreenable;

@@ -6,6 +6,7 @@
 
 #include "core/mass.h"
 #include "core/mass_list.h"
+#include "core/relativity.h"
 #include "core/staged_steps.h"
 #include "core/units.h"
 
@@ -47,6 +48,42 @@ void Leapfrog(MassList& list) {
     ForSurvivors(list, Kick);
 }
 
+// The survivor whose field the relativistic term is: the most massive star, the first of
+// equal masses in list order (MostMassiveStar's rule); null when no survivor is a star.
+Mass* TermStar(MassList& list) {
+    Mass* star = nullptr;
+    ForSurvivors(list, [&star](Mass& b) {
+        if (b.kind == KIND_STAR && (!star || b.mass > star->mass))
+            star = &b;
+    });
+    return star;
+}
+
+// RK4 with the Sun's relativistic term: adds it (AddStarTerm) to the stage acceleration just
+// evaluated of every survivor but the star, with the survivors at `at` moving at their
+// velocities of the stage: vel at the first stage, stage.v at the others.
+void AddStageRelativity(MassList& list, const Mass* star, JexPoint Mass::*at, bool first,
+                        double c) {
+    if (!star)
+        return;
+    const double gm = G * star->mass;
+    const JexPoint& ps = star->*at;
+    const double svx = first ? star->vel.fx : star->stage.vx;
+    const double svy = first ? star->vel.fy : star->stage.vy;
+    const double svz = first ? star->vel.fz : star->stage.vz;
+    ForSurvivors(list, [&](Mass& b) {
+        if (&b == star)
+            return;
+        const JexPoint& p = b.*at;
+        const double vx = first ? b.vel.fx : b.stage.vx;
+        const double vy = first ? b.vel.fy : b.stage.vy;
+        const double vz = first ? b.vel.fz : b.stage.vz;
+        StageValues& s = b.stage;
+        AddStarTerm(p.fx - ps.fx, p.fy - ps.fy, p.fz - ps.fz, vx - svx, vy - svy, vz - svz, gm, c,
+                    s.ax, s.ay, s.az);
+    });
+}
+
 // Adds the RK4 stage just evaluated (its velocity stage.v, its acceleration
 // stage.a) to the weighted sums.
 void AddStage(StageValues& s, double weight) {
@@ -74,9 +111,13 @@ template <bool Half> void Rk4MiddleStage(Mass& b) {
 }
 
 // RK4 on positions and velocities: four evaluations, at the start, twice half a
-// step ahead and once a whole step ahead; nextPos holds each stage's position.
+// step ahead and once a whole step ahead; nextPos holds each stage's position. With the
+// relativistic term in force every evaluation adds it.
 void Rk4(MassList& list) {
+    Mass* star = relativity == RELATIVITY_SUN ? TermStar(list) : nullptr;
+    const double c = star ? LightSpeedInUnits() : 0.0;
     StageAccelerations(list, &Mass::pos);
+    AddStageRelativity(list, star, &Mass::pos, true, c);
     ForSurvivors(list, [](Mass& b) {
         StageValues& s = b.stage;
         s.sx = b.vel.fx;
@@ -93,10 +134,13 @@ void Rk4(MassList& list) {
         s.vz = HalfStep(b.vel.fz, s.az);
     });
     StageAccelerations(list, &Mass::nextPos);
+    AddStageRelativity(list, star, &Mass::nextPos, false, c);
     ForSurvivors(list, Rk4MiddleStage<true>);
     StageAccelerations(list, &Mass::nextPos);
+    AddStageRelativity(list, star, &Mass::nextPos, false, c);
     ForSurvivors(list, Rk4MiddleStage<false>);
     StageAccelerations(list, &Mass::nextPos);
+    AddStageRelativity(list, star, &Mass::nextPos, false, c);
     ForSurvivors(list, [](Mass& b) {
         StageValues& s = b.stage;
         AddStage(s, 1.0);

@@ -13,10 +13,12 @@
 #include <utility>
 
 #include "core/body_name.h"
+#include "core/gauss_radau_pass.h"
 #include "core/kind_table.h"
 #include "core/kinds.h"
 #include "core/mass.h"
 #include "core/mass_list.h"
+#include "core/relativity.h"
 #include "core/system_file_text.h"
 #include "core/system_state.h"
 #include "core/units.h"
@@ -49,6 +51,13 @@ std::string NotPositive(const char* name, double v) {
 
 std::string NotFinite(const char* name, double v) {
     return std::isfinite(v) ? std::string() : std::string(name) + " is not a finite number";
+}
+
+// v in the shortest form that reads back to it.
+std::string NumberText(double v) {
+    std::string text;
+    AppendNumber(text, v);
+    return text;
 }
 
 std::string NotWithin(const char* name, int64_t v, int64_t low, int64_t high) {
@@ -106,6 +115,35 @@ Problem CheckHeader(const SystemDescription& d) {
         if (std::string why = NotWithin(c.key, c.value, c.low, c.high); !why.empty())
             return HeaderProblem(c.key, why);
     }
+    if (!GaussRadauEpsilonValid(h.gaussRadauEpsilon))
+        return HeaderProblem("gauss_radau_epsilon", "gauss_radau_epsilon " +
+                                                        NumberText(h.gaussRadauEpsilon) +
+                                                        " is not above 0 and at most " +
+                                                        NumberText(GAUSS_RADAU_EPSILON_MAX));
+    return std::nullopt;
+}
+
+// Gauss-Radau's carried state, when there is one: of as many bodies as are not condemned,
+// every array of its size, its steps within a pass and every value finite.
+Problem CheckCarried(const SystemDescription& d) {
+    const GaussRadauState& s = d.gaussRadau;
+    if (s.n == 0)
+        return std::nullopt;
+    const char* key = "gauss_radau_state";
+    long survivors = 0;
+    for (const SystemObject& o : d.objects)
+        survivors += o.kind != KIND_TEXT && !o.condemned;
+    const size_t values = 3 * static_cast<size_t>(s.n > 0 ? s.n : 0);
+    if (s.n != survivors || s.b.size() != 7 * values || s.e.size() != 7 * values ||
+        s.cx.size() != values || s.cv.size() != values)
+        return HeaderProblem(key, "the Gauss-Radau state is not one of the " +
+                                      std::to_string(survivors) + " bodies not condemned");
+    if (!(s.step > 0.0 && s.step <= 1.0) || !(s.lastStep >= 0.0 && s.lastStep <= 1.0))
+        return HeaderProblem(key, "a Gauss-Radau step is not within a pass");
+    for (const std::vector<double>* a : {&s.b, &s.e, &s.cx, &s.cv})
+        for (double v : *a)
+            if (!std::isfinite(v))
+                return HeaderProblem(key, "a value of the Gauss-Radau state is not finite");
     return std::nullopt;
 }
 
@@ -347,6 +385,8 @@ std::optional<SystemProblem> CheckSystem(const SystemDescription& d) {
     }
     if (Problem p = CheckReferences(d))
         return p;
+    if (Problem p = CheckCarried(d))
+        return p;
     return CheckMerges(d);
 }
 
@@ -392,6 +432,8 @@ SystemHeader CaptureHeader(const MassList& list) {
     h.cnvmass = cnvmass;
     h.massClass = massClass;
     h.method = method;
+    h.gaussRadauEpsilon = gaussRadauEpsilon;
+    h.relativity = relativity;
     h.passes = list.passes;
     h.StarCount = StarCount;
     CaptureView(list, h);
@@ -403,6 +445,7 @@ SystemDescription CaptureSystem(const MassList& list, const RunSettings& run) {
     d.header = CaptureHeader(list);
     d.run = run;
     d.merges = list.merges;
+    d.gaussRadau = CarriedGaussRadauState(list);
     d.objects.reserve(static_cast<size_t>(list.count > 0 ? list.count : 0));
     for (const Mass* m = list.head; m; m = m->next) {
         SystemObject o;
@@ -470,6 +513,8 @@ void ApplySystem(const SystemDescription& d, MassList& list) {
     cv = h.cv;
     massClass = h.massClass;
     method = h.method;
+    gaussRadauEpsilon = h.gaussRadauEpsilon;
+    relativity = h.relativity;
     StarCount = static_cast<int>(h.StarCount);
     pageBase = static_cast<int>(h.pageBase);
     list.ResetState(); // pan steps from the new cv
@@ -486,4 +531,6 @@ void ApplySystem(const SystemDescription& d, MassList& list) {
         list.Add(made[i].release());
     msgDisplay = static_cast<Message*>(status);
     msgStatus = static_cast<Message*>(hint);
+    // Without memory for it the carried state is left out: the next pass starts afresh.
+    CarryGaussRadauState(list, d.gaussRadau);
 }

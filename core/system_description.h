@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/gauss_radau.h"
+#include "core/gauss_radau_state.h"
 #include "core/merge_log.h"
 
 class MassList;
@@ -23,14 +25,16 @@ inline constexpr int LINE_HINT = 2;   // msgStatus, the hint line
 
 // Process-wide and list-wide values.
 struct SystemHeader {
-    int units = 2;         // sysUnits: UNITS_* of core/units.h
-    double G = 0.0;        // su^3 / (mass unit * time unit^2)
-    double cnv = 0.0;      // km per distance unit
-    double cnvs = 0.0;     // km/s per (distance unit / time unit)
-    double cnvmass = 0.0;  // kg per mass unit
-    double cv = 0.0;       // px per distance unit
-    int massClass = 1;     // kind the mass maker proposes: KIND_STAR .. KIND_DEBRIS
-    int method = 0;        // integrator index: METHOD_* of core/mass_list.h
+    int units = 2;        // sysUnits: UNITS_* of core/units.h
+    double G = 0.0;       // su^3 / (mass unit * time unit^2)
+    double cnv = 0.0;     // km per distance unit
+    double cnvs = 0.0;    // km/s per (distance unit / time unit)
+    double cnvmass = 0.0; // kg per mass unit
+    double cv = 0.0;      // px per distance unit
+    int massClass = 1;    // kind the mass maker proposes: KIND_STAR .. KIND_DEBRIS
+    int method = 0;       // integrator index: METHOD_* of core/mass_list.h
+    double gaussRadauEpsilon = GAUSS_RADAU_EPSILON; // Gauss-Radau's step tolerance
+    int relativity = 0;    // the passes' relativistic term: RELATIVITY_* of core/relativity.h
     float scale = 1.0f;    // MassList::scale, divisor of projected coordinates
     double tilt = 0.0;     // degrees, MassList::tilt
     double turn = 0.0;     // degrees, MassList::turn
@@ -75,6 +79,10 @@ struct SystemDescription {
     RunSettings run;
     std::vector<SystemObject> objects; // in list order: the head first
     std::vector<MergeRecord> merges;   // the system's merge log, oldest first
+    // What Gauss-Radau carries to the next pass, over the bodies that are not condemned in
+    // object order; a state of no bodies (n = 0) when there is none: the next pass starts
+    // afresh.
+    GaussRadauState gaussRadau;
 };
 
 // What makes a description unfit to run: the object (index into objects) or the header

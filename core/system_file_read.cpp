@@ -1,6 +1,8 @@
 // The system file's reader: lines checked one by one (length, UTF-8), the header keys, the
 // column row, the object rows, then the whole system checked before anything is handed out.
+#include <tuple>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -69,6 +71,9 @@ class Reader {
     bool ReadHeader(std::string_view& columnRow);
     bool ApplyHeader(SystemDescription& d);
     bool ReadMerges(SystemDescription& d);
+    // Gauss-Radau's carried state of the bodies read, when its lines name exactly the bodies
+    // that are not condemned; left out (a fresh start) when they name others.
+    bool ReadCarried(SystemDescription& d);
     bool ReadColumns(std::string_view row);
     bool ReadRow(std::string_view row, SystemDescription& d);
     bool Finish(SystemDescription& d);
@@ -80,8 +85,9 @@ class Reader {
     bool failed = false; // a line check failed
     SystemFileError error;
     size_t maxBodies;
-    std::vector<KeyLine> keys;       // header lines after the format line, but merges
-    std::vector<KeyLine> mergeLines; // "# merge = ..." lines, in file order
+    std::vector<KeyLine> keys;         // header lines after the format line, but merges
+    std::vector<KeyLine> mergeLines;   // "# merge = ..." lines, in file order
+    std::vector<KeyLine> carriedLines; // "# gauss_radau_body = ..." lines, in file order
     long columnLine = 0;
     ColumnMap columns;                    // file column of each visited column
     int fileColumns = 0;                  // fields in each row
@@ -151,7 +157,8 @@ bool Reader::ReadFormat() {
 }
 
 bool KnownKey(std::string_view key) {
-    if (key == UNITS_KEY || key == OBJECTS_KEY || key == MERGE_KEY)
+    if (key == UNITS_KEY || key == OBJECTS_KEY || key == MERGE_KEY ||
+        key == GAUSS_RADAU_STATE_KEY || key == GAUSS_RADAU_BODY_KEY)
         return true;
     bool known = false;
     SystemDescription d;
@@ -179,6 +186,10 @@ bool Reader::ReadHeader(std::string_view& columnRow) {
             return Fail(lineNo, "unknown key " + Quoted(k.key));
         if (k.key == MERGE_KEY) {
             mergeLines.push_back(k);
+            continue;
+        }
+        if (k.key == GAUSS_RADAU_BODY_KEY) {
+            carriedLines.push_back(k);
             continue;
         }
         if (const KeyLine* first = Given(k.key))
@@ -262,6 +273,79 @@ bool Reader::ReadMerges(SystemDescription& d) {
     return true;
 }
 
+bool Reader::ReadCarried(SystemDescription& d) {
+    const KeyLine* steps = Given(GAUSS_RADAU_STATE_KEY);
+    if (!steps) {
+        if (!carriedLines.empty())
+            return Fail(carriedLines.front().line,
+                        std::string(GAUSS_RADAU_BODY_KEY) + " without a " +
+                            std::string(GAUSS_RADAU_STATE_KEY) + " line");
+        return true;
+    }
+    const std::string stateKey(GAUSS_RADAU_STATE_KEY), bodyKey(GAUSS_RADAU_BODY_KEY);
+    SplitFields(steps->value, fields);
+    if (fields.size() != 2)
+        return Fail(steps->line, stateKey + ": " + std::to_string(fields.size()) +
+                                     " fields where it has 2 (step,lastStep)");
+    double step = 0.0, lastStep = 0.0; // passes
+    for (auto [text, name, field] :
+         {std::tuple{fields[0], "step", &step}, std::tuple{fields[1], "lastStep", &lastStep}}) {
+        if (std::string why = ReadNumber(text, name, *field); !why.empty())
+            return Fail(steps->line, stateKey + ": " + why);
+    }
+    if (!(step > 0.0 && step <= 1.0))
+        return Fail(steps->line, stateKey + ": step is not above 0 and at most 1 (a pass)");
+    if (!(lastStep >= 0.0 && lastStep <= 1.0))
+        return Fail(steps->line, stateKey + ": lastStep is not from 0 to 1 (a pass)");
+    // The bodies that are not condemned, in object order, by id.
+    std::unordered_map<int64_t, int> place;
+    for (const SystemObject& o : d.objects)
+        if (o.kind != KIND_TEXT && !o.condemned)
+            place.emplace(o.id, static_cast<int>(place.size()));
+    const int n = static_cast<int>(place.size());
+    GaussRadauState s;
+    s.Reset(n);
+    s.step = step;
+    s.lastStep = lastStep;
+    std::unordered_map<int64_t, long> seen; // id -> line
+    bool covers = static_cast<int>(carriedLines.size()) == n;
+    for (const KeyLine& k : carriedLines) {
+        SplitFields(k.value, fields);
+        if (fields.size() != 1 + GAUSS_RADAU_BODY_VALUES)
+            return Fail(k.line, bodyKey + ": " + std::to_string(fields.size()) +
+                                    " fields where it has " +
+                                    std::to_string(1 + GAUSS_RADAU_BODY_VALUES) +
+                                    " (the id and the body's values)");
+        int64_t id = 0;
+        if (std::string why = ReadNumber(fields[0], "id", id); !why.empty())
+            return Fail(k.line, bodyKey + ": " + why);
+        if (const auto first = seen.find(id); first != seen.end())
+            return Fail(k.line, bodyKey + ": body " + std::to_string(id) +
+                                    " is given twice (first on line " +
+                                    std::to_string(first->second) + ")");
+        seen.emplace(id, k.line);
+        const auto at = place.find(id);
+        // Values of a body that is not here are read for their form, then left out.
+        GaussRadauState one;
+        one.Reset(1);
+        GaussRadauState& into = at != place.end() ? s : one;
+        const int i = at != place.end() ? at->second : 0;
+        covers = covers && at != place.end();
+        size_t field = 1;
+        std::string why;
+        VisitCarriedValues(into, i, [&](double& v) {
+            if (why.empty())
+                why = ReadNumber(fields[field], "a value", v);
+            ++field;
+        });
+        if (!why.empty())
+            return Fail(k.line, bodyKey + ": " + why);
+    }
+    if (covers)
+        d.gaussRadau = std::move(s);
+    return true;
+}
+
 bool Reader::ReadColumns(std::string_view row) {
     std::vector<std::string_view> names;
     SplitFields(row, names);
@@ -339,6 +423,8 @@ bool Reader::Finish(SystemDescription& d) {
                                      " objects but the file holds " +
                                      std::to_string(d.objects.size()) + ": it may be cut short");
     }
+    if (!ReadCarried(d))
+        return false;
     if (!Given("StarCount")) {
         // A file without it goes on numbering after its largest id.
         for (const SystemObject& o : d.objects) {

@@ -5,6 +5,7 @@
 
 #include "core/kind_table.h"
 #include "core/method_table.h"
+#include "core/relativity.h"
 
 namespace {
 
@@ -14,10 +15,14 @@ constexpr const char* KINDS[] = {BODY_KINDS[0].name, BODY_KINDS[1].name, BODY_KI
                                  BODY_KINDS[3].name, "text"};
 static_assert(KIND_COUNT == 4 && KIND_TEXT == KIND_COUNT);
 constexpr const char* LINES[] = {"", "status", "hint"};
+// RELATIVITY_NONE, RELATIVITY_SUN of core/relativity.h.
+constexpr const char* RELATIVITIES[] = {"none", "sun"};
 
 template <size_t N> constexpr NameTable Table(const char* const (&names)[N], int count = N) {
     return NameTable{names, count};
 }
+
+static_assert(RELATIVITY_NONE == 0 && RELATIVITY_SUN == 1);
 
 } // namespace
 
@@ -26,6 +31,7 @@ const NameTable METHOD_NAMES{METHOD_FILE_NAMES.data(), METHOD_COUNT};
 const NameTable KIND_NAMES = Table(KINDS);
 const NameTable BODY_NAMES = Table(KINDS, KIND_TEXT);
 const NameTable LINE_NAMES = Table(LINES);
+const NameTable RELATIVITY_NAMES = Table(RELATIVITIES);
 
 int CodeOfName(const NameTable& t, std::string_view name) {
     for (int i = 0; i < t.count; ++i) {

@@ -18,11 +18,12 @@ int CodeOfName(const NameTable& t, std::string_view name);
 const char* NameOfCode(const NameTable& t, int code);
 
 extern const NameTable UNIT_NAMES; // user, stellar, planetary, lunar (sysUnits 0 .. 3)
-extern const NameTable
-    METHOD_NAMES;                  // euler, heun, runge-kutta, relativistic, leapfrog, rk4 (0 .. 5)
-extern const NameTable KIND_NAMES; // star, planet, satellite, debris, text
-extern const NameTable BODY_NAMES; // star .. debris: the kinds massClass may name
-extern const NameTable LINE_NAMES; // "" (a body), status, hint
+// euler, heun, runge-kutta, relativistic, leapfrog, rk4, gauss-radau (0 .. 6)
+extern const NameTable METHOD_NAMES;
+extern const NameTable KIND_NAMES;       // star, planet, satellite, debris, text
+extern const NameTable BODY_NAMES;       // star .. debris: the kinds massClass may name
+extern const NameTable LINE_NAMES;       // "" (a body), status, hint
+extern const NameTable RELATIVITY_NAMES; // none, sun (RELATIVITY_* of core/relativity.h)
 
 // The first line of every file, and the format it names.
 inline constexpr std::string_view FORMAT_KEY = "format";
@@ -45,6 +46,8 @@ template <class D, class V> void VisitHeaderKeys(D& d, V&& v) {
     v("cv", h.cv, nullptr);
     v("massClass", h.massClass, &BODY_NAMES);
     v("method", h.method, &METHOD_NAMES);
+    v("gauss_radau_epsilon", h.gaussRadauEpsilon, nullptr);
+    v("relativity", h.relativity, &RELATIVITY_NAMES);
     v("scale", h.scale, nullptr);
     v("tilt", h.tilt, nullptr);
     v("turn", h.turn, nullptr);
@@ -80,6 +83,28 @@ template <class R, class V> void VisitMergeFields(R& r, V&& v) {
     v("y", r.y, nullptr);
     v("z", r.z, nullptr);
     v("energy", r.energy, nullptr);
+}
+
+// Gauss-Radau's carried state, optional, after the merge lines: one line of its two steps,
+// "# gauss_radau_state = step,lastStep" (passes), then one line per body that is not
+// condemned, "# gauss_radau_body = id," and the body's values (VisitCarriedValues).
+inline constexpr std::string_view GAUSS_RADAU_STATE_KEY = "gauss_radau_state";
+inline constexpr std::string_view GAUSS_RADAU_BODY_KEY = "gauss_radau_body";
+inline constexpr int GAUSS_RADAU_BODY_VALUES = 48; // after the id
+
+// Calls f(value) for the GAUSS_RADAU_BODY_VALUES values of body i (its index among the bodies
+// of s) in the order of its line: the coefficients b_0 .. b_6, each as x, y, z; the
+// prediction e_0 .. e_6 alike; the compensations of the position, then of the velocity, each
+// as x, y, z. S is GaussRadauState or const GaussRadauState.
+template <class S, class F> void VisitCarriedValues(S& s, int i, F&& f) {
+    const size_t n = static_cast<size_t>(s.n), at = static_cast<size_t>(i);
+    for (auto* rows : {&s.b, &s.e})
+        for (size_t k = 0; k < 7; ++k)
+            for (size_t c = 0; c < 3; ++c)
+                f((*rows)[k * 3 * n + c * n + at]);
+    for (auto* row : {&s.cx, &s.cv})
+        for (size_t c = 0; c < 3; ++c)
+            f((*row)[c * n + at]);
 }
 
 // Columns a file must have; the others may be left out (ApplyColumnDefaults).

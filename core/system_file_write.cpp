@@ -66,6 +66,25 @@ std::string FormatSystemText(const SystemDescription& d) {
         });
         out += '\n';
     }
+    if (const GaussRadauState& s = d.gaussRadau; s.n > 0) {
+        AppendKey(out, GAUSS_RADAU_STATE_KEY);
+        AppendNumber(out, s.step);
+        out += ',';
+        AppendNumber(out, s.lastStep);
+        out += '\n';
+        int i = 0;
+        for (const SystemObject& o : d.objects) {
+            if (o.kind == KIND_TEXT || o.condemned)
+                continue;
+            AppendKey(out, GAUSS_RADAU_BODY_KEY);
+            AppendNumber(out, o.id);
+            VisitCarriedValues(s, i++, [&out](double v) {
+                out += ',';
+                AppendNumber(out, v);
+            });
+            out += '\n';
+        }
+    }
     AppendKey(out, OBJECTS_KEY);
     AppendNumber(out, static_cast<int64_t>(d.objects.size()));
     out += '\n';

@@ -1,6 +1,6 @@
 // Process-wide values shared by several layers that no drawing part owns: the
 // body count of the current system, the data page, the two text lines and the
-// view offsets.
+// view offsets; and the one reset of them, with the integrator index, to the values at load.
 #pragma once
 
 #include <cstdint>
@@ -19,3 +19,9 @@ extern Message* msgStatus;
 extern float LRCount; // px, horizontal pan; positive moves the picture right
 extern float UDCount; // px, vertical pan; positive moves the picture up
 extern float zCount;  // px, depth offset of the perspective factor
+
+// Puts the values above, the integrator index `method` and Gauss-Radau's tolerance
+// `gaussRadauEpsilon` (core/mass_list.h) back to the values at load: StarCount 0, pageBase 1, no
+// text lines, the offsets 0, method Euler, GAUSS_RADAU_EPSILON. The text lines are only let go:
+// the list that holds them deletes them.
+void ResetSystemStateToLoadValues();

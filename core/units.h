@@ -66,5 +66,5 @@ void ApplyDerivedUnits(double metresPerUnit, double secondsPerUnit, double kgPer
 // cnvmass = 5.976e24 and cv = 100 (G and massClass keep their values).
 void ApplyStartupPlanetaryUnits();
 
-// Restores every unit value to its value at program load (used by tests).
+// Puts every unit value above back to its value at load.
 void ResetUnitsToLoadValues();

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "framework/user_folders.h"
+
 JexFileChooser::JexFileChooser(const char* label, const char* ext, JexRecentFolders& recent)
     : extension(ext), folders(recent) {
     const std::string pattern = "*." + extension;
@@ -49,6 +51,14 @@ const char* JexFileChooser::Run(HWND owner, const char* title, bool save) {
     ofn.lpstrFile = path;
     ofn.nMaxFile = sizeof path;
     ofn.lpstrInitialDir = folders.Folder(extension);
+    // The first save of a kind of file goes to the user's documents, not wherever the program
+    // was started from; an open chooser starts in the current folder, where a file named at
+    // start would be.
+    if (!ofn.lpstrInitialDir && save) {
+        firstSaveFolder = UserDocumentsFolder();
+        if (!firstSaveFolder.empty())
+            ofn.lpstrInitialDir = firstSaveFolder.c_str();
+    }
     ofn.lpstrTitle = title;
     ofn.Flags = OFN_PATHMUSTEXIST | (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
     ofn.lpstrDefExt = extension.c_str();

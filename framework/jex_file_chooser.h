@@ -1,7 +1,8 @@
 // A file chooser for one kind of file, beside the window object's file-open dialog: its own
 // record, filter and extension; it opens in the folder the last file of its kind came from (the
-// window object's JexRecentFolders, which the settings keep from one run to the next) and
-// proposes the name of the last one chosen in this run.
+// window object's JexRecentFolders, which the settings keep from one run to the next), a save
+// before any in the user's documents folder, and proposes the name of the last one chosen in
+// this run.
 #pragma once
 
 #include <string>
@@ -39,6 +40,7 @@ class JexFileChooser {
     std::string extension;          // without the point; also the kind of file in `folders`
     JexRecentFolders& folders;      // the window object's, not owned
     std::string name;               // the last file's name within its folder
+    std::string firstSaveFolder;    // the documents folder a first save opens in
     char path[JEX_FILE_BYTES] = {}; // the chooser's name buffer
     OPENFILENAME ofn{};
 };

@@ -1,11 +1,13 @@
 // Jex_WinObject: construction, start-up sequence, message loop, dispatch and text helpers.
 #include "framework/jex_winobject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 
 #include "framework/jex_bar_metrics.h"
 #include "framework/jex_heap.h"
@@ -15,6 +17,12 @@
 Jex_WinObject* ModlPtr = nullptr;
 int i1 = 0, i2 = 0, i3 = 0, i4 = 0;
 PALETTEENTRY ape[JEX_PALETTE_ENTRIES] = {};
+
+void ResetFrameworkToLoadValues() {
+    ModlPtr = nullptr;
+    i1 = i2 = i3 = i4 = 0;
+    std::fill(std::begin(ape), std::end(ape), PALETTEENTRY{});
+}
 
 namespace {
 

@@ -152,3 +152,7 @@ extern Jex_WinObject* ModlPtr;
 extern int i1, i2, i3, i4;
 // Copy of the logical palette's entries, handed to palette animation by the scene set-up.
 extern PALETTEENTRY ape[JEX_PALETTE_ENTRIES];
+
+// Puts ModlPtr, i1 .. i4 and ape back to their values at load: no window object, zeros. Only
+// between window objects: the one ModlPtr names is not deleted.
+void ResetFrameworkToLoadValues();

@@ -55,6 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FuzzRunPasses(list, 3, "the system read");
     list.DeleteAll();
     ResetUnitsToLoadValues();
-    method = METHOD_EULER;
+    ResetSystemStateToLoadValues();
     return 0;
 }

@@ -45,6 +45,10 @@ constexpr int GET_X_LPARAM(LPARAM l) {
 constexpr int GET_Y_LPARAM(LPARAM l) {
     return static_cast<SHORT>(HIWORD(static_cast<uintptr_t>(l)));
 }
+// The signed turn of the wheel in a WM_MOUSEWHEEL's wParam.
+constexpr int GET_WHEEL_DELTA_WPARAM(WPARAM w) {
+    return static_cast<SHORT>(HIWORD(static_cast<uintptr_t>(w)));
+}
 
 // A resource named by number travels as a "pointer" below 0x10000.
 inline LPSTR MAKEINTRESOURCEA(int id) {

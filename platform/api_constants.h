@@ -33,10 +33,20 @@ enum : UINT {
     WM_MOUSEMOVE = 512, // lParam: client x (low word), y (high word)
     WM_LBUTTONDOWN = 513,
     WM_LBUTTONUP = 514,
+    WM_RBUTTONDOWN = 516,
+    WM_RBUTTONUP = 517,
+    // wParam: MK_* keys (low word), the wheel's turn (high word, signed, WHEEL_DELTA a notch,
+    // positive away from the user); lParam: the pointer in client coordinates, as the button
+    // messages give it.
+    WM_MOUSEWHEEL = 522,
     WM_USER = 0x0400,
 };
 
 enum : UINT { MSGF_DIALOGBOX = 0, MSGF_MENU = 2 };
+
+// Keys and buttons held during a mouse message (its wParam, WM_MOUSEWHEEL's low word).
+enum : WPARAM { MK_LBUTTON = 0x1, MK_RBUTTON = 0x2, MK_SHIFT = 0x4, MK_CONTROL = 0x8 };
+enum : int { WHEEL_DELTA = 120 }; // one notch of the wheel
 
 // WM_SIZE kinds.
 enum : UINT { SIZE_RESTORED = 0, SIZE_MINIMIZED = 1, SIZE_MAXIMIZED = 2 };

@@ -2,15 +2,19 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QChartView>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
+#include <QValueAxis>
+#include <QWheelEvent>
 
 #include <chrono>
 #include <cstdlib>
@@ -335,6 +339,68 @@ void TestMouseDown(HWND hwnd, int x, int y) {
 }
 void TestMouseUp(HWND hwnd, int x, int y) {
     SendMouse(hwnd, QEvent::MouseButtonRelease, x, y, Qt::LeftButton, Qt::NoButton);
+}
+void TestMouseDrag(HWND hwnd, int x, int y, bool rightButton) {
+    SendMouse(hwnd, QEvent::MouseMove, x, y, Qt::NoButton,
+              rightButton ? Qt::RightButton : Qt::LeftButton);
+}
+void TestRightMouseDown(HWND hwnd, int x, int y) {
+    SendMouse(hwnd, QEvent::MouseButtonPress, x, y, Qt::RightButton, Qt::RightButton);
+}
+void TestRightMouseUp(HWND hwnd, int x, int y) {
+    SendMouse(hwnd, QEvent::MouseButtonRelease, x, y, Qt::RightButton, Qt::NoButton);
+}
+void TestMouseWheel(HWND hwnd, int x, int y, int turn) {
+    PlatWindow* w = LiveWindow(hwnd);
+    if (!w || !w->client)
+        return;
+    QPointF local(x, y);
+    QPointF global = w->client->mapToGlobal(local);
+    QCoreApplication::postEvent(w->client, new QWheelEvent(local, global, QPoint(), QPoint(0, turn),
+                                                           Qt::NoButton, Qt::NoModifier,
+                                                           Qt::NoScrollPhase, false));
+}
+
+namespace {
+
+QChartView* ChartViewOf(HWND chart) {
+    PlatWindow* w = LiveWindow(chart);
+    return w && w->widget ? qobject_cast<QChartView*>(w->widget.data()) : nullptr;
+}
+
+} // namespace
+
+COLORREF TestChartSeriesColour(HWND chart, int series) {
+    QChartView* view = ChartViewOf(chart);
+    if (!view || series < 0 || series >= view->chart()->series().size())
+        return CLR_INVALID;
+    auto* line = qobject_cast<QLineSeries*>(view->chart()->series()[series]);
+    if (!line)
+        return CLR_INVALID;
+    const QColor c = line->pen().color();
+    return RGB(c.red(), c.green(), c.blue());
+}
+
+std::vector<double> TestChartYLabels(HWND chart) {
+    std::vector<double> labels;
+    QChartView* view = ChartViewOf(chart);
+    if (!view)
+        return labels;
+    const auto axes = view->chart()->axes(Qt::Vertical);
+    auto* axis = axes.isEmpty() ? nullptr : qobject_cast<QValueAxis*>(axes.first());
+    if (!axis)
+        return labels;
+    const double low = axis->min(), high = axis->max();
+    if (axis->tickType() == QValueAxis::TicksDynamic && axis->tickInterval() > 0) {
+        const double step = axis->tickInterval();
+        for (double v = axis->tickAnchor() + std::ceil((low - axis->tickAnchor()) / step) * step;
+             v <= high + step * 1e-9; v += step)
+            labels.push_back(v);
+    } else if (axis->tickCount() > 1) {
+        for (int i = 0; i < axis->tickCount(); ++i)
+            labels.push_back(low + (high - low) * i / (axis->tickCount() - 1));
+    }
+    return labels;
 }
 
 void TestCloseWindow(HWND hwnd) {

@@ -85,6 +85,17 @@ bool TestClientHasFocus(HWND hwnd);
 void TestMouseMove(HWND hwnd, int x, int y);
 void TestMouseDown(HWND hwnd, int x, int y);
 void TestMouseUp(HWND hwnd, int x, int y);
+// The pointer moved to (x, y) with the left (or else the right) button held: a drag.
+void TestMouseDrag(HWND hwnd, int x, int y, bool rightButton = false);
+void TestRightMouseDown(HWND hwnd, int x, int y);
+void TestRightMouseUp(HWND hwnd, int x, int y);
+// The wheel turned by `turn` (WHEEL_DELTA a notch, positive away from the user) with the
+// pointer at (x, y).
+void TestMouseWheel(HWND hwnd, int x, int y, int turn);
+// A chart control's series colour (CLR_INVALID for no such series), and the values its y axis
+// is labelled at, lowest first, as its ticks fall on the range shown.
+COLORREF TestChartSeriesColour(HWND chart, int series);
+std::vector<double> TestChartYLabels(HWND chart);
 // The close box of a top-level window or dialog.
 void TestCloseWindow(HWND hwnd);
 // Chooses the menu bar's item with this command number, as a click would; false if none.

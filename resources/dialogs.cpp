@@ -1,5 +1,5 @@
-// Dialog templates 103 (mass maker), 104 (constants), 130 (merge log) and 131 (energy plot);
-// positions in dialog units.
+// Dialog templates 103 (mass maker), 104 (constants), 130 (merge log), 131 (energy plot) and
+// 132 (the date of the Solar System on a date); positions in dialog units.
 #include "platform/api.h"
 #include "platform/resources.h"
 #include "resources/gravity_resources.h"
@@ -147,6 +147,25 @@ DialogTemplateData EnergyPlotTemplate() {
     return d;
 }
 
+// Modal: the date and the asteroids' check box; OK (Enter) checks the date, Cancel (Escape)
+// builds nothing.
+DialogTemplateData SkyDateTemplate() {
+    DialogTemplateData d;
+    d.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+    d.x = 40, d.y = 40, d.cx = 210, d.cy = 92;
+    d.caption = "Solar System on a date";
+    d.controls = {
+        Label("Date and time, Terrestrial Time: YYYY-MM-DD, YYYY-MM-DDTHH:MM", 7, 7, 196, 9),
+        Label("or YYYY-MM-DDTHH:MM:SS, from 1800-01-01 to 2399-12-31", 7, 16, 196, 9),
+        Edit(IDC_SKY_DATE, "2000-01-01T12:00", 7, 28, 120, 12),
+        {"BUTTON", IDC_SKY_ASTEROIDS, "With Ceres, Pallas and &Vesta",
+         DWORD{BS_AUTOCHECKBOX} | WS_TABSTOP | WS_GROUP, 7, 48, 160, 10},
+        Button(IDOK, "OK", 100, 70, 50, 14, true),
+        Button(IDCANCEL, "Cancel", 153, 70, 50, 14),
+    };
+    return d;
+}
+
 } // namespace
 
 void RegisterGravityDialogs() {
@@ -154,4 +173,5 @@ void RegisterGravityDialogs() {
     RegisterDialogResource(ResourceKey::Number(MASS_MAKER_DIALOG), MassMakerTemplate());
     RegisterDialogResource(ResourceKey::Number(MERGE_LOG_DIALOG), MergeLogTemplate());
     RegisterDialogResource(ResourceKey::Number(ENERGY_PLOT_DIALOG), EnergyPlotTemplate());
+    RegisterDialogResource(ResourceKey::Number(SKY_DATE_DIALOG), SkyDateTemplate());
 }

@@ -17,6 +17,7 @@ inline constexpr int SMALL_ICON = 198;           // 16 x 16
 inline constexpr int SPLASH_BITMAP = 199;        // 703 x 534, 8 bits per pixel
 inline constexpr int MERGE_LOG_DIALOG = 130;     // template: the list of the system's merges
 inline constexpr int ENERGY_PLOT_DIALOG = 131;   // template: the energy and momentum drift chart
+inline constexpr int SKY_DATE_DIALOG = 132;      // template: the date of the Solar System on a date
 
 // Pictures loaded by name: the tool-bar buttons, normal and pressed (26 x 18, 16 colours),
 // and the built-in background (1138 x 640, 24 bits per pixel).
@@ -42,8 +43,9 @@ inline constexpr int CMD_EULER = 464; // the four methods of dvOpt, in the order
 inline constexpr int CMD_HEUN = 465;
 inline constexpr int CMD_RUNGE_KUTTA = 466;
 inline constexpr int CMD_RELATIVISTIC = 467;
-inline constexpr int CMD_LEAPFROG = 468; // the two methods appended to dvOpt: method 4 and 5
+inline constexpr int CMD_LEAPFROG = 468; // the methods appended to dvOpt: method 4, 5, 6
 inline constexpr int CMD_RK4 = 469;
+inline constexpr int CMD_GAUSS_RADAU = 470;
 inline constexpr int CMD_SOLAR_SYSTEM_J2000 = 540; // File > Build New System, after the three
 inline constexpr int CMD_ABOUT = 754;
 inline constexpr int CMD_EXIT = 755;
@@ -56,12 +58,13 @@ struct CommandRange {
     const char* purpose; // what the range is kept for
 };
 inline constexpr CommandRange RESERVED_COMMANDS[] = {
-    {468, 469, "two integration methods appended to dvOpt"},
+    {468, 479, "integration methods appended to dvOpt"},
     {500, 519, "system files and rewind"},
     {520, 539, "physics views"},
     {540, 549, "new preset systems"},
     {560, 569, "desktop settings"},
     {570, 579, "recording videos and frames"},
+    {580, 589, "the real sky: names, the Solar System on a date, the Sun's relativistic term"},
 };
 
 // ---- Commands of the features beyond the menus above, each from its range ------------------
@@ -74,6 +77,17 @@ inline constexpr int CMD_START_AS_I_LEFT_IT = 560;
 inline constexpr int CMD_RECORD_VIDEO = 570;
 inline constexpr char RECORD_VIDEO_ITEM[] = "&Record Video...\bCtrl+R";  // its text while off
 inline constexpr char STOP_RECORDING_ITEM[] = "Stop &Recording\bCtrl+R"; // and while on
+
+// The real sky (range 580 .. 589).
+// View > "Names\bN": each named body's name beside its glyph, on and off; also N.
+inline constexpr int CMD_NAMES = 580;
+// File > Build New System > "Solar System on a date...": the date dialog (template 132), then
+// the Sun, the planets, the Moon and Pluto where the JPL ephemeris puts them on that date.
+inline constexpr int CMD_SKY_ON_DATE = 581;
+// dvOpt > "Sun's relativistic term", below the methods: the term on and off (checked while on),
+// grayed while the method in force does not evaluate inside a pass.
+inline constexpr int CMD_RELATIVITY = 582;
+inline constexpr char RELATIVITY_ITEM[] = "Sun's relativistic term";
 
 // System files and rewind (File menu, after the design's items; accelerators in table 101).
 inline constexpr int CMD_OPEN_SYSTEM = 500; // Ctrl+O: a system file in place of the system
@@ -94,6 +108,10 @@ inline constexpr int IDC_PLOT_CHART = 101; // chart: log10 of the drifts against
 inline constexpr int IDC_PLOT_SAVE_CSV = 102;
 inline constexpr int IDC_PLOT_SAVE_PNG = 103;
 inline constexpr int IDC_PLOT_CLEAR = 104; // forgets every curve: the next sample starts anew
+
+// ---- Controls of the date dialog (template 132); OK and Cancel are the platform's ------------
+inline constexpr int IDC_SKY_DATE = 101;      // edit: YYYY-MM-DD[THH:MM[:SS]], TT
+inline constexpr int IDC_SKY_ASTEROIDS = 102; // check box: Ceres, Pallas and Vesta too
 
 // ---- Controls of the constants dialog (template 104); OK is the platform's IDOK -----------------
 inline constexpr int IDC_CONST_G = 16;       // gravitational constant, system units

@@ -29,8 +29,9 @@ within() {
 # Xvfb takes the first free display number itself and says which once it accepts clients,
 # so tests started side by side never share a display ($1, a first number to try, is no
 # longer needed and is ignored).
-# The program's settings go to an empty folder beside the log, so that what a user's
-# settings remember never changes the start seen here.
+# The program's settings and its kept state go to empty folders beside the log, so that what
+# a user's settings remember never changes the start seen here, and nothing of a test's run
+# lands in the user's home.
 start_virtual_display() {
   local log=$2 number_file
   shift 2
@@ -52,6 +53,9 @@ start_virtual_display() {
   XDG_CONFIG_HOME="$(cd "$(dirname "$log")" && pwd)/config"
   rm -rf "$XDG_CONFIG_HOME"
   export XDG_CONFIG_HOME
+  XDG_STATE_HOME="$(cd "$(dirname "$log")" && pwd)/state"
+  rm -rf "$XDG_STATE_HOME"
+  export XDG_STATE_HOME
 }
 
 # Whether the file $1 holds something, or the process $2 has ended.

@@ -15,6 +15,7 @@
 #include "view/geometry.h"
 #include "view/glyphs.h"
 #include "view/pens.h"
+#include "view/scene.h"
 #include "view/scene_frame.h"
 #include "view/status_line.h"
 
@@ -40,15 +41,21 @@ bool HeadlessFrame::Open(int width, int height, std::string& why) {
     frameHeight = height;
     const JexBarMetrics bars = DesktopBarMetrics();
     barHeight = bars.barHeight;
-    // The window never lays its drawing area out smaller than this.
-    layoutWidth = std::max(width, static_cast<int>(MinimumLayoutWidth(bars.hInc)));
+    // The window never lays its drawing area out smaller than this, and leaves its data panel
+    // room for whole data lines.
+    const unsigned dataRoom = [&bars] {
+        const LabelMeasure measure;
+        return measure.Dc() ? DataPanelRoom(measure.Dc(), static_cast<unsigned>(bars.hInc)) : 0u;
+    }();
+    layoutWidth = std::max(width, static_cast<int>(MinimumLayoutWidth(bars.hInc, dataRoom)));
     layoutHeight = std::max(height + barHeight,
                             static_cast<int>(MinimumLayoutHeight(bars.barHeight, bars.vInc)));
     statusTextX = layoutWidth / 6;
     LayoutStartup(static_cast<unsigned>(layoutWidth), static_cast<unsigned>(layoutHeight),
                   static_cast<unsigned>(bars.hInc), static_cast<unsigned>(bars.vInc),
                   static_cast<unsigned>(barHeight));
-    LayoutSettingsChange(static_cast<unsigned>(layoutWidth), static_cast<unsigned>(layoutHeight));
+    LayoutForClient(static_cast<unsigned>(layoutWidth), static_cast<unsigned>(layoutHeight),
+                    dataRoom);
 
     InstallMassPainters();
     SetRunTimeColours();

@@ -2,6 +2,9 @@
 // replacements.
 #include "view/colours.h"
 
+#include <algorithm>
+#include <iterator>
+
 const uint32_t shadeInitial[SHADE_COUNT] = {
 #include "view/shade_table.inc"
 };
@@ -11,8 +14,13 @@ uint32_t shade[SHADE_COUNT] = {
 #include "view/shade_table.inc"
 };
 
-uint32_t forecolor = 0xFFFFFF;
-uint32_t backdrop = 0x380000;
+namespace {
+constexpr uint32_t LOAD_FORECOLOR = 0xFFFFFF; // white
+constexpr uint32_t LOAD_BACKDROP = 0x380000;  // dark blue
+} // namespace
+
+uint32_t forecolor = LOAD_FORECOLOR;
+uint32_t backdrop = LOAD_BACKDROP;
 
 // Brighter colours for the low identifiers: the Solar System's bodies (the Sun is
 // ID 1, pale yellow; Mars ID 6, dark red) and the first random bodies.
@@ -24,6 +32,12 @@ const ColourReplacement runTimeColours[REPLACEMENT_COUNT] = {
 void SetRunTimeColours() {
     for (const ColourReplacement& r : runTimeColours)
         shade[r.index] = r.colour;
+}
+
+void ResetColoursToLoadValues() {
+    std::copy(std::begin(shadeInitial), std::end(shadeInitial), std::begin(shade));
+    forecolor = LOAD_FORECOLOR;
+    backdrop = LOAD_BACKDROP;
 }
 
 int ColourIndex(int id) {

@@ -1,5 +1,5 @@
-// Colour table of the view: the 620 COLORREF entries, the two text colours and the run-time
-// replacements.
+// Colour table of the view: the 620 COLORREF entries, the two text colours, the run-time
+// replacements and the reset to the values at load.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +32,11 @@ extern const ColourReplacement runTimeColours[REPLACEMENT_COUNT];
 // Writes the replacement colours into `shade`; called once at set-up, before the
 // palette animation and before the pens and brushes are made.
 void SetRunTimeColours();
+
+// Puts `shade`, `forecolor` and `backdrop` back to their values at load (the table as
+// `shadeInitial`, before SetRunTimeColours). Pens and brushes made from the table keep their
+// colours: the set-up makes them again after it has set the run-time colours.
+void ResetColoursToLoadValues();
 
 // The colour index of a body identifier: id % 608, kept in 0..607 for any id.
 int ColourIndex(int id);

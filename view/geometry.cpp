@@ -13,6 +13,13 @@ unsigned vCenter = 0;
 unsigned hinc = 0;
 unsigned vinc = 0;
 unsigned barsHeight = 0;
+bool clientLayout = false;
+
+void ResetGeometryToLoadValues() {
+    width = height = hMargin = vMargin = zMargin = 0;
+    hCenter = vCenter = hinc = vinc = barsHeight = 0;
+    clientLayout = false;
+}
 
 namespace {
 
@@ -32,9 +39,11 @@ unsigned Fraction(unsigned v, unsigned num, unsigned den) {
 }
 
 // Shared tail of every rule. The vertical centre drops the remainder of the
-// horizontal half (not of its own half), taken modulo `centreModulus`.
-void Apply(unsigned hNum, unsigned hDen, unsigned vNum, unsigned vDen, unsigned centreModulus) {
-    hMargin = CutTo10(Fraction(::width, hNum, hDen));
+// horizontal half (not of its own half), taken modulo `centreModulus`. The scene is never
+// wider than `widest` pixels.
+void Apply(unsigned hNum, unsigned hDen, unsigned vNum, unsigned vDen, unsigned centreModulus,
+           unsigned widest = ~0u) {
+    hMargin = std::min(CutTo10(Fraction(::width, hNum, hDen)), widest);
     vMargin = CutTo10(Fraction(::height, vNum, vDen));
     zMargin = hMargin;
     hCenter = CutTo10(hMargin / 2);
@@ -50,6 +59,7 @@ void LayoutStartup(unsigned width, unsigned height, unsigned hInc, unsigned vInc
     hinc = hInc;
     vinc = vInc;
     barsHeight = barHeight;
+    clientLayout = false;
     Apply(7, 10, 4, 5, 10);
 }
 
@@ -64,15 +74,25 @@ void LayoutLowRes() {
 void LayoutSettingsChange(unsigned width, unsigned height) {
     ::width = width;
     ::height = height;
+    clientLayout = false;
     Apply(3, 4, 3, 4, 10);
+}
+
+void LayoutForClient(unsigned width, unsigned height, unsigned dataRoom) {
+    ::width = width;
+    ::height = height;
+    clientLayout = true;
+    Apply(3, 4, 3, 4, 10, CutTo10(SubtractOrZero(width, dataRoom)));
 }
 
 // The vertical scale labels need hCenter >= 15 * hInc, which holds from 40 * hInc + 40 on
 // (the cuts to 10 and the divisions lose at most 15 pixels of the centre, 3/8 of the width).
 // The hint line's 100 characters of key help, about 57 allowances, start at a sixth of the
-// width: 80 allowances keep them on screen, and cover the labels' need too.
-unsigned MinimumLayoutWidth(unsigned hInc) {
-    return std::max(80 * hInc, 40 * hInc + 40);
+// width: 80 allowances keep them on screen, and cover the labels' need too. A scene of 60
+// allowances (3/4 of that width) keeps them in the message panel below it; the data panel's
+// room comes beside it (60 allowances are a multiple of 10: the cut to 10 keeps them whole).
+unsigned MinimumLayoutWidth(unsigned hInc, unsigned dataRoom) {
+    return std::max({80 * hInc, 40 * hInc + 40, 60 * hInc + dataRoom});
 }
 
 // The panels run from vMargin + 24 down to height - 3 * barHeight, and vMargin is at most

@@ -2,6 +2,7 @@
 // of the text lines, installed into core's drawing seam.
 #include "view/glyphs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -109,11 +110,17 @@ void DrawDataLine(const GlyphShape& rule, Mass& body, JexMemDC& frame) {
     const int length = FormatDataLine(body, line);
     SetTextColor(dc, forecolor);
     SetBkColor(dc, backdrop);
-    TextOutA(dc, body.labelX - body.labelMark, body.labelY - body.labelMark, line, length);
+    // Inside the data panel's borders: a window too small for the page or the line cuts it
+    // there instead of writing over the panel below or beside it.
+    const RECT panel{static_cast<LONG>(hMargin + 7), 0, static_cast<LONG>(width) - 1,
+                     static_cast<LONG>(DataPanelBottom())};
+    ExtTextOutA(dc, body.labelX - body.labelMark, body.labelY - body.labelMark, ETO_CLIPPED, &panel,
+                line, static_cast<UINT>(length), nullptr);
 
     // The marker covers the line's leading blank and shows the body's colour.
     const int a = rule.markNum * body.labelMark / rule.markDen;
-    Ellipse(dc, body.labelX - a, body.labelY - a, body.labelX + a, body.labelY + a);
+    if (body.labelY + a <= panel.bottom)
+        Ellipse(dc, body.labelX - a, body.labelY - a, body.labelX + a, body.labelY + a);
     RestoreObjects(dc, kept);
 }
 
@@ -142,15 +149,45 @@ void DrawBodyDataLine(Mass& body, JexMemDC& frame) {
         DrawDataLine(kind->glyph, body, frame);
 }
 
-int FormatDataLine(const Mass& body, char (&line)[DATA_LINE_CHARS]) {
-    const int n = std::snprintf(line, sizeof line, " %6u- %25s %9.3f, %9.3f, %9.3f",
-                                static_cast<unsigned>(body.id), body.speedText, body.pos.fx,
-                                body.pos.fy, body.pos.fz);
+namespace {
+
+int FormatDataLineText(unsigned id, const char* speedText, double x, double y, double z,
+                       char (&line)[DATA_LINE_CHARS]) {
+    const int n =
+        std::snprintf(line, sizeof line, " %6u- %25s %9.3f, %9.3f, %9.3f", id, speedText, x, y, z);
     if (n < 0) {
         line[0] = '\0';
         return 0;
     }
     return n < DATA_LINE_CHARS ? n : DATA_LINE_CHARS - 1;
+}
+
+} // namespace
+
+int FormatDataLine(const Mass& body, char (&line)[DATA_LINE_CHARS]) {
+    return FormatDataLineText(static_cast<unsigned>(body.id), body.speedText, body.pos.fx,
+                              body.pos.fy, body.pos.fz, line);
+}
+
+int DataPanelBottom() {
+    const int top = static_cast<int>(vMargin) + 24;
+    const int frameBottom = static_cast<int>(height) - static_cast<int>(barsHeight);
+    return std::max(top, std::min(DATA_PAGE_BOTTOM + 1, frameBottom));
+}
+
+unsigned DataPanelRoom(HDC dc, unsigned hInc) {
+    // A three-digit id, a mass and a speed of four significant digits, and coordinates of
+    // three integer digits with their signs.
+    char line[DATA_LINE_CHARS];
+    const int n =
+        FormatDataLineText(888, "5.4e+24kg 8.099km/s", -888.888, -888.888, -888.888, line);
+    SIZE extent{};
+    if (!GetTextExtentPoint32A(dc, line, n, &extent))
+        extent.cx = 0;
+    // The text starts at labelX - DATA_LABEL_MARK = hMargin + 2 * hinc - DATA_LABEL_MARK; a
+    // pixel of margin and the border column follow it.
+    const long start = 2 * static_cast<long>(hInc) - DATA_LABEL_MARK;
+    return static_cast<unsigned>(std::max(0L, start + static_cast<long>(extent.cx) + 2));
 }
 
 void DrawMessageText(Message& line, JexMemDC& frame) {

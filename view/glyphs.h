@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/mass.h"
+#include "platform/api_types.h"
 
 class JexMemDC;
 
@@ -10,6 +11,10 @@ inline constexpr int DATA_LINES_PER_PAGE = 48; // bodies listed on one data page
 inline constexpr int DATA_LINE_CHARS = 120;    // buffer of one data line, terminator included
 inline constexpr int DATA_LINE_SPACING = 14;   // px between data lines
 inline constexpr int DATA_LABEL_MARK = 8;      // px, labelMark while a data line is drawn
+// Frame y just below a page of data lines: each line's text starts DATA_LABEL_MARK px above its
+// labelY and takes DATA_LINE_SPACING rows, the last one (row 0) at labelY 665.
+inline constexpr int DATA_PAGE_BOTTOM =
+    DATA_LINE_SPACING * (DATA_LINES_PER_PAGE + 1) - 7 - DATA_LABEL_MARK;
 
 // Installs the functions below into core's seam; call once at start-up, before the first
 // frame (idempotent).
@@ -50,3 +55,14 @@ void PlaceDataLine(Mass& body);
 // Formats body's data line (speedText as it stands) into `line`, cut to 119 characters;
 // returns the length written.
 int FormatDataLine(const Mass& body, char (&line)[DATA_LINE_CHARS]);
+
+// Frame y where the data panel ends and the message panel below it begins: below the page's
+// last line where the frame has room for it, never above the message panels' top (vMargin +
+// 24) nor below the frame's bottom. The data lines are clipped to the panel above it.
+int DataPanelBottom();
+
+// Pixels right of hMargin that the data panel needs for a data line with its fields at their
+// usual widths (a three-digit id, coordinates of three integer digits) in the label font, which
+// the caller has selected into `dc`, with the framework's horizontal allowance `hInc`: the
+// line's offset, its width, a margin and the border. Wider lines are cut at the border.
+unsigned DataPanelRoom(HDC dc, unsigned hInc);

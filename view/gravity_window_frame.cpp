@@ -10,6 +10,7 @@
 #include "core/units.h"
 #include "view/colours.h"
 #include "view/geometry.h"
+#include "view/scene.h" // DrawPausedBadge
 #include "view/scene_frame.h"
 #include "view/status_line.h"
 
@@ -41,7 +42,26 @@ void GravityWindow::ComposeFrame(HDC target) {
                  FrameTexts{strings[SLOT_STATUS], HintText()}, &run.Physics());
     BitBlt(target, r.left, r.top + barHeight, r.right, r.bottom - barHeight, frameDC->hDC, 0, 0,
            SRCCOPY);
-    run.Recorder().DrawIndicator(target); // on the window only, never in the frame recorded
+    // On the window only, never in the frame recorded: the recording's indicator, and the
+    // badge that says a still frame is still.
+    run.Recorder().DrawIndicator(target);
+    if (!timerRunning)
+        DrawPausedBadge(target, barHeight);
+}
+
+void GravityWindow::ShowPausedBadge(bool shown) {
+    if (!frameDC || building || !hWnd)
+        return;
+    HDC dc = GetDC(hWnd);
+    if (shown) {
+        DrawPausedBadge(dc, barHeight);
+    } else {
+        // The frame itself never holds the badge: its pixels there put back.
+        const RECT place = PausedBadgePlace();
+        BitBlt(dc, place.left, barHeight + place.top, place.right - place.left,
+               place.bottom - place.top, frameDC->hDC, place.left, place.top, SRCCOPY);
+    }
+    ReleaseDC(hWnd, dc);
 }
 
 HBITMAP GravityWindow::FrameBitmap() const {
@@ -114,10 +134,15 @@ void GravityWindow::GetNewMemDC() {
                       static_cast<unsigned>(workArea.bottom - workArea.top));
 }
 
-void GravityWindow::LayOutDrawingArea(unsigned areaWidth, unsigned areaHeight) {
+void GravityWindow::LayOutDrawingArea(unsigned areaWidth, unsigned areaHeight, unsigned dataRoom) {
     const unsigned oldWidth = width;
     const unsigned oldHeight = height;
-    LayoutSettingsChange(areaWidth, areaHeight);
+    if (dataRoom > 0)
+        LayoutForClient(areaWidth, areaHeight, dataRoom);
+    else
+        LayoutSettingsChange(areaWidth, areaHeight);
+    layoutInForce = LAYOUT_STARTUP; // neither of the View menu's two
+    ShowChoicesInMenu();
     MoveHintLine(oldWidth, oldHeight);
     delete frameDC;
     delete backDC;

@@ -12,6 +12,7 @@
 #include "core/units.h"
 #include "framework/jex_memdc.h"
 #include "platform/api.h"
+#include "view/body_names.h"
 #include "view/colours.h"
 #include "view/geometry.h"
 #include "view/glyphs.h"
@@ -183,6 +184,8 @@ void PhysicsOverlay::BehindGlyphs(MassList& list, JexMemDC& frame) {
 }
 
 void PhysicsOverlay::OverGlyphs(MassList& list, JexMemDC& frame) {
+    if (namesShown)
+        DrawBodyNames(list, frame);
     Mass* body = selected ? FindBody(list, selected) : nullptr;
     if (!body)
         return;
@@ -207,8 +210,10 @@ void PhysicsOverlay::OverDataLines(MassList& list, JexMemDC& frame) {
         // A frame around the body's row of the data panel.
         body->PositionMassDataWrite();
         const int top = body->labelY - DATA_LABEL_MARK - 1;
-        Rectangle(dc, static_cast<int>(hMargin) + 7, top, static_cast<int>(width) - 1,
-                  top + DATA_LINE_SPACING + 1);
+        if (top + DATA_LINE_SPACING + 1 <= DataPanelBottom()) // a row the panel shows
+            Rectangle(dc, static_cast<int>(hMargin) + 7, top, static_cast<int>(width) - 1,
+                      top + DATA_LINE_SPACING + 1);
+        DrawDataPageTitle(list, *body, frame);
     }
     if (conservationShown && readout.HasReference()) {
         char line[CONSERVATION_LINE_CHARS];

@@ -1,6 +1,6 @@
 // What the window shows of the physics beside the bodies: the conservation line, the trails,
-// the selected body (its ring, its marked data line) and the camera that follows it. Laid
-// into each frame as the scene's layers.
+// the bodies' names, the selected body (its ring, its marked data line, its name over its
+// data page) and the camera that follows it. Laid into each frame as the scene's layers.
 #pragma once
 
 #include <cstddef>
@@ -34,6 +34,8 @@ class PhysicsOverlay : public SceneLayers {
     bool TrailsShown() const { return trailsShown; }
     // Off forgets the trails; on starts them from the next pass.
     void SetTrailsShown(bool on);
+    bool NamesShown() const { return namesShown; }
+    void SetNamesShown(bool on) { namesShown = on; }
 
     // ---- The system's life -----------------------------------------------------------------
     // A new system (built or opened): the readout's reference, no trails, no selection.
@@ -62,12 +64,13 @@ class PhysicsOverlay : public SceneLayers {
 
     // ---- The scene's layers ----------------------------------------------------------------
     void BehindGlyphs(MassList& list, JexMemDC& frame) override;  // follow, trails
-    void OverGlyphs(MassList& list, JexMemDC& frame) override;    // the selection ring
-    void OverDataLines(MassList& list, JexMemDC& frame) override; // marked line, readout
+    void OverGlyphs(MassList& list, JexMemDC& frame) override;    // names, the selection ring
+    void OverDataLines(MassList& list, JexMemDC& frame) override; // marked line, title, readout
 
   private:
     bool conservationShown = false;
     bool trailsShown = false;
+    bool namesShown = false;
     int32_t selected = 0;
     bool following = false;
     ConservationReadout readout;

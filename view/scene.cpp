@@ -18,7 +18,9 @@
 #include "platform/api.h"
 #include "view/colours.h"
 #include "view/geometry.h"
+#include "view/glyphs.h"
 #include "view/pens.h"
+#include "view/projection.h"
 #include "view/scene.h"
 
 namespace {
@@ -100,6 +102,35 @@ void TakeScaleRequest(MassList& list) {
     }
 }
 
+float ClampShift(double offset) {
+    return static_cast<float>(offset < MIN_SHIFT ? MIN_SHIFT
+                                                 : (offset > MAX_SHIFT ? MAX_SHIFT : offset));
+}
+
+// The mouse's requests: a zoom of this frame (the scale went from `scaleBefore` to the list's)
+// moves the pan so that the frame point under the pointer shows the same model point (one at
+// the camera's depth 0, whose perspective factor the depth offset alone sets), then the pan and
+// the angles the drags added up to.
+void TakePointerRequest(MassList& list, float scaleBefore) {
+    PointerRequest& p = list.pointer;
+    if (p.zoomAtPoint && list.scale != scaleBefore && list.scale > 0.0f) {
+        const double m = 1.0 + (zCount / cv) * PerspectiveConstantsOf(KIND_STAR).depthCoefficient /
+                                   static_cast<double>(zMargin);
+        if (m > 0.0) {
+            const double ratio = static_cast<double>(scaleBefore) / list.scale;
+            const double a = (p.x - static_cast<double>(hCenter)) / m;
+            const double b = (static_cast<double>(vCenter) - p.y) / m;
+            LRCount = ClampShift(a - (a - LRCount) * ratio);
+            UDCount = ClampShift(b - (b - UDCount) * ratio);
+        }
+    }
+    LRCount = ClampShift(static_cast<double>(LRCount) + p.panX);
+    UDCount = ClampShift(static_cast<double>(UDCount) + p.panY);
+    list.turn += p.turn;
+    list.tilt += p.tilt;
+    p = PointerRequest{};
+}
+
 void SelectPanelObjects(HDC dc) {
     SelectObject(dc, pen[PANEL_PEN]);
     SelectObject(dc, brush[PANEL_BRUSH]);
@@ -178,12 +209,24 @@ void DrawScaleLabels(HDC dc, const MassList& list) {
     TextOutA(dc, 5, static_cast<int>(vMargin + 8), text, n);
 }
 
+// On the desktop's layouts the two panels end three bars above the bottom. On a layout made
+// for a window's client area both reach the frame's bottom, so no strip of the background
+// shows below them whatever the client's height, and the one beside the data panel starts
+// below the page's last line.
 void DrawMessagePanels(HDC dc) {
     const int top = static_cast<int>(vMargin + 24);
     const int split = static_cast<int>(hMargin + hinc);
-    const int bottom = static_cast<int>(height - 3 * barsHeight);
+    if (!clientLayout) {
+        const int bottom = static_cast<int>(height - 3 * barsHeight);
+        Rectangle(dc, 0, top, split, bottom);
+        Rectangle(dc, split, top, static_cast<int>(width), bottom);
+        return;
+    }
+    const int bottom = static_cast<int>(height - barsHeight);
     Rectangle(dc, 0, top, split, bottom);
-    Rectangle(dc, split, top, static_cast<int>(width), bottom);
+    const int right = DataPanelBottom();
+    if (bottom - right > 1)
+        Rectangle(dc, split, right, static_cast<int>(width), bottom);
 }
 
 void ShowErrorReport(const char* text) {
@@ -211,6 +254,75 @@ HFONT MakeLabelFont() {
     if (description.lfHeight > 2)
         description.lfHeight -= 2;
     return CreateFontIndirectA(&description);
+}
+
+LabelMeasure::LabelMeasure() : dc(CreateCompatibleDC(nullptr)), font(MakeLabelFont()) {
+    if (dc && font)
+        previous = SelectObject(dc, font);
+}
+
+LabelMeasure::~LabelMeasure() {
+    if (dc && previous)
+        SelectObject(dc, previous);
+    if (font)
+        DeleteObject(font);
+    if (dc)
+        DeleteDC(dc);
+}
+
+int LabelMeasure::Width(const char* text) const {
+    SIZE extent{};
+    if (!dc || !text ||
+        !GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &extent))
+        return 0;
+    return static_cast<int>(extent.cx);
+}
+
+namespace {
+
+constexpr char BADGE_TEXT[] = "paused";
+constexpr int BADGE_LENGTH = sizeof BADGE_TEXT - 1;
+constexpr int BADGE_PAD = 3; // px between the text and the badge's border
+
+} // namespace
+
+RECT PausedBadgePlace() {
+    const LabelMeasure measure;
+    SIZE extent{};
+    if (!measure.Dc() || !GetTextExtentPoint32A(measure.Dc(), BADGE_TEXT, BADGE_LENGTH, &extent))
+        return RECT{};
+    // Inside the scene's frame lines (at hMargin + 5 and vMargin + 5), clear of them.
+    const LONG right = static_cast<LONG>(hMargin);
+    const LONG bottom = static_cast<LONG>(vMargin);
+    return RECT{right - extent.cx - 2 * BADGE_PAD, bottom - extent.cy - 2 * BADGE_PAD, right,
+                bottom};
+}
+
+void DrawPausedBadge(HDC dc, int frameTop) {
+    const RECT place = PausedBadgePlace();
+    if (place.right <= place.left)
+        return;
+    const HFONT font = MakeLabelFont();
+    const HGDIOBJ previousFont = font ? SelectObject(dc, font) : nullptr;
+    const HGDIOBJ previousPen = SelectObject(dc, pen[PANEL_PEN]);
+    const HGDIOBJ previousBrush = SelectObject(dc, brush[PANEL_BRUSH]);
+    const int top = frameTop + static_cast<int>(place.top);
+    Rectangle(dc, place.left, top, place.right, frameTop + static_cast<int>(place.bottom));
+    const int oldMode = SetBkMode(dc, TRANSPARENT);
+    const COLORREF oldText = SetTextColor(dc, forecolor);
+    TextOutA(dc, place.left + BADGE_PAD, top + BADGE_PAD, BADGE_TEXT, BADGE_LENGTH);
+    SetTextColor(dc, oldText);
+    if (oldMode)
+        SetBkMode(dc, oldMode);
+    if (previousPen)
+        SelectObject(dc, previousPen);
+    if (previousBrush)
+        SelectObject(dc, previousBrush);
+    if (font) {
+        if (previousFont)
+            SelectObject(dc, previousFont);
+        DeleteObject(font);
+    }
 }
 
 bool TooFarOut(const Mass& m) {
@@ -273,8 +385,10 @@ void MassList::DrawAll(JexMemDC& frame) {
 
 void MassList::DrawAll(JexMemDC& frame, SceneLayers* layers) {
     const HDC dc = frame.hDC;
+    const float scaleBefore = scale;
     TakeScaleRequest(*this);
     TakeCameraRequest(*this);
+    TakePointerRequest(*this, scaleBefore);
     fineStep = false;
     bigStep = false;
 

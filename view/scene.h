@@ -27,6 +27,29 @@ HFONT MakeLabelFont();
 // draws no glyph for it.
 bool TooFarOut(const Mass& m);
 
+// A memory DC with the label font selected: texts measured as the frame draws them.
+class LabelMeasure {
+  public:
+    LabelMeasure();
+    ~LabelMeasure();
+    LabelMeasure(const LabelMeasure&) = delete;
+    LabelMeasure& operator=(const LabelMeasure&) = delete;
+    HDC Dc() const { return dc; }
+    int Width(const char* text) const; // px; 0 for null or when nothing can be measured
+
+  private:
+    HDC dc = nullptr;
+    HFONT font = nullptr;
+    HGDIOBJ previous = nullptr;
+};
+
+// The "paused" badge in the scene's bottom right corner, in the label font on a small panel:
+// its place in the frame (empty when the font cannot be measured), and the badge drawn on `dc`
+// whose rows show the frame from `top` down (the window below its tool bar); the DC's objects
+// and colours are put back.
+RECT PausedBadgePlace();
+void DrawPausedBadge(HDC dc, int top);
+
 // What a frame lays into the scene beside the bodies, at three depths of
 // MassList::DrawAll(frame, layers); the camera request of the frame has been carried out
 // before the first. Nothing is called while the list reports an error.

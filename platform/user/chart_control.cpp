@@ -103,7 +103,9 @@ class ChartControl : public QChartView {
 
   private:
     // Axes over every point given (a thinned point keeps its place in them), widened to whole
-    // numbers (the y values are powers of ten).
+    // numbers (the y values are powers of ten), the y axis labelled at every whole number, or
+    // at every second or fifth one for a taller range: never at fractions that would round to
+    // uneven steps.
     void Fit() {
         double x0 = low.x(), x1 = high.x(), y0 = low.y(), y1 = high.y();
         if (!(x0 <= x1))
@@ -115,8 +117,13 @@ class ChartControl : public QChartView {
         y0 = std::floor(y0), y1 = std::ceil(y1);
         if (y1 - y0 < 1)
             y1 = y0 + 1;
+        const double step = y1 - y0 <= 10 ? 1 : (y1 - y0 <= 20 ? 2 : 5);
+        y0 = std::floor(y0 / step) * step;
+        y1 = std::ceil(y1 / step) * step;
         yAxis->setRange(y0, y1);
-        yAxis->setTickCount(static_cast<int>(std::min(11.0, y1 - y0 + 1)));
+        yAxis->setTickType(QValueAxis::TicksDynamic);
+        yAxis->setTickAnchor(0.0);
+        yAxis->setTickInterval(step);
     }
 
     static constexpr double NONE = std::numeric_limits<double>::infinity();

@@ -4,9 +4,14 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
+#include <QTreeView>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/api_text.h"
@@ -101,6 +106,41 @@ const char* Refusal(const QFileInfo& info, DWORD flags, bool save) {
     return nullptr;
 }
 
+// px: a chooser this large shows the folder's columns whole beside the places.
+constexpr int FILE_CHOOSER_WIDTH = 880;
+constexpr int FILE_CHOOSER_HEIGHT = 520;
+
+void ShowColumnsWhole(QFileDialog* dialog) {
+    // Room for the folder's columns (name, size, type, date) beside the places, within the
+    // screen the chooser opens on.
+    QSize size = dialog->sizeHint().expandedTo(QSize(FILE_CHOOSER_WIDTH, FILE_CHOOSER_HEIGHT));
+    if (QScreen* screen = dialog->screen()) {
+        const QSize room = screen->availableGeometry().size() * 9 / 10;
+        size = size.boundedTo(room);
+    }
+    dialog->resize(size);
+    // The size, type and date columns as wide as what they show once the folder is read; the
+    // name column takes the rest.
+    auto* view = dialog->findChild<QTreeView*>();
+    auto* model = dialog->findChild<QFileSystemModel*>();
+    if (!view || !model)
+        return;
+    auto fit = [view]() {
+        QHeaderView* header = view->header();
+        int others = 0;
+        for (int column = 1; column < header->count(); ++column) {
+            view->resizeColumnToContents(column);
+            others += header->sectionSize(column);
+        }
+        // The name column fills what is left in view (150 px at least), so that the date is not
+        // scrolled off; a longer name is shortened with an ellipsis.
+        if (header->count() > 0)
+            header->resizeSection(0, std::max(150, view->viewport()->width() - others));
+    };
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, view, fit);
+    fit();
+}
+
 BOOL RunFileChooser(OPENFILENAMEA* ofn, bool save) {
     lastError = 0;
     if (!qApp || !ofn || !ofn->lpstrFile || ofn->nMaxFile == 0) {
@@ -166,6 +206,7 @@ BOOL RunFileChooser(OPENFILENAMEA* ofn, bool save) {
         dialog->selectFile(info.fileName());
     }
     dialog->setWindowModality(Qt::ApplicationModal);
+    ShowColumnsWhole(dialog);
 
     bool done = false;
     bool accepted = false;

@@ -1,9 +1,12 @@
 // Qt events of a top-level window become messages of our queue; nothing here calls the program.
 #include "platform/user/window_widgets.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 namespace {
 
@@ -13,16 +16,16 @@ LPARAM PackPoint(const QPointF& p) {
     return MAKELPARAM(x, y);
 }
 
-WPARAM MouseKeys(const QMouseEvent* e) {
+WPARAM MouseKeys(const QSinglePointEvent* e) {
     WPARAM keys = 0;
     if (e->buttons() & Qt::LeftButton)
-        keys |= 0x0001; // MK_LBUTTON
+        keys |= MK_LBUTTON;
     if (e->buttons() & Qt::RightButton)
-        keys |= 0x0002; // MK_RBUTTON
+        keys |= MK_RBUTTON;
     if (e->modifiers() & Qt::ShiftModifier)
-        keys |= 0x0004; // MK_SHIFT
+        keys |= MK_SHIFT;
     if (e->modifiers() & Qt::ControlModifier)
-        keys |= 0x0008; // MK_CONTROL
+        keys |= MK_CONTROL;
     return keys;
 }
 
@@ -134,11 +137,25 @@ void WindowWidget::mouseMoveEvent(QMouseEvent* event) {
 void WindowWidget::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
         PostInput(hwnd_, WM_LBUTTONDOWN, MouseKeys(event), PackPoint(event->position()));
+    else if (event->button() == Qt::RightButton)
+        PostInput(hwnd_, WM_RBUTTONDOWN, MouseKeys(event), PackPoint(event->position()));
 }
 
 void WindowWidget::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
         PostInput(hwnd_, WM_LBUTTONUP, MouseKeys(event), PackPoint(event->position()));
+    else if (event->button() == Qt::RightButton)
+        PostInput(hwnd_, WM_RBUTTONUP, MouseKeys(event), PackPoint(event->position()));
+}
+
+void WindowWidget::wheelEvent(QWheelEvent* event) {
+    // A wheel's notches (120 each); a touchpad's finer turns add up in the program.
+    const int turn = std::clamp(event->angleDelta().y(), -32768, 32767);
+    if (turn == 0)
+        return;
+    const WPARAM w = MAKEWPARAM(static_cast<WORD>(MouseKeys(event)),
+                                static_cast<WORD>(static_cast<SHORT>(turn)));
+    PostInput(hwnd_, WM_MOUSEWHEEL, w, PackPoint(event->position()));
 }
 
 void WindowWidget::focusInEvent(QFocusEvent* event) {

@@ -13,10 +13,13 @@
 #include "core/mass_list.h"
 #include "core/system_state.h"
 #include "core/units.h"
+#include "framework/jex_winobject.h"
 #include "platform/testing.h"
 #include "resources/gravity_resources.h"
 #include "resources/resource_ids.h"
 #include "tests/app/gravity_window_testing.h"
+#include "view/colours.h"
+#include "view/geometry.h"
 
 // Run's start-up steps in Run's order, up to the loop; false when the window was not made.
 inline bool StartLikeRun(GravityWindow& w) {
@@ -61,13 +64,15 @@ inline void RunCommand(GravityWindow& w, int command) {
     w.MenuCommand(WM_COMMAND, static_cast<WPARAM>(command), 0);
 }
 
-// Puts the process-wide values back to their state at program load, so every test
-// starts like a fresh run.
+// Puts the process-wide values of every layer back to their values at load, so every test
+// starts like a fresh run. Only between windows: no window object may be alive.
 inline void ResetProcessState() {
     ResetUnitsToLoadValues();
-    method = 0;
-    StarCount = 0;
-    pageBase = 1;
+    ResetSystemStateToLoadValues();
+    ResetGeometryToLoadValues();
+    ResetColoursToLoadValues();
+    ResetFrameworkToLoadValues();
+    ResetAppToLoadValues();
 }
 
 class AppWindowTest : public ::testing::Test {

@@ -147,7 +147,8 @@ TEST_F(FrameTest, StatusLineShowsStepsUnitsBodiesPageAndMethod) {
         {1, 3, 5, "T >> 5, T=86400s, 1.496e+08km/su, <Masses> 336, <page> 1, dvOpt - Relativistic"},
         {1, 4, 3, "T >> 3, T=86400s, 1.496e+08km/su, <Masses> 336, <page> 1, dvOpt - Leapfrog"},
         {1, 5, 9, "T >> 9, T=86400s, 1.496e+08km/su, <Masses> 336, <page> 1, dvOpt - RK4"},
-        {1, 6, 1, "T >> 1, T=86400s, 1.496e+08km/su, <Masses> 336, <page> 1, dvOpt - Euler"},
+        {1, 6, 4, "T >> 4, T=86400s, 1.496e+08km/su, <Masses> 336, <page> 1, dvOpt - Gauss-Radau"},
+        {1, 7, 1, "T >> 1, T=86400s, 1.496e+08km/su, <Masses> 336, <page> 1, dvOpt - Euler"},
     };
     for (const Case& c : cases) {
         pageBase = c.page;

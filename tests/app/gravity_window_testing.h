@@ -13,6 +13,7 @@ class GravityWindowTesting {
     static RunSettings CurrentRunSettings(const GravityWindow& w) { return w.CurrentRunSettings(); }
     static void StillRedraw(GravityWindow& w) { w.StillRedraw(); }
     static void StopMotion(GravityWindow& w) { w.StopMotion(); }
+    static void SystemReplaced(GravityWindow& w) { w.SystemReplaced(); }
 
     static bool StartAsILeftIt(const GravityWindow& w) { return w.startAsILeftIt; }
     static int LayoutChoice(const GravityWindow& w) { return w.layoutChoice; }
@@ -23,5 +24,6 @@ class GravityWindowTesting {
     static void FitLayoutToClient(GravityWindow& w, int clientWidth, int clientHeight) {
         w.FitLayoutToClient(clientWidth, clientHeight);
     }
+    static unsigned DataPanelRoom(const GravityWindow& w) { return w.DataPanelRoom(); }
     static bool StartHintShown(const GravityWindow& w) { return w.startHintShown; }
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "app/constants_dialog.h"
 #include "app/gravity_window.h"
 #include "core/mass_list.h"
+#include "core/program_version.h"
+#include "core/relativity.h"
 #include "core/units.h"
 #include "platform/testing.h"
 #include "resources/resource_ids.h"
@@ -102,6 +105,7 @@ TEST_F(MenuCommandsTest, MethodsSwitchAndTheLastTwoSayTheyAreEuler) {
         {CMD_HEUN, 1, nullptr},
         {CMD_LEAPFROG, 4, nullptr},
         {CMD_RK4, 5, nullptr},
+        {CMD_GAUSS_RADAU, 6, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
@@ -120,23 +124,77 @@ TEST_F(MenuCommandsTest, MethodsSwitchAndTheLastTwoSayTheyAreEuler) {
     }
 }
 
+// dvOpt > Sun's relativistic term: grayed with a method that cannot add the term, else it
+// switches the term and shows it checked; a method that cannot add it keeps the choice, its
+// check mark shown on the grayed item.
+TEST_F(MenuCommandsTest, TheRelativisticItemSwitchesTheTermForRk4AndGaussRadauOnly) {
+    auto checked = [&] { return TestMenuItemChecked(window->hWnd, CMD_RELATIVITY); };
+    struct Step {
+        WORD command;   // a method's command, or CMD_RELATIVITY chosen in the menu
+        bool enabled;   // the item may be chosen after the step
+        int relativity; // after the step
+    };
+    const Step steps[] = {
+        {CMD_EULER, false, RELATIVITY_NONE},
+        {CMD_RELATIVITY, false, RELATIVITY_NONE}, // grayed: choosing it does nothing
+        {CMD_RK4, true, RELATIVITY_NONE},
+        {CMD_RELATIVITY, true, RELATIVITY_SUN},
+        {CMD_LEAPFROG, false, RELATIVITY_SUN},
+        {CMD_GAUSS_RADAU, true, RELATIVITY_SUN},
+        {CMD_RELATIVITY, true, RELATIVITY_NONE},
+        {CMD_RELATIVITY, true, RELATIVITY_SUN},
+        {CMD_HEUN, false, RELATIVITY_SUN},
+    };
+    EXPECT_EQ(checked(), 0);
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.command);
+        if (s.command == CMD_RELATIVITY) {
+            // Through the menu, as a user chooses it: refused while grayed.
+            const bool chosen = TestChooseMenuItem(window->hWnd, CMD_RELATIVITY);
+            EXPECT_EQ(chosen, s.enabled);
+            TestRunUntilIdle();
+        } else {
+            Command(s.command);
+        }
+        EXPECT_EQ(relativity, s.relativity);
+        EXPECT_EQ(checked(), s.relativity == RELATIVITY_SUN ? 1 : 0);
+    }
+    // Grayed, the command itself changes nothing either (it has no key of its own).
+    Command(CMD_RELATIVITY);
+    EXPECT_EQ(relativity, RELATIVITY_SUN);
+}
+
 // The menu's texts live with the resources, the status line's in the table of methods: the
-// dvOpt items are the methods by their status names, in the order of their codes.
+// dvOpt items are the methods by their status names, in the order of their codes, up to the
+// separator below them.
 TEST_F(MenuCommandsTest, TheDvOptItemsAreTheMethodsInCodeOrder) {
     const std::vector<std::string> lines = TestMenuLines(window->hWnd);
     std::vector<std::string> items;
     bool inDvOpt = false;
     for (const std::string& line : lines) {
-        if (line.rfind("  ", 0) != 0) {
+        if (line.rfind("  ", 0) != 0 || line == "  ---") {
             inDvOpt = line == "dv&Opt";
             continue;
         }
-        if (inDvOpt)
-            items.push_back(line.substr(2));
+        if (!inDvOpt)
+            continue;
+        // The method in force carries the check mark.
+        std::string item = line.substr(2);
+        const std::string checked = " (checked)";
+        if (item.size() > checked.size() &&
+            item.compare(item.size() - checked.size(), checked.size(), checked) == 0)
+            item.erase(item.size() - checked.size());
+        items.push_back(item);
     }
     ASSERT_EQ(items.size(), MethodRows().size());
     for (const MethodRow& row : MethodRows())
         EXPECT_EQ(items[static_cast<size_t>(row.code)], row.statusName);
+    // Below the separator under the methods, the relativistic term.
+    const auto rk4 = std::find(lines.begin(), lines.end(), "  RK4");
+    ASSERT_NE(rk4, lines.end());
+    const auto term = std::find(rk4, lines.end(), std::string("  ") + RELATIVITY_ITEM);
+    ASSERT_NE(term, lines.end());
+    EXPECT_EQ(*(term - 1), "  ---");
 }
 
 TEST_F(MenuCommandsTest, FutureHomesOnlyShowTheirMessages) {
@@ -236,7 +294,7 @@ TEST_F(MenuCommandsTest, AboutWhileRunningStopsTheMotionForGood) {
     EXPECT_EQ(window->totalSteps, before);
 }
 
-TEST_F(MenuCommandsTest, AboutMessageHasFiveLinesAndNoAddress) {
+TEST_F(MenuCommandsTest, AboutMessageHasFiveLinesTheVersionAndTheManualAndNoAddress) {
     Command(CMD_ABOUT);
     ASSERT_EQ(TestMessageBoxLog().size(), 1u);
     const MessageBoxRecord& box = *LastBox();
@@ -247,7 +305,10 @@ TEST_F(MenuCommandsTest, AboutMessageHasFiveLinesAndNoAddress) {
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0], "For information about Jex Gravity email to:");
     EXPECT_EQ(lines[3], "Jex_Gravity");
-    EXPECT_NE(box.text.find("README"), std::string::npos);
+    // An installed program has no README: the manual, and the version.
+    EXPECT_EQ(box.text.find("README"), std::string::npos);
+    EXPECT_NE(box.text.find("man gravity"), std::string::npos);
+    EXPECT_EQ(lines[4].rfind(std::string("Version ") + ProgramVersion() + ".", 0), 0u) << lines[4];
     EXPECT_EQ(box.text.find('@'), std::string::npos);
 }
 
@@ -279,6 +340,9 @@ TEST_F(MenuCommandsTest, UnitsMessageStopsTheMotionAndShowsScaleSystemAndG) {
                   std::string::npos);
         EXPECT_NE(text.find("LM = 1 Lunar mass = 7.34579e22 kg\n\n"), std::string::npos);
         EXPECT_FALSE(Lines(text).back().empty()); // the closing notice line
+        EXPECT_NE(Lines(text).back().find(std::string("gravity ") + ProgramVersion() +
+                                          ": man gravity lists"),
+                  std::string::npos);
         EXPECT_EQ(LastBox()->owner, window->hWnd);
         EXPECT_EQ(LastBox()->Icon(), static_cast<UINT>(MB_ICONINFORMATION));
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app_window_fixture.h"
+#include "build/presets.h"
 #include "core/kinds.h"
 
 namespace {
@@ -40,7 +41,8 @@ class OutOfRangeTest : public AppWindowTest {
 TEST_F(OutOfRangeTest, TheRunningMotionPausesBeforeThePassAndSaysWhich) {
     for (const bool fast : {true, false}) {
         SCOPED_TRACE(fast ? "fast" : "literal");
-        SetUp(); // a fresh window for each form
+        TearDown(); // the window before goes first: the process is reset between windows
+        SetUp();    // a fresh window for each form
         window->massList->fastPath = fast;
         const int32_t id = AddRunaway();
         const int64_t passes = window->massList->passes;
@@ -81,6 +83,33 @@ TEST_F(OutOfRangeTest, ASingleStepIsRefusedTheSameWay) {
     EXPECT_TRUE(AllFinite());
 }
 
+// Two bodies without radii on Gauss-Radau fall onto each other in the second pass: the
+// motion pauses with the system as after the first, and the message names both bodies and
+// the step the method would have needed.
+TEST_F(OutOfRangeTest, AGaussRadauStepThatWouldVanishPausesTheMotionTheSameWay) {
+    MassList& list = *window->massList;
+    list.DeleteAll();
+    StarCount = 0;
+    list.Add(new Planet(JexPoint(0.0, 0.0, 0.0, true), JexSize(), 1.0, ++StarCount, 0.0));
+    list.Add(new Planet(JexPoint(1.5e-3, 0.0, 0.0, true), JexSize(), 1.0, ++StarCount, 0.0));
+    PlaceTextLines(list, JexPoint(320, 984, 0));
+    method = METHOD_GAUSS_RADAU;
+    Key(VK_RETURN);
+    ASSERT_TRUE(TestRunUntil([&] { return !TestMessageBoxLog().empty(); }, 10000));
+    EXPECT_EQ(window->timerRunning, 0);
+    EXPECT_EQ(window->totalSteps, 1);
+    EXPECT_EQ(list.passes, 1);
+    ASSERT_EQ(TestMessageBoxLog().size(), 1u);
+    const MessageBoxRecord& box = TestMessageBoxLog()[0];
+    EXPECT_TRUE(box.text.rfind("step 2: bodies 1 and 2 come so close", 0) == 0 ||
+                box.text.rfind("step 2: bodies 2 and 1 come so close", 0) == 0)
+        << box.text;
+    EXPECT_NE(box.text.find("the Gauss-Radau step would shrink to "), std::string::npos);
+    EXPECT_EQ(box.Icon(), UINT{MB_ICONWARNING});
+    EXPECT_EQ(box.owner, window->hWnd);
+    method = METHOD_EULER;
+}
+
 // The counts a file may bring in at their limits: a pass that would take the list's pass
 // count or the step count past it is not made, the motion pauses with a message, and nothing
 // wraps around.
@@ -88,6 +117,7 @@ TEST_F(OutOfRangeTest, CountsAtTheirLimitStopWithAMessageInsteadOfWrapping) {
     const std::string limit = PassCountLimitMessage();
     for (const bool steps : {false, true}) {
         SCOPED_TRACE(steps ? "step count" : "pass count");
+        TearDown(); // the window before goes first: the process is reset between windows
         SetUp();
         (steps ? window->totalSteps : window->massList->passes) = MAX_PASS_COUNT;
         const int64_t passes = window->massList->passes, total = window->totalSteps;

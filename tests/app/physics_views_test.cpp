@@ -9,7 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "build/presets.h"
 #include "core/conservation.h"
@@ -135,6 +138,49 @@ TEST_F(PhysicsViews, EPressedWhilePausedDrawsTheConservationLineAtOnce) {
     EXPECT_EQ(window->totalSteps, steps) << "redrawn without a pass";
 }
 
+// N (without Ctrl) and View > Names switch the names on and off, with the item's check mark;
+// Ctrl+N stays the new-system key. A paused view shows or hides the name at once, beside the
+// glyph of the named body, and the frame is drawn without a pass.
+TEST_F(PhysicsViews, NAndTheNamesItemSwitchTheNamesAndAPausedFrameShowsThem) {
+    ASSERT_EQ(window->timerRunning, 0);
+    Mass* body = ClickableBody();
+    ASSERT_NE(body, nullptr);
+    body->name = "Proxima";
+    const GlyphPlace g = PlaceGlyph(*body);
+    const int left = g.x + g.half + 3, top = window->barHeight + g.y - 8;
+    auto namePixels = [&] { return CountWindowPixels(forecolor, left, top, left + 50, top + 16); };
+    const int without = namePixels(); // the background's own white pixels, if any
+    EXPECT_EQ(MenuLine("&Names"), "  &Names [N]");
+    const int64_t steps = window->totalSteps;
+    struct Step {
+        int key; // 0: the menu item instead
+        unsigned modifiers;
+        bool shown;
+    };
+    const Step presses[] = {
+        {'N', 0, true}, {'N', 0, false},        {0, 0, true}, {'N', TEST_SHIFT, false},
+        {0, 0, true},   {'N', TEST_CTRL, true}, // Ctrl+N opens the new-system dialog instead
+    };
+    for (const Step& p : presses) {
+        SCOPED_TRACE(p.key ? "key" : "item");
+        SCOPED_TRACE(p.modifiers);
+        if (p.key)
+            Key(p.key, p.modifiers);
+        else
+            ASSERT_TRUE(TestChooseMenuItem(window->hWnd, CMD_NAMES));
+        TestRunUntilIdle();
+        EXPECT_EQ(RunOf(*window).Physics().NamesShown(), p.shown);
+        EXPECT_EQ(MenuLine("&Names").find("(checked)") != std::string::npos, p.shown);
+        if (p.modifiers == TEST_CTRL)
+            continue; // the dialog took the frame's place
+        if (p.shown)
+            EXPECT_GT(namePixels(), without + 10);
+        else
+            EXPECT_EQ(namePixels(), without);
+    }
+    EXPECT_EQ(window->totalSteps, steps) << "redrawn without a pass";
+}
+
 TEST_F(PhysicsViews, AClickSelectsABodyAndEscapeOrEmptySpaceEndsTheSelection) {
     Mass* body = ClickableBody();
     ASSERT_NE(body, nullptr);
@@ -235,12 +281,75 @@ TEST_F(PhysicsViews, MergeLogWindowListsTheMergesOfADenseClusterAsTheyHappen) {
         SingleStep(*window);
     EXPECT_GT(window->massList->merges.size(), before); // it went on collapsing
     expectLines();
-    // Close hides it; a new system empties it.
+    // Close hides it; a new system empties it: its one line says there are no merges.
     TestClickDlgItem(dialog, IDCANCEL);
     TestRunUntilIdle();
     EXPECT_FALSE(IsWindowVisible(dialog));
     DenseCluster(3);
-    EXPECT_EQ(SendDlgItemMessageA(dialog, IDC_MERGE_LIST, LB_GETCOUNT, 0, 0), 0);
+    ASSERT_EQ(SendDlgItemMessageA(dialog, IDC_MERGE_LIST, LB_GETCOUNT, 0, 0), 1);
+    char line[MERGE_LINE_CHARS];
+    ListBoxItemText(GetDlgItem(dialog, IDC_MERGE_LIST), 0, line, sizeof line);
+    EXPECT_STREQ(line, "no merges yet");
+}
+
+TEST_F(PhysicsViews, AnEmptyMergeLogSaysSoUntilTheFirstMerge) {
+    ASSERT_TRUE(window->massList->merges.empty());
+    ASSERT_TRUE(TestChooseMenuItem(window->hWnd, CMD_MERGE_LOG));
+    TestRunUntilIdle();
+    const HWND list = GetDlgItem(RunOf(*window).MergeLog().Dialog(), IDC_MERGE_LIST);
+    auto lines = [&]() {
+        std::vector<std::string> all;
+        const LRESULT n = SendMessageA(list, LB_GETCOUNT, 0, 0);
+        for (int i = 0; i < n; ++i) {
+            char text[MERGE_LINE_CHARS];
+            ListBoxItemText(list, i, text, sizeof text);
+            all.emplace_back(text);
+        }
+        return all;
+    };
+    EXPECT_EQ(lines(), std::vector<std::string>{"no merges yet"});
+    RunOf(*window).MergeLog().Refresh(); // again, and still no merge
+    EXPECT_EQ(lines(), std::vector<std::string>{"no merges yet"}) << "said once";
+    DenseCluster(60);
+    for (int i = 0; i < 20 && window->massList->merges.empty(); ++i)
+        SingleStep(*window);
+    ASSERT_FALSE(window->massList->merges.empty());
+    const std::vector<std::string> shown = lines();
+    ASSERT_EQ(shown.size(), window->massList->merges.size());
+    for (size_t i = 0; i < shown.size(); ++i) {
+        char want[MERGE_LINE_CHARS];
+        FormatMergeRecord(window->massList->merges[i], want, sizeof want);
+        EXPECT_EQ(shown[i], want);
+        EXPECT_NE(shown[i].find(" su) into "), std::string::npos) << "the masses' unit";
+    }
+}
+
+TEST_F(PhysicsViews, EveryRunOfTheEnergyPlotHasColoursOfItsOwnAndTheAxisWholeSteps) {
+    // Three runs of Euler, then one of Heun: four pairs of curves, no two of one colour.
+    for (int run = 0; run < 3; ++run) {
+        if (run > 0)
+            RunOf(*window).SystemReplaced();
+        for (int i = 0; i < 3; ++i)
+            SingleStep(*window);
+    }
+    RunCommand(*window, CMD_HEUN);
+    for (int i = 0; i < 3; ++i)
+        SingleStep(*window);
+    const HWND chart = RunOf(*window).EnergyPlot().Chart();
+    ASSERT_EQ(ChartSeriesCount(chart), 8);
+    std::set<COLORREF> colours;
+    for (int s = 0; s < 8; ++s)
+        colours.insert(TestChartSeriesColour(chart, s));
+    EXPECT_EQ(colours.size(), 8u);
+    EXPECT_EQ(colours.count(CLR_INVALID), 0u);
+    // The y axis is labelled at whole numbers, evenly.
+    const std::vector<double> labels = TestChartYLabels(chart);
+    ASSERT_GE(labels.size(), 2u);
+    for (size_t i = 0; i < labels.size(); ++i) {
+        EXPECT_EQ(labels[i], std::round(labels[i])) << labels[i];
+        if (i > 0)
+            EXPECT_EQ(labels[i] - labels[i - 1], labels[1] - labels[0]);
+    }
 }
 
 // A log of 400 000 merges (a file of 26 MB may hold one) is listed at once, line by line as
@@ -319,6 +428,8 @@ TEST_F(PhysicsViews, EnergyPlotDrawsCurvesPerRunAndIntegratorAndSavesThem) {
     std::string line;
     std::getline(rows, line);
     EXPECT_EQ(line, "series,step count (1 step = 86400 s),log10 |relative drift|");
+    // The README shows the same header.
+    EXPECT_NE(Read(GRAVITY_README).find("`" + line + "`"), std::string::npos) << line;
     std::getline(rows, line);
     EXPECT_EQ(line.rfind("Euler 1: dE/E0,1,", 0), 0u) << line;
     EXPECT_NE(csv.find("\nHeun 1: dP,6,"), std::string::npos);

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/gravity_window.h"
 #include "app/settings_file.h"
+#include "app/system_files.h"
+#include "core/system_description.h"
+#include "core/system_file.h"
 #include "tests/app/app_window_fixture.h"
 #include "tests/app/picture_file.h"
 #include "tests/app/settings_fixture.h"
@@ -39,14 +43,15 @@ class SettingsWindowTest : public ::testing::Test {
         TestResetPlatform();
     }
 
-    // A run of the program up to its loop, with the settings file of the folder (or none) and
-    // the command line `commandLine`.
+    // A run of the program up to its loop, with the settings file of the folder (or none), the
+    // command line `commandLine` and the kept system's file `leftSystem`.
     void Start(bool withSettings = true, const std::string& commandLine = "") {
         TestResetPlatform();
         ResetProcessState();
         report = std::make_unique<ReportStream>();
         file = std::make_unique<SettingsFile>(folder.path, report->Stream());
         programSettings = withSettings ? file.get() : nullptr;
+        programLeftSystem = leftSystem;
         window = MakeGravityWindow(commandLine.c_str());
         ASSERT_TRUE(StartLikeRun(*window));
         TestRunUntilIdle();
@@ -57,7 +62,7 @@ class SettingsWindowTest : public ::testing::Test {
             DestroyWindow(window->hWnd);
         TestRunUntilIdle();
         window.reset();
-        programSettings = nullptr;
+        ResetAppToLoadValues();
     }
     void Command(WORD id) {
         PostMessageA(window->hWnd, WM_COMMAND, MAKEWPARAM(id, 0), 0);
@@ -87,6 +92,7 @@ class SettingsWindowTest : public ::testing::Test {
     SettingsFolder folder;
     std::unique_ptr<ReportStream> report;
     std::unique_ptr<SettingsFile> file;
+    std::string leftSystem; // where Start As I Left It keeps the system; empty: nowhere
     std::unique_ptr<GravityWindow> window;
 };
 
@@ -136,7 +142,7 @@ TEST_F(SettingsWindowTest, StartAsILeftItKeepsTheWindowAndRunSettingsAcrossARest
     Command(CMD_BACKGROUND_FILE);
     ASSERT_EQ(window->backgroundIndex, FILE_BACKGROUND);
     ShowWindow(window->hWnd, SW_RESTORE);
-    MoveWindow(window->hWnd, 30, 40, 700, 500, TRUE);
+    MoveWindow(window->hWnd, 30, 40, 800, 500, TRUE);
     TestRunUntilIdle();
     const Layout left = LayoutNow(); // a window that is not maximized lays out for its size
     Quit();
@@ -161,7 +167,7 @@ TEST_F(SettingsWindowTest, StartAsILeftItKeepsTheWindowAndRunSettingsAcrossARest
     EXPECT_EQ(p.showCmd, UINT{SW_SHOWNORMAL});
     EXPECT_EQ(p.rcNormalPosition.left, 30);
     EXPECT_EQ(p.rcNormalPosition.top, 40);
-    EXPECT_EQ(p.rcNormalPosition.right - p.rcNormalPosition.left, 700);
+    EXPECT_EQ(p.rcNormalPosition.right - p.rcNormalPosition.left, 800);
     EXPECT_EQ(p.rcNormalPosition.bottom - p.rcNormalPosition.top, 500);
     // The system itself is the start-up cluster, paused.
     EXPECT_EQ(window->massCount, 336);
@@ -172,7 +178,7 @@ TEST_F(SettingsWindowTest, StartAsILeftItKeepsTheWindowAndRunSettingsAcrossARest
 TEST_F(SettingsWindowTest, AMaximizedWindowIsMaximizedAgainAndRestoresToItsPlace) {
     const Layout lowRes = DesignedLayout(CMD_LOWRES);
     folder.Write("[gravity]\nversion=1\n[switches]\nstart_as_i_left_it=1\n"
-                 "[start]\nmaximized=1\nx=50\ny=60\nwidth=700\nheight=500\nlayout=lowres\n");
+                 "[start]\nmaximized=1\nx=50\ny=60\nwidth=800\nheight=500\nlayout=lowres\n");
     Start();
     WINDOWPLACEMENT p = Placement();
     EXPECT_EQ(p.showCmd, UINT{SW_SHOWMAXIMIZED});
@@ -181,7 +187,7 @@ TEST_F(SettingsWindowTest, AMaximizedWindowIsMaximizedAgainAndRestoresToItsPlace
     TestRunUntilIdle();
     p = Placement();
     EXPECT_EQ(p.rcNormalPosition.left, 50);
-    EXPECT_EQ(p.rcNormalPosition.right, 750);
+    EXPECT_EQ(p.rcNormalPosition.right, 850);
 }
 
 TEST_F(SettingsWindowTest, WithTheSwitchOffTheStartIsTheDesignedOneWhateverTheFileHolds) {
@@ -352,10 +358,10 @@ TEST_F(SettingsWindowTest, AWindowPlaceOffEveryScreenIsMovedOntoOne) {
         int x, y, width, height;
         bool moved;
     } cases[] = {
-        {-50000, -50000, 700, 500, true},        // far above and left
-        {work.right + 100, 20, 700, 500, true},  // just right of the screen
-        {40, 30, 700, 500, false},               // on it
-        {work.right - 100, 30, 700, 500, false}, // partly on it: left where it is
+        {-50000, -50000, 798, 500, true},        // far above and left
+        {work.right + 100, 20, 798, 500, true},  // just right of the screen
+        {40, 30, 798, 500, false},               // on it
+        {work.right - 100, 30, 798, 500, false}, // partly on it: left where it is
     };
     for (const Case& c : cases) {
         folder.Write("[gravity]\nversion=1\n[switches]\nstart_as_i_left_it=1\n[start]\n"
@@ -419,6 +425,156 @@ TEST_F(SettingsWindowTest, ASystemFileAtStartKeepsItsMethodAndTimingAndItsFolder
     TestCancelFileDialogs();
     Command(CMD_OPEN_SYSTEM);
     EXPECT_EQ(TestFileDialogLog().back().initialDir, fs::path(path).parent_path().string());
+}
+
+} // namespace
+
+namespace {
+
+// "Start As I Left It" with the system kept in a state folder of the test's own.
+class LeftSystemTest : public SettingsWindowTest {
+  protected:
+    void SetUp() override {
+        leftFile = (folder.root / "state" / "gravity" / "system.gravity").string();
+        leftSystem = leftFile;
+    }
+    void SwitchOn(bool on) {
+        folder.Write(std::string("[gravity]\nversion=1\n[switches]\nstart_as_i_left_it=") +
+                     (on ? "1" : "0") + "\n");
+    }
+    // Everything the next pass reads, the view and the window's values, to the last bit.
+    std::string State() {
+        return FormatSystemText(
+            CaptureSystem(*window->massList, GravityWindowTesting::CurrentRunSettings(*window)));
+    }
+    std::string Bytes() const { return folder.Bytes(leftFile); }
+    // A few ticks and a new view and method: a state unlike any start.
+    void MoveOn() {
+        window->loopsPerTick = 3;
+        for (int i = 0; i < 4; ++i) {
+            SingleStep(*window);
+            ASSERT_TRUE(TestRunUntil([&] { return !RunOf(*window).TickUnderway(); }, 10000));
+        }
+        Command(CMD_HEUN);
+        Key(VK_F5);
+        Key(VK_LEFT);
+    }
+
+    std::string leftFile;
+};
+
+TEST_F(LeftSystemTest, WithTheSwitchOnTheNextStartGoesOnFromTheSystemLeftPausedAtItsStep) {
+    SwitchOn(true);
+    Start();
+    EXPECT_EQ(window->massCount, 336) << "the first start has nothing kept: the cluster";
+    EXPECT_TRUE(TestMessageBoxLog().empty());
+    MoveOn();
+    Command(CMD_RESUME); // left running: it comes back paused
+    const std::string left = State();
+    const int64_t steps = window->totalSteps;
+    ASSERT_EQ(steps, 12);
+    Quit();
+    ASSERT_TRUE(fs::exists(leftFile));
+    EXPECT_EQ(fs::status(fs::path(leftFile).parent_path()).permissions() & fs::perms::all,
+              fs::perms::owner_all)
+        << "the state folder is the user's alone";
+
+    Start();
+    EXPECT_TRUE(TestMessageBoxLog().empty());
+    EXPECT_EQ(State(), left) << "the same bodies, step, units, method and view";
+    EXPECT_EQ(window->totalSteps, steps);
+    EXPECT_EQ(window->timerRunning, 0);
+    EXPECT_EQ(method, METHOD_HEUN);
+    EXPECT_EQ(TestMenuItemChecked(window->hWnd, CMD_HEUN), 1);
+    EXPECT_EQ(RunOf(*window).Files().Chooser().LastFolder(), "")
+        << "the state folder is not a folder the user chose";
+    // And it goes on from there, kept again at the next quit.
+    SingleStep(*window);
+    const std::string later = State();
+    Quit();
+    SystemDescription d;
+    SystemFileError error;
+    ASSERT_TRUE(ReadSystemFile(leftFile, MAX_WINDOW_BODIES, d, error)) << error.Text();
+    EXPECT_EQ(FormatSystemText(d), later);
+}
+
+TEST_F(LeftSystemTest, WithTheSwitchOffNothingIsKeptNorOpened) {
+    SwitchOn(false);
+    Start();
+    MoveOn();
+    Quit();
+    EXPECT_FALSE(fs::exists(leftFile)) << "nothing written";
+    EXPECT_FALSE(fs::exists(fs::path(leftFile).parent_path())) << "no folder made";
+
+    // A system kept by an earlier run with the switch on is neither opened nor touched.
+    SwitchOn(true);
+    Start();
+    MoveOn();
+    Quit();
+    const std::string kept = Bytes();
+    ASSERT_FALSE(kept.empty());
+    SwitchOn(false);
+    Start();
+    EXPECT_EQ(window->massCount, 336);
+    EXPECT_EQ(window->totalSteps, 0);
+    EXPECT_EQ(method, METHOD_EULER);
+    MoveOn();
+    Quit();
+    EXPECT_EQ(Bytes(), kept);
+}
+
+TEST_F(LeftSystemTest, AFileNamedAtStartComesFirstAndARefusedOneIsSaid) {
+    SwitchOn(true);
+    Start();
+    MoveOn();
+    Quit();
+    const std::string kept = Bytes();
+
+    // A file on the command line opens instead of the one kept.
+    const std::string named = (folder.root / "named.gravity").string();
+    Start();
+    SingleStep(*window);
+    std::string why;
+    ASSERT_TRUE(RunOf(*window).Files().KeepLeftSystem(named, why)) << why;
+    const std::string namedState = State();
+    Quit();
+    Start(true, named);
+    EXPECT_EQ(State(), namedState);
+    Quit();
+
+    // A kept file that is no system file: said, and the cluster; the next quit keeps a good one.
+    fs::resize_file(leftFile, 40);
+    Start();
+    ASSERT_EQ(TestMessageBoxLog().size(), 1u);
+    EXPECT_EQ(TestMessageBoxLog()[0].text.rfind(
+                  "The system left at the last quit was not opened:\n" + leftFile, 0),
+              0u)
+        << TestMessageBoxLog()[0].text;
+    EXPECT_EQ(window->massCount, 336);
+    EXPECT_EQ(window->totalSteps, 0);
+    Quit();
+    SystemDescription d;
+    SystemFileError error;
+    EXPECT_TRUE(ReadSystemFile(leftFile, MAX_WINDOW_BODIES, d, error)) << error.Text();
+    EXPECT_NE(Bytes(), kept);
+}
+
+TEST_F(LeftSystemTest, ASystemThatCannotBeKeptChangesNothing) {
+    SwitchOn(true);
+    Start();
+    // The state folder's place is a file: no folder, no file, the reason given.
+    fs::create_directories(folder.root / "state");
+    std::ofstream(folder.root / "state" / "gravity") << "a file";
+    std::string why;
+    EXPECT_FALSE(RunOf(*window).Files().KeepLeftSystem(leftFile, why));
+    EXPECT_FALSE(why.empty());
+    // While a system is being built there is nothing whole to keep.
+    fs::remove(folder.root / "state" / "gravity");
+    window->building = true;
+    EXPECT_FALSE(RunOf(*window).Files().KeepLeftSystem(leftFile, why));
+    window->building = false;
+    EXPECT_FALSE(fs::exists(leftFile));
+    EXPECT_TRUE(RunOf(*window).Files().KeepLeftSystem(leftFile, why)) << why;
 }
 
 } // namespace

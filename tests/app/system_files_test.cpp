@@ -146,6 +146,8 @@ TEST_F(SystemFilesTest, ARefusedFileLeavesTheRunningSystemAsItWas) {
          "line 4: the last line has no line break"},
         {"more-than-1440", tooMany,
          "line 1444: more than 1440 bodies: this program opens at most 1440"},
+        {"loose-tolerance", head + "# gauss_radau_epsilon = 0.5\n" + columns,
+         "line 3: gauss_radau_epsilon 0.5 is not above 0 and at most 0.01"},
     };
     for (bool running : {false, true}) {
         for (const Case& c : cases) {

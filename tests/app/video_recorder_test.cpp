@@ -201,7 +201,9 @@ TEST_F(VideoRecorderTest, AFailedWriteStopsTheRecordingNotTheMotionAndKeepsWhatW
     getrlimit(RLIMIT_FSIZE, &before);
     auto* previous = std::signal(SIGXFSZ, SIG_IGN);
     rlimit limit = before;
-    limit.rlim_cur = 200 * 1024; // a disk that fills: writes past it fail
+    // A disk that fills: writes past it fail. It holds several fragments of a second each, so
+    // that what was written plays however the frames compress on a busy machine.
+    limit.rlim_cur = 2 * 1024 * 1024;
     setrlimit(RLIMIT_FSIZE, &limit);
     // Minutes of frames of the moving cluster, more than the file may hold.
     for (int s = 1; s <= 120 && Recorder().On() && !TestMessageBoxOpen(); ++s) {

@@ -16,9 +16,7 @@ namespace {
 
 void RestoreProcess() {
     ResetUnitsToLoadValues();
-    method = METHOD_EULER;
-    StarCount = 0;
-    pageBase = 1;
+    ResetSystemStateToLoadValues();
     SetFastPassThreads(0);
 }
 

@@ -28,6 +28,7 @@ TEST(BatchOptions, DefaultsAreTheStartUpClusterForAThousandPasses) {
     EXPECT_EQ(o.seed, 1);
     EXPECT_EQ(o.passes, 1000);
     EXPECT_EQ(o.method, -1);
+    EXPECT_EQ(o.epsilon, 0.0) << "the file's tolerance, else the default";
     EXPECT_EQ(o.threads, 0);
     EXPECT_FALSE(o.literal);
     EXPECT_FALSE(o.quiet);
@@ -65,6 +66,27 @@ TEST(BatchOptions, EveryOptionIsRead) {
     ASSERT_EQ(ParseWords({"--preset", "solar", "--method", "relativistic"}, s), "");
     EXPECT_EQ(s.preset, PRESET_SOLAR);
     EXPECT_EQ(s.method, METHOD_RELATIVISTIC);
+    // The sky on its default date, J2000, or on the date given, with or without asteroids.
+    struct SkyCase {
+        std::vector<const char*> words;
+        SkyDate date;
+        bool asteroids;
+    };
+    const SkyCase skies[] = {
+        {{"--preset", "sky"}, {2000, 1, 1, 12, 0, 0}, false},
+        {{"--preset", "sky", "--date", "2027-01-03", "--asteroids"}, {2027, 1, 3, 0, 0, 0}, true},
+        {{"--asteroids", "--date=1800-01-01T00:00:01", "--preset=sky"},
+         {1800, 1, 1, 0, 0, 1},
+         true},
+        {{"--preset", "sky", "--date", "2399-12-31T23:59"}, {2399, 12, 31, 23, 59, 0}, false},
+    };
+    for (const SkyCase& c : skies) {
+        BatchOptions k;
+        ASSERT_EQ(ParseWords(c.words, k), "") << c.words.back();
+        EXPECT_EQ(k.preset, PRESET_SKY);
+        EXPECT_EQ(FormatSkyDate(k.date), FormatSkyDate(c.date));
+        EXPECT_EQ(k.asteroids, c.asteroids);
+    }
     for (auto [name, code] :
          {std::pair{"leapfrog", METHOD_LEAPFROG}, std::pair{"rk4", METHOD_RK4}}) {
         BatchOptions j;
@@ -74,6 +96,23 @@ TEST(BatchOptions, EveryOptionIsRead) {
     }
 }
 
+// --epsilon takes Gauss-Radau's tolerance in (0, 0.01], written as a system file writes
+// numbers, whatever the method.
+TEST(BatchOptions, TheToleranceIsReadAsTheFileReadsNumbers) {
+    const std::pair<const char*, double> accepted[] = {
+        {"1e-9", 1e-9},   {"0.01", 0.01},     {"+1e-12", 1e-12},
+        {"3e-16", 3e-16}, {"5e-324", 5e-324}, {"0.0099999", 0.0099999}};
+    for (const auto& [text, value] : accepted) {
+        SCOPED_TRACE(text);
+        BatchOptions o;
+        ASSERT_EQ(ParseWords({"--preset", "j2000", "--method", "rk4", "--epsilon", text}, o), "");
+        EXPECT_EQ(o.epsilon, value);
+    }
+    BatchOptions inlined;
+    ASSERT_EQ(ParseWords({"--epsilon=2e-10"}, inlined), "");
+    EXPECT_EQ(inlined.epsilon, 2e-10);
+}
+
 TEST(BatchOptions, BadArgumentsAreRefusedWithTheirReason) {
     struct Case {
         std::vector<const char*> words;
@@ -81,8 +120,8 @@ TEST(BatchOptions, BadArgumentsAreRefusedWithTheirReason) {
     } cases[] = {
         {{"--bogus"}, "unknown option --bogus"},
         {{"-x"}, "unknown option -x"},
-        {{"--preset", "galaxy"}, "--preset takes cluster|solar|j2000, not 'galaxy'"},
-        {{"--preset"}, "--preset needs a value (cluster|solar|j2000)"},
+        {{"--preset", "galaxy"}, "--preset takes cluster|solar|j2000|sky, not 'galaxy'"},
+        {{"--preset"}, "--preset needs a value (cluster|solar|j2000|sky)"},
         {{"--count", "0"}, "--count takes a whole number from 1 to 100000, not '0'"},
         {{"--count", "100001"}, "from 1 to 100000"},
         {{"--count", "12abc"}, "not '12abc'"},
@@ -93,7 +132,7 @@ TEST(BatchOptions, BadArgumentsAreRefusedWithTheirReason) {
         {{"--threads", "257"}, "--threads takes a whole number from 1 to 256, not '257'"},
         {{"--threads", "4096"}, "--threads takes a whole number from 1 to 256, not '4096'"},
         {{"--method", "leap"},
-         "--method takes euler|heun|runge-kutta|relativistic|leapfrog|rk4, not 'leap'"},
+         "--method takes euler|heun|runge-kutta|relativistic|leapfrog|rk4|gauss-radau, not 'leap'"},
         {{"--energy=1"}, "--energy takes no value"},
         {{"--quiet=yes"}, "--quiet takes no value"},
         {{"--out="}, "--out takes a file name"},
@@ -103,6 +142,32 @@ TEST(BatchOptions, BadArgumentsAreRefusedWithTheirReason) {
         {{"a.gravity", "--count", "10"}, "--count goes with the cluster only"},
         {{"--preset", "solar", "--seed", "3"}, "--seed goes with the cluster only"},
         {{"--preset", "j2000", "--count", "3"}, "--count goes with the cluster only"},
+        {{"--preset", "sky", "--count", "3"}, "--count goes with the cluster only"},
+        {{"--date", "2000-01-01"}, "--date goes with --preset sky only"},
+        {{"--preset", "j2000", "--asteroids"}, "--asteroids goes with --preset sky only"},
+        {{"--preset", "sky", "--date"}, "--date needs a value (YYYY-MM-DD[THH:MM[:SS]])"},
+        {{"--preset", "sky", "--date", "1799-12-31"},
+         "--date: '1799-12-31' is outside the ephemeris: dates run from 1800-01-01 to "
+         "2399-12-31"},
+        {{"--preset", "sky", "--date=2400-01-01T00:00"}, "--date: '2400-01-01T00:00' is outside"},
+        {{"--preset", "sky", "--date", "2001-02-29"},
+         "--date: '2001-02-29' is not a date: February 2001 has 28 days"},
+        {{"--preset", "sky", "--date", "2000-01-01 12:00"},
+         "--date: '2000-01-01 12:00' is not a date: write YYYY-MM-DD"},
+        {{"--preset", "sky", "--asteroids=yes"}, "--asteroids takes no value"},
+        {{"--relativity", "gr"}, "--relativity takes sun|none, not 'gr'"},
+        {{"--relativity", "Sun"}, "--relativity takes sun|none, not 'Sun'"},
+        {{"--relativity"}, "--relativity needs a value (sun|none)"},
+        {{"--epsilon", "0"}, "--epsilon takes a number above 0 and at most 0.01, not '0'"},
+        {{"--epsilon", "-1e-9"}, "--epsilon takes a number above 0 and at most 0.01, not '-1e-9'"},
+        {{"--epsilon", "0.0100000001"}, "--epsilon takes a number above 0 and at most 0.01"},
+        {{"--epsilon", "1"}, "--epsilon takes a number above 0 and at most 0.01, not '1'"},
+        {{"--epsilon", "nan"}, "--epsilon takes a number above 0 and at most 0.01, not 'nan'"},
+        {{"--epsilon", "inf"}, "--epsilon takes a number above 0 and at most 0.01, not 'inf'"},
+        {{"--epsilon", "tight"}, "--epsilon takes a number above 0 and at most 0.01, not 'tight'"},
+        {{"--epsilon", "1e-9x"}, "not '1e-9x'"},
+        {{"--epsilon="}, "--epsilon takes a number above 0 and at most 0.01, not ''"},
+        {{"--epsilon"}, "--epsilon needs a value (E)"},
         {{"--every", "10"}, "--every goes with --out-dir, --video or --frames"},
         {{"--out-dir", "d"}, "--every and --out-dir go together"},
     };
@@ -149,13 +214,14 @@ TEST(BatchOptions, HelpNeedsNothingElse) {
 TEST(BatchOptions, UsageAndManualNameEveryOption) {
     const std::string usage = BatchUsage();
     const std::string manual = BatchManual();
-    EXPECT_EQ(
-        usage.rfind("usage: gravity-batch [FILE] [--preset cluster|solar|j2000] [--count N]", 0),
-        0u)
+    EXPECT_EQ(usage.rfind("usage: gravity-batch [FILE] [--preset cluster|solar|j2000|sky] "
+                          "[--date YYYY-MM-DD[THH:MM[:SS]]] [--asteroids] [--count N]",
+                          0),
+              0u)
         << usage;
-    for (const char* option :
-         {"--preset", "--count", "--seed", "--passes", "--method", "--threads", "--literal",
-          "--out", "--every", "--out-dir", "--quiet", "--energy", "--help"}) {
+    for (const char* option : {"--preset", "--date", "--asteroids", "--count", "--seed", "--passes",
+                               "--method", "--threads", "--literal", "--out", "--every",
+                               "--out-dir", "--quiet", "--energy", "--help"}) {
         EXPECT_NE(usage.find(std::string("[") + option), std::string::npos) << option;
         EXPECT_NE(manual.find(std::string("\n       ") + option), std::string::npos) << option;
     }

@@ -17,6 +17,7 @@
 
 #include "batch/batch_run.h"
 #include "batch_fixture.h"
+#include "core/program_version.h"
 
 namespace {
 
@@ -52,6 +53,23 @@ TEST_F(BatchProgram, ExitCodesAndStreams) {
     EXPECT_NE(bad.err.find("gravity-batch: --passes takes a whole number"), std::string::npos);
     EXPECT_NE(bad.err.find("\nusage: gravity-batch [FILE]"), std::string::npos) << bad.err;
 
+    // A date the sky preset cannot take: its reason, the usage, nothing run.
+    for (const char* date : {"1799-12-31", "2000-02-30", "yesterday"}) {
+        const Outcome sky = Start(std::string("--preset sky --date ") + date);
+        EXPECT_EQ(sky.code, EXIT_BAD_ARGUMENTS) << date;
+        EXPECT_EQ(sky.out, "");
+        EXPECT_EQ(sky.err.rfind(std::string("gravity-batch: --date: '") + date + "'", 0), 0u)
+            << sky.err;
+        EXPECT_NE(sky.err.find("\nusage: gravity-batch [FILE]"), std::string::npos) << sky.err;
+    }
+    const Outcome loose = Start("--method gauss-radau --epsilon 0.5");
+    EXPECT_EQ(loose.code, EXIT_BAD_ARGUMENTS);
+    EXPECT_EQ(loose.out, "");
+    EXPECT_NE(loose.err.find("gravity-batch: --epsilon takes a number above 0 and at most 0.01, "
+                             "not '0.5'"),
+              std::string::npos)
+        << loose.err;
+
     const Outcome input = Start(Path("") + " --passes 1");
     EXPECT_EQ(input.code, EXIT_BAD_INPUT);
     EXPECT_NE(input.err.find("is a folder, not a regular file"), std::string::npos) << input.err;
@@ -60,6 +78,14 @@ TEST_F(BatchProgram, ExitCodesAndStreams) {
     EXPECT_EQ(help.code, EXIT_DONE);
     EXPECT_EQ(help.out.rfind("GRAVITY-BATCH(1)", 0), 0u);
     EXPECT_NE(help.out.find("EXIT STATUS"), std::string::npos);
+
+    for (const char* words : {"--version", "--passes 5 --version", "--every 3 --version"}) {
+        const Outcome version = Start(words);
+        EXPECT_EQ(version.code, EXIT_DONE) << words;
+        EXPECT_EQ(version.out, std::string("gravity-batch ") + ProgramVersion() + "\n") << words;
+        EXPECT_EQ(version.err, "") << words;
+    }
+    EXPECT_STRNE(ProgramVersion(), "");
 }
 
 TEST_F(BatchProgram, LinksNoQt) {

@@ -20,9 +20,12 @@
 #include "batch_fixture.h"
 #include "build/j2000.h"
 #include "build/presets.h"
+#include "build/sky_system.h"
 #include "core/conservation.h"
+#include "core/gauss_radau.h"
 #include "core/mass_list.h"
 #include "core/merge_log.h"
+#include "core/relativity.h"
 #include "core/system_file.h"
 #include "core/system_state.h"
 #include "core/units.h"
@@ -138,6 +141,93 @@ TEST_F(BatchTest, J2000IsWhatTheMenuItemBuilds) {
     EXPECT_EQ(d.header.StarCount, 10);
 }
 
+// The sky preset is the sky on its date, named, in planetary units: on J2000 by default, on the
+// date given, with the asteroids when asked for.
+TEST_F(BatchTest, SkyIsTheEphemerisSkyOnTheDate) {
+    struct Case {
+        std::vector<std::string> words;
+        SkyDate date;
+        bool asteroids;
+    };
+    const Case cases[] = {
+        {{}, SKY_DEFAULT_DATE, false},
+        {{"--date", "2027-01-03", "--asteroids"}, {2027, 1, 3, 0, 0, 0}, true},
+        {{"--date", "1800-01-01"}, {1800, 1, 1, 0, 0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(FormatSkyDate(c.date));
+        const std::string path = Path("sky.gravity");
+        std::vector<std::string> words = {"--preset", "sky", "--passes", "0", "--out", path};
+        words.insert(words.end(), c.words.begin(), c.words.end());
+        ASSERT_EQ(Run(words).code, EXIT_DONE);
+        const SystemDescription d = Read(path);
+        const std::vector<SkyState> sky = SkyStatesOn(c.date, c.asteroids);
+        ASSERT_EQ(d.objects.size(), sky.size() + 2); // and the two text lines
+        EXPECT_EQ(d.header.units, UNITS_PLANETARY);
+        EXPECT_EQ(d.header.method, METHOD_GAUSS_RADAU);
+        EXPECT_EQ(d.header.relativity, RELATIVITY_SUN);
+        EXPECT_EQ(d.header.StarCount, static_cast<int>(sky.size()));
+        EXPECT_EQ(d.header.tilt, 0.0);
+        // The newest first: the last of the sky's bodies leads, the Sun comes last.
+        for (size_t i = 0; i < sky.size(); ++i) {
+            const SystemObject& o = d.objects[d.objects.size() - 1 - i];
+            EXPECT_EQ(o.id, static_cast<int32_t>(i + 1));
+            EXPECT_EQ(o.name, EPHEMERIS_NAMES[i]);
+            EXPECT_EQ(o.x, sky[i].state.x) << o.name;
+            EXPECT_EQ(o.vy, sky[i].state.vy) << o.name;
+            EXPECT_EQ(o.mass, sky[i].mass) << o.name;
+        }
+    }
+}
+
+// The Sun's relativistic term runs with the methods that evaluate inside a pass, rk4 and
+// gauss-radau; any other is refused (exit 2) whether the term comes from --relativity, the
+// sky preset or a file, and the summary says which term ran.
+TEST_F(BatchTest, TheRelativisticTermRunsWithRk4AndGaussRadauAndIsRefusedWithTheRest) {
+    const std::string sunFile = Path("sun.gravity");
+    ASSERT_EQ(Run({"--preset", "sky", "--passes", "0", "--method", "rk4", "--out", sunFile}).code,
+              EXIT_DONE);
+    struct Case {
+        std::vector<std::string> words;
+        int code;
+        const char* relativity; // the summary's; null when refused
+    };
+    const Case cases[] = {
+        {{"--preset", "sky"}, EXIT_DONE, "sun"},
+        {{"--preset", "sky", "--method", "rk4"}, EXIT_DONE, "sun"},
+        {{"--preset", "sky", "--relativity", "none"}, EXIT_DONE, "none"},
+        {{"--preset", "sky", "--method", "leapfrog"}, EXIT_BAD_ARGUMENTS, nullptr},
+        {{"--preset", "sky", "--method", "heun", "--relativity", "none"}, EXIT_DONE, "none"},
+        {{"--preset", "j2000"}, EXIT_DONE, "none"},
+        {{"--preset", "j2000", "--relativity", "sun"}, EXIT_BAD_ARGUMENTS, nullptr},
+        {{"--preset", "j2000", "--relativity", "sun", "--method", "gauss-radau"}, EXIT_DONE, "sun"},
+        {{"--relativity", "sun", "--method", "euler"}, EXIT_BAD_ARGUMENTS, nullptr},
+        {{sunFile}, EXIT_DONE, "sun"},
+        {{sunFile, "--method", "runge-kutta"}, EXIT_BAD_ARGUMENTS, nullptr},
+        {{sunFile, "--method", "runge-kutta", "--relativity", "none"}, EXIT_DONE, "none"},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const std::string& w : c.words)
+            line += w + " ";
+        SCOPED_TRACE(line);
+        std::vector<std::string> words = c.words;
+        words.insert(words.end(), {"--passes", "2"});
+        const Result r = Run(words);
+        ASSERT_EQ(r.code, c.code) << r.messages;
+        if (!c.relativity) {
+            EXPECT_EQ(r.out, "");
+            EXPECT_NE(r.messages.find("gravity-batch: the Sun's relativistic term goes with rk4 or "
+                                      "gauss-radau, not "),
+                      std::string::npos)
+                << r.messages;
+            EXPECT_NE(r.messages.find("--relativity none"), std::string::npos) << r.messages;
+            continue;
+        }
+        EXPECT_EQ(Pairs(r.out)["relativity"], c.relativity);
+    }
+}
+
 // The energy error and the Earth-Moon barycentre's offset from its elements, as the
 // accuracy table reads them: the figures of one year of each new method.
 TEST_F(BatchTest, TheEnergyAndTheEarthMoonOffsetAreReported) {
@@ -244,6 +334,112 @@ TEST_F(BatchTest, FiveHundredAndFiveHundredThroughAFileAreAThousandStraightByteF
         EXPECT_EQ(Slurp(resumed), Slurp(straight));
         EXPECT_EQ(Read(resumed).header.passes, 1000);
         EXPECT_EQ(Read(resumed).run.totalSteps, 1000);
+    }
+}
+
+// Gauss-Radau's step control is carried through the file: the Solar System at J2000, 200 and
+// 200 passes through a file (the method and the tolerance from it) are 400 straight byte for
+// byte, and so are snapshots run on from; --epsilon sets the tolerance, which the file keeps
+// and which changes the run.
+TEST_F(BatchTest, GaussRadauGoesOnFromItsFileByteForByte) {
+    const std::string straight = Path("straight.gravity"), half = Path("half.gravity");
+    const std::string resumed = Path("resumed.gravity"), dir = Path("snapshots");
+    const std::vector<std::string> j2000 = {"--preset",    "j2000",     "--method",
+                                            "gauss-radau", "--epsilon", "1e-10"};
+    auto with = [&j2000](std::vector<std::string> words) {
+        words.insert(words.begin(), j2000.begin(), j2000.end());
+        return words;
+    };
+    ASSERT_EQ(Run(with({"--passes", "400", "--out", straight})).code, EXIT_DONE);
+    ASSERT_EQ(
+        Run(with({"--passes", "200", "--out", half, "--every", "100", "--out-dir", dir})).code,
+        EXIT_DONE);
+    ASSERT_EQ(Run({half, "--passes", "200", "--out", resumed}).code, EXIT_DONE);
+    EXPECT_EQ(Slurp(resumed), Slurp(straight));
+    const SystemDescription d = Read(resumed);
+    EXPECT_EQ(d.header.method, METHOD_GAUSS_RADAU);
+    EXPECT_EQ(d.header.gaussRadauEpsilon, 1e-10);
+    EXPECT_EQ(d.gaussRadau.n, 10);
+    const std::string fromSnapshot = Path("from-snapshot.gravity");
+    ASSERT_EQ(Run({dir + "/pass-000100.gravity", "--passes", "300", "--out", fromSnapshot}).code,
+              EXIT_DONE);
+    EXPECT_EQ(Slurp(fromSnapshot), Slurp(straight));
+    // Another tolerance, from the command line over the file's: another run (1e-14 gives
+    // Mercury steps of less than a day).
+    const std::string tighter = Path("tighter.gravity");
+    ASSERT_EQ(Run({half, "--passes", "200", "--epsilon", "1e-14", "--out", tighter}).code,
+              EXIT_DONE);
+    const SystemDescription t = Read(tighter), s = Read(straight);
+    EXPECT_EQ(t.header.gaussRadauEpsilon, 1e-14);
+    ASSERT_EQ(t.objects.size(), s.objects.size());
+    int moved = 0;
+    for (size_t i = 0; i < t.objects.size(); ++i)
+        moved += t.objects[i].x != s.objects[i].x;
+    EXPECT_GT(moved, 0);
+}
+
+// A file whose tolerance is out of range is refused with its line, exit code 3.
+TEST_F(BatchTest, ABadToleranceInTheFileExitsWithThree) {
+    const std::string good = Path("good.gravity");
+    ASSERT_EQ(Run({"--preset", "j2000", "--passes", "0", "--out", good}).code, EXIT_DONE);
+    std::string text = Slurp(good);
+    const std::string key = "# gauss_radau_epsilon = 1e-09\n";
+    const size_t at = text.find(key);
+    ASSERT_NE(at, std::string::npos);
+    long line = 1;
+    for (size_t i = 0; i < at; ++i)
+        line += text[i] == '\n';
+    for (const char* value : {"0", "0.5", "-1e-9", "nan", "loose"}) {
+        SCOPED_TRACE(value);
+        std::string edited = text;
+        edited.replace(at, key.size(), std::string("# gauss_radau_epsilon = ") + value + "\n");
+        const std::string bad = Path("bad.gravity");
+        std::string why;
+        ASSERT_TRUE(ReplaceWholeFile(bad, edited, why)) << why;
+        const Result r = Run({bad, "--method", "gauss-radau"});
+        EXPECT_EQ(r.code, EXIT_BAD_INPUT);
+        EXPECT_EQ(r.messages.rfind(bad + ":" + std::to_string(line) + ": gauss_radau_epsilon", 0),
+                  0u)
+            << r.messages;
+    }
+}
+
+// Two bodies without radii falling onto each other: the step of Gauss-Radau would vanish in
+// pass 2, and the run stops there with exit code 4, names the two bodies and the step, and
+// writes the state after pass 1, the carried state with it.
+TEST_F(BatchTest, AGaussRadauStepThatWouldVanishStopsWithFour) {
+    SystemDescription d = DefaultSystem(UNITS_PLANETARY);
+    d.header.method = METHOD_GAUSS_RADAU;
+    for (int i = 0; i < 2; ++i) {
+        SystemObject o;
+        o.kind = KIND_PLANET;
+        o.id = i + 1;
+        o.mass = 1.0;
+        o.radius = 1e-300; // as good as none
+        o.x = o.prevX = 1.5e-3 * i;
+        o.size = 3.0;
+        d.objects.push_back(o);
+    }
+    d.header.StarCount = 2;
+    const std::string fall = Path("fall.gravity"), onePass = Path("one-pass.gravity");
+    std::string why;
+    ASSERT_TRUE(ReplaceWholeFile(fall, FormatSystemText(d), why)) << why;
+    ASSERT_EQ(Run({fall, "--passes", "1", "--out", onePass}).code, EXIT_DONE);
+    ASSERT_EQ(Read(onePass).gaussRadau.n, 2);
+    for (const bool literal : {false, true}) {
+        SCOPED_TRACE(literal ? "literal" : "fast");
+        const std::string out = Path("out.gravity");
+        std::vector<std::string> words = {fall, "--passes", "5", "--out", out};
+        if (literal)
+            words.push_back("--literal");
+        const Result r = Run(words);
+        EXPECT_EQ(r.code, EXIT_NOT_FINITE);
+        EXPECT_EQ(r.messages.rfind("gravity-batch: step 2: bodies ", 0), 0u) << r.messages;
+        EXPECT_NE(r.messages.find(" come so close that the Gauss-Radau step would shrink to "),
+                  std::string::npos)
+            << r.messages;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(Slurp(out), Slurp(onePass));
     }
 }
 

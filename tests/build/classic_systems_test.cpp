@@ -123,7 +123,7 @@ TEST_F(ClassicSystems, EachBuildsNamedBodiesAtRestAsAWhole) {
         if (s.camera.follow)
             EXPECT_EQ(names.count(s.camera.follow), 1u) << c.name;
         list.DeleteAll();
-        StarCount = 0;
+        ResetSystemStateToLoadValues();
         ResetUnitsToLoadValues();
     }
 }

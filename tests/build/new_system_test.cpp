@@ -8,9 +8,11 @@
 #include "app/constants_dialog.h"
 #include "app/gravity_window.h"
 #include "app/mass_maker_dialog.h"
+#include "build/sky_system.h"
 #include "core/kinds.h"
 #include "core/mass.h"
 #include "core/mass_list.h"
+#include "core/relativity.h"
 #include "core/system_state.h"
 #include "core/units.h"
 #include "platform/testing.h"
@@ -234,6 +236,114 @@ TEST_F(NewSystemTest, J2000ItemDuringABuildChangesNothing) {
     RunCommand(*window, CMD_SOLAR_SYSTEM_J2000);
     EXPECT_EQ(window->massList, list);
     window->building = false;
+}
+
+// The date dialog refuses every date ParseSkyDate refuses, saying why and staying open; a good
+// date then builds the sky on it, in planetary units, paused.
+TEST_F(NewSystemTest, SkyOnADateRefusesBadDatesInItsDialogAndBuildsOnAGoodOne) {
+    const UnitSystem* lunar = FindUnitSystem(UNITS_LUNAR);
+    SelectUnitSystem(UNITS_LUNAR);
+    ApplyDerivedUnits(lunar->metresPerUnit, lunar->secondsPerUnit, lunar->kgPerUnit);
+    RunCommand(*window, CMD_RESUME);
+    MassList* before = window->massList;
+    struct Bad {
+        const char* text;
+        const char* says;
+    };
+    const Bad bad[] = {
+        {"", "no date given"},
+        {"1799-12-31", "'1799-12-31' is outside the ephemeris: dates run from 1800-01-01 to "
+                       "2399-12-31"},
+        {"2001-02-29", "February 2001 has 28 days"},
+        {"3 January 2027", "'3 January 2027' is not a date: write YYYY-MM-DD"},
+        {"2027-01-03T25:00", "'2027-01-03T25:00' is not a time: the hour is 00 to 23"},
+    };
+    std::vector<ModalScript::Step> steps;
+    std::vector<std::string> shown; // the date dialog's field when each step began
+    for (const Bad& b : bad)
+        steps.push_back([&, text = b.text](HWND d) {
+            ASSERT_NE(GetDlgItem(d, IDC_SKY_DATE), nullptr);
+            EXPECT_EQ(window->massList, before) << "nothing is built before OK takes a date";
+            ASSERT_TRUE(TestTypeDlgItemText(d, IDC_SKY_DATE, text));
+            TestClickDlgItem(d, IDOK);
+        });
+    steps.push_back([&](HWND d) {
+        ASSERT_NE(GetDlgItem(d, IDC_SKY_DATE), nullptr) << "still open after the bad dates";
+        ASSERT_TRUE(TestTypeDlgItemText(d, IDC_SKY_DATE, " 2027-01-03 "));
+        TestClickDlgItem(d, IDC_SKY_ASTEROIDS);
+        TestClickDlgItem(d, IDOK);
+    });
+    ModalScript::Start(window->hWnd, std::move(steps));
+    TestClearMessageBoxLog();
+    PostMessageA(window->hWnd, WM_COMMAND, MAKEWPARAM(CMD_SKY_ON_DATE, 0), 0);
+    TestRunUntilIdle();
+    EXPECT_EQ(ModalScript::Remaining(), 0u);
+
+    const std::vector<MessageBoxRecord>& boxes = TestMessageBoxLog();
+    ASSERT_EQ(boxes.size(), std::size(bad));
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        EXPECT_EQ(boxes[i].caption, "Solar System on a date");
+        EXPECT_EQ(boxes[i].text.rfind("The Solar System cannot be built on this date: ", 0), 0u)
+            << boxes[i].text;
+        EXPECT_NE(boxes[i].text.find(bad[i].says), std::string::npos) << boxes[i].text;
+        EXPECT_EQ(boxes[i].Icon(), static_cast<UINT>(MB_ICONWARNING));
+    }
+    EXPECT_EQ(window->timerRunning, 0);
+    EXPECT_EQ(sysUnits, UNITS_PLANETARY);
+    EXPECT_EQ(G, GP[0]);
+    EXPECT_EQ(IsDlgButtonChecked(window->hConstDlg, IDC_CONST_PLANETARY), BST_CHECKED);
+    // It runs with Gauss-Radau and the Sun's relativistic term, as the menu shows.
+    EXPECT_EQ(method, METHOD_GAUSS_RADAU);
+    EXPECT_EQ(relativity, RELATIVITY_SUN);
+    EXPECT_EQ(TestMenuItemChecked(window->hWnd, CMD_GAUSS_RADAU), 1);
+    EXPECT_EQ(TestMenuItemChecked(window->hWnd, CMD_RELATIVITY), 1);
+    EXPECT_EQ(window->massCount, 14);
+    EXPECT_EQ(window->massList->count, 16); // and the two text lines
+    const std::vector<SkyState> sky = SkyStatesOn({2027, 1, 3, 0, 0, 0}, true);
+    for (Mass* m : Bodies()) {
+        ASSERT_GE(m->id, 1);
+        ASSERT_LE(m->id, 14);
+        const SkyState& s = sky[m->id - 1];
+        EXPECT_EQ(m->name, EPHEMERIS_NAMES[s.body]);
+        EXPECT_EQ(m->pos.fx, s.state.x) << m->name;
+        EXPECT_EQ(m->vel.fz, s.state.vz) << m->name;
+    }
+    EXPECT_FALSE(window->building);
+}
+
+// Cancel builds nothing; the dialog opens with the date and the box last taken.
+TEST_F(NewSystemTest, SkyOnADateCancelledBuildsNothingAndOpensWithTheLastChoice) {
+    std::string text;
+    UINT box = BST_UNCHECKED;
+    auto cancel = [&](HWND d) {
+        text = ItemText(d, IDC_SKY_DATE);
+        box = IsDlgButtonChecked(d, IDC_SKY_ASTEROIDS);
+        TestClickDlgItem(d, IDCANCEL);
+    };
+    MassList* before = window->massList;
+    ModalScript::Start(window->hWnd, {cancel});
+    RunCommand(*window, CMD_SKY_ON_DATE);
+    TestRunUntilIdle();
+    EXPECT_EQ(window->massList, before);
+    EXPECT_EQ(text, "2000-01-01T12:00");
+    EXPECT_EQ(box, static_cast<UINT>(BST_UNCHECKED));
+
+    ModalScript::Start(window->hWnd, {[](HWND d) {
+                                          TestTypeDlgItemText(d, IDC_SKY_DATE, "1969-07-20T20:17");
+                                          TestClickDlgItem(d, IDC_SKY_ASTEROIDS);
+                                          TestClickDlgItem(d, IDOK);
+                                      },
+                                      cancel});
+    RunCommand(*window, CMD_SKY_ON_DATE);
+    TestRunUntilIdle();
+    EXPECT_EQ(window->massCount, 14);
+    MassList* built = window->massList;
+    RunCommand(*window, CMD_SKY_ON_DATE);
+    TestRunUntilIdle();
+    EXPECT_EQ(window->massList, built);
+    EXPECT_EQ(text, "1969-07-20T20:17");
+    EXPECT_EQ(box, static_cast<UINT>(BST_CHECKED));
+    EXPECT_EQ(ModalScript::Remaining(), 0u);
 }
 
 TEST(MakeBody, OneKindPerClassAndNoneOtherwise) {

@@ -16,13 +16,11 @@ class PresetTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ResetUnitsToLoadValues();
-        StarCount = 0;
-        method = METHOD_EULER;
+        ResetSystemStateToLoadValues();
         std::srand(12345);
     }
     void TearDown() override {
-        StarCount = 0;
-        method = METHOD_EULER;
+        ResetSystemStateToLoadValues();
         ResetUnitsToLoadValues();
     }
 

@@ -257,7 +257,7 @@ TEST_F(ConservationTest, ChainOfMergesIsLoggedInOrder) {
     }
     char line[MERGE_LINE_CHARS];
     FormatMergeRecord(list.merges[1], line, sizeof line);
-    EXPECT_STREQ(line, "pass 2: planet 2 (5) into planet 1 (15) at (12, 0, 0)");
+    EXPECT_STREQ(line, "pass 2: planet 2 (5 su) into planet 1 (15 su) at (12, 0, 0)");
     EXPECT_EQ(list.count, 1);
     list.DeleteAll();
     EXPECT_TRUE(list.merges.empty());

@@ -1,5 +1,5 @@
-// Shared helpers of the core tests: a fixture that restores the process-wide
-// unit values and the integrator index, and a short way to make bodies.
+// Shared helpers of the core tests: a fixture that puts the process-wide values of the model
+// back to their values at load, and a short way to make bodies.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,7 +9,9 @@
 #include "core/kinds.h"
 #include "core/mass_list.h"
 #include "core/mass_view.h"
+#include "core/system_state.h"
 #include "core/units.h"
+#include "view/geometry.h"
 
 class CoreTest : public ::testing::Test {
   protected:
@@ -17,7 +19,8 @@ class CoreTest : public ::testing::Test {
     void TearDown() override { Restore(); }
     static void Restore() {
         ResetUnitsToLoadValues();
-        method = METHOD_EULER;
+        ResetSystemStateToLoadValues();
+        ResetGeometryToLoadValues();
         ClearMassView();
     }
 };

@@ -15,7 +15,11 @@
 #include <tuple>
 #include <vector>
 
+#include "build/j2000.h"
+#include "build/presets.h"
 #include "core/fast_pass.h"
+#include "core/gauss_radau_pass.h"
+#include "core/relativity.h"
 #include "core/simd_width.h"
 #include "core/staged_kernels.h"
 #include "core_fixture.h"
@@ -207,11 +211,11 @@ class FastPassCase : public FastPassTest,
                      public ::testing::WithParamInterface<std::tuple<int, int>> {};
 
 // The codes of the methods that compute as themselves (true) or as another (false) and
-// whose pass takes the form per body (true) or another (false): a new row joins its cases.
-std::vector<int> Methods(bool own, bool perBody) {
+// whose pass takes `form`: a new row joins the cases of its form.
+std::vector<int> Methods(bool own, const PassForm* form) {
     std::vector<int> codes;
     for (const MethodRow& row : MethodRows())
-        if ((row.computesAs == row.code) == own && (row.form == &PER_BODY_PASS) == perBody)
+        if ((row.computesAs == row.code) == own && row.form == form)
             codes.push_back(row.code);
     return codes;
 }
@@ -244,16 +248,142 @@ TEST_P(FastPassCase, BitIdenticalToTheLiteralPass) {
 
 INSTANTIATE_TEST_SUITE_P(EulerAndHeun, FastPassCase,
                          ::testing::Combine(::testing::Range(0, 4),
-                                            ::testing::ValuesIn(Methods(true, true))),
+                                            ::testing::ValuesIn(Methods(true, &PER_BODY_PASS))),
                          CaseName);
 INSTANTIATE_TEST_SUITE_P(LeapfrogAndRk4, FastPassCase,
                          ::testing::Combine(::testing::Range(0, 4),
-                                            ::testing::ValuesIn(Methods(true, false))),
+                                            ::testing::ValuesIn(Methods(true, &STAGED_PASS))),
                          CaseName);
 INSTANTIATE_TEST_SUITE_P(RungeKuttaAndRelativistic, FastPassCase,
                          ::testing::Combine(::testing::Values(4),
-                                            ::testing::ValuesIn(Methods(false, true))),
+                                            ::testing::ValuesIn(Methods(false, &PER_BODY_PASS))),
                          CaseName);
+
+// Every method's form has cases above or below (Gauss-Radau's, whose passes cost more).
+TEST(FastPassForms, EveryMethodTakesAFormWithCases) {
+    for (const MethodRow& row : MethodRows()) {
+        SCOPED_TRACE(row.statusName);
+        EXPECT_TRUE(row.form == &PER_BODY_PASS || row.form == &STAGED_PASS ||
+                    row.form == &GAUSS_RADAU_PASS);
+    }
+}
+
+namespace {
+
+// Gauss-Radau's cases: a triple, the Solar System at J2000 (both on the caller's thread
+// alone, below GAUSS_RADAU_POOL_OBJECTS), the clusters of 336 and 1440 bodies apart and
+// merging, and the start-up cluster, whose coincident bodies are in contact as the pass
+// begins and part inside it. Fewer passes than the other methods take: a pass of Gauss-Radau
+// takes 15 evaluations and more.
+struct GaussRadauCase {
+    const char* name;
+    Builder build;
+    int passes;
+    double mergingShare; // least share of the passes in which some bodies merge
+};
+
+void AddTriple(MassList& list) {
+    // Three stars at rest at the corners of a 3-4-5 triangle (AU), which fall together.
+    const double m[3] = {3e5, 4e5, 5e5};                            // Earth masses
+    const double p[3][2] = {{1.0, 3.0}, {-2.0, -1.0}, {1.0, -1.0}}; // AU
+    for (int i = 0; i < 3; ++i)
+        list.Add(new Star(JexPoint(p[i][0], p[i][1], 0.0, true), JexSize(), m[i], i + 1, 1000.0));
+}
+
+const GaussRadauCase GAUSS_RADAU_CASES[] = {
+    {"Triple3", AddTriple, 400, 0.0},
+    {"SolarSystemJ2000_10", [](MassList& list) { AddJ2000System(list); }, 200, 0.0},
+    {"Apart336WithTextLines", [](MassList& list) { Fill(list, CASES[2].cluster, 11); }, 20, 0.0},
+    {"Merging336", [](MassList& list) { Fill(list, CASES[0].cluster, 11); }, 20, 0.3},
+    {"StartupCluster336",
+     [](MassList& list) { BuildStartupSystem(list, 336, 1, JexPoint(220, 960, 0)); }, 2, 0.0},
+    // Spread wider than the other methods' case, so that its steps are whole passes.
+    {"Apart1440WithTextLines",
+     [](MassList& list) {
+         Fill(list, {1440, 300.0, 1e-3, 5000.0, 0, 0.0, 400, 0.0, 0.0}, 11);
+     },
+     3, 0.0},
+    {"Merging1440", [](MassList& list) { Fill(list, CASES[1].cluster, 11); }, 4, 0.5},
+};
+
+class GaussRadauFastPass : public FastPassTest, public ::testing::WithParamInterface<size_t> {};
+
+std::string GaussRadauCaseName(const ::testing::TestParamInfo<size_t>& info) {
+    return GAUSS_RADAU_CASES[info.param].name;
+}
+
+} // namespace
+
+TEST_P(GaussRadauFastPass, BitIdenticalToTheLiteralPass) {
+    const GaussRadauCase& c = GAUSS_RADAU_CASES[GetParam()];
+    method = METHOD_GAUSS_RADAU;
+    ApplyStartupPlanetaryUnits();
+    const Builder build = [&](MassList& list) {
+        StarCount = 0;
+        c.build(list);
+    };
+    const Trajectory want = Literal(build, c.passes, [](const MassList& list, int pass) {
+        ASSERT_FALSE(list.passRefused) << "pass " << pass << " was refused";
+    });
+    if (c.mergingShare > 0.0) {
+        EXPECT_GE(want.mergingPasses, c.mergingShare * c.passes);
+        EXPECT_GT(want.removingMerging, 0);
+    } else if (std::string(c.name).find("Startup") == std::string::npos) {
+        EXPECT_EQ(want.merges, 0);
+    }
+    ExpectSameAsLiteral(build, want);
+}
+
+INSTANTIATE_TEST_SUITE_P(GaussRadau, GaussRadauFastPass,
+                         ::testing::Range<size_t>(0, std::size(GAUSS_RADAU_CASES)),
+                         GaussRadauCaseName);
+
+// The Sun's relativistic term in the passes that evaluate at intermediate states: RK4's fast
+// form and Gauss-Radau's stay the literal passes', bit for bit, on the Solar System and on a
+// merging cluster of stars (whose most massive star changes as they merge), and the term
+// changes their trajectories. The other methods take no term: the same passes either way.
+TEST_F(FastPassTest, TheSunsRelativisticTermKeepsEveryFastFormTheLiteralPass) {
+    ApplyStartupPlanetaryUnits();
+    const Builder solar = [](MassList& list) {
+        StarCount = 0;
+        AddJ2000System(list);
+    };
+    const Builder merging = [](MassList& list) { Fill(list, CASES[0].cluster, 11); };
+    struct RelativityCase {
+        const char* name;
+        int method;
+        const Builder* build;
+        int passes;
+    };
+    const RelativityCase cases[] = {
+        {"RK4, Solar System", METHOD_RK4, &solar, 200},
+        {"RK4, merging cluster", METHOD_RK4, &merging, 60},
+        {"Gauss-Radau, Solar System", METHOD_GAUSS_RADAU, &solar, 100},
+        {"Gauss-Radau, merging cluster", METHOD_GAUSS_RADAU, &merging, 10},
+    };
+    for (const RelativityCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        method = c.method;
+        relativity = RELATIVITY_NONE;
+        const Trajectory newtonian = Literal(*c.build, c.passes);
+        relativity = RELATIVITY_SUN;
+        const Trajectory want = Literal(*c.build, c.passes);
+        EXPECT_FALSE(SameBytes(want.states.back(), newtonian.states.back()))
+            << "the term changes the passes";
+        ExpectSameAsLiteral(*c.build, want);
+    }
+    for (const MethodRow& row : MethodRows()) {
+        if (row.takesRelativity)
+            continue;
+        SCOPED_TRACE(row.statusName);
+        method = row.code;
+        relativity = RELATIVITY_NONE;
+        const Trajectory newtonian = Literal(solar, 20);
+        relativity = RELATIVITY_SUN;
+        const Trajectory same = Literal(solar, 20);
+        EXPECT_TRUE(SameBytes(same.states.back(), newtonian.states.back()));
+    }
+}
 
 namespace {
 
@@ -500,7 +630,7 @@ TEST_F(FastPassTest, ChangesBetweenPassesAreFollowed) {
         {"cnv changed, so that the bodies touch", [](MassList&) { cnv = 1e4; }, false},
     };
     for (const Change& c : changes)
-        for (int m : {METHOD_EULER, METHOD_LEAPFROG}) {
+        for (int m : {METHOD_EULER, METHOD_LEAPFROG, METHOD_GAUSS_RADAU}) {
             SCOPED_TRACE(c.name);
             SCOPED_TRACE(m);
             method = m;
@@ -600,6 +730,7 @@ TEST_F(FastPassTest, AMethodSwitchedBeforeEveryPassStaysBitIdentical) {
         {METHOD_EULER, METHOD_HEUN},
         {METHOD_LEAPFROG, METHOD_RK4},
         {METHOD_LEAPFROG, METHOD_EULER, METHOD_RK4, METHOD_HEUN, METHOD_LEAPFROG},
+        {METHOD_GAUSS_RADAU, METHOD_LEAPFROG, METHOD_GAUSS_RADAU, METHOD_EULER},
     };
     constexpr int PASSES = 40;
     for (const std::vector<int>& order : orders) {

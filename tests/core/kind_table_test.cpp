@@ -166,10 +166,10 @@ class KindTableFill : public ::testing::Test {
   protected:
     void SetUp() override {
         ResetUnitsToLoadValues();
-        StarCount = 0;
+        ResetSystemStateToLoadValues();
     }
     void TearDown() override {
-        StarCount = 0;
+        ResetSystemStateToLoadValues();
         ResetUnitsToLoadValues();
     }
 };

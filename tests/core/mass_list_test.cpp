@@ -7,9 +7,7 @@
 #include <vector>
 
 #include "core_fixture.h"
-
-extern unsigned hMargin;
-extern unsigned vMargin;
+#include "view/geometry.h"
 
 namespace {
 
@@ -78,7 +76,6 @@ TEST_F(List, StartValues) {
     EXPECT_EQ(LRCount, 0.0f);
     EXPECT_EQ(UDCount, 0.0f);
     EXPECT_EQ(zCount, 0.0f);
-    hMargin = vMargin = 0;
 }
 
 // A long run goes past 2^31 passes: both counters keep counting, in the literal and the
@@ -116,7 +113,6 @@ TEST_F(List, PanStepsUseTheWholePixelScale) {
         EXPECT_EQ(list.vStep, c.vStep) << c.cv;
         EXPECT_EQ(list.zStep, c.vStep);
     }
-    hMargin = vMargin = 0;
 }
 
 TEST_F(List, AddLinksNewestFirst) {

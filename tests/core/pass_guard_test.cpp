@@ -172,7 +172,8 @@ TEST_P(PassGuardTest, NoPassIsMadeOnceThePassCountIsAtItsLimit) {
 
 INSTANTIATE_TEST_SUITE_P(EveryMethod, PassGuardTest,
                          ::testing::Values(METHOD_EULER, METHOD_HEUN, METHOD_RUNGE_KUTTA,
-                                           METHOD_RELATIVISTIC, METHOD_LEAPFROG, METHOD_RK4));
+                                           METHOD_RELATIVISTIC, METHOD_LEAPFROG, METHOD_RK4,
+                                           METHOD_GAUSS_RADAU));
 
 TEST_F(CoreTest, TheReferencePassIsGuardedToo) {
     MassList list;

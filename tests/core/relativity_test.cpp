@@ -2,9 +2,11 @@
 // and the speed of light in the units in force. (Mercury's perihelion under it is measured
 // in tests/tools/perihelion_test.cpp.)
 #include "core/relativity.h"
+#include "core/relativity_force.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -102,6 +104,43 @@ TEST_F(Relativity, TheSpeedOfLightInTheUnitsInForce) {
     ASSERT_TRUE(SelectUnitSystem(UNITS_USER));
     ApplyDerivedUnits(1.0, 1.0, 1.0); // metres and seconds
     EXPECT_NEAR(LightSpeedInUnits(), 299792458.0, 1e-6);
+}
+
+// The force a Gauss-Radau pass is handed: the same term on the pass's coordinate-major arrays,
+// added to what the accelerations hold, and nothing without a star.
+TEST_F(Relativity, ThePassesForceAddsTheSameTermOnCoordinateMajorArrays) {
+    // Body-major: the star (index 2), then three bodies of the cases above, moved off it.
+    const double pos[12] = {12, -5, 7, 10, -5, 8, 10, -5, 7, 13, -1, 7};
+    const double vel[12] = {0.5, 1.25, -0.125, 0.5, 0.25, 0.875,
+                            0.5, 0.25, -0.125, 1.5, 0.25, 1.875};
+    const double masses[4] = {1.0, 2.0, 5.0, 3.0};
+    double expected[12];
+    for (int i = 0; i < 12; ++i)
+        expected[i] = 0.5 * i - 1.0;
+    AddStarRelativity(pos, vel, masses, 4, 2, 1.5, 3.0, expected);
+    ASSERT_NE(expected[0], -1.0); // the bodies feel the term
+    const int n = 4;
+    double x[12], v[12], a[12];
+    for (int i = 0; i < n; ++i)
+        for (int c = 0; c < 3; ++c) {
+            x[c * n + i] = pos[3 * i + c];
+            v[c * n + i] = vel[3 * i + c];
+            a[c * n + i] = 0.5 * (3 * i + c) - 1.0;
+        }
+    StarRelativityForce force;
+    EXPECT_TRUE(force.UsesVelocities());
+    force.Set(n, masses, 2, 1.5, 3.0);
+    force.Add(x, v, a);
+    for (int i = 0; i < n; ++i)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(a[c * n + i], expected[3 * i + c]) << "body " << i << ", axis " << c;
+
+    double before[12];
+    std::copy(a, a + 12, before);
+    force.Set(n, masses, -1, 1.5, 3.0); // no star: nothing added
+    force.Add(x, v, a);
+    for (int k = 0; k < 12; ++k)
+        EXPECT_EQ(a[k], before[k]);
 }
 
 } // namespace

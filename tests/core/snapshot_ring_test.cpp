@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "build/j2000.h"
 #include "build/presets.h"
+#include "core/gauss_radau_pass.h"
 #include "core/mass_list.h"
 #include "core/snapshot_ring.h"
 #include "core/system_state.h"
@@ -70,9 +72,10 @@ TEST_F(SnapshotRingTest, StepsBackAndForthThroughThePassesInOrder) {
 }
 
 // Rewinding to any pass, with merges in flight or not, and running on gives the run that
-// never rewound, with every method; the snapshots of the abandoned future are replaced.
+// never rewound, with every method (Gauss-Radau's carried state comes back with the bodies);
+// the snapshots of the abandoned future are replaced.
 TEST_F(SnapshotRingTest, GoingOnFromASnapshotIsBitForBitTheRunThatLeftIt) {
-    for (int m : {METHOD_EULER, METHOD_HEUN, METHOD_LEAPFROG, METHOD_RK4}) {
+    for (int m : {METHOD_EULER, METHOD_HEUN, METHOD_LEAPFROG, METHOD_RK4, METHOD_GAUSS_RADAU}) {
         SCOPED_TRACE("method " + std::to_string(m));
         method = m;
         run = DefaultSystem(UNITS_PLANETARY).run;
@@ -134,6 +137,53 @@ TEST_F(SnapshotRingTest, ARecordAfterARewindDropsTheFutureItLeft) {
     EXPECT_EQ(ring.At(3).header.passes, 3);
     EXPECT_EQ(ring.At(4).header.passes, 5);
     EXPECT_EQ(ring.At(4).header.method, METHOD_EULER);
+}
+
+// Gauss-Radau on the Solar System carries its step and polynomial from pass to pass: a
+// rewind brings them back with the bodies, and the run goes on as the one that never
+// rewound. A change of G between two records of the same pass leaves the state out of the
+// snapshot, as the pass after it would start afresh.
+TEST_F(SnapshotRingTest, GaussRadauGoesOnFromASnapshotWithItsCarriedState) {
+    ApplyStartupPlanetaryUnits();
+    method = METHOD_GAUSS_RADAU;
+    auto list = std::make_unique<MassList>();
+    AddJ2000System(*list);
+    AddTextLines(*list, JexPoint(320, 984, 0));
+    SnapshotRing ring;
+    ring.Record(*list, run);
+    for (int i = 0; i < 30; ++i)
+        PassAndRecord(*list, ring);
+    const std::string straight = Text(*list);
+    ASSERT_EQ(ring.At(0).gaussRadau.n, 0) << "nothing carried before the first pass";
+    for (size_t k = 1; k < ring.Count(); ++k)
+        ASSERT_EQ(ring.At(k).gaussRadau.n, 10) << k;
+    for (int back : {1, 7, 30}) {
+        SCOPED_TRACE("back " + std::to_string(back));
+        for (int i = 0; i < back; ++i)
+            ASSERT_TRUE(Back(ring, *list));
+        for (int i = 0; i < back; ++i)
+            PassAndRecord(*list, ring);
+        EXPECT_EQ(Text(*list), straight);
+    }
+
+    // G changed at pass 30: the pass after it starts afresh, and so does a rewind to it.
+    G *= 1.01;
+    ring.Record(*list, run);
+    EXPECT_EQ(ring.At(ring.Count() - 1).gaussRadau.n, 0);
+    EXPECT_EQ(ring.Bytes(), [&] {
+        size_t bytes = 0;
+        for (size_t k = 0; k < ring.Count(); ++k)
+            bytes += SnapshotRing::BytesOf(ring.At(k));
+        return bytes;
+    }());
+    PassAndRecord(*list, ring);
+    PassAndRecord(*list, ring);
+    const std::string changed = Text(*list);
+    ASSERT_TRUE(Back(ring, *list));
+    ASSERT_TRUE(Back(ring, *list));
+    PassAndRecord(*list, ring);
+    PassAndRecord(*list, ring);
+    EXPECT_EQ(Text(*list), changed);
 }
 
 // A pass made without a record (a tick cut short) leaves the list beyond the newest
@@ -202,15 +252,25 @@ TEST_F(SnapshotRingTest, HoldsAtLeast64AtTheWindowsLimitAndNeverMoreThanItsBytes
         int bodies;
         size_t limit;
         size_t fewest; // snapshots the ring must hold after many records
-    } cases[] = {{1440, SNAPSHOT_RING_BYTES, SNAPSHOT_RING_MIN_COUNT},
-                 {100000, SNAPSHOT_RING_BYTES, 1},
-                 {1440, size_t{1} << 20, 1},
-                 {1440, size_t{100} << 10, 0}};
+        bool carried;  // with Gauss-Radau's state of every body
+    } cases[] = {{1440, SNAPSHOT_RING_BYTES, SNAPSHOT_RING_MIN_COUNT, false},
+                 {1440, SNAPSHOT_RING_BYTES, SNAPSHOT_RING_MIN_COUNT, true},
+                 {100000, SNAPSHOT_RING_BYTES, 1, false},
+                 {1440, size_t{1} << 20, 1, false},
+                 {1440, size_t{100} << 10, 0, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.bodies) + " bodies, " + std::to_string(c.limit) + " bytes");
+        SCOPED_TRACE(std::to_string(c.bodies) + " bodies, " + std::to_string(c.limit) + " bytes" +
+                     (c.carried ? ", carried state" : ""));
         ApplyStartupPlanetaryUnits();
         auto list = std::make_unique<MassList>();
         BuildStartupSystem(*list, c.bodies, 11, JexPoint(220, 960, 0));
+        if (c.carried) {
+            GaussRadauState state;
+            state.Reset(c.bodies);
+            state.lastStep = 1.0;
+            CarryGaussRadauState(*list, state);
+            ASSERT_EQ(CaptureSystem(*list, run).gaussRadau.n, c.bodies);
+        }
         SnapshotRing ring(c.limit);
         const size_t one = SnapshotRing::BytesOf(CaptureSystem(*list, run));
         const size_t fits = c.limit / one;

@@ -15,22 +15,11 @@
 #include "core/units.h"
 #include "core/whole_file.h"
 #include "system_fixture.h"
-
-extern unsigned hMargin; // px
-extern unsigned vMargin; // px
+#include "view/geometry.h"
 
 namespace {
 
-class SystemDescriptionTest : public SystemFileTest {
-  protected:
-    void TearDown() override {
-        hMargin = savedH;
-        vMargin = savedV;
-        SystemFileTest::TearDown();
-    }
-    unsigned savedH = hMargin;
-    unsigned savedV = vMargin;
-};
+using SystemDescriptionTest = SystemFileTest;
 
 TEST_F(SystemDescriptionTest, ApplyReplacesTheListAndPutsEveryValueInForce) {
     MassList list;

@@ -10,9 +10,12 @@
 #include <utility>
 #include <vector>
 
+#include "core/gauss_radau.h"
 #include "core/kind_table.h"
 #include "core/kinds.h"
 #include "core/mass_list.h"
+#include "core/relativity.h"
+#include "core/system_file_schema.h"
 #include "core/system_file_text.h"
 #include "core/units.h"
 #include "system_fixture.h"
@@ -56,15 +59,24 @@ bool SameBits(double a, double b) {
 
 class SystemFile : public SystemFileTest {};
 
-// SmallSystemText with these merge lines after its header keys (from line 7 on).
-std::string WithMerges(const std::vector<std::string>& lines) {
-    std::string merges;
+// SmallSystemText with these header lines ("key = value") after its header keys (from line
+// 7 on).
+std::string WithHeaderLines(const std::vector<std::string>& lines) {
+    std::string added;
     for (const std::string& l : lines)
-        merges += "# merge = " + l + "\n";
+        added += "# " + l + "\n";
     std::string text = SmallSystemText();
     const std::string after = "# totalSteps = 7\n";
-    text.insert(text.find(after) + after.size(), merges);
+    text.insert(text.find(after) + after.size(), added);
     return text;
+}
+
+// SmallSystemText with these merge lines after its header keys.
+std::string WithMerges(const std::vector<std::string>& lines) {
+    std::vector<std::string> keyed;
+    for (const std::string& l : lines)
+        keyed.push_back("merge = " + l);
+    return WithHeaderLines(keyed);
 }
 
 TEST_F(SystemFile, TheMergeLogComesBackWithItsBitsAndOldFilesHaveNone) {
@@ -105,6 +117,150 @@ TEST_F(SystemFile, TheMergeLogComesBackWithItsBitsAndOldFilesHaveNone) {
     ApplySystem(p.d, list);
     ASSERT_EQ(list.merges.size(), 2u);
     EXPECT_EQ(FormatSystemText(CaptureSystem(list, p.d.run)), text);
+}
+
+// A gauss_radau_body line of body id with 48 values: its index k, k + 1, ... as doubles.
+std::string BodyLine(int id, int k = 1) {
+    std::string line = "gauss_radau_body = " + std::to_string(id);
+    for (int i = 0; i < GAUSS_RADAU_BODY_VALUES; ++i)
+        line += "," + std::to_string(k + i);
+    return line;
+}
+
+// Gauss-Radau's carried state of the small system's three bodies that are not condemned:
+// every value its own, odd ones among them.
+GaussRadauState SmallCarriedState() {
+    GaussRadauState s;
+    s.Reset(3);
+    s.step = 0.3125;
+    s.lastStep = 1.0 / 3.0;
+    double v = 1.0;
+    for (std::vector<double>* a : {&s.b, &s.e, &s.cx, &s.cv})
+        for (double& x : *a)
+            x = (v *= -1.0000001) * 1e-7;
+    s.b[5] = -0.0;
+    s.e[7] = 4.9406564584124654e-324;
+    s.cx[2] = -1.0 / 3.0;
+    return s;
+}
+
+bool SameCarried(const GaussRadauState& a, const GaussRadauState& b) {
+    auto same = [](const std::vector<double>& x, const std::vector<double>& y) {
+        if (x.size() != y.size())
+            return false;
+        for (size_t i = 0; i < x.size(); ++i)
+            if (!SameBits(x[i], y[i]))
+                return false;
+        return true;
+    };
+    return a.n == b.n && SameBits(a.step, b.step) && SameBits(a.lastStep, b.lastStep) &&
+           same(a.b, b.b) && same(a.e, b.e) && same(a.cx, b.cx) && same(a.cv, b.cv);
+}
+
+// The relativistic term of the passes: written as none or sun, read back, put into force and
+// taken from it; a file without the key (every file written before) has none; any other word
+// is refused with the two it may be. A method that takes no term keeps the key as it is.
+TEST_F(SystemFile, TheRelativisticTermIsAKeyOfTheHeader) {
+    const SystemDescription old = SmallSystem(); // no relativity line
+    EXPECT_EQ(old.header.relativity, RELATIVITY_NONE);
+    EXPECT_NE(FormatSystemText(old).find("\n# relativity = none\n"), std::string::npos);
+    struct Case {
+        const char* line;
+        bool ok;
+        int relativity;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"# relativity = sun\n", true, RELATIVITY_SUN, ""},
+        {"# relativity = none\n", true, RELATIVITY_NONE, ""},
+        {"# relativity = Sun\n", false, 0, "relativity 'Sun' is not one of none, sun"},
+        {"# relativity = gr\n", false, 0, "relativity 'gr' is not one of none, sun"},
+        {"# relativity =\n", false, 0, "relativity has no value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::string text = SmallSystemText();
+        text.insert(text.find("# passes"), c.line);
+        const Parsed p = Parse(text);
+        ASSERT_EQ(p.ok, c.ok) << p.error.Text();
+        if (!c.ok) {
+            EXPECT_EQ(p.error.line, 4);
+            EXPECT_NE(p.error.what.find(c.says), std::string::npos) << p.error.Text();
+            continue;
+        }
+        EXPECT_EQ(p.d.header.relativity, c.relativity);
+        // Back to text (method heun, which takes no term, keeps it) and into force and back.
+        EXPECT_NE(FormatSystemText(p.d).find(std::string("\n") + c.line), std::string::npos);
+        MassList list;
+        ApplySystem(p.d, list);
+        EXPECT_EQ(relativity, c.relativity);
+        EXPECT_EQ(CaptureSystem(list, p.d.run).header.relativity, c.relativity);
+        relativity = RELATIVITY_NONE;
+    }
+}
+
+// Gauss-Radau's tolerance and its carried state come back with their bits, through a list
+// too; files without them (every file written before) read with the default tolerance and
+// nothing carried, and so do files whose state lines name other bodies than those not
+// condemned.
+TEST_F(SystemFile, GaussRadausToleranceAndStateComeBackWithTheirBits) {
+    const SystemDescription old = SmallSystem();
+    EXPECT_EQ(old.header.gaussRadauEpsilon, GAUSS_RADAU_EPSILON);
+    EXPECT_EQ(old.gaussRadau.n, 0);
+    EXPECT_NE(FormatSystemText(old).find("\n# gauss_radau_epsilon = 1e-09\n"), std::string::npos);
+    EXPECT_EQ(FormatSystemText(old).find("gauss_radau_state"), std::string::npos);
+
+    SystemDescription d = SmallSystem();
+    d.header.gaussRadauEpsilon = 3.5e-12;
+    d.gaussRadau = SmallCarriedState();
+    const std::string text = FormatSystemText(d);
+    EXPECT_NE(text.find("\n# gauss_radau_state = 0.3125,0.3333333333333333\n"), std::string::npos)
+        << text;
+    // One line per body not condemned, in list order: satellite 3, planet 2, star 1.
+    const size_t first = text.find("# gauss_radau_body = 3,");
+    const size_t second = text.find("# gauss_radau_body = 2,");
+    const size_t third = text.find("# gauss_radau_body = 1,");
+    EXPECT_TRUE(first < second && second < third && third != std::string::npos) << text;
+    EXPECT_EQ(text.find("# gauss_radau_body = 4,"), std::string::npos);
+    const Parsed p = Parse(text);
+    ASSERT_TRUE(p.ok) << p.error.Text();
+    EXPECT_TRUE(SameBits(p.d.header.gaussRadauEpsilon, 3.5e-12));
+    EXPECT_TRUE(SameCarried(p.d.gaussRadau, d.gaussRadau));
+    MassList list;
+    ApplySystem(p.d, list);
+    EXPECT_EQ(gaussRadauEpsilon, 3.5e-12);
+    EXPECT_EQ(FormatSystemText(CaptureSystem(list, p.d.run)), text);
+
+    // Lines of other bodies, or of some only: the state is left out, a fresh start.
+    const std::vector<std::string> others[] = {
+        {"gauss_radau_state = 0.5,1", BodyLine(3), BodyLine(2)},
+        {"gauss_radau_state = 0.5,1", BodyLine(3), BodyLine(2), BodyLine(4)},
+        {"gauss_radau_state = 0.5,1", BodyLine(3), BodyLine(2), BodyLine(9)},
+        {"gauss_radau_state = 0.5,1", BodyLine(3), BodyLine(2), BodyLine(1), BodyLine(4)},
+    };
+    for (const std::vector<std::string>& lines : others) {
+        SCOPED_TRACE(lines.back().substr(0, 24));
+        const Parsed q = Parse(WithHeaderLines(lines));
+        ASSERT_TRUE(q.ok) << q.error.Text();
+        EXPECT_EQ(q.d.gaussRadau.n, 0);
+    }
+    // Written by hand in another order, the same state.
+    const Parsed r = Parse(WithHeaderLines(
+        {BodyLine(1, 100), BodyLine(3, 300), "gauss_radau_state = 1,0.25", BodyLine(2, 200)}));
+    ASSERT_TRUE(r.ok) << r.error.Text();
+    ASSERT_EQ(r.d.gaussRadau.n, 3);
+    EXPECT_EQ(r.d.gaussRadau.b[0], 300.0);          // b_0 x of satellite 3, the first body
+    EXPECT_EQ(r.d.gaussRadau.b[2], 100.0);          // of star 1, the third
+    EXPECT_EQ(r.d.gaussRadau.cv[2 * 3 + 2], 147.0); // the last value of star 1: z of cv
+
+    // A description whose state does not fit its bodies is not written.
+    d.gaussRadau.Reset(2);
+    SystemFileError error;
+    EXPECT_FALSE(WriteSystemFile(Folder() + "/unfit.gravity", d, error));
+    EXPECT_NE(error.what.find("not saved: the Gauss-Radau state is not one of the 3 bodies not "
+                              "condemned"),
+              std::string::npos)
+        << error.what;
 }
 
 TEST_F(SystemFile, EveryDoubleComesBackWithItsBits) {
@@ -440,6 +596,44 @@ TEST_F(SystemFile, BadInputIsRefusedWithItsLineAndChangesNothing) {
          "merge 1: a body does not absorb itself"},
         {"merge to a mass of zero", WithMerges({"3,debris,5,1e-9,star,1,0,0,0,0,0"}), 7,
          "merge 1: absorber mass is not positive"},
+        // Gauss-Radau's tolerance and state.
+        {"tolerance zero", Edited("# passes", "# gauss_radau_epsilon = 0\n# passes"), 4,
+         "gauss_radau_epsilon 0 is not above 0 and at most 0.01"},
+        {"tolerance too loose", Edited("# passes", "# gauss_radau_epsilon = 0.02\n# passes"), 4,
+         "gauss_radau_epsilon 0.02 is not above 0 and at most 0.01"},
+        {"tolerance negative", Edited("# passes", "# gauss_radau_epsilon = -1e-9\n# passes"), 4,
+         "gauss_radau_epsilon -1e-09 is not above 0"},
+        {"tolerance nan", Edited("# passes", "# gauss_radau_epsilon = nan\n# passes"), 4,
+         "gauss_radau_epsilon is not a finite number"},
+        {"tolerance text", Edited("# passes", "# gauss_radau_epsilon = tight\n# passes"), 4,
+         "gauss_radau_epsilon 'tight' is not a number"},
+        {"body lines without the state line", WithHeaderLines({BodyLine(3)}), 7,
+         "gauss_radau_body without a gauss_radau_state line"},
+        {"state line of one field", WithHeaderLines({"gauss_radau_state = 0.5"}), 7,
+         "gauss_radau_state: 1 fields where it has 2 (step,lastStep)"},
+        {"state line twice",
+         WithHeaderLines({"gauss_radau_state = 0.5,1", "gauss_radau_state = 0.5,1"}), 8,
+         "gauss_radau_state is given twice (first on line 7)"},
+        {"a step of nothing", WithHeaderLines({"gauss_radau_state = 0,1"}), 7,
+         "gauss_radau_state: step is not above 0 and at most 1"},
+        {"a last step beyond the pass", WithHeaderLines({"gauss_radau_state = 0.5,1.5"}), 7,
+         "gauss_radau_state: lastStep is not from 0 to 1"},
+        {"a step of text", WithHeaderLines({"gauss_radau_state = half,1"}), 7,
+         "gauss_radau_state: step 'half' is not a number"},
+        {"body line too short",
+         WithHeaderLines({"gauss_radau_state = 0.5,1", "gauss_radau_body = 3,1,2"}), 8,
+         "gauss_radau_body: 3 fields where it has 49"},
+        {"body line with an infinite value",
+         WithHeaderLines(
+             {"gauss_radau_state = 0.5,1", BodyLine(3).substr(0, BodyLine(3).size() - 2) + "inf"}),
+         8, "gauss_radau_body: a value is not a finite number"},
+        {"body line with an id of text",
+         WithHeaderLines(
+             {"gauss_radau_state = 0.5,1", "gauss_radau_body = x" + BodyLine(3).substr(20)}),
+         8, "gauss_radau_body: id 'x' is not a whole number"},
+        {"body given twice",
+         WithHeaderLines({"gauss_radau_state = 0.5,1", BodyLine(3), BodyLine(2), BodyLine(3)}), 10,
+         "gauss_radau_body: body 3 is given twice (first on line 8)"},
     };
     const std::string sentinel = FormatSystemText(SmallSystem());
     for (const Case& c : cases) {
@@ -463,7 +657,7 @@ TEST_F(SystemFile, AFileCutAtARowIsNoticedByItsObjectCount) {
     EXPECT_NE(cut.error.what.find("the header says 6 objects but the file holds 5"),
               std::string::npos)
         << cut.error.Text();
-    EXPECT_EQ(cut.error.line, 25) << cut.error.Text();
+    EXPECT_EQ(cut.error.line, 27) << cut.error.Text();
     EXPECT_TRUE(Parse(text).ok);
 }
 

@@ -6,17 +6,14 @@
 #include "core/system_state.h"
 #include "core/units.h"
 #include "core/whole_file.h"
+#include "view/geometry.h"
 
 namespace {
 
 void RestoreProcess() {
     ResetUnitsToLoadValues();
-    method = METHOD_EULER;
-    StarCount = 0;
-    pageBase = 1;
-    msgDisplay = nullptr;
-    msgStatus = nullptr;
-    LRCount = UDCount = zCount = 0.0f;
+    ResetSystemStateToLoadValues();
+    ResetGeometryToLoadValues();
     ClearMassView();
 }
 

@@ -1,5 +1,6 @@
-// Shared pieces of the system file tests: a fixture that restores every process-wide
-// value a system file carries, a small hand-made system, and a temporary folder.
+// Shared pieces of the system file tests: a fixture that puts the model's process-wide values
+// (every one a system file carries among them) back to their values at load, a small hand-made
+// system, and a temporary folder.
 #pragma once
 
 #include <gtest/gtest.h>

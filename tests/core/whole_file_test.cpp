@@ -48,7 +48,8 @@ TEST_F(SystemFileOnDisk, WhatIsNoRegularFileOfSaneSizeIsRefusedWholeAndNamed) {
     }
     const std::string vanished = WriteText("vanished.gravity", good);
     std::filesystem::remove(vanished); // gone between the chooser and the read
-    const std::string cut = WriteText("cut.gravity", good.substr(0, good.size() / 2));
+    // Cut inside its last row, which is left without its line break.
+    const std::string cut = WriteText("cut.gravity", good.substr(0, good.size() - 5));
 
     struct Case {
         std::string path;

@@ -69,10 +69,11 @@ expect_paused() {
 }
 status_as() { status "${1#status-}"; }
 # Waits up to 5 s for the window to show something else than the picture $1 (a window
-# shot when $2 is "window", else the step count).
+# shot when $2 is "window": more than 300 pixels, what a zoom changes of the scale labels and
+# a few bodies in the smallest window; else the step count).
 expect_change() {
   if [ "$2" = window ]; then
-    within 5 changed_from "$1" now 1000 shot || fail "$3"
+    within 5 changed_from "$1" now 300 shot || fail "$3"
   else
     within 5 changed_from "status-$1" status-now 0 status_as || fail "$3"
   fi

@@ -2,6 +2,7 @@
 // cancel and the report of a chooser that failed.
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -24,9 +25,26 @@ class FrameworkFileChooser : public FrameworkTest {
         fs::create_directories(root / "b");
         std::ofstream(root / "a" / "one.gravity") << "x";
         root = fs::canonical(root);
+        // The user's documents folder, where a first save opens.
+        fs::create_directories(root / "home" / "Docs");
+        fs::create_directories(root / "home" / ".config");
+        std::ofstream(root / "home" / ".config" / "user-dirs.dirs")
+            << "XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n";
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME"}) {
+            const char* value = std::getenv(name);
+            saved.emplace_back(name, value ? value : "");
+        }
+        setenv("HOME", (root / "home").c_str(), 1);
+        unsetenv("XDG_CONFIG_HOME");
         TestClearMessageBoxLog();
     }
     void TearDown() override {
+        for (const auto& [name, value] : saved) {
+            if (value.empty())
+                unsetenv(name.c_str());
+            else
+                setenv(name.c_str(), value.c_str(), 1);
+        }
         fs::remove_all(root);
         FrameworkTest::TearDown();
     }
@@ -35,10 +53,12 @@ class FrameworkFileChooser : public FrameworkTest {
     TestWindow window;
     JexFileChooser chooser{"System files", "gravity", window.recentFolders};
     fs::path root;
+    std::vector<std::pair<std::string, std::string>> saved; // the environment before the test
 };
 
 TEST_F(FrameworkFileChooser, EachChooserOpensWhereTheLastFileWasChosen) {
     const std::string a = (root / "a").string(), b = (root / "b").string();
+    const std::string documents = (root / "home" / "Docs").string();
     struct Step {
         bool save;
         std::string chosen;     // "" cancels
@@ -46,7 +66,8 @@ TEST_F(FrameworkFileChooser, EachChooserOpensWhereTheLastFileWasChosen) {
         std::string initialDir; // the folder it opens in
         const char* result;     // the path handed back, null for none
     } steps[] = {
-        {true, "", "system.gravity", "", nullptr},
+        {true, "", "system.gravity", documents, nullptr}, // a first save: the documents
+        {false, "", "", "", nullptr},                     // a first open: the current folder
         {false, a + "/one.gravity", "", "", "a/one.gravity"},
         {true, "", "one.gravity", a, nullptr}, // cancelled: nothing changes
         {true, b + "/two", "one.gravity", a, "b/two.gravity"},

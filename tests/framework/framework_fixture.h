@@ -28,10 +28,14 @@ class TestWindow : public Jex_WinObject {
     }
 };
 
-// Resets the platform around each test so windows, timers and posts do not leak across.
+// Resets the platform and the framework's values after each test, so that windows, timers,
+// posts and the window object do not leak across and each test starts at the values at load.
 class FrameworkTest : public ::testing::Test {
   protected:
-    void TearDown() override { TestResetPlatform(); }
+    void TearDown() override {
+        TestResetPlatform();
+        ResetFrameworkToLoadValues();
+    }
 };
 
 // A memory DC with a width x height bitmap; freed at the end.

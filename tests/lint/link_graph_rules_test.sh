@@ -75,9 +75,13 @@ gravity_framework_testing gravity_framework|gravity links gravity_framework_test
     "renderer links the window|gravity_render gravity_window|gravity-render links gravity_window"
     "renderer links a testing library|gravity_render gravity_testing|gravity-render links gravity_testing"
     "model links the Swiss Ephemeris|gravity_model PkgConfig::SWE|gravity_model links PkgConfig::SWE"
-    "window links the Swiss Ephemeris library file|gravity_window /usr/lib/x86_64-linux-gnu/libswe.so|gravity links /usr/lib/x86_64-linux-gnu/libswe.so: only tools/ephemeris/"
+    "window links the Swiss Ephemeris library file|gravity_window /usr/lib/x86_64-linux-gnu/libswe.so|gravity links /usr/lib/x86_64-linux-gnu/libswe.so: only the tools in tools/"
+    "renderer reaches the Swiss Ephemeris|gravity_render PkgConfig::SWE|gravity-render links PkgConfig::SWE"
     "the table's tool links it|ephemeris_table gravity_model
 ephemeris_table PkgConfig::SWE|"
+    "the sky's measurement links it|sky_accuracy swiss_states
+swiss_states gravity_model
+swiss_states PkgConfig::SWE|"
 )
 
 failures=0

@@ -1,10 +1,15 @@
 // The save chooser: the default extension, the question before a file is replaced, the
 // refusals, the folder it opens in, and a name typed into the real chooser.
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTimer>
+#include <QTreeView>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -153,6 +158,68 @@ TEST_F(SaveChooser, ANameTypedIntoTheRealChooserGetsItsExtension) {
     ASSERT_TRUE(GetSaveFileNameA(&ofn));
     EXPECT_EQ(std::string(file), initial + "/typed.gravity");
     EXPECT_TRUE(TestMessageBoxLog().empty());
+}
+
+} // namespace
+
+namespace {
+
+// What the chooser shows once its folder is read: its size and, of every column, whether it is
+// as wide as it needs, and the width all columns take.
+struct ChooserLook {
+    QSize size;
+    bool columnsWhole = false;
+    int columnsWidth = 0;
+    int viewWidth = 0;
+};
+ChooserLook look;
+
+void LookAtTheColumnsAndCancel(const FileChooserRun& run) {
+    auto* dialog = qobject_cast<QFileDialog*>(run.chooser);
+    QTimer::singleShot(600, dialog, [dialog, cancel = run.cancel]() {
+        look.size = dialog->size();
+        auto* view = dialog->findChild<QTreeView*>();
+        if (view) {
+            QHeaderView* header = view->header();
+            look.columnsWhole = header->count() >= 4;
+            look.columnsWidth = 0;
+            for (int c = 0; c < header->count(); ++c) {
+                // Size, type and date as wide as what they show and their headings; the name
+                // at least 150 px and its heading (a longer name is shortened).
+                const QAbstractItemView* items = view; // where the hint is public
+                const QString title = header->model()->headerData(c, Qt::Horizontal).toString();
+                const int heading = header->fontMetrics().horizontalAdvance(title) + 20;
+                const int need =
+                    c > 0 ? std::max(items->sizeHintForColumn(c), heading) : std::max(heading, 150);
+                look.columnsWhole = look.columnsWhole && header->sectionSize(c) >= need;
+                look.columnsWidth += header->sectionSize(c);
+            }
+            look.viewWidth = view->viewport()->width();
+        }
+        cancel();
+    });
+}
+
+TEST_F(SaveChooser, BothChoosersOpenLargeEnoughForTheirColumnsWhole) {
+    // A long name and a date in the folder, so that the columns have something to show.
+    std::ofstream(dir / "a-system-with-a-rather-long-descriptive-name.gravity") << "x";
+    InstalledModalHooks().fileChooserShown = LookAtTheColumnsAndCancel;
+    const std::string initial = fs::canonical(dir).string();
+    ofn.lpstrInitialDir = initial.c_str();
+    for (bool save : {true, false}) {
+        SCOPED_TRACE(save ? "save" : "open");
+        look = ChooserLook{};
+        Propose(save ? "system.gravity" : "");
+        ofn.Flags = save ? DWORD{OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST}
+                         : DWORD{OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST};
+        EXPECT_FALSE(save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn));
+        // At least 880 x 520, or nine tenths of the screen when that is smaller.
+        const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size() * 9 / 10;
+        EXPECT_GE(look.size.width(), std::min(880, screen.width()));
+        EXPECT_GE(look.size.height(), std::min(520, screen.height()));
+        EXPECT_TRUE(look.columnsWhole);
+        EXPECT_LE(look.columnsWidth, look.viewWidth + 1) << "every column in view";
+    }
 }
 
 } // namespace

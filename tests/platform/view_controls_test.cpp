@@ -262,6 +262,37 @@ TEST_F(ViewControls, ChartKeepsFinitePointsOfItsSeriesAndThinsPastTheLimit) {
     EXPECT_EQ(ChartSeriesCount(chart), 0);
 }
 
+TEST_F(ViewControls, ChartLabelsItsYAxisAtWholeNumbersInEvenSteps) {
+    const HWND chart = Chart();
+    struct Case {
+        double low, high;   // of the points given
+        double first, last; // the axis' range, labelled at both ends
+        double step;        // between two labels
+    } cases[] = {
+        {-16.0, 0.0, -16.0, 0.0, 2.0}, // the drift of exact zeros up to 1: no -7 or -13 left out
+        {-7.3, -2.1, -8.0, -2.0, 1.0}, // widened to whole numbers
+        {-3.0, -3.0, -3.0, -2.0, 1.0}, // one value: a range of one
+        {-40.0, 0.0, -40.0, 0.0, 5.0}, // a tall range: every fifth
+        {-13.0, 0.5, -14.0, 2.0, 2.0}, // widened to the step
+        {-12.0, -1.0, -12.0, 0.0, 2.0} // an odd end widened to the step
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.low << " .. " << c.high);
+        ASSERT_TRUE(ChartClear(chart));
+        const int s = ChartAddSeries(chart, "drift", RGB(200, 0, 0));
+        ASSERT_TRUE(ChartAddPoint(chart, s, 1, c.low));
+        ASSERT_TRUE(ChartAddPoint(chart, s, 2, c.high));
+        TestRunFor(250); // the chart takes its points at most every 200 ms
+        const std::vector<double> labels = TestChartYLabels(chart);
+        ASSERT_FALSE(labels.empty());
+        EXPECT_EQ(labels.front(), c.first);
+        EXPECT_EQ(labels.back(), c.last);
+        EXPECT_LE(labels.size(), 11u);
+        for (size_t i = 1; i < labels.size(); ++i)
+            EXPECT_EQ(labels[i] - labels[i - 1], c.step) << "after " << labels[i - 1];
+    }
+}
+
 TEST_F(ViewControls, ChartSavesWholeFilesOrNone) {
     const HWND chart = Chart();
     const int s = ChartAddSeries(chart, "a", RGB(0, 128, 0));

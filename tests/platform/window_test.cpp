@@ -161,6 +161,44 @@ TEST_F(WindowTest, MouseMessagesCarryClientCoordinates) {
     }
 }
 
+TEST_F(WindowTest, RightButtonDragAndWheelMessagesCarryPointKeysAndTurn) {
+    HWND hwnd = MakeWindow();
+    TestRightMouseDown(hwnd, 40, 50);
+    TestMouseDrag(hwnd, 45, 52, true);
+    TestRightMouseUp(hwnd, 46, 53);
+    TestMouseWheel(hwnd, 70, 80, WHEEL_DELTA);
+    TestMouseWheel(hwnd, 71, 81, -2 * WHEEL_DELTA);
+    TestMouseWheel(hwnd, 72, 82, 0); // no turn: no message
+    TestMouseDown(hwnd, 10, 11);
+    TestMouseDrag(hwnd, 12, 13);
+    RunLoop(hwnd, nullptr);
+    struct Case {
+        UINT msg;
+        size_t index;
+        int x, y;
+        WPARAM keys;
+    };
+    const Case cases[] = {
+        {WM_RBUTTONDOWN, 0, 40, 50, MK_RBUTTON},
+        {WM_MOUSEMOVE, 0, 45, 52, MK_RBUTTON},
+        {WM_RBUTTONUP, 0, 46, 53, 0},
+        {WM_MOUSEWHEEL, 0, 70, 80, 0},
+        {WM_MOUSEWHEEL, 1, 71, 81, 0},
+        {WM_MOUSEMOVE, 1, 12, 13, MK_LBUTTON},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.msg << " #" << c.index);
+        auto seen = Of(c.msg);
+        ASSERT_GT(seen.size(), c.index);
+        EXPECT_EQ(GET_X_LPARAM(seen[c.index].lParam), c.x);
+        EXPECT_EQ(GET_Y_LPARAM(seen[c.index].lParam), c.y);
+        EXPECT_EQ(LOWORD(seen[c.index].wParam), c.keys);
+    }
+    ASSERT_EQ(Of(WM_MOUSEWHEEL).size(), 2u);
+    EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(Of(WM_MOUSEWHEEL)[0].wParam), WHEEL_DELTA);
+    EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(Of(WM_MOUSEWHEEL)[1].wParam), -2 * WHEEL_DELTA);
+}
+
 TEST_F(WindowTest, ShowCommandsAndEnabling) {
     HWND hwnd = MakeWindow(nullptr, WS_OVERLAPPEDWINDOW | WS_MINIMIZE);
     EXPECT_FALSE(IsWindowVisible(hwnd));

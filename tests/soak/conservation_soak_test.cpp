@@ -30,20 +30,22 @@ constexpr DenseCluster LOOSE{"loose", 1440, 0.01, 10.0, 4242};
 struct Method {
     int code;
     const char* name;
+    int share; // runs 1/share of the passes: Gauss-Radau's resolve every close encounter
 };
-constexpr Method METHODS[] = {{METHOD_EULER, "Euler"},
-                              {METHOD_HEUN, "Heun"},
-                              {METHOD_LEAPFROG, "Leapfrog"},
-                              {METHOD_RK4, "RK4"}};
+constexpr Method METHODS[] = {{METHOD_EULER, "Euler", 1},
+                              {METHOD_HEUN, "Heun", 1},
+                              {METHOD_LEAPFROG, "Leapfrog", 1},
+                              {METHOD_RK4, "RK4", 1},
+                              {METHOD_GAUSS_RADAU, "Gauss-Radau", 40}};
 
 class DenseClusterSoak : public SoakTest {};
 
 // With G at zero the only thing that changes a velocity is a merge, so total mass and
 // momentum must come through every merge of the run, chains included.
 TEST_F(DenseClusterSoak, MergesConserveMassAndMomentumWithoutGravity) {
-    const int passes = SoakPasses(DEFAULT_PASSES);
     for (const Method& m : METHODS) {
         SCOPED_TRACE(m.name);
+        const int passes = SoakPasses(DEFAULT_PASSES) / m.share;
         auto list = BuildDenseCluster(CROWDED);
         G = 0.0;
         method = m.code;
@@ -70,13 +72,13 @@ TEST_F(DenseClusterSoak, MergesConserveMassAndMomentumWithoutGravity) {
 // pair pulls. (A condemned body still pulls the others during the pass in which it
 // is absorbed, and the bodies ahead of it in the list during its removal pass,
 // without being pulled back, so those passes do not conserve momentum by design.)
-// Leapfrog and RK4 leave a condemned body out of their sums, so they conserve it in
+// Leapfrog, RK4 and Gauss-Radau leave a condemned body out of their sums, so they conserve it in
 // every pass.
 TEST_F(DenseClusterSoak, GravityKeepsEveryValueFiniteAndMassExact) {
-    const int passes = SoakPasses(DEFAULT_PASSES);
     for (const DenseCluster& c : {CROWDED, LOOSE}) {
         for (const Method& m : METHODS) {
             SCOPED_TRACE(std::string(c.name) + ", " + m.name);
+            const int passes = SoakPasses(DEFAULT_PASSES) / m.share;
             auto list = BuildDenseCluster(c);
             method = m.code;
             const Totals start = Measure(*list);

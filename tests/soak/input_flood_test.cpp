@@ -44,7 +44,7 @@ class InputFlood : public ::testing::Test {
         TestRunUntilIdle();
         win.reset();
         TestResetPlatform();
-        ResetUnitsToLoadValues();
+        ResetProcessState();
     }
 
     // Dispatches until nothing is left queued (with the motion paused, since a running

@@ -135,8 +135,7 @@ int SoakPasses(int fallback) {
 
 void SoakTest::SetUp() {
     ResetUnitsToLoadValues();
-    method = METHOD_EULER;
-    StarCount = 0;
+    ResetSystemStateToLoadValues();
 }
 
 void SoakTest::TearDown() {

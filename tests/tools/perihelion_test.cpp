@@ -8,6 +8,7 @@
 
 #include "build/ephemeris.h"
 #include "build/sky.h"
+#include "core/mass_list.h"
 #include "core/relativity.h"
 
 namespace {
@@ -34,6 +35,25 @@ TEST(Perihelion, TheTermTurnsMercurysPerihelion43ArcsecondsACentury) {
     // Without the term, the fixed ellipse of Newton's two bodies: a perihelion that turns
     // would be the integrator's error, which would spoil the difference.
     EXPECT_LT(std::fabs(a.newtonianPerCentury), 1e-3);
+}
+
+// The same two bodies as a system of the program, through its own passes of one day as
+// gravity-batch runs them: Gauss-Radau with the term in force turns the perihelion by the
+// theory's amount and keeps Newton's ellipse without it; RK4 at a day a pass loses
+// Newton's ellipse to its own error, yet the term adds the same turn.
+TEST(Perihelion, ThroughTheProgramsPassesTheTermTurnsItAsMuch) {
+    const RelativisticAdvance gr = MeasureRelativisticAdvanceInPasses(880, METHOD_GAUSS_RADAU);
+    EXPECT_EQ(gr.orbits, 10);
+    EXPECT_NEAR(gr.periodDays, 87.969, 0.001);
+    EXPECT_NEAR(gr.arcsecPerOrbit, TheoryArcsecPerOrbit(), 0.002 * TheoryArcsecPerOrbit());
+    EXPECT_LT(std::fabs(gr.newtonianPerCentury), 1e-3);
+    const RelativisticAdvance rk4 = MeasureRelativisticAdvanceInPasses(880, METHOD_RK4);
+    EXPECT_EQ(rk4.orbits, 10);
+    EXPECT_GT(std::fabs(rk4.newtonianPerCentury), 100.0);
+    EXPECT_NEAR(rk4.arcsecPerOrbit, TheoryArcsecPerOrbit(), 0.01 * TheoryArcsecPerOrbit());
+    // The program's method and term are as they were.
+    EXPECT_EQ(method, METHOD_EULER);
+    EXPECT_EQ(relativity, RELATIVITY_NONE);
 }
 
 TEST(Perihelion, TheFigureDoesNotDependOnTheStep) {

@@ -1,4 +1,5 @@
 // Tests of the colour table, its run-time replacements and the 608 pens and brushes.
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -6,6 +7,13 @@
 #include "view_fixture.h"
 
 namespace {
+
+// Read while the program loads, before any test runs: the table and the text colours at load.
+struct LoadColours {
+    std::vector<uint32_t> table{shade, shade + SHADE_COUNT};
+    uint32_t fore = forecolor, back = backdrop;
+};
+const LoadColours AT_LOAD;
 
 TEST(ColourTable, FixedTableHoldsItsGivenValues) {
     const uint32_t first[16] = {0x7CB9E8, 0xC9FFE5, 0xB284BE, 0x5D8AA8, 0x00308F, 0x72A0C1,
@@ -32,6 +40,22 @@ TEST(ColourTable, TextColours) {
     EXPECT_EQ(forecolor, 0xFFFFFFu);
     EXPECT_EQ(backdrop, 0x380000u);
     EXPECT_EQ(GetBValue(backdrop), 56);
+}
+
+// The reset gives back the table and the text colours the program had at load, which are the
+// fixed table's, whatever the set-up and a run changed.
+TEST(ColourTable, ResetPutsTheTableAndTheTextColoursBackToTheirValuesAtLoad) {
+    EXPECT_TRUE(std::equal(AT_LOAD.table.begin(), AT_LOAD.table.end(), shadeInitial));
+    SetRunTimeColours();
+    shade[607] = 0x010203;
+    forecolor = 0x123456;
+    backdrop = 0x654321;
+    ResetColoursToLoadValues();
+    for (int i = 0; i < SHADE_COUNT; ++i)
+        EXPECT_EQ(shade[i], AT_LOAD.table[i]) << "entry " << i;
+    EXPECT_EQ(forecolor, AT_LOAD.fore);
+    EXPECT_EQ(backdrop, AT_LOAD.back);
+    SetRunTimeColours(); // as the set-up leaves it: the view tests' pens have these colours
 }
 
 TEST(ColourTable, RunTimeColoursReplaceOnlyTheirEntries) {

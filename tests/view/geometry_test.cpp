@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 namespace {
@@ -34,11 +35,29 @@ void LayOut(Rule rule, unsigned w, unsigned h) {
 // Leaves the process-wide layout as at program load for the tests that follow.
 class Geometry : public ::testing::Test {
   protected:
-    void TearDown() override {
-        width = height = hMargin = vMargin = zMargin = 0;
-        hCenter = vCenter = hinc = vinc = barsHeight = 0;
+    void TearDown() override { ResetGeometryToLoadValues(); }
+};
+
+// Every value of the layout, by name.
+struct Value {
+    const char* name;
+    unsigned* value;
+};
+const Value VALUES[] = {{"width", &width},          {"height", &height},   {"hMargin", &hMargin},
+                        {"vMargin", &vMargin},      {"zMargin", &zMargin}, {"hCenter", &hCenter},
+                        {"vCenter", &vCenter},      {"hinc", &hinc},       {"vinc", &vinc},
+                        {"barsHeight", &barsHeight}};
+
+// Read while the program loads, before any test runs: the layout at load.
+struct LoadLayout {
+    unsigned values[std::size(VALUES)];
+    bool forClient = clientLayout;
+    LoadLayout() {
+        for (size_t i = 0; i < std::size(VALUES); ++i)
+            values[i] = *VALUES[i].value;
     }
 };
+const LoadLayout AT_LOAD;
 
 Layout Current() {
     return {hMargin, vMargin, hCenter, vCenter};
@@ -160,31 +179,67 @@ TEST_F(Geometry, TinyWorkAreaNeverWrapsTheCentre) {
 
 TEST_F(Geometry, FromTheMinimumSizeOnEveryStripKeepsItsRoom) {
     // Allowances of small and large desktop fonts; every size from the minimum on, and the
-    // minimum itself exactly, where the margins are tightest.
+    // minimum itself exactly, where the margins are tightest; without a data panel's need
+    // (the settings-change rule itself) and with the room of a data line in such a font.
     struct Metrics {
         unsigned hInc, lineHeight, barHeight;
     };
     for (Metrics m :
          {Metrics{7, 11, 18}, Metrics{8, 13, 19}, Metrics{9, 14, 23}, Metrics{16, 26, 38}}) {
-        const unsigned minW = MinimumLayoutWidth(m.hInc);
-        const unsigned minH = MinimumLayoutHeight(m.barHeight, m.lineHeight);
-        for (unsigned w = minW; w <= minW + 2500; w += (w < minW + 40 ? 1 : 29)) {
-            for (unsigned h = minH; h <= minH + 1500; h += (h < minH + 40 ? 1 : 31)) {
-                LayoutStartup(1366, 768, m.hInc, m.lineHeight, m.barHeight);
-                LayoutSettingsChange(w, h);
-                const std::string at = std::to_string(w) + "x" + std::to_string(h);
-                // The vertical scale labels start right of the window's left edge.
-                ASSERT_GE(hCenter, 15 * hinc) << at;
-                // The data panel (hMargin + 6 .. width) is there.
-                ASSERT_LT(hMargin + 6, width) << at;
-                // The message panels between the scale strip and 3 bars above the bottom
-                // hold one line with 2 pixels above and below.
-                ASSERT_GE(static_cast<int>(height - 3 * barsHeight) -
-                              static_cast<int>(vMargin + 24),
-                          static_cast<int>(m.lineHeight + 4))
-                    << at;
+        for (unsigned room : {0u, 36 * m.hInc}) {
+            const unsigned minW = MinimumLayoutWidth(m.hInc, room);
+            const unsigned minH = MinimumLayoutHeight(m.barHeight, m.lineHeight);
+            for (unsigned w = minW; w <= minW + 2500; w += (w < minW + 40 ? 1 : 29)) {
+                for (unsigned h = minH; h <= minH + 1500; h += (h < minH + 40 ? 1 : 31)) {
+                    LayoutStartup(1366, 768, m.hInc, m.lineHeight, m.barHeight);
+                    if (room == 0)
+                        LayoutSettingsChange(w, h);
+                    else
+                        LayoutForClient(w, h, room);
+                    const std::string at = std::to_string(w) + "x" + std::to_string(h) + " room " +
+                                           std::to_string(room);
+                    // The vertical scale labels start right of the window's left edge.
+                    ASSERT_GE(hCenter, 15 * hinc) << at;
+                    // The data panel (hMargin + 6 .. width) is there, with its room.
+                    ASSERT_LT(hMargin + 6, width) << at;
+                    ASSERT_GE(width - hMargin, room) << at;
+                    // The scene keeps the width it had at the smallest window without the
+                    // data panel's room, which holds the key help in the panel below it.
+                    ASSERT_GE(hMargin, 60 * hinc) << at;
+                    // The message panels between the scale strip and 3 bars above the bottom
+                    // hold one line with 2 pixels above and below.
+                    ASSERT_GE(static_cast<int>(height - 3 * barsHeight) -
+                                  static_cast<int>(vMargin + 24),
+                              static_cast<int>(m.lineHeight + 4))
+                        << at;
+                }
             }
         }
+    }
+}
+
+TEST_F(Geometry, TheClientRuleNarrowsTheSceneOnlyWhereTheDataPanelLacksRoom) {
+    struct Case {
+        unsigned w, h, room;
+        unsigned hMargin, vMargin, hCenter, vCenter;
+    } cases[] = {
+        // Room enough: the settings-change rule's 3/4 x 3/4.
+        {1366, 728, 300, 1020, 540, 510, 270},
+        {1000, 600, 250, 750, 450, 370, 220},
+        // Too little: the scene ends where the room begins, cut to 10.
+        {1000, 600, 300, 700, 450, 350, 225},
+        {1000, 600, 295, 700, 450, 350, 225},
+        {800, 500, 302, 490, 370, 240, 180},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " room " +
+                     std::to_string(c.room));
+        LayoutStartup(1366, 768, 8, 13, 24);
+        LayoutForClient(c.w, c.h, c.room);
+        EXPECT_EQ(width, c.w);
+        EXPECT_EQ(height, c.h);
+        ExpectLayout({c.hMargin, c.vMargin, c.hCenter, c.vCenter}, "client rule");
+        EXPECT_EQ(zMargin, hMargin);
     }
 }
 
@@ -192,8 +247,26 @@ TEST_F(Geometry, BelowTheMinimumHeightTheMessagePanelsLoseTheirRoom) {
     // The minimum height is no larger than it must be by much: 40 pixels less leave the
     // panels too little room for the line.
     LayoutStartup(1366, 768, 8, 12, 24);
-    LayoutSettingsChange(MinimumLayoutWidth(8), MinimumLayoutHeight(24, 12) - 40);
+    LayoutSettingsChange(MinimumLayoutWidth(8, 0), MinimumLayoutHeight(24, 12) - 40);
     EXPECT_LT(static_cast<int>(height - 3 * barsHeight) - static_cast<int>(vMargin + 24), 12 + 4);
+}
+
+// Every rule sets every value, the client-size rule its mark too; the reset puts each back as
+// the program had it at load.
+TEST_F(Geometry, ResetPutsEveryValueBackToItsValueAtLoad) {
+    for (Rule rule : {Rule::Startup, Rule::HiRes, Rule::LowRes, Rule::SettingsChange}) {
+        LayOut(rule, 1366, 728);
+        for (size_t i = 0; i < std::size(VALUES); ++i)
+            ASSERT_NE(*VALUES[i].value, AT_LOAD.values[i]) << VALUES[i].name << " not laid out";
+        ResetGeometryToLoadValues();
+        for (size_t i = 0; i < std::size(VALUES); ++i)
+            EXPECT_EQ(*VALUES[i].value, AT_LOAD.values[i]) << VALUES[i].name;
+    }
+    LayOut(Rule::Startup, 1366, 728);
+    LayoutForClient(1200, 700, 300);
+    ASSERT_NE(clientLayout, AT_LOAD.forClient);
+    ResetGeometryToLoadValues();
+    EXPECT_EQ(clientLayout, AT_LOAD.forClient);
 }
 
 } // namespace

@@ -30,10 +30,9 @@ class Projection : public ::testing::Test {
     }
     void TearDown() override {
         delete list;
-        LRCount = UDCount = zCount = 0.0f;
+        ResetSystemStateToLoadValues();
         ResetUnitsToLoadValues();
-        width = height = hMargin = vMargin = zMargin = 0;
-        hCenter = vCenter = hinc = vinc = barsHeight = 0;
+        ResetGeometryToLoadValues();
     }
 
     // A body of the given kind in the list, projected onto itself.

@@ -367,6 +367,35 @@ TEST_F(SceneTest, EmptyListDrawsPanelsAxesAndTicks) {
         EXPECT_EQ(frame.At(c.x, c.y), c.colour) << c.what;
 }
 
+// On a layout made for a window's client area the message panels reach the frame's bottom and
+// the one beside the data panel starts below the page's last line, so neither a strip of the
+// background nor a panel's border shows through the page.
+TEST_F(SceneTest, OnAClientLayoutThePanelsReachTheBottomAndStartBelowThePage) {
+    clientLayout = true;
+    Frame frame;
+    MassList list;
+    list.DrawAll(frame.mem);
+    clientLayout = false;
+    const COLORREF line = shade[PANEL_PEN], fill = shade[PANEL_BRUSH];
+    struct Case {
+        const char* what;
+        int x, y;
+        COLORREF colour;
+    };
+    const Case cases[] = {
+        {"left message panel", 100, 620, fill},
+        {"data panel beside it, down to the page's last line", 960, 620, fill},
+        {"split of the message panels", 960, 680, line},
+        {"top of the right message panel, below the page", 1300, 672, line},
+        {"right message panel", 1300, 690, fill},
+        {"left message panel down to the frame's bottom", 100, 696, fill},
+        {"its bottom edge on the frame's last row", 100, 697, line},
+        {"inside the scene", 200, 200, CLEAR},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(frame.At(c.x, c.y), c.colour) << c.what;
+}
+
 TEST_F(SceneTest, ScaleAndDepthLabelsAppearAtTheirPlaces) {
     Frame frame;
     MassList list;

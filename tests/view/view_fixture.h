@@ -82,13 +82,12 @@ class ViewTest : public ::testing::Test {
         LayoutStartup(1366, 728, 10, 10, BAR_HEIGHT); // hMargin 950, vMargin 580, centre (470, 285)
         ResetUnitsToLoadValues();
         ApplyStartupPlanetaryUnits(); // cv 100
-        LRCount = UDCount = zCount = 0.0f;
-        pageBase = 1;
+        ResetSystemStateToLoadValues();
         TestClearMessageBoxLog();
     }
     void TearDown() override {
         ResetUnitsToLoadValues();
-        LRCount = UDCount = zCount = 0.0f;
-        pageBase = 1;
+        ResetSystemStateToLoadValues();
+        ResetGeometryToLoadValues();
     }
 };

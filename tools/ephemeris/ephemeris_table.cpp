@@ -3,9 +3,8 @@
 //   ephemeris_table FILE    writes the table to FILE, whole or not at all ("-": standard output)
 // Exit status: 0 written; 1 a state could not be computed or FILE not written; 2 usage;
 // 77 the ephemeris files (swe-basic-data) are not installed.
-// Only this tool links the Swiss Ephemeris library; the program reads the numbers it wrote.
-#include <swephexp.h>
-
+// Only the tools in tools/ link the Swiss Ephemeris library; the program reads the numbers
+// this one wrote.
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -16,23 +15,9 @@
 #include <string>
 
 #include "build/ephemeris.h"
+#include "tools/ephemeris/swiss_states.h"
 
 namespace {
-
-// The library's body numbers, in table order.
-constexpr int SWISS_BODY[EPHEMERIS_BODIES] = {
-    SE_SUN,    SE_MERCURY, SE_VENUS,   SE_EARTH, SE_MOON,  SE_MARS,   SE_JUPITER,
-    SE_SATURN, SE_URANUS,  SE_NEPTUNE, SE_PLUTO, SE_CERES, SE_PALLAS, SE_VESTA,
-};
-
-// Barycentric, geometric (no light time, aberration or deflection), rectangular with speeds,
-// in the mean ecliptic and equinox of J2000 of the JPL frame; from the compressed JPL files
-// only (a missing file would otherwise fall back to an analytic theory).
-constexpr int32 FLAGS = SEFLG_SWIEPH | SEFLG_BARYCTR | SEFLG_XYZ | SEFLG_SPEED | SEFLG_J2000 |
-                        SEFLG_NONUT | SEFLG_TRUEPOS | SEFLG_NOABERR | SEFLG_NOGDEFL | SEFLG_ICRS;
-
-constexpr int EXIT_NO_FILES = 77;
-constexpr const char* PACKAGED_EPHEMERIS_FILES = "/usr/share/libswe/ephe"; // swe-basic-data
 
 // v in the shortest form that reads back to the same bits, always a floating literal (a
 // "-0" would be the integer 0 and lose its sign).
@@ -50,22 +35,20 @@ void AppendDouble(std::string& out, double v) {
 int WriteRows(std::string& out) {
     for (int year = EPHEMERIS_FIRST_YEAR; year <= EPHEMERIS_LAST_YEAR; ++year) {
         const double jd = NewYearJulianDate(year);
-        if (jd != swe_julday(year, 1, 1, 0.0, SE_GREG_CAL)) {
+        if (jd != SwissJulianDay(year, 1, 1)) {
             std::cerr << "ephemeris_table: the program's Julian date of " << year
                       << "-01-01 differs from the library's\n";
             return 1;
         }
         for (int b = 0; b < EPHEMERIS_BODIES; ++b) {
-            double x[6] = {};
-            char error[AS_MAXCH] = "";
-            const int32 got = swe_calc(jd, SWISS_BODY[b], FLAGS, x, error);
-            if (got < 0 || !(got & SEFLG_SWIEPH) || error[0] != '\0') {
+            EphemerisState state;
+            std::string error;
+            if (const int status = SwissState(jd, b, state, error); status != 0) {
                 std::cerr << "ephemeris_table: no state of " << EPHEMERIS_NAMES[b] << " on " << year
-                          << "-01-01: " << (error[0] ? error : "no ephemeris file") << '\n';
-                if (std::strstr(error, "not found"))
-                    return EXIT_NO_FILES;
-                return 1;
+                          << "-01-01: " << error << '\n';
+                return status;
             }
+            const double x[6] = {state.x, state.y, state.z, state.vx, state.vy, state.vz};
             out += '{' + std::to_string(year) + ", " + std::to_string(b) + ", {";
             for (int k = 0; k < 6; ++k) {
                 if (k)
@@ -115,12 +98,9 @@ int main(int argc, char** argv) {
         "// semo_18.se1, seas_18.se1); not to be edited: run the tool again\n"
         "// (cmake --build out --target ephemeris-table-update).\n"
         "// Each row: year, body (EphemerisBody of build/ephemeris.h), {x, y, z, vx, vy, vz}.\n";
-    // The packaged folder (or SE_EPHE_PATH), never files that happen to lie in the working
-    // folder, which the library would look in first.
-    const char* path = std::getenv("SE_EPHE_PATH");
-    swe_set_ephe_path(path && *path ? path : PACKAGED_EPHEMERIS_FILES);
+    OpenSwissEphemeris();
     const int status = WriteRows(out);
-    swe_close();
+    CloseSwissEphemeris();
     if (status != 0)
         return status;
     if (!WriteWhole(argv[1], out)) {

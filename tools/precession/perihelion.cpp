@@ -1,11 +1,15 @@
-// Two bodies, RK4 and the perihelion's direction at each passage.
+// Two bodies, RK4 on arrays or the program's own passes, and the perihelion's direction at
+// each passage.
 #include "tools/precession/perihelion.h"
 
 #include <cmath>
 
 #include "build/ephemeris.h"
 #include "build/sky.h"
+#include "core/kinds.h"
+#include "core/mass_list.h"
 #include "core/relativity.h"
+#include "core/units.h"
 
 namespace {
 
@@ -117,24 +121,27 @@ double Turn(double a, double b) {
 
 } // namespace
 
-PerihelionPassages MeasurePerihelion(double days, double step, bool relativity) {
-    const TwoBodyRun run(relativity);
-    const double mu = run.Mu();
-    // Mercury at perihelion on the x axis, moving along y; the Sun moving so that the
-    // momentum is zero.
+namespace {
+
+// Mercury at perihelion on the x axis, moving along y; the Sun moving so that the momentum is
+// zero.
+TwoBodies StartAtPerihelion(double mu) {
     const double rp = MERCURY_A * (1.0 - MERCURY_E);
     const double vp = std::sqrt(mu * (1.0 + MERCURY_E) / rp);
     const double share = SKY_BODIES[EPHEMERIS_MERCURY].gm / mu; // of the relative motion
-    TwoBodies s = {{-share * rp, 0.0, 0.0, (1.0 - share) * rp, 0.0, 0.0},
-                   {0.0, -share * vp, 0.0, 0.0, (1.0 - share) * vp, 0.0}};
+    return TwoBodies{{-share * rp, 0.0, 0.0, (1.0 - share) * rp, 0.0, 0.0},
+                     {0.0, -share * vp, 0.0, 0.0, (1.0 - share) * vp, 0.0}};
+}
 
+// The passages over `steps` steps of `step` days each, advance(s) moving s on by one.
+template <class Advance>
+PerihelionPassages Passages(TwoBodies s, double mu, long steps, double step, Advance advance) {
     PerihelionPassages p;
     double firstAngle = 0.0, lastAngle = 0.0;
-    const long steps = std::lround(days / step);
     double before = RadialSpeed(s);
     double angleBefore = PerihelionAngle(s, mu);
     for (long n = 1; n <= steps; ++n) {
-        run.Step(s, step);
+        advance(s);
         const double after = RadialSpeed(s);
         const double angleAfter = PerihelionAngle(s, mu);
         if (before < 0.0 && after >= 0.0) {
@@ -159,9 +166,7 @@ PerihelionPassages MeasurePerihelion(double days, double step, bool relativity) 
     return p;
 }
 
-RelativisticAdvance MeasureRelativisticAdvance(double days, double step) {
-    const PerihelionPassages with = MeasurePerihelion(days, step, true);
-    const PerihelionPassages without = MeasurePerihelion(days, step, false);
+RelativisticAdvance Difference(const PerihelionPassages& with, const PerihelionPassages& without) {
     RelativisticAdvance a;
     a.orbits = with.passages;
     a.periodDays = with.periodDays;
@@ -173,4 +178,57 @@ RelativisticAdvance MeasureRelativisticAdvance(double days, double step) {
     a.arcsecPerOrbit = (rateWith - rateWithout) * with.periodDays * ARCSEC_PER_RADIAN;
     a.newtonianPerCentury = rateWithout * DAYS_PER_JULIAN_CENTURY * ARCSEC_PER_RADIAN;
     return a;
+}
+
+} // namespace
+
+PerihelionPassages MeasurePerihelion(double days, double step, bool relativity) {
+    const TwoBodyRun run(relativity);
+    const double mu = run.Mu();
+    return Passages(StartAtPerihelion(mu), mu, std::lround(days / step), step,
+                    [&](TwoBodies& s) { run.Step(s, step); });
+}
+
+PerihelionPassages MeasurePerihelionInPasses(long passes, int pathMethod, bool withTerm) {
+    // The program's start: its planetary units, one day a pass, G times each mass the GM.
+    ResetUnitsToLoadValues();
+    const int oldMethod = method, oldRelativity = relativity;
+    method = pathMethod;
+    relativity = withTerm ? RELATIVITY_SUN : RELATIVITY_NONE;
+    const double mu = SKY_BODIES[EPHEMERIS_SUN].gm + SKY_BODIES[EPHEMERIS_MERCURY].gm;
+    const TwoBodies start = StartAtPerihelion(mu);
+    MassList list;
+    Mass* sun = new Star(JexPoint(start.pos[0], start.pos[1], start.pos[2], true),
+                         JexSize(start.vel[0], start.vel[1], start.vel[2], true),
+                         SKY_BODIES[EPHEMERIS_SUN].gm / G, 1, SKY_BODIES[EPHEMERIS_SUN].radius);
+    Mass* mercury =
+        new Planet(JexPoint(start.pos[3], start.pos[4], start.pos[5], true),
+                   JexSize(start.vel[3], start.vel[4], start.vel[5], true),
+                   SKY_BODIES[EPHEMERIS_MERCURY].gm / G, 2, SKY_BODIES[EPHEMERIS_MERCURY].radius);
+    list.Add(sun);
+    list.Add(mercury);
+    const PerihelionPassages p = Passages(start, mu, passes, 1.0, [&](TwoBodies& s) {
+        list.UpdateAll();
+        const Mass* const bodies[2] = {sun, mercury};
+        for (int b = 0; b < 2; ++b) {
+            const double pos[3] = {bodies[b]->pos.fx, bodies[b]->pos.fy, bodies[b]->pos.fz};
+            const double vel[3] = {bodies[b]->vel.fx, bodies[b]->vel.fy, bodies[b]->vel.fz};
+            for (int k = 0; k < 3; ++k) {
+                s.pos[3 * b + k] = pos[k];
+                s.vel[3 * b + k] = vel[k];
+            }
+        }
+    });
+    method = oldMethod;
+    relativity = oldRelativity;
+    return p;
+}
+
+RelativisticAdvance MeasureRelativisticAdvanceInPasses(long passes, int pathMethod) {
+    return Difference(MeasurePerihelionInPasses(passes, pathMethod, true),
+                      MeasurePerihelionInPasses(passes, pathMethod, false));
+}
+
+RelativisticAdvance MeasureRelativisticAdvance(double days, double step) {
+    return Difference(MeasurePerihelion(days, step, true), MeasurePerihelion(days, step, false));
 }

@@ -1,6 +1,7 @@
 // Mercury's perihelion turned by the Sun's relativistic term: the Sun and Mercury alone,
-// integrated with classical fourth-order Runge-Kutta at a small fixed step, with and without
-// the term, the perihelion's direction taken at every passage.
+// integrated with classical fourth-order Runge-Kutta at a small fixed step, or through the
+// program's own passes, with and without the term, the perihelion's direction taken at every
+// passage.
 #pragma once
 
 // One run: where the perihelion pointed at the first and the last passage.
@@ -17,6 +18,12 @@ struct PerihelionPassages {
 // core/relativity.h or without.
 PerihelionPassages MeasurePerihelion(double days, double step, bool relativity);
 
+// The same two bodies as a system of the program (a star and a planet in its planetary
+// units, one day a pass), run for `passes` passes of MassList::UpdateAll, as gravity-batch
+// runs them, with `method` and the relativistic term (`relativity`) on or off. The units are
+// the program's load values afterwards; the method and relativity in force are put back.
+PerihelionPassages MeasurePerihelionInPasses(long passes, int method, bool relativity);
+
 // What the term adds to the perihelion's turn.
 struct RelativisticAdvance {
     double arcsecPerOrbit = 0.0;
@@ -30,3 +37,5 @@ struct RelativisticAdvance {
 // The two runs over `days` days, and the turn of the one with the term less that of the one
 // without, as a rate.
 RelativisticAdvance MeasureRelativisticAdvance(double days, double step);
+// The same through the program's passes (MeasurePerihelionInPasses).
+RelativisticAdvance MeasureRelativisticAdvanceInPasses(long passes, int method);
