@@ -158,8 +158,6 @@ void ThreadPool::RunStages(std::span<const Stage> jobStages, void* jobContext) {
 }
 
 void ThreadPool::Publish(uint32_t gen, int s) {
-    // The lanes move to the new generation first: a late worker of the last stage
-    // that reads any field of this one then fails every claim.
     // The lanes are not touched here: a lane still at an older generation holds the
     // stage's blocks from its first one on (see Work).
     const Stage& st = stages[static_cast<size_t>(s)];

@@ -74,9 +74,9 @@ class ThreadPool {
     void WorkerLoop(int index);
     // Publishes generation gen and wakes the sleeping workers.
     void Announce(uint32_t gen);
-    // Moves every lane to generation gen, publishes stage s of the job as gen (its blocks
-    // dealt over 1 lane, or Threads() lanes when affine: lane l takes l, l + lanes, ...)
-    // and announces it.
+    // Publishes stage s of the job as generation gen (its blocks dealt over 1 lane, or
+    // Threads() lanes when affine: lane l takes l, l + lanes, ...) and announces it; the
+    // lanes move to gen at their first claim of it.
     void Publish(uint32_t gen, int s);
     // Claims and runs blocks of generation gen until none is left, from the lane of
     // thread `index` first; the thread that finishes a stage publishes the next one and
