@@ -477,7 +477,8 @@ bool StagedFastPass::Begin(MassList& list, bool useKept) {
     }
     FlagTouchingRemovals();
     const bool mayTouch =
-        !removals.empty() || std::memchr(touched.data(), 1, static_cast<size_t>(n)) != nullptr;
+        !removals.empty() ||
+        (n > 0 && std::memchr(touched.data(), 1, static_cast<size_t>(n)) != nullptr);
     // The collision walk, deciding only where a body may touch another.
     mergedNow = mayTouch && list.CollisionWalk(touched.data());
     if (mergedNow) {
