@@ -80,6 +80,9 @@ void BM_FastAllThreads(benchmark::State& s) {
 // for both instruction sets; run only where the processor has the width.
 #pragma GCC push_options
 #pragma GCC target("avx2,avx512f")
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2,avx512f"))), apply_to = function)
+#endif
 template <int W> struct Wide;
 template <> struct Wide<4> {
     using V = __m256d;
@@ -132,6 +135,9 @@ __attribute__((noinline)) double DividerFloor(const double* x, long pairs) {
         sum = O::Add(sum, Pair<W>::template Of<O>(O::Load(x + (i & 63))));
     return O::First(sum);
 }
+#if defined(__clang__)
+#pragma clang attribute pop
+#endif
 #pragma GCC pop_options
 
 template <int W, template <int> class Pair> void BM_Floor(benchmark::State& state) {
