@@ -82,6 +82,10 @@ class MassList {
     // next position or its merge. Then every body moves and the pass is counted.
     using PullFn = void (*)(void* context, Mass& body, size_t k);
     void StepEveryBodyPulled(const uint8_t* mayTouch, PullFn pull, void* context);
+    // During UpdateAll, for a fast pass whose form saves the guard's copy itself
+    // (PassForm::savesGuard): the guard whose copy is still to be made, or null when
+    // one stands (or no pass is under way). See PassGuard::Prepare.
+    PassGuard* GuardToSave();
 
     // The objects from the head into `order`, unless the order already there may stay:
     // `keep` is set, nothing was added or destroyed since it was taken (`seen` holds the
@@ -211,8 +215,9 @@ class MassList {
     std::vector<KeptState> states;
     PassGuard guard;       // the state before the pass under way
     bool guarding = false; // a pass is under way: the bodies it removes go to guard
-    // Runs `pass` between the guard's save and its verdict.
-    template <class Pass> int Guarded(Pass pass);
+    // Runs `pass` between the guard's save and its verdict; with passSaves the save is
+    // left to the pass (AnyPass: the fast pass, or before the form that does not).
+    template <class Pass> int Guarded(Pass pass, bool passSaves);
     int AnyPass();        // the pass in its fast or literal form, for every method
     int LiteralPass();    // the literal pass itself
     uint64_t changes = 0; // objects added or destroyed: the fast form's order is stale
