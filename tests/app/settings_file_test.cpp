@@ -393,7 +393,7 @@ TEST_F(SettingsFileTest, SectionsWithSlashesAreSetAsideAndTheEndWritesAllTheSame
             WriteRememberedSettings(file, r, Defaults());
         }
         const auto said = first.Lines();
-        ASSERT_EQ(said.size(), 1u) << "one line of problems, no failed write";
+        ASSERT_EQ(said.size(), 1u) << "one line of problems, no failed write: " << said.back();
         const std::string after = folder.Bytes(folder.path);
         if (c.named) {
             EXPECT_NE(said[0].find(c.named), std::string::npos) << said[0];
