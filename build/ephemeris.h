@@ -2,7 +2,7 @@
 // asteroids at 0h TT on 1 January of every year from 1800 to 2400: barycentric, in the mean
 // ecliptic and equinox of J2000 (x towards the equinox, z towards the ecliptic pole), AU and
 // AU per day. The numbers are data of the program (build/ephemeris_table.inc, written by
-// tools/ephemeris/); the README says where they come from.
+// tools/ephemeris/); docs/install.md says where they come from.
 #pragma once
 
 #include <iterator>

@@ -428,8 +428,8 @@ TEST_F(PhysicsViews, EnergyPlotDrawsCurvesPerRunAndIntegratorAndSavesThem) {
     std::string line;
     std::getline(rows, line);
     EXPECT_EQ(line, "series,step count (1 step = 86400 s),log10 |relative drift|");
-    // The README shows the same header.
-    EXPECT_NE(Read(GRAVITY_README).find("`" + line + "`"), std::string::npos) << line;
+    // The user guide shows the same header.
+    EXPECT_NE(Read(GRAVITY_USER_GUIDE).find("`" + line + "`"), std::string::npos) << line;
     std::getline(rows, line);
     EXPECT_EQ(line.rfind("Euler 1: dE/E0,1,", 0), 0u) << line;
     EXPECT_NE(csv.find("\nHeun 1: dP,6,"), std::string::npos);
