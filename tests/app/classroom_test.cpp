@@ -244,8 +244,8 @@ TEST_F(Classroom, TheEnergyPlotShowsKineticPotentialAndTotalEnergy) {
         << header;
     const double scale = std::pow(10.0, std::stoi(m[1].str()));
     EXPECT_EQ(scale, plot.EnergyScale());
-    // The README documents the header of this view as it documents the drift's.
-    EXPECT_NE(Read(GRAVITY_README).find("`series,step count (1 step = 86400 s),energy (10^"),
+    // The user guide documents the header of this view as it documents the drift's.
+    EXPECT_NE(Read(GRAVITY_USER_GUIDE).find("`series,step count (1 step = 86400 s),energy (10^"),
               std::string::npos);
     // Rows by curve: K, U, E = K + U at each step, E the readout's energy in joules.
     std::vector<double> curves[3];
