@@ -293,11 +293,15 @@ std::string SummaryLine(const Summary& s) {
 }
 
 int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool terminal,
-             BatchFrames* frames) {
+             BatchFrames* frames, BatchPeers* peers) {
     MassList list;
     RunSettings run;
-    if (int code = BuildSystem(o, list, run, messages); code != EXIT_DONE)
-        return code;
+    int built = BuildSystem(o, list, run, messages);
+    if (peers)
+        built = peers->Agree(built);
+    if (built != EXIT_DONE)
+        return built;
+    const bool writes = !peers || peers->Writes();
     // Neither count may wrap around: the list's passes nor the steps since the build.
     const int64_t room = MAX_PASS_COUNT - list.passes;
     const int64_t stepRoom = MAX_PASS_COUNT - run.totalSteps;
@@ -315,7 +319,7 @@ int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool te
     }
     SetFastPassThreads(static_cast<int>(o.threads));
     list.fastPath = !o.literal;
-    const bool snapshots = !o.outDir.empty();
+    const bool snapshots = writes && !o.outDir.empty();
     const int64_t frameEvery = o.every > 0 ? o.every : 1;
     if (snapshots) {
         std::error_code ec;
@@ -356,7 +360,7 @@ int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool te
             // The frames up to the refused pass are a whole recording of their own.
             if (frames && !frames->Finish(true))
                 return EXIT_RUN_FAILED;
-            if (!o.out.empty() && !Write(o.out, list, run, messages))
+            if (writes && !o.out.empty() && !Write(o.out, list, run, messages))
                 return EXIT_RUN_FAILED;
             return EXIT_NOT_FINITE;
         }
@@ -380,7 +384,7 @@ int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool te
         return EXIT_RUN_FAILED;
     const double runSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart).count();
-    if (!o.out.empty() && !Write(o.out, list, run, messages))
+    if (writes && !o.out.empty() && !Write(o.out, list, run, messages))
         return EXIT_RUN_FAILED;
 
     const double rate = seconds > 0.0 ? double(o.passes) / seconds : 0.0;
@@ -432,6 +436,8 @@ int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool te
             {"frames_per_s",
              Fixed(runSeconds > 0.0 ? double(frames->FramesMade()) / runSeconds : 0.0, 1)});
     }
+    if (peers)
+        peers->Summarise(summary);
     if (o.preset == PRESET_J2000) {
         const double off = EarthMoonOffset(list);
         if (off >= 0.0)

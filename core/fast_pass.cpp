@@ -15,6 +15,7 @@
 
 #include "core/fast_kernels.h"
 #include "core/mass_list.h"
+#include "core/pass_driver.h"
 #include "core/simd_width.h"
 #include "core/thread_pool.h"
 #include "core/units.h"
@@ -158,6 +159,18 @@ void FastPass::RunGather(void* self, int block) {
 }
 
 void FastPass::Compute(int first, int last) {
+    PassDriver* driver = CurrentPassDriver();
+    if (!driver) {
+        ComputeHere(first, last);
+        return;
+    }
+    int from = first, to = last;
+    driver->Share(first, last, from, to);
+    ComputeHere(from, to);
+    driver->Exchange(first, last, TargetResults{{ox.data(), oy.data(), oz.data()}, touched.data()});
+}
+
+void FastPass::ComputeHere(int first, int last) {
     blocks.clear();
     // Many blocks per thread, so a thread that starts late or is interrupted
     // takes fewer and the others do not wait long for its last one.

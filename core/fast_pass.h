@@ -55,8 +55,11 @@ class FastPass : public PassState {
 
     // Checks that the fast form applies and fills the arrays; false if not.
     bool Gather(MassList& list, const MethodRow& row);
-    // Sums the attractions of the targets [first, last) on the thread pool.
+    // Sums the attractions of the targets [first, last): here, or over the processes of the
+    // pass driver when one is set (core/pass_driver.h).
     void Compute(int first, int last);
+    // Sums the attractions of the targets [first, last) on the thread pool.
+    void ComputeHere(int first, int last);
     // End of the window of targets summed ahead of the walk from `from`, when
     // the touched flags are known below flagsKnown.
     int WindowEnd(int from, int flagsKnown) const;

@@ -13,6 +13,7 @@
 #include "core/fast_pass.h"
 #include "core/mass.h"
 #include "core/mass_list.h"
+#include "core/pass_driver.h"
 #include "core/relativity.h"
 #include "core/simd_width.h"
 #include "core/staged_steps.h"
@@ -208,6 +209,10 @@ void StagedFastPass::Evaluate(const double* x, const double* y, const double* z,
                           box && !evaluationRadii && Screenable(x, y, z),
                           finiteMasses,
                           tile};
+    if (PassDriver* driver = CurrentPassDriver()) {
+        EvaluateShared(*driver, box);
+        return;
+    }
     if (alone) {
         // Row after row: each finds the row above done.
         for (int r = 0; r < tiles; ++r)
@@ -219,6 +224,35 @@ void StagedFastPass::Evaluate(const double* x, const double* y, const double* z,
         return;
     }
     pool->Run(tiles, &RunRow, this);
+}
+
+void StagedFastPass::EvaluateShared(PassDriver& driver, bool box) {
+    int from = 0, to = n;
+    driver.Share(0, n, from, to);
+    // Whole vectors: a block that ends inside one ends at n, and runs on into the padding.
+    shareFrom = from;
+    shareEnd = to == n ? (n + width - 1) / width * width : to;
+    if (shareEnd > shareFrom) {
+        const int threads = alone ? 1 : pool->Threads();
+        const int perBlock = (shareEnd - shareFrom) / width / (threads * 4);
+        shareBlock = (perBlock > 1 ? perBlock : 1) * width;
+        const int blocks = (shareEnd - shareFrom + shareBlock - 1) / shareBlock;
+        if (alone) {
+            for (int b = 0; b < blocks; ++b)
+                RunShare(this, b);
+        } else {
+            pool->Run(blocks, &RunShare, this);
+        }
+    }
+    driver.Exchange(
+        0, n, TargetResults{{ax.data(), ay.data(), az.data()}, box ? touched.data() : nullptr});
+}
+
+void StagedFastPass::RunShare(void* self, int block) {
+    StagedFastPass& f = *static_cast<StagedFastPass*>(self);
+    const int first = f.shareFrom + block * f.shareBlock;
+    f.kernels.targets(f.arrays, first,
+                      first + f.shareBlock < f.shareEnd ? first + f.shareBlock : f.shareEnd);
 }
 
 void StagedFastPass::Leapfrog() {

@@ -15,6 +15,7 @@
 
 class Mass;
 class MassList;
+class PassDriver;
 class ThreadPool;
 
 class StagedFastPass : public PassState {
@@ -117,6 +118,11 @@ class StagedFastPass : public PassState {
     int targetBlock = 0;      // targets per block then, a multiple of width
     int targetBlocks = 0;
     static void RunTargets(void* self, int block);
+    // An evaluation split by a pass driver: this process's block of targets, each summing
+    // every source itself, then the blocks exchanged.
+    void EvaluateShared(PassDriver& driver, bool box);
+    static void RunShare(void* self, int block);
+    int shareFrom = 0, shareEnd = 0, shareBlock = 0; // of the evaluation under way
     ThreadPool* pool = nullptr;
     int tile = STAGED_TILE_LARGE; // survivors per block of this pass
     int tiles = 0;                // blocks of the survivors, the last one padded

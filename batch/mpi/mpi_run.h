@@ -1,0 +1,68 @@
+// One process's part of a run of gravity-batch-mpi: the pass driver that splits the targets of
+// every evaluation over the ranks of MPI_COMM_WORLD and exchanges the blocks, and the peers of
+// the runner (batch/batch_run.h): the ranks agree on the system, rank 0 writes the files.
+#pragma once
+
+#include <mpi.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "batch/batch_run.h"
+#include "core/pass_driver.h"
+
+class MpiRun final : public PassDriver, public BatchPeers {
+  public:
+    // The ranks of comm, whose errors then return to the caller (each is reported and ends
+    // the run with MPI_Abort).
+    explicit MpiRun(MPI_Comm comm);
+    ~MpiRun() override;
+    MpiRun(const MpiRun&) = delete;
+    MpiRun& operator=(const MpiRun&) = delete;
+
+    // Where this rank's runner writes its messages: rank 0's standard error; on the others a
+    // buffer, which rank 0 shows when their build failed (a message every rank would give
+    // alike is shown once).
+    std::FILE* Messages() const { return messages; }
+
+    int Rank() const { return rank; }
+    int Ranks() const { return ranks; }
+
+    // Every rank's arguments, but its --threads (the processes may have different numbers of
+    // cores), against rank 0's: an empty string when all are the same, else what differs.
+    std::string CompareArguments(int argc, const char* const* argv);
+    // The hash of FILE's bytes on every rank against rank 0's (a copy on one node that is not
+    // the same file): empty when all are the same or none could read it.
+    std::string CompareFile(const std::string& path);
+
+    void Share(int first, int last, int& from, int& to) override;
+    void Exchange(int first, int last, const TargetResults& results) override;
+
+    int Agree(int code) override;
+    bool Writes() const override { return rank == 0; }
+    void Summarise(Summary& summary) const override;
+
+    double ExchangeSeconds() const { return exchangeSeconds; }
+
+  private:
+    // The inner boundaries of [first, last) between the ranks' blocks, in proportion to each
+    // rank's threads: bounds[r] .. bounds[r + 1] is rank r's block.
+    void Split(int first, int last);
+    // Ends the run when an MPI call failed: the message on standard error, then MPI_Abort.
+    void Check(int error, const char* what) const;
+    // The texts of every rank, in rank order, on rank 0 (the others get nothing).
+    std::vector<std::string> GatherTexts(const std::string& text) const;
+
+    MPI_Comm comm;
+    std::FILE* messages = stderr;
+    char* kept = nullptr; // the buffer of the other ranks' messages
+    size_t keptSize = 0;
+    int rank = 0, ranks = 1;
+    std::vector<int> weights;        // threads of each rank; empty until the first split
+    std::vector<int> bounds;         // ranks + 1 boundaries of the split under way
+    std::vector<int> counts, starts; // of the exchange under way, relative to its first
+    double exchangeSeconds = 0.0;    // s spent in the exchanges, waiting for the others included
+    int64_t exchanges = 0;
+};

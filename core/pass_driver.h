@@ -1,0 +1,37 @@
+// Where the targets of a pass's evaluations are summed. By default every target is summed in
+// this process. A driver set here splits them over processes that hold the same system and
+// run the same passes (gravity-batch-mpi, batch/mpi/): each sums a contiguous block of the
+// targets, then the blocks are exchanged, so that every process ends the evaluation with every
+// target's results. Every target's sum is made by the same operations in the same order
+// wherever it is made, so the results are those of one process, bit for bit.
+#pragma once
+
+#include <cstdint>
+
+// Block boundaries inside a range fall on multiples of this many objects, so that a block
+// starts on a whole vector of every SIMD width.
+inline constexpr int PASS_DRIVER_ALIGN = 8;
+
+// The results of an evaluation, one entry per target: three doubles (the sums, or the new
+// velocities) and, when flags is not null, a touched flag.
+struct TargetResults {
+    double* values[3];
+    uint8_t* flags;
+};
+
+class PassDriver {
+  public:
+    virtual ~PassDriver() = default;
+    // The block of [first, last) that this process sums: [from, to). The blocks of all the
+    // processes cover the range in order; their inner boundaries are multiples of
+    // PASS_DRIVER_ALIGN.
+    virtual void Share(int first, int last, int& from, int& to) = 0;
+    // After every process has summed its block into results: the entries of [first, last) that
+    // the other processes summed are copied into this one's.
+    virtual void Exchange(int first, int last, const TargetResults& results) = 0;
+};
+
+// Process-wide, set from the thread that runs passes before the first one; null (the
+// default): every target is summed here.
+void SetPassDriver(PassDriver* driver);
+PassDriver* CurrentPassDriver();
