@@ -221,6 +221,11 @@ int FastPass::WindowEnd(int from, int flagsKnown) const {
     // the slowest thread per job: after a quiet pass it takes the rest of the list
     // in one job; while bodies merge, a merge wastes on average half a window, so
     // the windows shrink with the merges of the last pass.
+    // Split over processes, every one takes the same windows: sized by the threads of them
+    // all and the widest vector, which are the same in each.
+    PassDriver* driver = CurrentPassDriver();
+    const int threads = driver ? driver->Threads() : this->threads;
+    const int width = driver ? PASS_DRIVER_ALIGN : this->width;
     const int ahead = threads > 1 ? n / (1 + 2 * std::min(lastMerges, n)) : SOLO_WINDOW;
     const int touching = NextTouching(from, flagsKnown);
     long end = touching < flagsKnown ? touching + 1L

@@ -26,6 +26,10 @@ class PassDriver {
     // processes cover the range in order; their inner boundaries are multiples of
     // PASS_DRIVER_ALIGN.
     virtual void Share(int first, int last, int& from, int& to) = 0;
+    // The threads of every process together, the same number in each: what a pass that
+    // sizes its work by its threads counts instead of its own, so that every process takes
+    // the same steps.
+    virtual int Threads() = 0;
     // After every process has summed its block into results: the entries of [first, last) that
     // the other processes summed are copied into this one's.
     virtual void Exchange(int first, int last, const TargetResults& results) = 0;

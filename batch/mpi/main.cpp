@@ -16,10 +16,15 @@
 namespace {
 
 int rankOfProcess = 0;
+// The run is over and every rank ends with this code: a signal from mpirun then (it ends the
+// job as soon as one rank exits with an error) interrupts nothing.
+volatile sig_atomic_t finishing = -1;
 
 // SIGINT and SIGTERM (mpirun sends SIGTERM to every rank when one of them dies or the job is
 // interrupted): no file is left half written, and rank 0 says why the run stopped.
 extern "C" void Interrupted(int signal) {
+    if (finishing >= 0)
+        _exit(finishing);
     RemoveTemporariesUnderWay();
     if (rankOfProcess == 0) {
         static const char said[] =
@@ -65,6 +70,7 @@ const char PREFACE[] =
 
 // Ends every rank with code: rank 0 has said why.
 int Finish(int code) {
+    finishing = code;
     std::fflush(nullptr);
     MPI_Finalize();
     return code;

@@ -45,20 +45,30 @@ MpiRun::MpiRun(MPI_Comm c) : comm(c) {
     MPI_Comm_set_errhandler(comm, MPI_ERRORS_RETURN);
     MPI_Comm_rank(comm, &rank);
     MPI_Comm_size(comm, &ranks);
-    if (rank != 0) {
-        std::FILE* buffer = open_memstream(&kept, &keptSize);
-        if (buffer)
-            messages = buffer;
-    }
+    cookie_io_functions_t io{};
+    io.write = &WriteMessages;
+    messages = fopencookie(this, "w", io);
+    if (messages)
+        std::setvbuf(messages, nullptr, _IONBF, 0); // the progress bar as it is drawn
+    else
+        messages = rank == 0 ? stderr : std::fopen("/dev/null", "w");
     bounds.resize(static_cast<size_t>(ranks) + 1);
     counts.resize(static_cast<size_t>(ranks));
     starts.resize(static_cast<size_t>(ranks));
 }
 
 MpiRun::~MpiRun() {
-    if (messages != stderr)
+    if (messages && messages != stderr)
         std::fclose(messages);
-    std::free(kept);
+}
+
+ssize_t MpiRun::WriteMessages(void* self, const char* data, size_t size) {
+    MpiRun& r = *static_cast<MpiRun*>(self);
+    if (r.keeping)
+        r.kept.append(data, size);
+    if (r.rank == 0)
+        std::fwrite(data, 1, size, stderr);
+    return static_cast<ssize_t>(size);
 }
 
 void MpiRun::Check(int error, const char* what) const {
@@ -135,18 +145,19 @@ std::string MpiRun::CompareFile(const std::string& path) {
 
 int MpiRun::Agree(int code) {
     std::fflush(messages);
-    std::string text;
-    if (rank != 0 && kept)
-        text.assign(kept, keptSize);
-    const std::vector<std::string> texts = GatherTexts(code != EXIT_DONE ? text : std::string());
+    keeping = false; // nothing after the build is shown but rank 0's
+    const std::vector<std::string> texts = GatherTexts(code != EXIT_DONE ? kept : std::string());
+    kept.clear();
+    kept.shrink_to_fit();
     std::vector<int> codes(static_cast<size_t>(ranks));
     Check(MPI_Allgather(&code, 1, MPI_INT, codes.data(), 1, MPI_INT, comm),
           "agreeing on the system");
     if (rank == 0) {
-        // Rank 0's own message is on standard error already; another's is shown when it differs.
+        // Rank 0's own messages are on standard error already; another rank's are shown unless
+        // rank 0 said the same.
         for (int r = 1; r < ranks; ++r) {
             const std::string& t = texts[static_cast<size_t>(r)];
-            if (codes[static_cast<size_t>(r)] == EXIT_DONE || (codes[0] != EXIT_DONE && t == text))
+            if (codes[static_cast<size_t>(r)] == EXIT_DONE || t == texts[0])
                 continue;
             size_t begin = 0;
             while (begin < t.size()) {
@@ -165,17 +176,27 @@ int MpiRun::Agree(int code) {
     return EXIT_DONE;
 }
 
-void MpiRun::Split(int first, int last) {
-    if (weights.empty()) {
-        // The first split of the run: every rank's threads, its share of the work.
-        const int mine = FastPassThreads();
-        weights.resize(static_cast<size_t>(ranks));
-        Check(MPI_Allgather(&mine, 1, MPI_INT, weights.data(), 1, MPI_INT, comm),
-              "sharing the thread counts");
-    }
-    int64_t total = 0;
+void MpiRun::GatherWeights() {
+    if (!weights.empty())
+        return;
+    const int mine = FastPassThreads();
+    weights.resize(static_cast<size_t>(ranks));
+    Check(MPI_Allgather(&mine, 1, MPI_INT, weights.data(), 1, MPI_INT, comm),
+          "sharing the thread counts");
+    totalThreads = 0;
     for (int w : weights)
-        total += w;
+        totalThreads += w;
+}
+
+int MpiRun::Threads() {
+    GatherWeights();
+    return totalThreads;
+}
+
+void MpiRun::Split(int first, int last) {
+    // Each rank's share of the work is its share of the threads.
+    GatherWeights();
+    const int64_t total = totalThreads;
     const int64_t span = static_cast<int64_t>(last) - first;
     int64_t sum = 0;
     bounds[0] = first;
@@ -198,27 +219,52 @@ void MpiRun::Exchange(int first, int last, const TargetResults& results) {
     if (ranks == 1)
         return;
     Split(first, last);
+    // One collective a call, as its latency is what an exchange of few targets costs: each
+    // rank's block packed as its three arrays of doubles, then its flags.
+    const size_t perTarget = 3 * sizeof(double) + (results.flags ? 1 : 0);
+    size_t total = 0;
     for (int r = 0; r < ranks; ++r) {
-        counts[static_cast<size_t>(r)] =
-            bounds[static_cast<size_t>(r) + 1] - bounds[static_cast<size_t>(r)];
-        starts[static_cast<size_t>(r)] = bounds[static_cast<size_t>(r)] - first;
+        const size_t count = static_cast<size_t>(bounds[static_cast<size_t>(r) + 1] -
+                                                 bounds[static_cast<size_t>(r)]);
+        counts[static_cast<size_t>(r)] = static_cast<int>(count * perTarget);
+        starts[static_cast<size_t>(r)] = static_cast<int>(total);
+        total += count * perTarget;
     }
+    packed.resize(total);
+    const auto pack = [&](int r, bool in) {
+        const size_t from = static_cast<size_t>(bounds[static_cast<size_t>(r)]);
+        const size_t count = static_cast<size_t>(bounds[static_cast<size_t>(r) + 1]) - from;
+        char* at = packed.data() + starts[static_cast<size_t>(r)];
+        for (double* values : results.values) {
+            if (in)
+                std::memcpy(at, values + from, count * sizeof(double));
+            else
+                std::memcpy(values + from, at, count * sizeof(double));
+            at += count * sizeof(double);
+        }
+        if (results.flags) {
+            if (in)
+                std::memcpy(at, results.flags + from, count);
+            else
+                std::memcpy(results.flags + from, at, count);
+        }
+    };
     const double start = MPI_Wtime();
-    // In place: each rank's block already lies where it belongs in every rank's arrays.
-    for (double* values : results.values)
-        Check(MPI_Allgatherv(MPI_IN_PLACE, 0, MPI_DATATYPE_NULL, values + first, counts.data(),
-                             starts.data(), MPI_DOUBLE, comm),
-              "the exchange of the sums");
-    if (results.flags)
-        Check(MPI_Allgatherv(MPI_IN_PLACE, 0, MPI_DATATYPE_NULL, results.flags + first,
-                             counts.data(), starts.data(), MPI_UINT8_T, comm),
-              "the exchange of the contacts");
+    pack(rank, true);
+    Check(MPI_Allgatherv(MPI_IN_PLACE, 0, MPI_DATATYPE_NULL, packed.data(), counts.data(),
+                         starts.data(), MPI_BYTE, comm),
+          "the exchange of the sums");
+    for (int r = 0; r < ranks; ++r)
+        if (r != rank)
+            pack(r, false);
     exchangeSeconds += MPI_Wtime() - start;
     ++exchanges;
 }
 
 void MpiRun::Summarise(Summary& summary) const {
     summary.push_back({"ranks", std::to_string(ranks)});
+    // The threads of all the ranks (threads= is rank 0's); 0 when no pass was split.
+    summary.push_back({"run_threads", std::to_string(totalThreads)});
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.3f", exchangeSeconds);
     summary.push_back({"exchange_seconds", seconds});

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <mpi.h>
+#include <sys/types.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -22,9 +23,9 @@ class MpiRun final : public PassDriver, public BatchPeers {
     MpiRun(const MpiRun&) = delete;
     MpiRun& operator=(const MpiRun&) = delete;
 
-    // Where this rank's runner writes its messages: rank 0's standard error; on the others a
-    // buffer, which rank 0 shows when their build failed (a message every rank would give
-    // alike is shown once).
+    // Where this rank's runner writes its messages: on rank 0 standard error, on the others
+    // nowhere; until the ranks agree on the system, every rank keeps them too, and rank 0 shows
+    // another rank's when its build failed otherwise than rank 0's.
     std::FILE* Messages() const { return messages; }
 
     int Rank() const { return rank; }
@@ -38,6 +39,7 @@ class MpiRun final : public PassDriver, public BatchPeers {
     std::string CompareFile(const std::string& path);
 
     void Share(int first, int last, int& from, int& to) override;
+    int Threads() override;
     void Exchange(int first, int last, const TargetResults& results) override;
 
     int Agree(int code) override;
@@ -50,19 +52,26 @@ class MpiRun final : public PassDriver, public BatchPeers {
     // The inner boundaries of [first, last) between the ranks' blocks, in proportion to each
     // rank's threads: bounds[r] .. bounds[r + 1] is rank r's block.
     void Split(int first, int last);
+    // Every rank's threads, gathered on the first call (every rank makes it at the same point
+    // of the same pass).
+    void GatherWeights();
     // Ends the run when an MPI call failed: the message on standard error, then MPI_Abort.
     void Check(int error, const char* what) const;
     // The texts of every rank, in rank order, on rank 0 (the others get nothing).
     std::vector<std::string> GatherTexts(const std::string& text) const;
 
     MPI_Comm comm;
-    std::FILE* messages = stderr;
-    char* kept = nullptr; // the buffer of the other ranks' messages
-    size_t keptSize = 0;
+    // The stream of Messages(): written to standard error on rank 0, kept while `keeping`.
+    static ssize_t WriteMessages(void* self, const char* data, size_t size);
+    std::FILE* messages = nullptr;
+    std::string kept;
+    bool keeping = true;
     int rank = 0, ranks = 1;
-    std::vector<int> weights;        // threads of each rank; empty until the first split
+    std::vector<int> weights; // threads of each rank; empty until first needed
+    int totalThreads = 0;
     std::vector<int> bounds;         // ranks + 1 boundaries of the split under way
-    std::vector<int> counts, starts; // of the exchange under way, relative to its first
+    std::vector<int> counts, starts; // bytes of each rank's block in `packed`, and where it starts
+    std::vector<char> packed;        // every rank's block of the exchange under way
     double exchangeSeconds = 0.0;    // s spent in the exchanges, waiting for the others included
     int64_t exchanges = 0;
 };

@@ -1,0 +1,28 @@
+# What the MPI tests share (sourced): mpirun as these tests start it, a scratch folder removed on
+# exit, and the summary line without its timings.
+#   MPIRUN: the mpirun to start (set by the caller)
+
+# Open MPI refuses to start as root unless told that it is meant; only these tests tell it.
+if [[ $(id -u) -eq 0 ]]; then
+    export OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1
+fi
+# The machine's cores are shared with the other tests: more ranks than cores, none pinned.
+mpi() {
+    "$MPIRUN" --oversubscribe --bind-to none "$@"
+}
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+# The summary line of a run without what differs from run to run or with the ranks: the
+# timings, the threads and the pairs of the split run.
+deterministic() {
+    tr ' ' '\n' <"$1" |
+        grep -vE '^(seconds|passes_per_s|threads|ranks|exchange_seconds|exchanges|run_threads)=' |
+        tr '\n' ' '
+}
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
