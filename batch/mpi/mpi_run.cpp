@@ -265,8 +265,15 @@ void MpiRun::Summarise(Summary& summary) const {
     summary.push_back({"ranks", std::to_string(ranks)});
     // The threads of all the ranks (threads= is rank 0's); 0 when no pass was split.
     summary.push_back({"run_threads", std::to_string(totalThreads)});
+    // The rank that comes last to an exchange waits for no other: the least time over the
+    // ranks is about what the transfers took, rank 0's own includes its waits.
+    double least = exchangeSeconds;
+    Check(MPI_Allreduce(&exchangeSeconds, &least, 1, MPI_DOUBLE, MPI_MIN, comm),
+          "summing up the exchanges");
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.3f", exchangeSeconds);
     summary.push_back({"exchange_seconds", seconds});
+    std::snprintf(seconds, sizeof seconds, "%.3f", least);
+    summary.push_back({"exchange_seconds_least", seconds});
     summary.push_back({"exchanges", std::to_string(exchanges)});
 }

@@ -44,6 +44,8 @@ class MpiRun final : public PassDriver, public BatchPeers {
 
     int Agree(int code) override;
     bool Writes() const override { return rank == 0; }
+    // ranks, run_threads, exchange_seconds (rank 0's), exchange_seconds_least (the least of
+    // any rank's: the transfers without the waits), exchanges. Every rank calls it.
     void Summarise(Summary& summary) const override;
 
     double ExchangeSeconds() const { return exchangeSeconds; }

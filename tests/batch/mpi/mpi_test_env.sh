@@ -18,7 +18,7 @@ trap 'rm -rf "$scratch"' EXIT
 # timings, the threads and the pairs of the split run.
 deterministic() {
     tr ' ' '\n' <"$1" |
-        grep -vE '^(seconds|passes_per_s|threads|ranks|exchange_seconds|exchanges|run_threads)=' |
+        grep -vE '^(seconds|passes_per_s|threads|ranks|exchange_seconds|exchange_seconds_least|exchanges|run_threads)=' |
         tr '\n' ' '
 }
 
