@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/body_count_dialog.h"
 #include "app/constants_dialog.h"
 #include "app/dialog_fields.h"
 #include "app/mass_maker_dialog.h"
@@ -185,6 +186,11 @@ class GravityWindow : public Jex_WinObject, private RunHost {
     // CMD_SOLAR_SYSTEM_J2000: stops the motion and replaces the body list with the Solar
     // System at J2000, in planetary units (chosen in the constants dialog too).
     void BuildJ2000System();
+    // CMD_STAR_CLUSTER, CMD_COLLIDING_GALAXIES (build/gravity_window_many_bodies.cpp): asks
+    // for the count and the seed, then stops the motion and replaces the body list with the
+    // Plummer star cluster or the two galaxies, in the star cluster units with the tree gravity
+    // on and the system's softening, and a camera that takes the system in.
+    void BuildManyBodies(int command);
     // CMD_SKY_ON_DATE (build/gravity_window_sky.cpp): asks for the date, then stops the motion
     // and replaces the body list with the real sky on that date, in planetary units.
     void BuildSkySystem();
@@ -316,7 +322,8 @@ class GravityWindow : public Jex_WinObject, private RunHost {
 
     ConstantsDialog constantsDialog{*this};
     MassMakerDialog massMakerDialog{*this};
-    SkyDateDialog skyDateDialog; // keeps the last date taken for the next opening
+    BodyCountDialog bodyCountDialog; // keeps the last count and seed for the next opening
+    SkyDateDialog skyDateDialog;     // keeps the last date taken for the next opening
     // The run: ticks in slices, the physics views, system files, rewind, merge log, plot.
     Simulation run{*this, recentFolders, EvTickSlice};
 };

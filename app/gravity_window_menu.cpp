@@ -6,6 +6,7 @@
 #include "app/constants_dialog.h"
 #include "app/gravity_window.h"
 #include "app/number_text.h"
+#include "core/gravity_setting.h"
 #include "core/mass_list.h"
 #include "core/method_table.h"
 #include "core/program_version.h"
@@ -128,6 +129,15 @@ void GravityWindow::MenuCommand(UINT, WPARAM w, LPARAM) {
     case CMD_SOLAR_SYSTEM_J2000:
         BuildJ2000System();
         break;
+    case CMD_STAR_CLUSTER:
+    case CMD_COLLIDING_GALAXIES:
+        BuildManyBodies(LOWORD(w));
+        break;
+    case CMD_TREE_GRAVITY:
+        ToggleSwitch(CMD_TREE_GRAVITY);
+        ShowChoicesInMenu(); // the relativistic term's item follows the gravity
+        StillRedraw();
+        break;
     case CMD_SKY_ON_DATE:
         BuildSkySystem();
         break;
@@ -243,9 +253,12 @@ void GravityWindow::ShowChoicesInMenu() {
     for (const auto& item : layouts)
         CheckMenuItem(menu, item.command,
                       MF_BYCOMMAND | (item.layout == layoutInForce ? MF_CHECKED : MF_UNCHECKED));
-    // The relativistic term: grayed with a method that cannot add it, whose passes then leave
-    // it out; its check mark shows the choice either way.
-    const UINT grayed = MethodOf(method).takesRelativity ? 0u : static_cast<UINT>(MF_GRAYED);
+    CheckMenuItem(menu, CMD_TREE_GRAVITY,
+                  MF_BYCOMMAND | (gravitySetting.mode == GRAVITY_TREE ? MF_CHECKED : MF_UNCHECKED));
+    // The relativistic term: grayed with a method or a gravity whose passes cannot add it and
+    // then leave it out; its check mark shows the choice either way.
+    const UINT grayed =
+        PassesAddRelativity(method, gravitySetting.mode) ? 0u : static_cast<UINT>(MF_GRAYED);
     ModifyMenuA(menu, CMD_RELATIVITY, MF_BYCOMMAND | MF_STRING | grayed, CMD_RELATIVITY,
                 RELATIVITY_ITEM);
     CheckMenuItem(menu, CMD_RELATIVITY,
@@ -253,8 +266,8 @@ void GravityWindow::ShowChoicesInMenu() {
 }
 
 void GravityWindow::ToggleRelativity() {
-    if (!MethodOf(method).takesRelativity)
-        return; // the item is grayed: no pass of this method would add the term
+    if (!PassesAddRelativity(method, gravitySetting.mode))
+        return; // the item is grayed: no pass of this method or gravity would add the term
     relativity = relativity == RELATIVITY_SUN ? RELATIVITY_NONE : RELATIVITY_SUN;
     ShowChoicesInMenu();
 }

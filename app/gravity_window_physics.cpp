@@ -1,6 +1,7 @@
 // The main window's switches, each by its checkable menu item (the physics views' two are the
 // run's), and the run started again when the system is replaced or rewound.
 #include "app/gravity_window.h"
+#include "core/gravity_setting.h"
 #include "core/mass_list.h"
 
 bool GravityWindow::SwitchOn(int command) const {
@@ -11,6 +12,8 @@ bool GravityWindow::SwitchOn(int command) const {
         return run.Physics().ConservationShown();
     case CMD_TRAILS:
         return run.Physics().TrailsShown();
+    case CMD_TREE_GRAVITY:
+        return gravitySetting.mode == GRAVITY_TREE;
     case CMD_NAMES:
         return run.Physics().NamesShown();
     default:
@@ -29,6 +32,9 @@ void GravityWindow::SetSwitch(int command, bool on) {
     case CMD_TRAILS:
         run.Physics().SetTrailsShown(on);
         break;
+    case CMD_TREE_GRAVITY:
+        gravitySetting.mode = on ? GRAVITY_TREE : GRAVITY_DIRECT;
+        break;
     case CMD_NAMES:
         run.Physics().SetNamesShown(on);
         break;
@@ -45,7 +51,7 @@ void GravityWindow::ToggleSwitch(int command) {
 
 void GravityWindow::SystemReplaced() {
     run.SystemReplaced();
-    ShowChoicesInMenu(); // a file brings its own method
+    ShowChoicesInMenu(); // a file brings its own method and gravity
 }
 
 void GravityWindow::SystemRewound() {

@@ -13,8 +13,9 @@ class RunHost;
 struct SystemDescription;
 struct SystemFileError;
 
-// The most bodies the window opens (text lines not counted): as many as it builds.
-inline constexpr size_t MAX_WINDOW_BODIES = 1440;
+// The most bodies the window opens (text lines not counted): as many as it builds, the star
+// clusters and galaxies of a million bodies included.
+inline constexpr size_t MAX_WINDOW_BODIES = 1000000;
 
 // The file "Start As I Left It" keeps the system in between two runs:
 // $XDG_STATE_HOME/gravity/system.gravity (~/.local/state/gravity/system.gravity when

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/gauss_radau.h"
+#include "core/gravity_setting.h"
 #include "core/method_table.h"
 #include "core/system_file_schema.h"
 #include "core/system_file_text.h"
@@ -65,9 +66,23 @@ template <bool BatchOptions::*Flag> std::string Set(BatchOptions& o, std::string
     return {};
 }
 
-constexpr const char* PRESETS[] = {"cluster", "solar", "j2000", "sky"};
-constexpr int PRESET_CODES[] = {PRESET_CLUSTER, PRESET_SOLAR, PRESET_J2000, PRESET_SKY};
-const NameTable PRESET_NAMES{PRESETS, 4};
+constexpr const char* PRESETS[] = {"cluster", "solar", "j2000", "sky", "plummer", "galaxies"};
+constexpr int PRESET_CODES[] = {PRESET_CLUSTER, PRESET_SOLAR,   PRESET_J2000,
+                                PRESET_SKY,     PRESET_PLUMMER, PRESET_GALAXIES};
+const NameTable PRESET_NAMES{PRESETS, 6};
+// A number of the tree's settings: finite, and refused by `problem` (the system file's own
+// check, whose words are the file's) with the option's name in front.
+std::string TreeValue(std::string_view text, const char* option, std::string (*problem)(double),
+                      std::optional<double>& v) {
+    double x = 0.0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), x);
+    if (r.ec != std::errc() || r.ptr != text.data() + text.size() || text.empty())
+        return std::string(option) + " takes a number, not '" + std::string(text) + "'";
+    if (std::string why = problem(x); !why.empty())
+        return std::string(option) + ": " + why;
+    v = x;
+    return {};
+}
 
 // The value of --method: every method's file name.
 std::string MethodValues() {
@@ -114,7 +129,7 @@ const std::string METHOD_HELP = MethodHelp();
 
 // The options in the order of the usage line. Later ones extend this table only.
 const BatchOption OPTIONS[] = {
-    {"--preset", "cluster|solar|j2000|sky",
+    {"--preset", "cluster|solar|j2000|sky|plummer|galaxies",
      "The system to build: cluster, the random cluster the program starts with (the "
      "default when no FILE is given); solar, the approximate Solar System a new system of "
      "0 bodies gives; j2000, the Sun and nine bodies at J2000 (2000 January 1.5) from "
@@ -125,7 +140,12 @@ const BatchOption OPTIONS[] = {
      "velocity then the one that makes the momentum zero; planetary units, one day per pass, "
      "x towards the equinox of J2000 and z to the ecliptic's pole, as j2000; it runs with "
      "gauss-radau and the Sun's relativistic term unless --method or --relativity say "
-     "otherwise.",
+     "otherwise; plummer, a star cluster of --count stars of one solar-like mass each in "
+     "virial equilibrium (a Plummer sphere whose crossing time is 283 passes); galaxies, two "
+     "disc galaxies of --count bodies on a parabolic encounter, each a rotating exponential "
+     "disc in a bulge and a halo. Both are in the star cluster units (a parsec, 3.978e30 kg, "
+     "10^4 years a pass) and run with the tree gravity at theta 0.5 and the softening of "
+     "their mean spacing.",
      [](BatchOptions& o, std::string_view v) {
          int code = 0;
          std::string why = Named(v, "--preset", PRESET_NAMES, code);
@@ -143,13 +163,14 @@ const BatchOption OPTIONS[] = {
      Set<&BatchOptions::asteroids>},
     {"--count", "N",
      "Bodies of the cluster, 1 to 100000 (default 336), in planetary units: a star at the "
-     "origin, then planets, satellites and debris.",
+     "origin, then planets, satellites and debris. Bodies of the plummer and galaxies "
+     "presets, 2 to 1000000 (default 336).",
      [](BatchOptions& o, std::string_view v) {
          return Whole(v, "--count", 1, MOST_BODIES, o.count);
      }},
     {"--seed", "S",
-     "Seed of the random generator for the cluster (default 1): the same seed builds the "
-     "same cluster.",
+     "Seed of the random generator for the cluster, plummer and galaxies presets (default "
+     "1): the same seed builds the same system, bit for bit.",
      [](BatchOptions& o, std::string_view v) { return Whole(v, "--seed", 0, 4294967295, o.seed); }},
     {"--passes", "N", "Passes to run (default 1000); 0 only converts.",
      [](BatchOptions& o, std::string_view v) {
@@ -166,8 +187,8 @@ const BatchOption OPTIONS[] = {
     {"--relativity", "sun|none",
      "The Sun's relativistic term in the passes (default: the file's; with --preset sky sun, "
      "else none): sun adds the first post-Newtonian term of the most massive star's field to "
-     "every other body, as rk4 and gauss-radau evaluate at the states inside a pass; with "
-     "another method sun is refused (exit status 2).",
+     "every other body, as rk4 and gauss-radau evaluate at the states inside a pass, on the "
+     "exact pairs; with another method or the tree gravity sun is refused (exit status 2).",
      [](BatchOptions& o, std::string_view v) {
          // The file's names of the term (RELATIVITY_NAMES), sun first as the usage shows them.
          const int code = CodeOfName(RELATIVITY_NAMES, v);
@@ -175,6 +196,42 @@ const BatchOption OPTIONS[] = {
              return "--relativity takes sun|none, not '" + std::string(v) + "'";
          o.relativity = code;
          return std::string();
+     }},
+    {"--gravity", "direct|tree",
+     "Gravity of the passes (default: the file's or the preset's, else direct): direct, the "
+     "exact sum over every pair of bodies, N^2 pairs a force evaluation; tree, the "
+     "approximation of an octree built for every force evaluation, whose distant cells pull "
+     "with their monopole and quadrupole moments, about N log N; its result is the same bit "
+     "for bit for any number of threads.",
+     [](BatchOptions& o, std::string_view v) {
+         return Named(v, "--gravity", GRAVITY_NAMES, o.gravity);
+     }},
+    {"--theta", "X",
+     "Opening angle of the tree, 0 to 1.5 (default: the file's or the preset's, else 0.5): a "
+     "cell pulls as a whole when its size over its distance is below X; smaller is more "
+     "accurate and slower, 0 opens every cell.",
+     [](BatchOptions& o, std::string_view v) {
+         return TreeValue(v, "--theta", ThetaProblem, o.theta);
+     }},
+    {"--softening", "X",
+     "Plummer softening of the tree in distance units, 0 or more (default: the file's or the "
+     "preset's, else 0): every pair pulls as if 1 / (d^2 + X^2) instead of 1 / d^2. The exact "
+     "sum of direct gravity is never softened.",
+     [](BatchOptions& o, std::string_view v) {
+         return TreeValue(v, "--softening", SofteningProblem, o.softening);
+     }},
+    {"--force-error", nullptr,
+     "Before the passes, measure how far the tree's accelerations (with the run's theta and "
+     "softening, whatever its gravity) are from the exact sum over every other body: the "
+     "summary line gets the median, the 99th percentile and the largest relative error "
+     "|a(tree) - a(exact)| / |a(exact)| over the bodies measured.",
+     Set<&BatchOptions::forceError>},
+    {"--force-error-sample", "K",
+     "Measure the force error over K bodies drawn from the seed (1 to 1000000) instead of "
+     "every body: the exact sum costs N a body. Implies --force-error.",
+     [](BatchOptions& o, std::string_view v) {
+         o.forceError = true;
+         return Whole(v, "--force-error-sample", 1, MOST_BODIES, o.forceErrorSample);
      }},
     {"--threads", "T",
      "Threads of each pass, 1 to 256, the most a pass takes (default: all the machine has, at "
@@ -289,10 +346,20 @@ std::string CheckCombination(const BatchOptions& o, const std::vector<std::strin
     if (!o.file.empty() && named("--preset"))
         return "a FILE and --preset exclude each other";
     const bool cluster = o.file.empty() && (o.preset == PRESET_NONE || o.preset == PRESET_CLUSTER);
+    const bool generated = o.preset == PRESET_PLUMMER || o.preset == PRESET_GALAXIES;
     for (const char* option : {"--count", "--seed"}) {
-        if (named(option) && !cluster)
-            return std::string(option) + " goes with the cluster only";
+        if (named(option) && !cluster && !generated)
+            return std::string(option) +
+                   " goes with the cluster, plummer and galaxies presets only";
     }
+    if (cluster && o.count > MOST_CLUSTER_BODIES)
+        return "--count takes a whole number from 1 to " + std::to_string(MOST_CLUSTER_BODIES) +
+               " for the cluster, not " + std::to_string(o.count);
+    if (generated && o.count < FEWEST_GENERATED_BODIES)
+        return "--count takes a whole number from " + std::to_string(FEWEST_GENERATED_BODIES) +
+               " to " + std::to_string(MOST_BODIES) + " for the " +
+               (o.preset == PRESET_PLUMMER ? "plummer" : "galaxies") + " preset, not " +
+               std::to_string(o.count);
     for (const char* option : {"--date", "--asteroids"}) {
         if (named(option) && o.preset != PRESET_SKY)
             return std::string(option) + " goes with --preset sky only";
@@ -407,8 +474,8 @@ std::string BatchManual() {
                    "the run or its frames as PNG pictures. It needs no display.",
                    7);
     m += "\nOPTIONS\n       FILE\n";
-    m += Paragraph("A system file to open instead of a preset, with up to 100000 bodies; its "
-                   "units, method, camera and counters are taken as saved.",
+    m += Paragraph("A system file to open instead of a preset, with up to 1000000 bodies; its "
+                   "units, method, gravity, camera and counters are taken as saved.",
                    14);
     for (const BatchOption& opt : OPTIONS) {
         m += std::string("       ") + opt.name + (opt.value ? std::string(" ") + opt.value : "") +
@@ -432,7 +499,10 @@ std::string BatchManual() {
                    "of mass over its start, or over the sum of m |r| |v| about it now when it "
                    "starts at 0), each in the shortest form that reads back to the same number; "
                    "with --energy energy_error, energy_error_first_tenth and "
-                   "energy_error_last_tenth. A value that could not be computed (no scale, a "
+                   "energy_error_last_tenth; gravity (direct or tree), and with the tree its "
+                   "theta and softening; with --force-error force_error_bodies (the bodies "
+                   "measured), force_error_median, force_error_p99 and force_error_max. A value "
+                   "that could not be computed (no scale, a "
                    "sum beyond the range of numbers, no pass run) is nan, never 0, and a line "
                    "on standard error says why. For the "
                    "j2000 preset earth_moon_offset_au, the distance in AU of the Earth-Moon "
@@ -465,6 +535,8 @@ std::string BatchManual() {
     m += "       gravity-batch --preset j2000 --method gauss-radau --passes 36525 --energy\n";
     m += "       gravity-batch --preset j2000 --passes 3650 --every 5 --video solar.mp4\n";
     m += "       gravity-batch --preset sky --date 2027-01-03 --asteroids --passes 365\n";
+    m += "       gravity-batch --preset plummer --count 100000 --method leapfrog\n";
+    m += "       gravity-batch --preset galaxies --count 100000 --force-error-sample 1000\n";
     m += "\nSEE ALSO\n       gravity(1); the system file is described in docs/system-file.md.\n";
     return m;
 }

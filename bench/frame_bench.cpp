@@ -14,12 +14,16 @@
 #include <thread>
 
 #include "app/gravity_window.h"
+#include "build/galaxies.h"
+#include "build/generated_system.h"
+#include "build/plummer.h"
 #include "build/presets.h"
 #include "core/fast_pass.h"
 #include "core/mass.h"
 #include "core/mass_list.h"
 #include "core/merge_log.h"
 #include "core/system_state.h"
+#include "core/units.h"
 #include "platform/testing.h"
 #include "resources/gravity_resources.h"
 #include "view/geometry.h"
@@ -132,6 +136,50 @@ void BM_Frame(benchmark::State& state) {
     state.counters["bodies"] = static_cast<double>(w->massCount);
 }
 BENCHMARK(BM_Frame)->Arg(336)->Arg(1440)->Unit(benchmark::kMillisecond);
+
+// A system of many bodies as the window's builds make it: the Plummer star cluster (0) or the
+// colliding galaxies (1) of `bodies` bodies, in the star cluster units, with the camera of the
+// build and the two text lines.
+void FillGenerated(GravityWindow& w, int which, int bodies) {
+    w.massList->DeleteAll();
+    StarCount = 0;
+    pageBase = 1;
+    SelectUnitSystem(UNITS_STAR_CLUSTER);
+    GeneratedSystem s;
+    if (which == 0)
+        BuildPlummerSphere(bodies, 1, s);
+    else
+        BuildCollidingGalaxies(bodies, 1, GalaxyModel{}, s, FastPassPool());
+    AddGeneratedBodies(s, *w.massList);
+    const GeneratedCamera camera = CameraForGeneratedSystem(s, 0.4 * vMargin);
+    cv = camera.cv;
+    w.massList->ResetState();
+    w.massList->scale = camera.scale;
+    w.massCount = StarCount;
+    msgDisplay = new Message(JexPoint(5, 5, 0), MESSAGE_TEXT_BYTES);
+    w.massList->Add(msgDisplay);
+    msgStatus = new Message(JexPoint(w.statusTextX, static_cast<int>(height) - 4 * w.barHeight, 0),
+                            MESSAGE_TEXT_BYTES);
+    w.massList->Add(msgStatus);
+}
+
+// The frame of a large system, drawn as a point cloud on the fast pass's threads (all the
+// machine has unless GRAVITY_THREADS says otherwise).
+void BM_FrameManyBodies(benchmark::State& state) {
+    GravityWindow* w = BenchWindow();
+    FillGenerated(*w, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    TimeFrames(state, *w, [w](HDC dc) { w->DrawAllWithoutGravityUpdate(dc); });
+    state.counters["bodies"] = static_cast<double>(w->massCount);
+    state.counters["threads"] = FastPassThreads();
+    // The window's start-up system again, for the benchmarks after this one.
+    ApplyStartupPlanetaryUnits();
+    FillCluster(*w, 336);
+}
+BENCHMARK(BM_FrameManyBodies)
+    ->Args({0, 100000})
+    ->Args({1, 100000})
+    ->Args({0, 1000000})
+    ->Unit(benchmark::kMillisecond);
 
 // The same frame with the trails on, each body's trail full (TrailStore::LENGTH positions from
 // as many real passes), and the conservation line and a selected body's ring; and the trails'

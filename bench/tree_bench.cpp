@@ -17,6 +17,7 @@
 #include "build/plummer.h"
 #include "core/fast_pass.h"
 #include "core/force_error.h"
+#include "core/gravity_setting.h"
 #include "core/gravity_tree.h"
 #include "core/kinds.h"
 #include "core/mass_list.h"
@@ -175,22 +176,21 @@ BENCHMARK(BM_TreeLeapfrogPass)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-// The exact pass: a Leapfrog pass of the body list (the fast form), the cluster's stars in
-// the star cluster units. The first pass, which evaluates twice, is taken before the clock.
-void BM_ExactPass(benchmark::State& state) {
+// A Leapfrog pass of the body list (the fast form), the cluster's stars in the star cluster
+// units: with the exact pairs (BM_ExactPass), or with the tree gravity at theta 0.5 and the
+// cluster's softening (BM_TreeListPass: the pass the window and gravity-batch run, with its
+// gathering, collision search and guard). The first pass, which evaluates twice, is taken
+// before the clock.
+void ListLeapfrogPass(benchmark::State& state, const GravitySetting& gravity) {
     const GeneratedSystem& s = Cluster(static_cast<int>(state.range(0)));
     SelectUnitSystem(UNITS_STAR_CLUSTER);
     const UnitSystem* u = FindUnitSystem(UNITS_STAR_CLUSTER);
     ApplyDerivedUnits(u->metresPerUnit, u->secondsPerUnit, u->kgPerUnit);
     method = METHOD_LEAPFROG;
+    gravitySetting = gravity;
     SetFastPassThreads(ThreadsOf(state));
     MassList list;
-    for (int i = s.Count() - 1; i >= 0; --i) {
-        const size_t k = static_cast<size_t>(i);
-        list.Add(MakeBody(KIND_STAR, JexPoint(s.x[k], s.y[k], s.z[k], true),
-                          JexSize(s.vx[k], s.vy[k], s.vz[k], true), s.mass[k], i + 1, s.radius[k])
-                     .release());
-    }
+    AddGeneratedBodies(s, list);
     list.UpdateAll();
     for (auto _ : state)
         list.UpdateAll();
@@ -200,10 +200,26 @@ void BM_ExactPass(benchmark::State& state) {
     state.counters["fast share"] = list.passes ? double(list.fastPasses) / list.passes : 0.0;
     SetFastPassThreads(0);
     method = METHOD_EULER;
+    gravitySetting = GravitySetting{};
+    StarCount = 0;
     ResetUnitsToLoadValues();
+}
+
+void BM_ExactPass(benchmark::State& state) {
+    ListLeapfrogPass(state, GravitySetting{});
 }
 BENCHMARK(BM_ExactPass)
     ->ArgsProduct({{10000, 100000}, {1, 0}})
+    ->ArgNames({"n", "threads"})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_TreeListPass(benchmark::State& state) {
+    const GeneratedSystem& s = Cluster(static_cast<int>(state.range(0)));
+    ListLeapfrogPass(state, GeneratedGravity(s));
+}
+BENCHMARK(BM_TreeListPass)
+    ->ArgsProduct({{10000, 100000, 1000000}, {1, 0}})
     ->ArgNames({"n", "threads"})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

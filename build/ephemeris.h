@@ -5,6 +5,7 @@
 // tools/ephemeris/); the README says where they come from.
 #pragma once
 
+#include <iterator>
 #include <optional>
 
 // The table's epochs: one a year. 1 January 2400 closes the span of dates, so that every
@@ -51,8 +52,25 @@ struct EphemerisRow {
 inline constexpr int EPHEMERIS_ROWS = EPHEMERIS_EPOCHS * EPHEMERIS_BODIES;
 extern const EphemerisRow EPHEMERIS_TABLE[EPHEMERIS_ROWS];
 
+// The Earth's and the Moon's states at 0h TT on 2 July of every year between the epochs
+// (build/ephemeris_midyear.inc), rows as EPHEMERIS_TABLE's. A year of the model from one
+// epoch brings these two back to nearly where they started whatever the error of their
+// velocity towards the Sun, so the epochs alone cannot tell that velocity; half a year on
+// they are the farthest off along their path from it.
+inline constexpr int EPHEMERIS_MIDYEAR_BODIES[] = {EPHEMERIS_EARTH, EPHEMERIS_MOON};
+inline constexpr int EPHEMERIS_MIDYEAR_ROWS =
+    (EPHEMERIS_EPOCHS - 1) * static_cast<int>(std::size(EPHEMERIS_MIDYEAR_BODIES));
+extern const EphemerisRow EPHEMERIS_MIDYEAR_TABLE[EPHEMERIS_MIDYEAR_ROWS];
+
 // The Julian date (TT) of 0h on 1 January of year: 2451544.5 for 2000.
 double NewYearJulianDate(int year);
+
+// The Julian date (TT) of 0h on 2 July of year.
+double MidyearJulianDate(int year);
+
+// The state of body on 2 July of year (EPHEMERIS_MIDYEAR_TABLE), or nothing for a year from
+// EPHEMERIS_LAST_YEAR on or before the first, or a body the mid-year table does not hold.
+std::optional<EphemerisState> EphemerisMidyearStateAt(int year, int body);
 
 // The state of body at the epoch of year, or nothing for a year or body outside the table.
 std::optional<EphemerisState> EphemerisStateAt(int year, int body);

@@ -38,3 +38,24 @@ struct GeneratedSystem {
 inline bool GeneratedCountAllowed(int n) {
     return n >= GENERATED_MIN_BODIES && n <= GENERATED_MAX_BODIES;
 }
+
+class MassList;
+struct GravitySetting;
+
+// The bodies of `system` added to list as stars, with ids StarCount + 1, StarCount + 2, ... in
+// array order (StarCount counts them), the first body ending nearest the head. The list takes
+// every body or, when memory runs out (std::bad_alloc is thrown), none of them.
+void AddGeneratedBodies(const GeneratedSystem& system, MassList& list);
+
+// The gravity a generated system runs with: the tree, with its theta and softening.
+GravitySetting GeneratedGravity(const GeneratedSystem& system);
+
+// The camera of a generated system: a pixel scale cv (a power of 10, at least 1, so that the
+// view keeps its pan steps) and the list's scale (a power of 2 from 1/64 to 64) that put nine
+// bodies in ten of the system within `halfHeight` pixels of the centre, at no tilt or turn.
+// The pan and depth offsets are the caller's.
+struct GeneratedCamera {
+    double cv = 100.0; // px per distance unit
+    float scale = 1.0f;
+};
+GeneratedCamera CameraForGeneratedSystem(const GeneratedSystem& system, double halfHeight);

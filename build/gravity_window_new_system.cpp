@@ -11,6 +11,7 @@
 #include "app/number_text.h"
 #include "build/j2000.h"
 #include "build/presets.h"
+#include "core/gravity_setting.h"
 #include "core/kinds.h"
 #include "core/mass_list.h"
 #include "core/system_state.h"
@@ -75,6 +76,8 @@ void GravityWindow::BeginBuild() {
     massList = new MassList();
     pageBase = 1;
     StarCount = 0;
+    // A softening is a length of the system it was chosen for: a new system starts without.
+    gravitySetting.softening = TREE_DEFAULT_SOFTENING;
 }
 
 void GravityWindow::FinishBuild() {

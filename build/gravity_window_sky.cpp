@@ -1,6 +1,7 @@
 // The Solar System on a date: the date asked for, then the real sky built in planetary units.
 #include "app/gravity_window.h"
 #include "build/sky_system.h"
+#include "core/gravity_setting.h"
 #include "core/mass_list.h"
 #include "core/relativity.h"
 #include "core/units.h"
@@ -26,8 +27,11 @@ void GravityWindow::BuildSkySystem() {
     }
     massList->tilt = 0.0;
     massList->turn = 0.0;
-    // The real sky keeps to the ephemeris with a converged method and the Sun's term.
+    // The real sky keeps to the ephemeris with a converged method and the Sun's term, on the
+    // exact pairs: a tree left on by a system of many bodies would approximate its few bodies
+    // and leave the term out.
     relativity = RELATIVITY_SUN;
+    gravitySetting.mode = GRAVITY_DIRECT;
     FinishBuild();
     SelectMethod(METHOD_GAUSS_RADAU);
 }

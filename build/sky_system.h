@@ -1,6 +1,7 @@
 // The real sky on any date of the ephemeris table's span: the bodies at the table's epoch
-// nearest the date, moved on to it under Newton's gravity and the Sun's relativistic term
-// with Gauss-Radau, the Sun's velocity then the one that zeroes the momentum.
+// before the date, moved on to it under Newton's gravity and the Sun's relativistic term
+// with Gauss-Radau along a path fitted to the table on both sides, the Sun's velocity then
+// the one that zeroes the momentum.
 #pragma once
 
 #include <vector>
@@ -21,9 +22,13 @@ inline constexpr double LIGHT_AU_PER_DAY = LIGHT_KM_PER_S * SECONDS_PER_DAY / AU
 bool AdvanceSky(std::vector<SkyState>& sky, double days);
 
 // The model on `date`: the Sun to Pluto and, when asked for, the three asteroids, in table
-// order, at their states of the nearest table epoch moved on to the date (AdvanceSky), with
-// the Sun's velocity the one that zeroes the momentum (SkyZeroMomentum). Empty for a date
-// outside SKY_FIRST_DATE .. SKY_LAST_DATE.
+// order. At a table epoch its states (SkyStatesAt); between two, the states of the earlier
+// moved on to the date (AdvanceSky), each body's velocity first corrected by least squares
+// so that its path meets the later epoch's position (and the Earth's and the Moon's their
+// 2 July positions, EPHEMERIS_MIDYEAR_TABLE), what it still misses by made good in
+// proportion to the time; the Sun's velocity then the one that zeroes the momentum
+// (SkyZeroMomentum). Seven runs of a year: some 70 ms. Empty for a date outside
+// SKY_FIRST_DATE .. SKY_LAST_DATE, or when a pass failed.
 std::vector<SkyState> SkyStatesOn(const SkyDate& date, bool asteroids);
 
 // Appends the model on `date` to list (AddSkyBodies: named, ids ++StarCount); the masses in

@@ -3,8 +3,11 @@
 
 #include <cmath>
 #include <limits>
+#include <new>
 
 #include "core/fast_pass.h"
+#include "core/gravity_setting.h"
+#include "core/gravity_tree.h"
 #include "core/mass.h"
 #include "core/mass_list.h"
 #include "core/merge_log.h"
@@ -126,54 +129,118 @@ double PairPotential(const Mass& a, const Mass& b) {
     return -(G * a.mass) * b.mass / e;
 }
 
+ConservationMeter::ConservationMeter() = default;
+ConservationMeter::~ConservationMeter() = default;
+ConservationMeter::ConservationMeter(ConservationMeter&&) noexcept = default;
+ConservationMeter& ConservationMeter::operator=(ConservationMeter&&) noexcept = default;
+
+void ConservationMeter::Release() {
+    for (std::vector<double>* a : {&x, &y, &z, &m, &t, &rowSum, &km})
+        std::vector<double>().swap(*a);
+    tree.reset();
+}
+
+double ConservationMeter::TreePotential() {
+    try {
+        if (!tree)
+            tree = std::make_unique<GravityTree>();
+        const TreeBodies bodies{x.data(), y.data(), z.data(), m.data(), km.data(), n};
+        const TreeSettings settings{G, gravitySetting.theta, gravitySetting.softening, cnv};
+        ThreadPool& pool = FastPassPool();
+        if (tree->Build(bodies, settings, pool))
+            return tree->PotentialEnergy(pool);
+    } catch (const std::bad_alloc&) {
+    }
+    return std::numeric_limits<double>::quiet_NaN();
+}
+
 void ConservationMeter::SumRows(void* self, int block) {
     ConservationMeter& s = *static_cast<ConservationMeter*>(self);
     for (int i = block; i < s.n; i += s.blocks)
         s.rowSum[i] = RowSum(s.x.data(), s.y.data(), s.z.data(), s.m.data(), s.t.data(), i, s.n);
 }
 
+namespace {
+
+// The counted bodies of a list, one by one in list order.
+struct ListBodies {
+    const MassList& list;
+    template <class F> void Each(F f) const {
+        for (const Mass* o = list.head; o; o = o->next)
+            if (CountsInTotals(*o))
+                f(o->pos.fx, o->pos.fy, o->pos.fz, o->vel.fx, o->vel.fy, o->vel.fz, o->mass,
+                  o->radius);
+    }
+};
+
+// The counted bodies of arrays, in their order.
+struct ArrayBodies {
+    const CountedArrays& a;
+    template <class F> void Each(F f) const {
+        for (size_t i = 0; i < a.n; ++i)
+            if (!a.skip || !a.skip[i])
+                f(a.x[i], a.y[i], a.z[i], a.vx[i], a.vy[i], a.vz[i], a.mass[i], a.radius[i]);
+    }
+};
+
+} // namespace
+
 ConservedTotals ConservationMeter::Measure(const MassList& list) {
+    return MeasureBodies(ListBodies{list});
+}
+
+ConservedTotals ConservationMeter::Measure(const CountedArrays& bodies) {
+    return MeasureBodies(ArrayBodies{bodies});
+}
+
+template <class Bodies> ConservedTotals ConservationMeter::MeasureBodies(const Bodies& bodies) {
     ConservedTotals sums;
     n = 0;
-    for (const Mass* o = list.head; o; o = o->next)
-        n += CountsInTotals(*o) ? 1 : 0;
+    bodies.Each([this](double, double, double, double, double, double, double, double) { ++n; });
+    const bool byTree = gravitySetting.mode == GRAVITY_TREE;
     for (std::vector<double>* a : {&x, &y, &z, &m, &t, &rowSum})
         if (a->size() < static_cast<size_t>(n))
             a->resize(static_cast<size_t>(n));
+    if (byTree && km.size() < static_cast<size_t>(n))
+        km.resize(static_cast<size_t>(n));
 
     // Momentum, mass and the centre of mass first: the angular momentum is taken about it.
     double cx = 0.0, cy = 0.0, cz = 0.0;
     int i = 0;
-    for (const Mass* o = list.head; o; o = o->next) {
-        if (!CountsInTotals(*o))
-            continue;
-        x[i] = o->pos.fx, y[i] = o->pos.fy, z[i] = o->pos.fz;
-        m[i] = o->mass, t[i] = o->radius / cnv;
-        const double vx = o->vel.fx, vy = o->vel.fy, vz = o->vel.fz;
-        sums.mass += o->mass;
-        sums.kinetic += 0.5 * o->mass * (vx * vx + vy * vy + vz * vz);
-        sums.px += o->mass * vx, sums.py += o->mass * vy, sums.pz += o->mass * vz;
-        sums.momentumSum += o->mass * Length(vx, vy, vz);
-        cx += o->mass * o->pos.fx, cy += o->mass * o->pos.fy, cz += o->mass * o->pos.fz;
+    bodies.Each([&](double px, double py, double pz, double vx, double vy, double vz, double mass,
+                    double radius) {
+        x[i] = px, y[i] = py, z[i] = pz;
+        m[i] = mass, t[i] = radius / cnv;
+        if (byTree)
+            km[i] = radius;
+        sums.mass += mass;
+        sums.kinetic += 0.5 * mass * (vx * vx + vy * vy + vz * vz);
+        sums.px += mass * vx, sums.py += mass * vy, sums.pz += mass * vz;
+        sums.momentumSum += mass * Length(vx, vy, vz);
+        cx += mass * px, cy += mass * py, cz += mass * pz;
         ++i;
-    }
+    });
     sums.bodies = n;
     if (sums.mass > 0.0) {
         cx /= sums.mass, cy /= sums.mass, cz /= sums.mass;
         sums.cx = cx, sums.cy = cy, sums.cz = cz;
         const double ux = sums.px / sums.mass, uy = sums.py / sums.mass, uz = sums.pz / sums.mass;
-        for (const Mass* o = list.head; o; o = o->next) {
-            if (!CountsInTotals(*o))
-                continue;
-            const double rx = o->pos.fx - cx, ry = o->pos.fy - cy, rz = o->pos.fz - cz;
-            const double vx = o->vel.fx - ux, vy = o->vel.fy - uy, vz = o->vel.fz - uz;
-            sums.lx += o->mass * (ry * vz - rz * vy);
-            sums.ly += o->mass * (rz * vx - rx * vz);
-            sums.lz += o->mass * (rx * vy - ry * vx);
-            sums.angularSum += o->mass * Length(rx, ry, rz) * Length(vx, vy, vz);
-        }
+        bodies.Each([&](double px, double py, double pz, double bx, double by, double bz,
+                        double mass, double) {
+            const double rx = px - cx, ry = py - cy, rz = pz - cz;
+            const double vx = bx - ux, vy = by - uy, vz = bz - uz;
+            sums.lx += mass * (ry * vz - rz * vy);
+            sums.ly += mass * (rz * vx - rx * vz);
+            sums.lz += mass * (rx * vy - ry * vx);
+            sums.angularSum += mass * Length(rx, ry, rz) * Length(vx, vy, vz);
+        });
     }
 
+    if (byTree) {
+        sums.potential = TreePotential();
+        sums.energy = sums.kinetic + sums.potential;
+        return sums;
+    }
     if (n < POOL_THRESHOLD) {
         blocks = 1;
         SumRows(this, 0);
@@ -193,29 +260,38 @@ ConservedTotals ConservationMeter::Measure(const MassList& list) {
 }
 
 void ConservationReadout::Reset(const MassList& l) {
-    list = &l;
-    referenced = true;
-    start = now = meter.Measure(l);
-    drift = ConservationDrift{};
-    startPass = l.passes;
-    startMerge = summedMerges = l.merges.size();
-    mergeEnergy = 0.0;
+    Reset(SystemReading{meter.Measure(l), l.passes, &l.merges, &l});
 }
 
 const ConservationDrift& ConservationReadout::Update(const MassList& l) {
-    if (!referenced || list != &l || l.passes < startPass || l.merges.size() < startMerge) {
-        Reset(l);
+    return Update(SystemReading{meter.Measure(l), l.passes, &l.merges, &l});
+}
+
+void ConservationReadout::Reset(const SystemReading& r) {
+    list = r.system;
+    referenced = true;
+    start = now = r.totals;
+    drift = ConservationDrift{};
+    startPass = r.passes;
+    startMerge = summedMerges = r.merges->size();
+    mergeEnergy = 0.0;
+}
+
+const ConservationDrift& ConservationReadout::Update(const SystemReading& r) {
+    const std::vector<MergeRecord>& merges = *r.merges;
+    if (!referenced || list != r.system || r.passes < startPass || merges.size() < startMerge) {
+        Reset(r);
         return drift;
     }
     // A log cut back (a rewind without a reset) sums its merges again.
-    if (l.merges.size() < summedMerges) {
+    if (merges.size() < summedMerges) {
         summedMerges = startMerge;
         mergeEnergy = 0.0;
     }
-    for (; summedMerges < l.merges.size(); ++summedMerges)
-        mergeEnergy += l.merges[summedMerges].energy;
+    for (; summedMerges < merges.size(); ++summedMerges)
+        mergeEnergy += merges[summedMerges].energy;
 
-    now = meter.Measure(l);
+    now = r.totals;
     const double scale = std::fabs(start.energy);
     drift.energy = Relative(now.energy - start.energy - mergeEnergy, scale);
     drift.mergeShare = Relative(mergeEnergy, scale);
@@ -227,7 +303,7 @@ const ConservationDrift& ConservationReadout::Update(const MassList& l) {
     drift.angularMomentum =
         Relative(Length(now.lx - start.lx, now.ly - start.ly, now.lz - start.lz),
                  l0 > 0.0 ? l0 : now.angularSum);
-    drift.merges = static_cast<int64_t>(l.merges.size() - startMerge);
-    drift.passes = l.passes - startPass;
+    drift.merges = static_cast<int64_t>(merges.size() - startMerge);
+    drift.passes = r.passes - startPass;
     return drift;
 }

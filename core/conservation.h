@@ -6,8 +6,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "core/merge_log.h"
+
+class GravityTree;
 class Mass;
 class MassList;
 
@@ -42,21 +46,46 @@ struct ConservedTotals {
     double angularSum = 0.0;
 };
 
+// Bodies held as arrays (core/compact_system.h), n entries in the order of a list: positions
+// (su), velocities (su per time unit), masses and radii (km); those skip flags are counted
+// in no total (null: every one counts), as the list's text lines and condemned bodies are not.
+struct CountedArrays {
+    const double *x, *y, *z, *vx, *vy, *vz, *mass, *radius;
+    const uint8_t* skip;
+    size_t n;
+};
+
 // Sums over a list, the pair sum spread over the fast pass's thread pool. The result does not
 // depend on the number of threads (each body's row is summed alone, the rows in list order).
 // Keeps its arrays from one call to the next, so a measurement allocates nothing once they fit.
+// With the tree gravity in force (core/gravity_setting.h) the potential is the tree's, with
+// its opening angle and softening: the energy the passes integrate, in N log N rather than N^2.
 class ConservationMeter {
   public:
+    ConservationMeter();
+    ~ConservationMeter();
+    ConservationMeter(ConservationMeter&&) noexcept;
+    ConservationMeter& operator=(ConservationMeter&&) noexcept;
+
     ConservedTotals Measure(const MassList& list);
+    // The same sums, bit for bit, over bodies held as arrays in the order of the list they
+    // stand for.
+    ConservedTotals Measure(const CountedArrays& bodies);
+    // Gives back the memory of its arrays and its tree (the next measurement takes it again).
+    void Release();
 
   private:
+    template <class Bodies> ConservedTotals MeasureBodies(const Bodies& bodies);
     static void SumRows(void* self, int block);
+    // The tree's potential energy of the counted bodies; NaN without memory for the tree.
+    double TreePotential();
 
     // Positions, masses and touching radii (radius / cnv) of the counted bodies, system units;
-    // each body's row of the pair sum.
-    std::vector<double> x, y, z, m, t, rowSum;
-    int n = 0;      // bodies counted
-    int blocks = 1; // of the pair sum on the pool
+    // each body's row of the pair sum; their radii in km, for the tree.
+    std::vector<double> x, y, z, m, t, rowSum, km;
+    std::unique_ptr<GravityTree> tree; // made by the first measurement with the tree
+    int n = 0;                         // bodies counted
+    int blocks = 1;                    // of the pair sum on the pool
 };
 
 // Drift since the reference: relative values, NaN where the reference gives no scale.
@@ -75,8 +104,20 @@ struct ConservationDrift {
 
 // The readout of the window's conservation line, its energy plot and gravity-batch's
 // summary: one reference, one measurement per call.
+// What the readout reads of a system: its sums now, its pass count and its merge log, and
+// which system it is (never dereferenced): a body list, or the arrays that stand for one.
+struct SystemReading {
+    ConservedTotals totals;
+    int64_t passes = 0;
+    const std::vector<MergeRecord>* merges = nullptr;
+    const void* system = nullptr;
+};
+
 class ConservationReadout {
   public:
+    // The same for a system read elsewhere.
+    void Reset(const SystemReading& reading);
+    const ConservationDrift& Update(const SystemReading& reading);
     // The reference is now: the system was built, opened or rewound.
     void Reset(const MassList& list);
     // Measures the list and its drift since the reference. A list that has been replaced or
@@ -91,7 +132,7 @@ class ConservationReadout {
   private:
     ConservationMeter meter;
     bool referenced = false;
-    const MassList* list = nullptr; // the list of the reference, never dereferenced
+    const void* list = nullptr; // the system of the reference, never dereferenced
     ConservedTotals start;
     ConservedTotals now;
     ConservationDrift drift;

@@ -316,7 +316,7 @@ GaussRadauOutcome GaussRadau::Pass(GaussRadauState& state, const GaussRadauBodie
         return out;
     Resize(bodies.n);
     if (scale == 0.0)
-        scale = SeventhRoot(5040.0 * epsilon);
+        scale = SeventhRoot(5040.0 * std::max(epsilon, GAUSS_RADAU_EPSILON_FLOOR));
     forces[0] = &gravity;
     forces[1] = extra;
     velocities = gravity.UsesVelocities() || (extra && extra->UsesVelocities());

@@ -11,6 +11,9 @@
 // The step tolerance: the bounds a setting may take and the value a system starts with.
 inline constexpr double GAUSS_RADAU_EPSILON = 1e-9;
 inline constexpr double GAUSS_RADAU_EPSILON_MAX = 1e-2;
+// The tightest tolerance the step control works to: the doubles' own rounding. A tighter one
+// would only shorten the steps without end (up to millions a pass) for no better result.
+inline constexpr double GAUSS_RADAU_EPSILON_FLOOR = 1e-16;
 // Passes: a step the control would make shorter than this fails the pass.
 inline constexpr double GAUSS_RADAU_SHORTEST_STEP = 1e-12;
 // Rounds of the predictor-corrector iteration a step takes at most.

@@ -8,9 +8,11 @@
 #include <new>
 #include <utility>
 
+#include "core/gravity_setting.h"
 #include "core/mass.h"
 #include "core/mass_list.h"
 #include "core/relativity.h"
+#include "core/tree_pass.h"
 #include "core/units.h"
 
 namespace {
@@ -326,6 +328,8 @@ void GaussRadauPass::RestoreCarried() {
 }
 
 GaussRadauState CarriedGaussRadauState(const MassList& list) {
+    if (gravitySetting.mode == GRAVITY_TREE)
+        return CarriedTreeGaussRadauState(list);
     const PassState* s = list.KeptStateOf(GAUSS_RADAU_PASS);
     return s ? static_cast<const GaussRadauPass*>(s)->Carried(list) : GaussRadauState{};
 }
@@ -335,11 +339,17 @@ void SetGaussRadauPoolObjects(int objects) {
 }
 
 bool CarriesGaussRadauState(const MassList& list) {
+    if (gravitySetting.mode == GRAVITY_TREE)
+        return CarriesTreeGaussRadauState(list);
     const PassState* s = list.KeptStateOf(GAUSS_RADAU_PASS);
     return s && static_cast<const GaussRadauPass*>(s)->Carries(list);
 }
 
 void CarryGaussRadauState(MassList& list, const GaussRadauState& state) {
+    if (gravitySetting.mode == GRAVITY_TREE) {
+        CarryTreeGaussRadauState(list, state);
+        return;
+    }
     if (state.n == 0 && !list.KeptStateOf(GAUSS_RADAU_PASS))
         return; // nothing carried, nothing to forget
     try {

@@ -108,7 +108,8 @@ class GaussRadauPass final : public StagedFastPass {
 };
 
 // Gauss-Radau's carried state of list, while it belongs to list's bodies as they stand; a
-// state of no bodies when there is none (GaussRadauPass::Carried).
+// state of no bodies when there is none (GaussRadauPass::Carried; under the tree gravity the
+// tree form's, core/tree_pass.h).
 GaussRadauState CarriedGaussRadauState(const MassList& list);
 // True when CarriedGaussRadauState(list) would give a state of some bodies.
 bool CarriesGaussRadauState(const MassList& list);

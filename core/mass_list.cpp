@@ -8,6 +8,7 @@
 #include "core/gauss_radau.h"
 #include "core/kind_table.h"
 #include "core/system_state.h"
+#include "core/tree_pass.h"
 #include "core/units.h"
 #include "view/geometry.h" // the drawing-area sizes the pan steps derive from
 
@@ -95,7 +96,7 @@ template <class Pass> int MassList::Guarded(Pass pass) {
     // the pass still runs, as it did before it was guarded.
     PassState* carried = nullptr;
     try {
-        carried = &StateOf(*MethodOf(method).form);
+        carried = &StateOf(GravityFormOf(*MethodOf(method).form));
     } catch (const std::bad_alloc&) {
         RefusePass(PassRefusal::NO_MEMORY);
         return 0;
@@ -150,12 +151,13 @@ const PassState* MassList::KeptStateOf(const PassForm& form) const {
 
 int MassList::AnyPass() {
     const MethodRow& row = MethodOf(method);
-    PassState& state = StateOf(*row.form);
-    if (fastPath && row.form->fast(*this, row, state)) {
+    const PassForm& form = GravityFormOf(*row.form);
+    PassState& state = StateOf(form);
+    if (fastPath && form.fast(*this, row, state)) {
         ++fastPasses;
         return 0; // every Update returns 0
     }
-    return row.form->literal(*this, row, state);
+    return form.literal(*this, row, state);
 }
 
 template <class Step> void MassList::WalkRemoving(Step step) {
@@ -180,7 +182,8 @@ int MassList::UpdateAllLiteral() {
 
 int MassList::LiteralPass() {
     const MethodRow& row = MethodOf(method);
-    return row.form->literal(*this, row, StateOf(*row.form));
+    const PassForm& form = GravityFormOf(*row.form);
+    return form.literal(*this, row, StateOf(form));
 }
 
 int MassList::StepEveryBody() {
@@ -190,6 +193,22 @@ int MassList::StepEveryBody() {
     MoveAll();
     ++passes;
     return sum;
+}
+
+void MassList::StepEveryBodyPulled(const uint8_t* mayTouch, PullFn pull, void* context) {
+    size_t k = 0; // bodies met so far
+    WalkRemoving([&](Mass* o) {
+        if (o->IsTextLine())
+            return;
+        const size_t place = k++;
+        if (!mayTouch || mayTouch[place])
+            o->DecideCollision();
+        if (!o->IsCondemned())
+            pull(context, *o, place);
+        o->FinishStep();
+    });
+    MoveAll();
+    ++passes;
 }
 
 bool MassList::ListOrder(std::vector<Mass*>& order, uint64_t& seen, bool keep) const {

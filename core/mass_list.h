@@ -73,6 +73,14 @@ class MassList {
     // previous pass, steps every other object (Mass::Update) in list order, then moves every
     // body at once and counts the pass. Returns the sum of the Update results.
     int StepEveryBody();
+    // The design's step with each body's pull given, for the tree gravity: walks the list as
+    // StepEveryBody does, removing the bodies condemned in the previous pass; every other body
+    // that is not a text line takes its collision decision (only where mayTouch, a flag for
+    // each such body in list order, is set; null: every one), then, unless it is condemned,
+    // pull(context, body, k) changes its velocity (k: its place among those bodies), then its
+    // next position or its merge. Then every body moves and the pass is counted.
+    using PullFn = void (*)(void* context, Mass& body, size_t k);
+    void StepEveryBodyPulled(const uint8_t* mayTouch, PullFn pull, void* context);
 
     // The objects from the head into `order`, unless the order already there may stay:
     // `keep` is set, nothing was added or destroyed since it was taken (`seen` holds the

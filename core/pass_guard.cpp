@@ -56,15 +56,20 @@ std::string PassCountLimitMessage() {
 }
 
 std::string PassRefusedMessage(int64_t step, const MassList& list) {
+    return PassRefusedMessage(step, list.refusedFor, list.refusedBody, list.refusedOther,
+                              list.refusedStep);
+}
+
+std::string PassRefusedMessage(int64_t step, PassRefusal why, int32_t body, int32_t other,
+                               double stepLength) {
     const std::string pass = "step " + std::to_string(step) + ": ";
-    switch (list.refusedFor) {
+    switch (why) {
     case PassRefusal::STEP_VANISHED: {
         char length[32];
-        std::snprintf(length, sizeof length, "%.2g", list.refusedStep);
-        const std::string bodies = list.refusedOther != 0
-                                       ? "bodies " + std::to_string(list.refusedBody) + " and " +
-                                             std::to_string(list.refusedOther) + " come"
-                                       : "body " + std::to_string(list.refusedBody) + " comes";
+        std::snprintf(length, sizeof length, "%.2g", stepLength);
+        const std::string bodies = other != 0 ? "bodies " + std::to_string(body) + " and " +
+                                                    std::to_string(other) + " come"
+                                              : "body " + std::to_string(body) + " comes";
         return pass + bodies + " so close that the Gauss-Radau step would shrink to " + length +
                " of a pass; the motion is paused";
     }
@@ -75,7 +80,7 @@ std::string PassRefusedMessage(int64_t step, const MassList& list) {
     case PassRefusal::OUT_OF_RANGE:
         break;
     }
-    return OutOfRangeMessage(step, list.refusedBody);
+    return OutOfRangeMessage(step, body);
 }
 
 PassGuard::~PassGuard() {

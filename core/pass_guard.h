@@ -39,6 +39,9 @@ enum class PassRefusal : uint8_t {
 // 18 come so close that the Gauss-Radau step would shrink to 3.2e-13 of a pass; the motion
 // is paused".
 std::string PassRefusedMessage(int64_t step, const MassList& list);
+// The same for a refusal given by its parts (the bodies by id; the step in passes).
+std::string PassRefusedMessage(int64_t step, PassRefusal why, int32_t body, int32_t other,
+                               double stepLength);
 
 class PassGuard {
   public:

@@ -3,7 +3,9 @@
 
 #include <cmath>
 
+#include "core/gravity_setting.h"
 #include "core/mass.h"
+#include "core/method_table.h"
 #include "core/units.h"
 
 namespace {
@@ -40,4 +42,8 @@ void AddStarRelativity(const double* pos, const double* vel, const double* masse
                     vel[3 * i] - vs[0], vel[3 * i + 1] - vs[1], vel[3 * i + 2] - vs[2], gm, c,
                     acc[3 * i], acc[3 * i + 1], acc[3 * i + 2]);
     }
+}
+
+bool PassesAddRelativity(int m, int gravityMode) {
+    return MethodOf(m).takesRelativity && gravityMode != GRAVITY_TREE;
 }

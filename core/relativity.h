@@ -15,6 +15,12 @@ inline constexpr int RELATIVITY_SUN = 1;
 // keep the value and add nothing.
 extern int relativity;
 
+// Whether the passes of method m (METHOD_*) under the gravity mode (GRAVITY_* of
+// core/gravity_setting.h) add the term: a method that evaluates at intermediate states, on
+// the exact pairs. The tree's passes leave it out: the term belongs to the few bodies of a
+// planetary system, the tree to many bodies of one kind.
+bool PassesAddRelativity(int m, int gravityMode);
+
 inline constexpr double LIGHT_KM_PER_S = 299792.458; // km/s, the speed of light
 inline constexpr double AU_KM = 149597870.7;         // km, the astronomical unit (IAU 2012)
 

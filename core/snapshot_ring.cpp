@@ -54,6 +54,14 @@ void SnapshotRing::Record(const MassList& list, const RunSettings& run) {
     }
     while (!snapshots.empty() && snapshots.back().header.passes > list.passes)
         DropNewest();
+    // A system whose snapshot cannot fit is not taken at all: at a million bodies the capture
+    // alone would cost more than a frame.
+    const size_t least =
+        sizeof(SystemDescription) +
+        static_cast<size_t>(list.count > 0 ? list.count : 0) * sizeof(SystemObject) +
+        list.merges.size() * sizeof(MergeRecord);
+    if (least > limit)
+        return;
     SystemDescription d = CaptureSystem(list, run);
     const size_t size = BytesOf(d);
     if (size > limit)

@@ -115,6 +115,12 @@ Problem CheckHeader(const SystemDescription& d) {
         if (std::string why = NotWithin(c.key, c.value, c.low, c.high); !why.empty())
             return HeaderProblem(c.key, why);
     }
+    if (std::string why = NotWithin("gravity", h.gravity.mode, 0, GRAVITY_MODES - 1); !why.empty())
+        return HeaderProblem("gravity", why);
+    if (std::string why = ThetaProblem(h.gravity.theta); !why.empty())
+        return HeaderProblem("theta", why);
+    if (std::string why = SofteningProblem(h.gravity.softening); !why.empty())
+        return HeaderProblem("softening", why);
     if (!GaussRadauEpsilonValid(h.gaussRadauEpsilon))
         return HeaderProblem("gauss_radau_epsilon", "gauss_radau_epsilon " +
                                                         NumberText(h.gaussRadauEpsilon) +
@@ -432,6 +438,7 @@ SystemHeader CaptureHeader(const MassList& list) {
     h.cnvmass = cnvmass;
     h.massClass = massClass;
     h.method = method;
+    h.gravity = gravitySetting;
     h.gaussRadauEpsilon = gaussRadauEpsilon;
     h.relativity = relativity;
     h.passes = list.passes;
@@ -513,6 +520,7 @@ void ApplySystem(const SystemDescription& d, MassList& list) {
     cv = h.cv;
     massClass = h.massClass;
     method = h.method;
+    gravitySetting = h.gravity;
     gaussRadauEpsilon = h.gaussRadauEpsilon;
     relativity = h.relativity;
     StarCount = static_cast<int>(h.StarCount);

@@ -10,6 +10,7 @@
 
 #include "core/gauss_radau.h"
 #include "core/gauss_radau_state.h"
+#include "core/gravity_setting.h"
 #include "core/merge_log.h"
 
 class MassList;
@@ -34,16 +35,17 @@ struct SystemHeader {
     int massClass = 1;    // kind the mass maker proposes: KIND_STAR .. KIND_DEBRIS
     int method = 0;       // integrator index: METHOD_* of core/mass_list.h
     double gaussRadauEpsilon = GAUSS_RADAU_EPSILON; // Gauss-Radau's step tolerance
-    int relativity = 0;    // the passes' relativistic term: RELATIVITY_* of core/relativity.h
-    float scale = 1.0f;    // MassList::scale, divisor of projected coordinates
-    double tilt = 0.0;     // degrees, MassList::tilt
-    double turn = 0.0;     // degrees, MassList::turn
-    float LRCount = 0.0f;  // px, horizontal pan
-    float UDCount = 0.0f;  // px, vertical pan
-    float zCount = 0.0f;   // px, depth offset
-    int64_t passes = 0;    // MassList::passes
-    int64_t StarCount = 0; // bodies created for the system; the next body gets StarCount + 1
-    int64_t pageBase = 1;  // first id of the data page shown
+    int relativity = 0;     // the passes' relativistic term: RELATIVITY_* of core/relativity.h
+    float scale = 1.0f;     // MassList::scale, divisor of projected coordinates
+    double tilt = 0.0;      // degrees, MassList::tilt
+    double turn = 0.0;      // degrees, MassList::turn
+    float LRCount = 0.0f;   // px, horizontal pan
+    float UDCount = 0.0f;   // px, vertical pan
+    float zCount = 0.0f;    // px, depth offset
+    int64_t passes = 0;     // MassList::passes
+    int64_t StarCount = 0;  // bodies created for the system; the next body gets StarCount + 1
+    int64_t pageBase = 1;   // first id of the data page shown
+    GravitySetting gravity; // gravitySetting: direct or tree, the tree's theta and softening
 };
 
 // Values that live on the main window; the window hands them in when it saves and takes

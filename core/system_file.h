@@ -10,9 +10,12 @@
 #include <string_view>
 
 #include "core/system_description.h"
+#include "core/whole_file.h"
 
-inline constexpr size_t MAX_SYSTEM_FILE_BYTES = 64u << 20; // larger files are refused whole
-inline constexpr size_t MAX_SYSTEM_LINE_BYTES = 4096;      // longest line, line break excluded
+// Larger files are refused whole: room for the most bodies a system holds (10^6) with long
+// rows, names and a merge log. A file is read a piece at a time, never held whole.
+inline constexpr size_t MAX_SYSTEM_FILE_BYTES = size_t{1} << 30;
+inline constexpr size_t MAX_SYSTEM_LINE_BYTES = 4096; // longest line, line break excluded
 
 // Why a file was not read or written: the file, the line (0 when the whole file is
 // concerned) and what is wrong.
@@ -38,6 +41,9 @@ bool ParseSystemText(std::string_view text, const std::string& name, size_t maxB
 
 // The file's text for d (written as it is; WriteSystemFile checks first).
 std::string FormatSystemText(const SystemDescription& d);
+// The same text handed to sink a piece of about a megabyte at a time, each ending with a
+// line; false when the sink refused a piece.
+bool WriteSystemText(const SystemDescription& d, const ByteSink& sink);
 
 // Checks d and writes it to path whole or not at all: a temporary file in the same
 // folder, flushed to disk, then renamed over path. On failure nothing is left behind and

@@ -22,12 +22,15 @@ namespace {
 
 constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 
-// One header line: "# key = value".
+// One header line: "# key = value", kept after the line itself is gone.
 struct KeyLine {
-    std::string_view key;
-    std::string_view value;
+    std::string key;
+    std::string value;
     long line = 0;
 };
+
+// Bytes of a file read at a time, beyond the line being read.
+constexpr size_t READ_PIECE_BYTES = size_t{1} << 20;
 
 // Index of every column of the file in visiting order (-1: not in the file).
 using ColumnMap = std::vector<int>;
@@ -56,8 +59,12 @@ std::string ReadValue(std::string_view text, const char* name, T& field, const N
 
 class Reader {
   public:
+    // Over text in memory.
     Reader(std::string_view all, const std::string& name, size_t most)
         : text(all), error{name, 0, {}}, maxBodies(most) {}
+    // Over a file opened for it, read a piece at a time: the text is never held whole.
+    Reader(FileReader& from, const std::string& name, size_t most)
+        : file(&from), error{name, 0, {}}, maxBodies(most) {}
 
     bool Run(SystemDescription& out);
     const SystemFileError& Error() const { return error; }
@@ -67,6 +74,9 @@ class Reader {
     // (then failed is set).
     bool NextLine(std::string_view& line);
     bool Fail(long line, std::string what);
+    // The next piece of the file after the bytes not yet read; false at its end or on a fault
+    // (then failed is set).
+    bool ReadPiece();
     bool ReadFormat();
     bool ReadHeader(std::string_view& columnRow);
     bool ApplyHeader(SystemDescription& d);
@@ -79,10 +89,13 @@ class Reader {
     bool Finish(SystemDescription& d);
     const KeyLine* Given(std::string_view key) const;
 
-    std::string_view text;
-    size_t at = 0;       // offset of the next line in text
-    long lineNo = 0;     // number of the line last returned
-    bool failed = false; // a line check failed
+    std::string_view text; // the text, or what the window holds of the file
+    size_t at = 0;         // offset of the next line in text
+    FileReader* file = nullptr;
+    std::string window;     // of the file: from the line being read on
+    bool fileEnded = false; // every byte of the file is in the window
+    long lineNo = 0;        // number of the line last returned
+    bool failed = false;    // a line check failed
     SystemFileError error;
     size_t maxBodies;
     std::vector<KeyLine> keys;         // header lines after the format line, but merges
@@ -103,10 +116,35 @@ bool Reader::Fail(long line, std::string what) {
     return false;
 }
 
+bool Reader::ReadPiece() {
+    if (!file || fileEnded)
+        return false;
+    window.erase(0, at);
+    at = 0;
+    const size_t before = window.size();
+    std::string why;
+    if (!file->Append(window, READ_PIECE_BYTES, why)) {
+        text = window;
+        return Fail(0, why);
+    }
+    fileEnded = window.size() == before;
+    text = window;
+    return !fileEnded;
+}
+
 bool Reader::NextLine(std::string_view& line) {
+    if (failed)
+        return false;
+    size_t end = text.find('\n', at);
+    // A line not yet whole in the window: more of the file, unless it is already too long.
+    while (end == std::string_view::npos && text.size() - at <= MAX_SYSTEM_LINE_BYTES + 1) {
+        const size_t searched = text.size() - at;
+        if (!ReadPiece())
+            break;
+        end = text.find('\n', at + searched);
+    }
     if (failed || at >= text.size())
         return false;
-    const size_t end = text.find('\n', at);
     ++lineNo;
     line = text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
     // The line is counted without its line break, a CR before the LF included.
@@ -139,6 +177,10 @@ bool IsBlank(std::string_view line) {
 }
 
 bool Reader::ReadFormat() {
+    while (text.size() < BYTE_ORDER_MARK.size() && ReadPiece()) {
+    }
+    if (failed)
+        return false;
     if (text.empty())
         return Fail(0, "the file is empty");
     if (text.substr(0, BYTE_ORDER_MARK.size()) == BYTE_ORDER_MARK)
@@ -484,10 +526,16 @@ bool ParseSystemText(std::string_view text, const std::string& name, size_t maxB
 bool ReadSystemFile(const std::string& path, size_t maxBodies, SystemDescription& out,
                     SystemFileError& error) {
     error = SystemFileError{path, 0, {}};
-    std::string bytes;
-    if (path.empty())
+    FileReader file;
+    if (path.empty()) {
         error.what = "no file named";
-    else if (ReadWholeFile(path, MAX_SYSTEM_FILE_BYTES, bytes, error.what))
-        return ParseSystemText(bytes, path, maxBodies, out, error);
+        return false;
+    }
+    if (!file.Open(path, MAX_SYSTEM_FILE_BYTES, error.what))
+        return false;
+    Reader reader(file, path, maxBodies);
+    if (reader.Run(out))
+        return true;
+    error = reader.Error();
     return false;
 }

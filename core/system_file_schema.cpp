@@ -28,6 +28,7 @@ static_assert(RELATIVITY_NONE == 0 && RELATIVITY_SUN == 1);
 
 const NameTable UNIT_NAMES = Table(UNITS);
 const NameTable METHOD_NAMES{METHOD_FILE_NAMES.data(), METHOD_COUNT};
+const NameTable GRAVITY_NAMES{GRAVITY_FILE_NAMES.data(), GRAVITY_MODES};
 const NameTable KIND_NAMES = Table(KINDS);
 const NameTable BODY_NAMES = Table(KINDS, KIND_TEXT);
 const NameTable LINE_NAMES = Table(LINES);

@@ -20,6 +20,7 @@ const char* NameOfCode(const NameTable& t, int code);
 extern const NameTable UNIT_NAMES; // user, stellar, planetary, lunar (sysUnits 0 .. 3)
 // euler, heun, runge-kutta, relativistic, leapfrog, rk4, gauss-radau (0 .. 6)
 extern const NameTable METHOD_NAMES;
+extern const NameTable GRAVITY_NAMES;    // direct, tree (GRAVITY_DIRECT, GRAVITY_TREE)
 extern const NameTable KIND_NAMES;       // star, planet, satellite, debris, text
 extern const NameTable BODY_NAMES;       // star .. debris: the kinds massClass may name
 extern const NameTable LINE_NAMES;       // "" (a body), status, hint
@@ -63,6 +64,15 @@ template <class D, class V> void VisitHeaderKeys(D& d, V&& v) {
     v("secondsPerUnit", r.secondsPerUnit, nullptr);
     v("metresPerUnit", r.metresPerUnit, nullptr);
     v("kgPerUnit", r.kgPerUnit, nullptr);
+    v("gravity", h.gravity.mode, &GRAVITY_NAMES);
+    v("theta", h.gravity.theta, nullptr);
+    v("softening", h.gravity.softening, nullptr);
+}
+
+// The header keys of the gravity setting: written only when the setting is not the one at
+// load (GravitySettingGiven), so that a system of direct gravity is written as before.
+inline bool IsGravityKey(std::string_view key) {
+    return key == "gravity" || key == "theta" || key == "softening";
 }
 
 // One header line per record of the merge log, "# merge = " and the record's fields

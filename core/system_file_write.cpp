@@ -40,18 +40,32 @@ std::string WhereIs(const SystemDescription& d, long object) {
     return "body " + std::to_string(o.id) + ": ";
 }
 
+// Bytes of text made before they are handed on, when writing piece by piece.
+constexpr size_t WRITE_PIECE_BYTES = size_t{1} << 20;
+
 } // namespace
 
-std::string FormatSystemText(const SystemDescription& d) {
+bool WriteSystemText(const SystemDescription& d, const ByteSink& sink) {
     std::string out;
-    out.reserve(1024 + d.objects.size() * 200);
+    out.reserve(std::min<size_t>(WRITE_PIECE_BYTES + 8192, 1024 + d.objects.size() * 200));
+    // Hands on what is made once a piece is full (every piece at the end of a line).
+    const auto flush = [&out, &sink](bool last) {
+        if (out.size() < WRITE_PIECE_BYTES && !last)
+            return true;
+        const bool written = out.empty() || sink(out);
+        out.clear();
+        return written;
+    };
     AppendKey(out, FORMAT_KEY);
     AppendNumber(out, static_cast<int64_t>(FORMAT_VERSION));
     out += '\n';
     AppendKey(out, UNITS_KEY);
     AppendValue(out, d.header.units, &UNIT_NAMES);
     out += '\n';
-    VisitHeaderKeys(d, [&out](const char* name, const auto& field, const NameTable* names) {
+    const bool gravityGiven = GravitySettingGiven(d.header.gravity);
+    VisitHeaderKeys(d, [&](const char* name, const auto& field, const NameTable* names) {
+        if (!gravityGiven && IsGravityKey(name))
+            return;
         AppendKey(out, name);
         AppendValue(out, field, names);
         out += '\n';
@@ -112,8 +126,19 @@ std::string FormatSystemText(const SystemDescription& d) {
             first = false;
         });
         out += '\n';
+        if (!flush(false))
+            return false;
     }
-    return out;
+    return flush(true);
+}
+
+std::string FormatSystemText(const SystemDescription& d) {
+    std::string text;
+    WriteSystemText(d, [&text](std::string_view piece) {
+        text += piece;
+        return true;
+    });
+    return text;
 }
 
 bool WriteSystemFile(const std::string& path, const SystemDescription& d, SystemFileError& error) {
@@ -122,5 +147,6 @@ bool WriteSystemFile(const std::string& path, const SystemDescription& d, System
         error.what = "not saved: " + WhereIs(d, p->object) + p->what;
         return false;
     }
-    return ReplaceWholeFile(path, FormatSystemText(d), error.what);
+    return ReplaceWholeFileFrom(
+        path, [&d](const ByteSink& sink) { return WriteSystemText(d, sink); }, error.what);
 }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -101,13 +102,24 @@ int CreateTemporary(const std::string& folder, const std::string& base, std::str
     return -1;
 }
 
-// bytes into the new file fd, with path's permissions when path exists.
-bool FillTemporary(int fd, const std::string& path, std::string_view bytes, std::string& why) {
+// The bytes of fill into the new file fd, with path's permissions when path exists.
+bool FillTemporary(int fd, const std::string& path,
+                   const std::function<bool(const ByteSink&)>& fill, std::string& why) {
     struct stat st {};
     if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
         fchmod(fd, st.st_mode & 07777);
-    if (!WriteAll(fd, bytes))
-        return Refuse(why, Reason("cannot write"));
+    int writeError = 0;
+    const ByteSink sink = [fd, &writeError](std::string_view bytes) {
+        if (WriteAll(fd, bytes))
+            return true;
+        writeError = errno ? errno : EIO;
+        return false;
+    };
+    errno = 0;
+    if (!fill(sink)) {
+        errno = writeError ? writeError : EIO;
+        return Refuse(why, writeError ? Reason("cannot write") : "the bytes could not be made");
+    }
     if (fsync(fd) != 0)
         return Refuse(why, Reason("cannot flush to disk"));
     return true;
@@ -154,13 +166,18 @@ void RemoveTemporariesUnderWay() {
             unlink(slot.name);
 }
 
-bool ReadWholeFile(const std::string& path, size_t maxBytes, std::string& bytes, std::string& why) {
+FileReader::~FileReader() {
+    if (fd >= 0)
+        close(fd);
+}
+
+bool FileReader::Open(const std::string& path, size_t maxBytes, std::string& why) {
     // Non-blocking, so that a pipe without a writer cannot hold the caller.
-    const Descriptor file{open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
-    if (file.fd < 0)
+    fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
         return Refuse(why, Reason("cannot open the file"));
     struct stat st {};
-    if (fstat(file.fd, &st) != 0)
+    if (fstat(fd, &st) != 0)
         return Refuse(why, Reason("cannot read the file"));
     if (S_ISDIR(st.st_mode))
         return Refuse(why, "is a folder, not a regular file");
@@ -168,30 +185,62 @@ bool ReadWholeFile(const std::string& path, size_t maxBytes, std::string& bytes,
         return Refuse(why, "is not a regular file (a device, a pipe or a socket)");
     if (static_cast<unsigned long long>(st.st_size) > maxBytes)
         return Refuse(why, "is larger than " + std::to_string(maxBytes) + " bytes");
-    bytes.assign(static_cast<size_t>(st.st_size), '\0');
-    size_t got = 0;
-    for (;;) {
-        // Asking for one byte more than announced tells a file that grew meanwhile.
-        char extra = 0;
-        char* into = got < bytes.size() ? &bytes[got] : &extra;
-        const size_t room = got < bytes.size() ? bytes.size() - got : 1;
-        const ssize_t n = read(file.fd, into, room);
+    size = static_cast<size_t>(st.st_size);
+    got = 0;
+    return true;
+}
+
+bool FileReader::Append(std::string& out, size_t most, std::string& why) {
+    if (fd < 0)
+        return Refuse(why, "cannot read the file: it is not open");
+    const size_t start = out.size();
+    // Asking for one byte more than announced tells a file that grew meanwhile.
+    const size_t want = got < size ? std::min(most, size - got) : 1;
+    out.resize(start + want);
+    size_t filled = 0;
+    while (filled < want) {
+        const ssize_t n = read(fd, &out[start + filled], want - filled);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0)
+        if (n < 0) {
+            out.resize(start);
             return Refuse(why, Reason("cannot read the file"));
+        }
         if (n == 0)
             break;
-        if (got >= bytes.size())
-            return Refuse(why, "the file grew while it was read");
-        got += static_cast<size_t>(n);
+        filled += static_cast<size_t>(n);
     }
-    if (got != bytes.size())
+    out.resize(start + filled);
+    if (got >= size && filled > 0)
+        return Refuse(why, "the file grew while it was read");
+    got += filled;
+    if (filled == 0 && got != size)
         return Refuse(why, "the file was cut short while it was read");
     return true;
 }
 
-bool ReplaceWholeFile(const std::string& named, std::string_view bytes, std::string& why) {
+bool ReadWholeFile(const std::string& path, size_t maxBytes, std::string& bytes, std::string& why) {
+    FileReader file;
+    if (!file.Open(path, maxBytes, why))
+        return false;
+    bytes.clear();
+    bytes.reserve(file.Size());
+    for (;;) {
+        const size_t before = bytes.size();
+        if (!file.Append(bytes, file.Size() + 1, why))
+            return false;
+        if (bytes.size() == before)
+            return true;
+    }
+}
+
+bool ReplaceWholeFile(const std::string& path, std::string_view bytes, std::string& why) {
+    return ReplaceWholeFileFrom(
+        path, [bytes](const ByteSink& sink) { return sink(bytes); }, why);
+}
+
+bool ReplaceWholeFileFrom(const std::string& named,
+                          const std::function<bool(const ByteSink&)>& fill, std::string& why) {
     std::string folder, base, path;
     SplitPath(named, folder, base);
     if (base.empty() || base == "." || base == "..")
@@ -208,7 +257,7 @@ bool ReplaceWholeFile(const std::string& named, std::string_view bytes, std::str
             Release(slot);
             return Refuse(why, Reason("cannot create a file in its folder"));
         }
-        filled = FillTemporary(file.fd, path, bytes, why);
+        filled = FillTemporary(file.fd, path, fill, why);
     }
     if (filled && rename(temporary.c_str(), path.c_str()) != 0)
         filled = Refuse(why, Reason("cannot replace the file"));

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/gravity_setting.h"
 #include "core/mass_list.h"
 #include "core/system_file.h"
 #include "core/system_file_text.h"
@@ -56,5 +57,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     list.DeleteAll();
     ResetUnitsToLoadValues();
     ResetSystemStateToLoadValues();
+    ResetGravitySettingToLoadValues();
     return 0;
 }

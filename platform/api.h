@@ -306,6 +306,11 @@ int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITMA
 // point, so a joint is drawn once. Clipped to the bitmap; the DC's pen, brush and current
 // position are neither used nor changed.
 BOOL PolylineFaded(HDC dc, const POINT* points, const BYTE* alphas, int count, COLORREF color);
+// Beyond the Win32 subset, for the point clouds of large systems: `light` holds width x height
+// logical pixels, row after row from the top (0x00RRGGBB each), added onto what is drawn with
+// its top left at (x, y), channel by channel, each channel saturating at 255 (so the sum is
+// the same in any order). Clipped to the bitmap; nothing of the DC is used or changed.
+BOOL AddLight(HDC dc, int x, int y, int width, int height, const DWORD* light);
 
 // ---- Beyond the Win32 subset: the chart control ("CHART" in a dialog template) ----------
 

@@ -1,5 +1,6 @@
-// Dialog templates 103 (mass maker), 104 (constants), 130 (merge log), 131 (energy plot) and
-// 132 (the date of the Solar System on a date); positions in dialog units.
+// Dialog templates 103 (mass maker), 104 (constants), 130 (merge log), 131 (energy plot),
+// 132 (the date of the Solar System on a date) and 133 (the bodies of a system of many);
+// positions in dialog units.
 #include "platform/api.h"
 #include "platform/resources.h"
 #include "resources/gravity_resources.h"
@@ -147,6 +148,24 @@ DialogTemplateData EnergyPlotTemplate() {
     return d;
 }
 
+// Modal: the count (its range stated above it) and the seed; OK (Enter) checks both, Cancel
+// (Escape) builds nothing. The caption and the range's text are set by the dialog's owner.
+DialogTemplateData BodyCountTemplate() {
+    DialogTemplateData d;
+    d.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+    d.x = 40, d.y = 40, d.cx = 200, d.cy = 84;
+    d.caption = "Bodies";
+    d.controls = {
+        {"STATIC", IDC_COUNT_RANGE, "Bodies, from 2 to 1000000:", SS_LEFT, 7, 9, 110, 9},
+        Edit(IDC_COUNT_BODIES, "100000", 120, 7, 73, 12),
+        Label("Seed of the draws, 0 to 4294967295:", 7, 29, 110, 9),
+        Edit(IDC_COUNT_SEED, "1", 120, 27, 73, 12),
+        Button(IDOK, "OK", 90, 62, 50, 14, true),
+        Button(IDCANCEL, "Cancel", 143, 62, 50, 14),
+    };
+    return d;
+}
+
 // Modal: the date and the asteroids' check box; OK (Enter) checks the date, Cancel (Escape)
 // builds nothing.
 DialogTemplateData SkyDateTemplate() {
@@ -173,5 +192,6 @@ void RegisterGravityDialogs() {
     RegisterDialogResource(ResourceKey::Number(MASS_MAKER_DIALOG), MassMakerTemplate());
     RegisterDialogResource(ResourceKey::Number(MERGE_LOG_DIALOG), MergeLogTemplate());
     RegisterDialogResource(ResourceKey::Number(ENERGY_PLOT_DIALOG), EnergyPlotTemplate());
+    RegisterDialogResource(ResourceKey::Number(BODY_COUNT_DIALOG), BodyCountTemplate());
     RegisterDialogResource(ResourceKey::Number(SKY_DATE_DIALOG), SkyDateTemplate());
 }

@@ -18,6 +18,7 @@ inline constexpr int SPLASH_BITMAP = 199;        // 703 x 534, 8 bits per pixel
 inline constexpr int MERGE_LOG_DIALOG = 130;     // template: the list of the system's merges
 inline constexpr int ENERGY_PLOT_DIALOG = 131;   // template: the energy and momentum drift chart
 inline constexpr int SKY_DATE_DIALOG = 132;      // template: the date of the Solar System on a date
+inline constexpr int BODY_COUNT_DIALOG = 133;    // template: the bodies of a system of many
 
 // Pictures loaded by name: the tool-bar buttons, normal and pressed (26 x 18, 16 colours),
 // and the built-in background (1138 x 640, 24 bits per pixel).
@@ -65,6 +66,7 @@ inline constexpr CommandRange RESERVED_COMMANDS[] = {
     {560, 569, "desktop settings"},
     {570, 579, "recording videos and frames"},
     {580, 589, "the real sky: names, the Solar System on a date, the Sun's relativistic term"},
+    {590, 599, "many bodies: the star cluster, the colliding galaxies, the tree gravity"},
 };
 
 // ---- Commands of the features beyond the menus above, each from its range ------------------
@@ -88,6 +90,13 @@ inline constexpr int CMD_SKY_ON_DATE = 581;
 // grayed while the method in force does not evaluate inside a pass.
 inline constexpr int CMD_RELATIVITY = 582;
 inline constexpr char RELATIVITY_ITEM[] = "Sun's relativistic term";
+// Many bodies (range 590 .. 599).
+// File > Build New System > "Star Cluster (Plummer)..." and "Colliding Galaxies...": the count
+// dialog (template 133), then the system of that many bodies with the tree gravity on.
+inline constexpr int CMD_STAR_CLUSTER = 590;
+inline constexpr int CMD_COLLIDING_GALAXIES = 591;
+// dvOpt > "Tree gravity (approximate)", checkable: the passes' gravity from the tree, or exact.
+inline constexpr int CMD_TREE_GRAVITY = 592;
 
 // System files and rewind (File menu, after the design's items; accelerators in table 101).
 inline constexpr int CMD_OPEN_SYSTEM = 500; // Ctrl+O: a system file in place of the system
@@ -109,6 +118,10 @@ inline constexpr int IDC_PLOT_SAVE_CSV = 102;
 inline constexpr int IDC_PLOT_SAVE_PNG = 103;
 inline constexpr int IDC_PLOT_CLEAR = 104; // forgets every curve: the next sample starts anew
 
+// ---- Controls of the count dialog (template 133); OK and Cancel are the platform's -----------
+inline constexpr int IDC_COUNT_RANGE = 101;  // static: what the count may be
+inline constexpr int IDC_COUNT_BODIES = 102; // edit: the bodies, 2 to 1000000
+inline constexpr int IDC_COUNT_SEED = 103;   // edit: the seed of the draws, 0 to 4294967295
 // ---- Controls of the date dialog (template 132); OK and Cancel are the platform's ------------
 inline constexpr int IDC_SKY_DATE = 101;      // edit: YYYY-MM-DD[THH:MM[:SS]], TT
 inline constexpr int IDC_SKY_ASTEROIDS = 102; // check box: Ceres, Pallas and Vesta too

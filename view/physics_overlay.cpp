@@ -148,7 +148,13 @@ void PhysicsOverlay::AfterPass(MassList& list) {
 }
 
 void PhysicsOverlay::AfterPasses(const MassList& list) {
+    const auto now = std::chrono::steady_clock::now();
+    if (readout.HasReference() && measureCost > READOUT_THROTTLE &&
+        now - measuredAt < 10 * measureCost)
+        return;
     readout.Update(list);
+    measuredAt = now;
+    measureCost = std::chrono::steady_clock::now() - now;
 }
 
 void PhysicsOverlay::Select(Mass* body) {

@@ -3,6 +3,7 @@
 // data page) and the camera that follows it. Laid into each frame as the scene's layers.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -46,7 +47,11 @@ class PhysicsOverlay : public SceneLayers {
     // After each pass: the trails, and a selected body that merged hands the selection to
     // its absorber.
     void AfterPass(MassList& list);
-    // After the passes of a frame: the readout measures the list.
+    // After the passes of a frame: the readout measures the list. A measurement that took
+    // longer than READOUT_THROTTLE waits until ten times its cost has passed since it was
+    // made (a system of a hundred thousand bodies costs a tree of its own): the readout then
+    // follows the run a few times a second instead of every frame. A new or rewound system is
+    // measured at once.
     void AfterPasses(const MassList& list);
 
     // ---- Selection and follow --------------------------------------------------------------
@@ -75,4 +80,10 @@ class PhysicsOverlay : public SceneLayers {
     bool following = false;
     ConservationReadout readout;
     TrailStore trails;
+    // The last measurement: when it was made and what it cost.
+    std::chrono::steady_clock::time_point measuredAt{};
+    std::chrono::steady_clock::duration measureCost{};
 };
+
+// Readouts that cost more than this are spaced out (PhysicsOverlay::AfterPasses).
+inline constexpr std::chrono::milliseconds READOUT_THROTTLE{2};

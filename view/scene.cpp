@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/fast_pass.h"
 #include "core/kind_table.h"
 #include "core/mass.h"
 #include "core/mass_list.h"
@@ -20,6 +21,7 @@
 #include "view/geometry.h"
 #include "view/glyphs.h"
 #include "view/pens.h"
+#include "view/point_cloud.h"
 #include "view/projection.h"
 #include "view/scene.h"
 
@@ -37,6 +39,7 @@ template <typename T> T* Room(std::vector<T>& buffer, size_t entries) {
 
 std::vector<Mass*> orderBuffer;
 std::vector<double> depthBuffer;
+PointCloud pointCloud;      // the bodies of a large system
 bool reportShowing = false; // the error report's box is open (ticks keep arriving under it)
 
 // The step of a pan request: 1 when fine, ten axis steps when big, else one axis step.
@@ -399,19 +402,39 @@ void MassList::DrawAll(JexMemDC& frame, SceneLayers* layers) {
     SetBkColor(dc, shade[PANEL_COLOUR]);
     SetTextColor(dc, shade[PANEL_COLOUR]);
 
-    const int entries = count > 0 ? count : 0;
-    Mass** order = Room(orderBuffer, static_cast<size_t>(entries) + 1);
-    SortByZ(order);
+    // A large system is drawn as a point cloud, without the depth sort; its order holds the
+    // objects with something to write: the text lines and the bodies of the data page.
+    const bool cloud = DrawsPointCloud(*this);
+    int entries = count > 0 ? count : 0;
+    Mass** order = nullptr;
+    if (cloud) {
+        ThreadPool& pool = FastPassPool();
+        pointCloud.Project(*this, pool);
+        order = Room(orderBuffer, static_cast<size_t>(DATA_LINES_PER_PAGE) + 3);
+        entries = 0;
+        const int64_t first = pageBase;
+        for (Mass* m = head; m && entries < DATA_LINES_PER_PAGE + 2; m = m->next)
+            if (m->IsTextLine() || (m->id >= first && m->id < first + DATA_LINES_PER_PAGE))
+                order[entries++] = m;
+        order[entries] = nullptr;
+    } else {
+        order = Room(orderBuffer, static_cast<size_t>(entries) + 1);
+        SortByZ(order);
+    }
 
     if (errorFlag) {
         ShowErrorReport(errorText);
     } else {
         if (layers)
             layers->BehindGlyphs(*this, frame);
-        for (int i = 0; i < entries; ++i) {
-            Mass* m = order[i];
-            if (m && !TooFarOut(*m))
-                m->Draw(frame);
+        if (cloud) {
+            pointCloud.Lay(frame, FastPassPool());
+        } else {
+            for (int i = 0; i < entries; ++i) {
+                Mass* m = order[i];
+                if (m && !TooFarOut(*m))
+                    m->Draw(frame);
+            }
         }
         if (layers)
             layers->OverGlyphs(*this, frame);

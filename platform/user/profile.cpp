@@ -122,6 +122,10 @@ bool ReadValue(LPCSTR section, LPCSTR key, LPCSTR fileName, QByteArray* out) {
     std::unique_ptr<QSettings> settings;
     if (!OpenForReading(section, fileName, &settings))
         return false;
+    // Qt parses a file's sections as they are asked for, and looks for a key only in the
+    // nearest section name before it: "folders/y" is looked for in "[folders/t]" and not in
+    // "[folders]". Every section is parsed first.
+    (void)settings->allKeys();
     const QString name = QString::fromUtf8(section) + '/' + QString::fromUtf8(key);
     if (!settings->contains(name))
         return false;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/gravity_window.h"
+#include "core/gravity_setting.h"
 #include "core/mass_list.h"
 #include "core/system_state.h"
 #include "core/units.h"
@@ -69,6 +70,7 @@ inline void RunCommand(GravityWindow& w, int command) {
 inline void ResetProcessState() {
     ResetUnitsToLoadValues();
     ResetSystemStateToLoadValues();
+    ResetGravitySettingToLoadValues();
     ResetGeometryToLoadValues();
     ResetColoursToLoadValues();
     ResetFrameworkToLoadValues();

@@ -143,6 +143,12 @@ TEST_F(MenuCommandsTest, TheRelativisticItemSwitchesTheTermForRk4AndGaussRadauOn
         {CMD_GAUSS_RADAU, true, RELATIVITY_SUN},
         {CMD_RELATIVITY, true, RELATIVITY_NONE},
         {CMD_RELATIVITY, true, RELATIVITY_SUN},
+        // The tree's passes leave the term out: grayed while the tree is on, the choice kept.
+        {CMD_TREE_GRAVITY, false, RELATIVITY_SUN},
+        {CMD_RELATIVITY, false, RELATIVITY_SUN},
+        {CMD_TREE_GRAVITY, true, RELATIVITY_SUN},
+        {CMD_RELATIVITY, true, RELATIVITY_NONE},
+        {CMD_RELATIVITY, true, RELATIVITY_SUN},
         {CMD_HEUN, false, RELATIVITY_SUN},
     };
     EXPECT_EQ(checked(), 0);
@@ -165,14 +171,14 @@ TEST_F(MenuCommandsTest, TheRelativisticItemSwitchesTheTermForRk4AndGaussRadauOn
 }
 
 // The menu's texts live with the resources, the status line's in the table of methods: the
-// dvOpt items are the methods by their status names, in the order of their codes, up to the
-// separator below them.
+// dvOpt items are the methods by their status names, in the order of their codes, and below
+// the separator under them the relativistic term and the tree gravity.
 TEST_F(MenuCommandsTest, TheDvOptItemsAreTheMethodsInCodeOrder) {
     const std::vector<std::string> lines = TestMenuLines(window->hWnd);
     std::vector<std::string> items;
     bool inDvOpt = false;
     for (const std::string& line : lines) {
-        if (line.rfind("  ", 0) != 0 || line == "  ---") {
+        if (line.rfind("  ", 0) != 0) {
             inDvOpt = line == "dv&Opt";
             continue;
         }
@@ -186,15 +192,12 @@ TEST_F(MenuCommandsTest, TheDvOptItemsAreTheMethodsInCodeOrder) {
             item.erase(item.size() - checked.size());
         items.push_back(item);
     }
-    ASSERT_EQ(items.size(), MethodRows().size());
+    ASSERT_EQ(items.size(), MethodRows().size() + 3);
     for (const MethodRow& row : MethodRows())
         EXPECT_EQ(items[static_cast<size_t>(row.code)], row.statusName);
-    // Below the separator under the methods, the relativistic term.
-    const auto rk4 = std::find(lines.begin(), lines.end(), "  RK4");
-    ASSERT_NE(rk4, lines.end());
-    const auto term = std::find(rk4, lines.end(), std::string("  ") + RELATIVITY_ITEM);
-    ASSERT_NE(term, lines.end());
-    EXPECT_EQ(*(term - 1), "  ---");
+    EXPECT_EQ(items[MethodRows().size()], "---");
+    EXPECT_EQ(items[MethodRows().size() + 1], RELATIVITY_ITEM);
+    EXPECT_EQ(items.back(), "&Tree gravity (approximate)");
 }
 
 TEST_F(MenuCommandsTest, FutureHomesOnlyShowTheirMessages) {

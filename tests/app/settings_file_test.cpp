@@ -364,11 +364,14 @@ TEST_F(SettingsFileTest, SectionsWithSlashesAreSetAsideAndTheEndWritesAllTheSame
          "[start/switches]"},
         {"[switches\\trails]\nq=1\n[switches]\ntrails=abc\n", "[switches/trails]"},
         {"[folders/bmp]\nx=1\n[folders]\nbmp=relative\n", "[folders/bmp]"},
+        // A bad value whose key sorts after the name of the section set aside below its own.
+        {"[folders/t]\ni=t\n[folders]\ny=0\n", "[folders/t]"},
         {"[start/x/y]\nz=1\n[switches]\nstart_as_i_left_it=1\n[start]\nperiod=0\n", "[start/x/y]"},
         {"[start]\nx\\y=1\n", "[start/x]"},
         // A quote left open, which the profile calls read to the end of the file.
         {"[switches]\nstart_as_i_left_it=1\n[fstart/x]\nbmp=relative\nk=My Pictures, old\"[t\n"
-         "rsat]\nd=/x\n[st;art]\ny\xbd0\n",
+         "rsat]\nd=/x\n[st;art]\ny\xbd"
+         "0\n",
          "[fstart/x]"},
         // A name of bytes that are no UTF-8 after a "/", which the first reading takes for no
         // section at all and the profile calls' writing spells as one below another: the end

@@ -10,6 +10,7 @@
 
 #include "app/constants_dialog.h"
 #include "app/gravity_window.h"
+#include "app/system_files.h"
 #include "core/mass_list.h"
 #include "core/system_state.h"
 #include "core/units.h"
@@ -125,9 +126,14 @@ TEST_F(SystemFilesTest, ARefusedFileLeavesTheRunningSystemAsItWas) {
     const std::string head = "# format = 1\n# units = planetary\n";
     const std::string columns = "kind,id,mass,radius,x,y,z,vx,vy,vz\n";
     std::string tooMany = head + columns;
-    for (int id = 1; id <= 1441; ++id)
+    const int most = static_cast<int>(MAX_WINDOW_BODIES);
+    tooMany.reserve(tooMany.size() + static_cast<size_t>(most + 1) * 40);
+    for (int id = 1; id <= most + 1; ++id)
         tooMany +=
             "debris," + std::to_string(id) + ",1e-9,1," + std::to_string(id) + ",0,0,0,0,0\n";
+    const std::string tooManySays = "line " + std::to_string(most + 4) + ": more than " +
+                                    std::to_string(most) + " bodies: this program opens at most " +
+                                    std::to_string(most);
     struct Case {
         const char* name;
         std::string text;
@@ -144,8 +150,7 @@ TEST_F(SystemFilesTest, ARefusedFileLeavesTheRunningSystemAsItWas) {
          "line 3: the line is longer"},
         {"cut-short", head + columns + "star,1,1,1,0,0,0,0,0,0",
          "line 4: the last line has no line break"},
-        {"more-than-1440", tooMany,
-         "line 1444: more than 1440 bodies: this program opens at most 1440"},
+        {"more-than-a-million", tooMany, tooManySays.c_str()},
         {"loose-tolerance", head + "# gauss_radau_epsilon = 0.5\n" + columns,
          "line 3: gauss_radau_epsilon 0.5 is not above 0 and at most 0.01"},
     };

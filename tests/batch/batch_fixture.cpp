@@ -7,6 +7,7 @@
 
 #include "batch/batch_run.h"
 #include "core/fast_pass.h"
+#include "core/gravity_setting.h"
 #include "core/mass_list.h"
 #include "core/system_state.h"
 #include "core/units.h"
@@ -17,6 +18,7 @@ namespace {
 void RestoreProcess() {
     ResetUnitsToLoadValues();
     ResetSystemStateToLoadValues();
+    ResetGravitySettingToLoadValues();
     SetFastPassThreads(0);
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/gravity_setting.h"
 #include "core/mass_list.h"
 
 namespace {
@@ -96,6 +97,44 @@ TEST(BatchOptions, EveryOptionIsRead) {
     }
 }
 
+// The presets of many bodies, their counts and seeds, the gravity and the force error.
+TEST(BatchOptions, ManyBodiesAndTheGravityAreRead) {
+    BatchOptions o;
+    ASSERT_EQ(ParseWords({"--preset", "plummer", "--count", "1000000", "--seed", "9", "--gravity",
+                          "tree", "--theta", "0.3", "--softening=0.25", "--force-error"},
+                         o),
+              "");
+    EXPECT_EQ(o.preset, PRESET_PLUMMER);
+    EXPECT_EQ(o.count, 1000000);
+    EXPECT_EQ(o.seed, 9);
+    EXPECT_EQ(o.gravity, GRAVITY_TREE);
+    EXPECT_EQ(o.theta, 0.3);
+    EXPECT_EQ(o.softening, 0.25);
+    EXPECT_TRUE(o.forceError);
+    EXPECT_EQ(o.forceErrorSample, 0);
+
+    BatchOptions g;
+    ASSERT_EQ(ParseWords({"--preset", "galaxies", "--count", "2", "--force-error-sample", "500",
+                          "--gravity", "direct", "--theta", "0", "--softening", "0"},
+                         g),
+              "");
+    EXPECT_EQ(g.preset, PRESET_GALAXIES);
+    EXPECT_EQ(g.count, 2);
+    EXPECT_TRUE(g.forceError) << "a sample asks for the measurement";
+    EXPECT_EQ(g.forceErrorSample, 500);
+    EXPECT_EQ(g.gravity, GRAVITY_DIRECT);
+    EXPECT_EQ(g.theta, 0.0);
+    EXPECT_EQ(g.softening, 0.0);
+    EXPECT_EQ(ParseWords({"--theta", "1.5"}, g), "");
+
+    BatchOptions none;
+    ASSERT_EQ(ParseWords({"a.gravity"}, none), "");
+    EXPECT_EQ(none.gravity, -1);
+    EXPECT_FALSE(none.theta);
+    EXPECT_FALSE(none.softening);
+    EXPECT_FALSE(none.forceError);
+}
+
 // --epsilon takes Gauss-Radau's tolerance in (0, 0.01], written as a system file writes
 // numbers, whatever the method.
 TEST(BatchOptions, TheToleranceIsReadAsTheFileReadsNumbers) {
@@ -120,10 +159,33 @@ TEST(BatchOptions, BadArgumentsAreRefusedWithTheirReason) {
     } cases[] = {
         {{"--bogus"}, "unknown option --bogus"},
         {{"-x"}, "unknown option -x"},
-        {{"--preset", "galaxy"}, "--preset takes cluster|solar|j2000|sky, not 'galaxy'"},
-        {{"--preset"}, "--preset needs a value (cluster|solar|j2000|sky)"},
-        {{"--count", "0"}, "--count takes a whole number from 1 to 100000, not '0'"},
-        {{"--count", "100001"}, "from 1 to 100000"},
+        {{"--preset", "galaxy"},
+         "--preset takes cluster|solar|j2000|sky|plummer|galaxies, not 'galaxy'"},
+        {{"--preset"}, "--preset needs a value (cluster|solar|j2000|sky|plummer|galaxies)"},
+        {{"--count", "0"}, "--count takes a whole number from 1 to 1000000, not '0'"},
+        {{"--count", "100001"}, "--count takes a whole number from 1 to 100000 for the cluster"},
+        {{"--count", "1000001"}, "--count takes a whole number from 1 to 1000000, not '1000001'"},
+        {{"--preset", "plummer", "--count", "1"},
+         "--count takes a whole number from 2 to 1000000 for the plummer preset, not 1"},
+        {{"--preset", "galaxies", "--count", "1"},
+         "--count takes a whole number from 2 to 1000000 for the galaxies preset, not 1"},
+        {{"--preset", "plummer", "--count", "2000000"}, "from 1 to 1000000, not '2000000'"},
+        {{"--preset", "plummer", "--count", "many"}, "not 'many'"},
+        {{"--gravity", "fmm"}, "--gravity takes direct|tree, not 'fmm'"},
+        {{"--gravity"}, "--gravity needs a value (direct|tree)"},
+        {{"--theta", "2"}, "--theta: theta 2 is not between 0 and 1.5"},
+        {{"--theta", "-0.5"}, "--theta: theta -0.5 is not between 0 and 1.5"},
+        {{"--theta", "nan"}, "--theta: theta is not a number"},
+        {{"--theta", "wide"}, "--theta takes a number, not 'wide'"},
+        {{"--theta", "0.5x"}, "--theta takes a number, not '0.5x'"},
+        {{"--theta="}, "--theta takes a number, not ''"},
+        {{"--softening", "-1"}, "--softening: softening -1 is negative"},
+        {{"--softening", "inf"}, "--softening: softening is not a finite number"},
+        {{"--softening", "soft"}, "--softening takes a number, not 'soft'"},
+        {{"--force-error=1"}, "--force-error takes no value"},
+        {{"--force-error-sample", "0"},
+         "--force-error-sample takes a whole number from 1 to 1000000, not '0'"},
+        {{"--force-error-sample", "ten"}, "not 'ten'"},
         {{"--count", "12abc"}, "not '12abc'"},
         {{"--passes", "-1"}, "--passes takes a whole number from 0"},
         {{"--passes", "99999999999999999999"}, "--passes takes a whole number"},
@@ -139,10 +201,14 @@ TEST(BatchOptions, BadArgumentsAreRefusedWithTheirReason) {
         {{"--passes", "5", "--passes", "6"}, "--passes is given twice"},
         {{"a.gravity", "b.gravity"}, "one FILE at most"},
         {{"a.gravity", "--preset", "cluster"}, "a FILE and --preset exclude each other"},
-        {{"a.gravity", "--count", "10"}, "--count goes with the cluster only"},
-        {{"--preset", "solar", "--seed", "3"}, "--seed goes with the cluster only"},
-        {{"--preset", "j2000", "--count", "3"}, "--count goes with the cluster only"},
-        {{"--preset", "sky", "--count", "3"}, "--count goes with the cluster only"},
+        {{"a.gravity", "--count", "10"},
+         "--count goes with the cluster, plummer and galaxies presets only"},
+        {{"--preset", "solar", "--seed", "3"},
+         "--seed goes with the cluster, plummer and galaxies presets only"},
+        {{"--preset", "j2000", "--count", "3"},
+         "--count goes with the cluster, plummer and galaxies presets only"},
+        {{"--preset", "sky", "--count", "3"},
+         "--count goes with the cluster, plummer and galaxies presets only"},
         {{"--date", "2000-01-01"}, "--date goes with --preset sky only"},
         {{"--preset", "j2000", "--asteroids"}, "--asteroids goes with --preset sky only"},
         {{"--preset", "sky", "--date"}, "--date needs a value (YYYY-MM-DD[THH:MM[:SS]])"},
@@ -214,14 +280,23 @@ TEST(BatchOptions, HelpNeedsNothingElse) {
 TEST(BatchOptions, UsageAndManualNameEveryOption) {
     const std::string usage = BatchUsage();
     const std::string manual = BatchManual();
-    EXPECT_EQ(usage.rfind("usage: gravity-batch [FILE] [--preset cluster|solar|j2000|sky] "
+    EXPECT_EQ(usage.rfind("usage: gravity-batch [FILE] [--preset "
+                          "cluster|solar|j2000|sky|plummer|galaxies] "
                           "[--date YYYY-MM-DD[THH:MM[:SS]]] [--asteroids] [--count N]",
                           0),
               0u)
         << usage;
-    for (const char* option : {"--preset", "--date", "--asteroids", "--count", "--seed", "--passes",
-                               "--method", "--threads", "--literal", "--out", "--every",
-                               "--out-dir", "--quiet", "--energy", "--help"}) {
+    for (const char* option : {"--preset",      "--date",
+                               "--asteroids",   "--count",
+                               "--seed",        "--passes",
+                               "--method",      "--epsilon",
+                               "--relativity",  "--gravity",
+                               "--theta",       "--softening",
+                               "--force-error", "--force-error-sample",
+                               "--threads",     "--literal",
+                               "--out",         "--every",
+                               "--out-dir",     "--quiet",
+                               "--energy",      "--help"}) {
         EXPECT_NE(usage.find(std::string("[") + option), std::string::npos) << option;
         EXPECT_NE(manual.find(std::string("\n       ") + option), std::string::npos) << option;
     }

@@ -168,3 +168,43 @@ TEST_F(BatchTest, ARecordingThatFailsStopsTheRunWithOne) {
 }
 
 } // namespace
+
+namespace {
+
+// The key of the summary line, or "" when it has none.
+std::string Key(const std::string& summary, const std::string& key) {
+    const size_t at = summary.find(" " + key + "=");
+    if (at == std::string::npos)
+        return "";
+    const size_t from = at + key.size() + 2;
+    return summary.substr(from, summary.find_first_of(" \n", from) - from);
+}
+
+} // namespace
+
+// Under the tree gravity a run that records no frames goes on the compact arrays, a recorded one
+// on the body list: the same system written and the same readouts, through merges, for every
+// method the arrays run.
+TEST_F(BatchTest, TheCompactArraysRunTheTreeAsTheBodyListDoes) {
+    for (const char* m : {"euler", "heun", "leapfrog", "rk4"}) {
+        SCOPED_TRACE(m);
+        CountedFrames frames;
+        const std::vector<std::string> words = {"--count",   "1000", "--passes", "200",
+                                                "--gravity", "tree", "--method", m};
+        std::vector<std::string> recordedWords = words;
+        recordedWords.insert(recordedWords.end(), {"--every", "100", "--frames", "unused", "--out",
+                                                   Path(std::string(m) + "-list.gravity")});
+        const Result onList = Run(recordedWords, false, &frames);
+        ASSERT_EQ(onList.code, EXIT_DONE) << onList.messages;
+        std::vector<std::string> plainWords = words;
+        plainWords.insert(plainWords.end(), {"--out", Path(std::string(m) + "-compact.gravity")});
+        const Result compact = Run(plainWords);
+        ASSERT_EQ(compact.code, EXIT_DONE) << compact.messages;
+        EXPECT_GT(std::stoi(Key(compact.out, "merges")), 0) << compact.out;
+        for (const char* key : {"bodies", "merges", "energy_drift", "merge_energy_share",
+                                "momentum_drift", "angular_momentum_drift", "fast_share"})
+            EXPECT_EQ(Key(compact.out, key), Key(onList.out, key)) << key;
+        EXPECT_TRUE(Slurp(Path(std::string(m) + "-compact.gravity")) ==
+                    Slurp(Path(std::string(m) + "-list.gravity")));
+    }
+}

@@ -18,16 +18,22 @@
 #include "batch/batch_run.h"
 #include "batch/progress_bar.h"
 #include "batch_fixture.h"
+#include "build/galaxies.h"
+#include "build/generated_system.h"
 #include "build/j2000.h"
+#include "build/plummer.h"
 #include "build/presets.h"
 #include "build/sky_system.h"
 #include "core/conservation.h"
+#include "core/force_error.h"
 #include "core/gauss_radau.h"
+#include "core/gravity_setting.h"
 #include "core/mass_list.h"
 #include "core/merge_log.h"
 #include "core/relativity.h"
 #include "core/system_file.h"
 #include "core/system_state.h"
+#include "core/thread_pool.h"
 #include "core/units.h"
 #include "core/whole_file.h"
 
@@ -181,8 +187,9 @@ TEST_F(BatchTest, SkyIsTheEphemerisSkyOnTheDate) {
 }
 
 // The Sun's relativistic term runs with the methods that evaluate inside a pass, rk4 and
-// gauss-radau; any other is refused (exit 2) whether the term comes from --relativity, the
-// sky preset or a file, and the summary says which term ran.
+// gauss-radau, on the exact pairs; any other method, or the tree gravity, is refused (exit 2)
+// whether the term comes from --relativity, the sky preset or a file, and the summary says
+// which term ran.
 TEST_F(BatchTest, TheRelativisticTermRunsWithRk4AndGaussRadauAndIsRefusedWithTheRest) {
     const std::string sunFile = Path("sun.gravity");
     ASSERT_EQ(Run({"--preset", "sky", "--passes", "0", "--method", "rk4", "--out", sunFile}).code,
@@ -191,7 +198,11 @@ TEST_F(BatchTest, TheRelativisticTermRunsWithRk4AndGaussRadauAndIsRefusedWithThe
         std::vector<std::string> words;
         int code;
         const char* relativity; // the summary's; null when refused
+        const char* refusal = "the Sun's relativistic term goes with rk4 or gauss-radau, not ";
     };
+    const char* const underTree =
+        "the Sun's relativistic term goes with the exact pairs, not the tree: choose --gravity "
+        "direct, or --relativity none";
     const Case cases[] = {
         {{"--preset", "sky"}, EXIT_DONE, "sun"},
         {{"--preset", "sky", "--method", "rk4"}, EXIT_DONE, "sun"},
@@ -205,6 +216,19 @@ TEST_F(BatchTest, TheRelativisticTermRunsWithRk4AndGaussRadauAndIsRefusedWithThe
         {{sunFile}, EXIT_DONE, "sun"},
         {{sunFile, "--method", "runge-kutta"}, EXIT_BAD_ARGUMENTS, nullptr},
         {{sunFile, "--method", "runge-kutta", "--relativity", "none"}, EXIT_DONE, "none"},
+        // The tree's passes leave the term out: refused with the tree from an option, a
+        // file or a preset of many bodies, whatever the method.
+        {{"--preset", "sky", "--gravity", "tree"}, EXIT_BAD_ARGUMENTS, nullptr, underTree},
+        {{sunFile, "--gravity", "tree"}, EXIT_BAD_ARGUMENTS, nullptr, underTree},
+        {{"--preset", "plummer", "--count", "50", "--method", "rk4", "--relativity", "sun"},
+         EXIT_BAD_ARGUMENTS,
+         nullptr,
+         underTree},
+        {{"--preset", "plummer", "--count", "50", "--method", "rk4", "--relativity", "sun",
+          "--gravity", "direct"},
+         EXIT_DONE,
+         "sun"},
+        {{"--preset", "sky", "--gravity", "tree", "--relativity", "none"}, EXIT_DONE, "none"},
     };
     for (const Case& c : cases) {
         std::string line;
@@ -217,8 +241,7 @@ TEST_F(BatchTest, TheRelativisticTermRunsWithRk4AndGaussRadauAndIsRefusedWithThe
         ASSERT_EQ(r.code, c.code) << r.messages;
         if (!c.relativity) {
             EXPECT_EQ(r.out, "");
-            EXPECT_NE(r.messages.find("gravity-batch: the Sun's relativistic term goes with rk4 or "
-                                      "gauss-radau, not "),
+            EXPECT_NE(r.messages.find(std::string("gravity-batch: ") + c.refusal),
                       std::string::npos)
                 << r.messages;
             EXPECT_NE(r.messages.find("--relativity none"), std::string::npos) << r.messages;
@@ -780,3 +803,150 @@ TEST_F(BatchTest, TheSummaryCarriesTheConservationReadoutAndMergesPrintsTheLog) 
 }
 
 } // namespace
+
+namespace {
+
+// The system a generated preset's run of 0 passes writes, read back.
+SystemDescription Generated(int code, const std::string& messages, const std::string& path) {
+    EXPECT_EQ(code, EXIT_DONE) << messages;
+    return Read(path);
+}
+
+} // namespace
+
+// The plummer and galaxies presets are the generators' systems, body for body and bit for
+// bit, in the star cluster units with the tree gravity and the generator's softening; the
+// gravity options override what the preset chose.
+TEST_F(BatchTest, ThePresetsOfManyBodiesAreTheGeneratorsSystemsWithTheTreeOn) {
+    struct Case {
+        const char* preset;
+        int count;
+        uint64_t seed;
+    } cases[] = {{"plummer", 500, 3}, {"galaxies", 400, 1}, {"plummer", 2, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.preset);
+        GeneratedSystem want;
+        if (std::string(c.preset) == "plummer") {
+            ASSERT_TRUE(BuildPlummerSphere(c.count, c.seed, want));
+        } else {
+            ThreadPool pool(3);
+            ASSERT_TRUE(BuildCollidingGalaxies(c.count, c.seed, GalaxyModel{}, want, pool));
+        }
+        const std::string path = Path(std::string(c.preset) + ".gravity");
+        const Result r = Run({"--preset", c.preset, "--count", std::to_string(c.count), "--seed",
+                              std::to_string(c.seed), "--passes", "0", "--out", path});
+        const SystemDescription d = Generated(r.code, r.messages, path);
+        EXPECT_EQ(d.header.units, UNITS_STAR_CLUSTER);
+        EXPECT_EQ(d.header.gravity, (GravitySetting{GRAVITY_TREE, 0.5, want.softening}));
+        EXPECT_GT(want.softening, 0.0);
+        EXPECT_EQ(CountKind(d, KIND_STAR), c.count);
+        EXPECT_EQ(d.header.StarCount, c.count);
+        int body = 0;
+        for (const SystemObject& o : d.objects) {
+            if (o.kind == KIND_TEXT)
+                continue;
+            const size_t k = static_cast<size_t>(body++);
+            ASSERT_LT(k, want.x.size());
+            EXPECT_EQ(o.id, body);
+            EXPECT_TRUE(o.x == want.x[k] && o.y == want.y[k] && o.z == want.z[k]) << o.id;
+            EXPECT_TRUE(o.vx == want.vx[k] && o.vy == want.vy[k] && o.vz == want.vz[k]) << o.id;
+            EXPECT_EQ(o.mass, want.mass[k]);
+            EXPECT_EQ(o.radius, want.radius[k]);
+        }
+        EXPECT_EQ(body, c.count);
+    }
+    const std::string direct = Path("direct.gravity");
+    const Result r = Run({"--preset", "plummer", "--count", "300", "--passes", "0", "--gravity",
+                          "direct", "--theta", "0.25", "--out", direct});
+    const SystemDescription d = Generated(r.code, r.messages, direct);
+    GeneratedSystem want;
+    ASSERT_TRUE(BuildPlummerSphere(300, 1, want));
+    EXPECT_EQ(d.header.gravity, (GravitySetting{GRAVITY_DIRECT, 0.25, want.softening}));
+    const std::string soft = Path("soft.gravity");
+    const Result unsoftened = Run({"--preset", "plummer", "--count", "300", "--passes", "0",
+                                   "--softening", "0", "--out", soft});
+    EXPECT_EQ(Generated(unsoftened.code, unsoftened.messages, soft).header.gravity,
+              (GravitySetting{GRAVITY_TREE, 0.5, 0.0}));
+}
+
+// The summary names the gravity, with the tree its settings, and --force-error the error of
+// the tree against the exact sum, which is MeasureForceError's over the same bodies.
+TEST_F(BatchTest, TheSummaryNamesTheGravityAndTheForceError) {
+    std::map<std::string, std::string> p = Pairs(Run({"--count", "30", "--passes", "1"}).out);
+    EXPECT_EQ(p["gravity"], "direct");
+    EXPECT_EQ(p.count("theta"), 0u);
+    EXPECT_EQ(p.count("force_error_median"), 0u);
+
+    GeneratedSystem s;
+    ASSERT_TRUE(BuildPlummerSphere(3000, 4, s));
+    const TreeBodies bodies{s.x.data(),    s.y.data(),      s.z.data(),
+                            s.mass.data(), s.radius.data(), s.Count()};
+    const UnitSystem* units = FindUnitSystem(UNITS_STAR_CLUSTER);
+    const double g = units->g, kmPerUnit = units->metresPerUnit / 1000.0;
+    struct Case {
+        std::vector<std::string> words;
+        double theta;
+        int sample;
+        const char* gravity;
+    } cases[] = {
+        {{"--force-error"}, 0.5, 0, "tree"},
+        {{"--force-error-sample", "200", "--theta", "0.8"}, 0.8, 200, "tree"},
+        {{"--force-error", "--gravity", "direct", "--theta", "0.3"}, 0.3, 0, "direct"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words.front() + " " + std::to_string(c.theta));
+        std::vector<std::string> words = {"--preset", "plummer", "--count",  "3000",
+                                          "--seed",   "4",       "--passes", "0"};
+        words.insert(words.end(), c.words.begin(), c.words.end());
+        const Result r = Run(words);
+        ASSERT_EQ(r.code, EXIT_DONE) << r.messages;
+        p = Pairs(r.out);
+        ThreadPool pool(2);
+        ForceErrorSummary want;
+        ASSERT_TRUE(MeasureForceError(bodies, TreeSettings{g, c.theta, s.softening, kmPerUnit},
+                                      c.sample, 4, pool, want));
+        EXPECT_EQ(p["force_error_bodies"], std::to_string(c.sample ? c.sample : 3000));
+        const auto near = [](const std::string& text, double v) {
+            return std::fabs(std::stod(text) - v) <= 1e-3 * v;
+        };
+        EXPECT_TRUE(near(p["force_error_median"], want.median)) << p["force_error_median"];
+        EXPECT_TRUE(near(p["force_error_p99"], want.p99)) << p["force_error_p99"];
+        EXPECT_TRUE(near(p["force_error_max"], want.max)) << p["force_error_max"];
+        EXPECT_LT(want.median, want.p99);
+        EXPECT_LT(want.median, 2e-3);
+        EXPECT_EQ(p["gravity"], c.gravity);
+    }
+    // theta 0 sums every pair: the tree's error is the rounding of another order.
+    p = Pairs(Run({"--preset", "plummer", "--count", "500", "--passes", "0", "--theta", "0",
+                   "--force-error"})
+                  .out);
+    EXPECT_LT(std::stod(p["force_error_max"]), 1e-12);
+    EXPECT_EQ(p["theta"], "0");
+}
+
+// A file whose gravity setting is bad is refused with its line, and nothing is written.
+TEST_F(BatchTest, AFileWithABadGravitySettingExitsWithThreeAndNamesItsLine) {
+    const struct {
+        const char* header;
+        const char* says;
+    } cases[] = {
+        {"# gravity = tree\n# theta = 1.6\n", ":3: theta 1.6 is not between 0 and 1.5"},
+        {"# gravity = tree\n# softening = -2\n", ":3: softening -2 is negative"},
+        {"# gravity = barnes-hut\n", ":2: gravity 'barnes-hut' is not one of direct, tree"},
+        {"# theta = wide\n", ":2: theta 'wide' is not a number"},
+    };
+    std::string why;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header);
+        const std::string file = Path("bad.gravity");
+        ASSERT_TRUE(ReplaceWholeFile(file,
+                                     HandWritten(std::string(c.header) + "# units = planetary\n",
+                                                 "star,1,1,1000,0,0,0,0,0,0\n"),
+                                     why))
+            << why;
+        const Result r = Run({file, "--out", Path("never.gravity")});
+        EXPECT_EQ(r.code, EXIT_BAD_INPUT);
+        EXPECT_NE(r.messages.find(file + c.says), std::string::npos) << r.messages;
+        EXPECT_FALSE(std::filesystem::exists(Path("never.gravity")));
+    }
+}

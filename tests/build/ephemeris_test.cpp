@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "build/j2000.h"
 #include "build/sky.h"
@@ -61,6 +62,59 @@ TEST_F(Ephemeris, EpochsAreNewYearsAndTheLookUpKnowsItsBounds) {
                 EPHEMERIS_TABLE[(c.year - EPHEMERIS_FIRST_YEAR) * EPHEMERIS_BODIES + c.body];
             EXPECT_EQ(s->x, r.state.x);
             EXPECT_EQ(s->vz, r.state.vz);
+        }
+    }
+}
+
+// The mid-year table: the Earth and the Moon on 2 July of every year between the epochs, in
+// that order, half a year from the 1 January states on either side (the Earth across the Sun
+// from them, the Moon by the Earth).
+TEST_F(Ephemeris, MidyearRowsAreTheEarthAndMoonOnSecondJulyAcrossTheSunFromNewYear) {
+    constexpr int per = static_cast<int>(std::size(EPHEMERIS_MIDYEAR_BODIES));
+    for (int k = 0; k < EPHEMERIS_MIDYEAR_ROWS; ++k) {
+        const EphemerisRow& r = EPHEMERIS_MIDYEAR_TABLE[k];
+        ASSERT_EQ(r.year, EPHEMERIS_FIRST_YEAR + k / per) << "row " << k;
+        ASSERT_EQ(r.body, EPHEMERIS_MIDYEAR_BODIES[k % per]) << "row " << k;
+        const EphemerisState& s = r.state;
+        for (double v : {s.x, s.y, s.z, s.vx, s.vy, s.vz})
+            ASSERT_TRUE(std::isfinite(v)) << "row " << k;
+    }
+    for (int year = EPHEMERIS_FIRST_YEAR; year < EPHEMERIS_LAST_YEAR; ++year) {
+        const EphemerisState e = *EphemerisMidyearStateAt(year, EPHEMERIS_EARTH);
+        const EphemerisState m = *EphemerisMidyearStateAt(year, EPHEMERIS_MOON);
+        const double moon = Length(m.x - e.x, m.y - e.y, m.z - e.z);
+        EXPECT_GT(moon, 0.00237) << year;
+        EXPECT_LT(moon, 0.00273) << year;
+        // Half a year from 1 January the Earth is across the Sun: its direction from the Sun
+        // turned by 180 degrees, give or take the day and a half the calendar drifts by.
+        for (const int y : {year, year + 1}) {
+            const EphemerisState sun = *EphemerisStateAt(y, EPHEMERIS_SUN);
+            const EphemerisState a = Heliocentric(y, EPHEMERIS_EARTH);
+            const double bx = e.x - sun.x, by = e.y - sun.y; // the Sun moves 1e-4 AU in half a year
+            const double cosine =
+                (a.x * bx + a.y * by) / (Length(a.x, a.y, 0.0) * Length(bx, by, 0.0));
+            EXPECT_LT(cosine, -0.99) << year << " against " << y;
+        }
+    }
+    EXPECT_EQ(MidyearJulianDate(2000), 2451727.5);
+    const struct {
+        int year, body;
+        bool known;
+    } cases[] = {{1799, EPHEMERIS_EARTH, false},
+                 {1800, EPHEMERIS_EARTH, true},
+                 {2399, EPHEMERIS_MOON, true},
+                 {2400, EPHEMERIS_EARTH, false},
+                 {2000, EPHEMERIS_SUN, false},
+                 {2000, EPHEMERIS_MARS, false},
+                 {2000, -1, false},
+                 {2123, EPHEMERIS_MOON, true}};
+    for (const auto& c : cases) {
+        const std::optional<EphemerisState> s = EphemerisMidyearStateAt(c.year, c.body);
+        ASSERT_EQ(s.has_value(), c.known) << c.year << " body " << c.body;
+        if (c.known) {
+            const int index = (c.year - EPHEMERIS_FIRST_YEAR) * per + (c.body == EPHEMERIS_MOON);
+            EXPECT_EQ(s->x, EPHEMERIS_MIDYEAR_TABLE[index].state.x);
+            EXPECT_EQ(s->vz, EPHEMERIS_MIDYEAR_TABLE[index].state.vz);
         }
     }
 }

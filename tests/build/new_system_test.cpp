@@ -9,6 +9,7 @@
 #include "app/gravity_window.h"
 #include "app/mass_maker_dialog.h"
 #include "build/sky_system.h"
+#include "core/gravity_setting.h"
 #include "core/kinds.h"
 #include "core/mass.h"
 #include "core/mass_list.h"
@@ -273,6 +274,10 @@ TEST_F(NewSystemTest, SkyOnADateRefusesBadDatesInItsDialogAndBuildsOnAGoodOne) {
         TestClickDlgItem(d, IDC_SKY_ASTEROIDS);
         TestClickDlgItem(d, IDOK);
     });
+    // The tree gravity on, as a system of many bodies left it: the sky turns it off.
+    PostMessageA(window->hWnd, WM_COMMAND, MAKEWPARAM(CMD_TREE_GRAVITY, 0), 0);
+    TestRunUntilIdle();
+    ASSERT_EQ(gravitySetting.mode, GRAVITY_TREE);
     ModalScript::Start(window->hWnd, std::move(steps));
     TestClearMessageBoxLog();
     PostMessageA(window->hWnd, WM_COMMAND, MAKEWPARAM(CMD_SKY_ON_DATE, 0), 0);
@@ -292,11 +297,14 @@ TEST_F(NewSystemTest, SkyOnADateRefusesBadDatesInItsDialogAndBuildsOnAGoodOne) {
     EXPECT_EQ(sysUnits, UNITS_PLANETARY);
     EXPECT_EQ(G, GP[0]);
     EXPECT_EQ(IsDlgButtonChecked(window->hConstDlg, IDC_CONST_PLANETARY), BST_CHECKED);
-    // It runs with Gauss-Radau and the Sun's relativistic term, as the menu shows.
+    // It runs with Gauss-Radau and the Sun's relativistic term on the exact pairs, as the menu
+    // shows.
     EXPECT_EQ(method, METHOD_GAUSS_RADAU);
     EXPECT_EQ(relativity, RELATIVITY_SUN);
+    EXPECT_EQ(gravitySetting.mode, GRAVITY_DIRECT);
     EXPECT_EQ(TestMenuItemChecked(window->hWnd, CMD_GAUSS_RADAU), 1);
     EXPECT_EQ(TestMenuItemChecked(window->hWnd, CMD_RELATIVITY), 1);
+    EXPECT_EQ(TestMenuItemChecked(window->hWnd, CMD_TREE_GRAVITY), 0);
     EXPECT_EQ(window->massCount, 14);
     EXPECT_EQ(window->massList->count, 16); // and the two text lines
     const std::vector<SkyState> sky = SkyStatesOn({2027, 1, 3, 0, 0, 0}, true);

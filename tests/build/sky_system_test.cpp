@@ -1,5 +1,5 @@
-// The real sky on a date: the states of the nearest table epoch moved on to the date, checked
-// against the table's next and previous epochs, which the integration must reach.
+// The real sky on a date: the model's path between the table's epochs on either side of the
+// date, checked against the table's states, which the integration and the fit must reach.
 #include "build/sky_system.h"
 
 #include <gtest/gtest.h>
@@ -72,27 +72,40 @@ TEST_F(SkySystem, AYearOnwardsOrBackwardsLandsOnTheNextEpochOfTheTable) {
     }
 }
 
-// Either side of the middle of a year the states come from two different epochs, integrated
-// in opposite directions: they meet.
-TEST_F(SkySystem, DatesEitherSideOfTheMiddleOfAYearComeFromTwoEpochsAndAgree) {
-    const SkyDate before{2024, 7, 2, 0, 0, 0}; // 2024 is a leap year: its middle is 00:00
-    const SkyDate after{2024, 7, 2, 0, 0, 1};
-    ASSERT_EQ(NearestEpochYear(before), 2024);
-    ASSERT_EQ(NearestEpochYear(after), 2025);
-    const std::vector<SkyState> a = SkyStatesOn(before, true);
-    const std::vector<SkyState> b = SkyStatesOn(after, true);
-    ASSERT_EQ(a.size(), 14u);
-    ASSERT_EQ(b.size(), 14u);
-    for (size_t i = 0; i < a.size(); ++i) {
-        // One second apart: Mercury moves 3e-7 AU, the Moon 7e-9 AU; each state is within
-        // 1e-6 AU of the ephemeris.
-        EXPECT_LT(Distance(a[i].state, b[i].state), 2e-6) << EPHEMERIS_NAMES[i];
-        EXPECT_GT(Distance(a[i].state, b[i].state), 0.0) << EPHEMERIS_NAMES[i];
-    }
-    for (const std::vector<SkyState>* sky : {&a, &b}) {
+// Between two epochs the states are the model's path fitted to both, and to the Earth's and
+// the Moon's 2 July positions: a second before a 1 January the bodies are a second's motion
+// short of that epoch's table states, and the Earth and the Moon a second short of their
+// 2 July ones, every body within 1e-9 AU (Mercury moves 3e-7 AU in the second).
+TEST_F(SkySystem, ASecondBeforeATableStateTheBodiesAreASecondsMotionShortOfIt) {
+    struct Case {
+        SkyDate before;
+        int year;
+        bool midyear; // the table state is the mid-year table's (the Earth and the Moon)
+    };
+    const Case cases[] = {{{2024, 12, 31, 23, 59, 59}, 2025, false},
+                          {{1849, 12, 31, 23, 59, 59}, 1850, false},
+                          {{2399, 12, 31, 23, 59, 59}, 2400, false},
+                          {{2024, 7, 1, 23, 59, 59}, 2024, true},
+                          {{1865, 7, 1, 23, 59, 59}, 1865, true}};
+    const double second = 1.0 / SECONDS_PER_DAY; // days
+    for (const Case& c : cases) {
+        const std::vector<SkyState> sky = SkyStatesOn(c.before, true);
+        ASSERT_EQ(sky.size(), 14u) << FormatSkyDate(c.before);
+        for (const SkyState& b : sky) {
+            const std::optional<EphemerisState> table =
+                c.midyear ? EphemerisMidyearStateAt(c.year, b.body)
+                          : EphemerisStateAt(c.year, b.body);
+            if (!table)
+                continue;
+            const EphemerisState& t = *table;
+            const EphemerisState back{
+                t.x - t.vx * second, t.y - t.vy * second, t.z - t.vz * second, 0.0, 0.0, 0.0};
+            EXPECT_LT(Distance(b.state, back), 1e-9)
+                << FormatSkyDate(c.before) << ": " << EPHEMERIS_NAMES[b.body];
+        }
         double scale = 0.0;
-        const double p = Momentum(*sky, scale);
-        EXPECT_LT(p, 1e-15 * scale);
+        const double p = Momentum(sky, scale);
+        EXPECT_LT(p, 1e-15 * scale) << FormatSkyDate(c.before);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "core/gravity_setting.h"
 #include "core/kinds.h"
 #include "core/mass_list.h"
 #include "core/mass_view.h"
@@ -21,6 +22,7 @@ class CoreTest : public ::testing::Test {
         ResetUnitsToLoadValues();
         ResetSystemStateToLoadValues();
         ResetGeometryToLoadValues();
+        ResetGravitySettingToLoadValues();
         ClearMassView();
     }
 };

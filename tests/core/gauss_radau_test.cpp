@@ -455,6 +455,18 @@ TEST_F(GaussRadauTest, ThePassLengthChangesTheStepsNotThePath) {
     }
 }
 
+// A tolerance tighter than the doubles' rounding works as that rounding: the same steps and
+// bits as 1e-16, where it once shortened the steps to hundreds of thousands a pass.
+TEST_F(GaussRadauTest, AToleranceBelowTheRoundingTakesTheStepsOfTheRounding) {
+    Integration floor(J2000(1.0), GAUSS_RADAU_EPSILON_FLOOR), tighter(J2000(1.0), 1e-40);
+    ASSERT_TRUE(floor.Passes(30));
+    ASSERT_TRUE(tighter.Passes(30));
+    EXPECT_EQ(tighter.integrator.Epsilon(), 1e-40) << "the setting is kept as given";
+    EXPECT_TRUE(SameBits(floor.s.x, tighter.s.x));
+    EXPECT_TRUE(SameBits(floor.s.v, tighter.s.v));
+    EXPECT_TRUE(SameState(floor.state, tighter.state));
+}
+
 // A pass whose step would shrink below 1e-12 of a pass fails, naming the step and the two
 // bodies, with the bodies and the state as they were: two points falling straight onto each
 // other, and a body whose position is not a number.

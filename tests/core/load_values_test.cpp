@@ -2,8 +2,10 @@
 // only the values of its own header.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <span>
 
+#include "core/gravity_setting.h"
 #include "core/mass.h"
 #include "core/mass_list.h"
 #include "core/relativity.h"
@@ -21,12 +23,29 @@ struct CoreValues {
     int method;
     double gaussRadauEpsilon;
     int relativity;
+    GravitySetting gravity;
 };
 
 CoreValues Now() {
-    return {sysUnits,          massClass, G,          cv,        cnv,     cnvs,    cnvmass, c,
-            StarCount,         pageBase,  msgDisplay, msgStatus, LRCount, UDCount, zCount,  method,
-            gaussRadauEpsilon, relativity};
+    return {sysUnits,
+            massClass,
+            G,
+            cv,
+            cnv,
+            cnvs,
+            cnvmass,
+            c,
+            StarCount,
+            pageBase,
+            msgDisplay,
+            msgStatus,
+            LRCount,
+            UDCount,
+            zCount,
+            method,
+            gaussRadauEpsilon,
+            relativity,
+            gravitySetting};
 }
 
 // Read while the program loads, before any test runs: the values at load.
@@ -71,6 +90,16 @@ const Field STATE_FIELDS[] = {
      [] { relativity = RELATIVITY_SUN; }},
 };
 
+const Field GRAVITY_FIELDS[] = {
+    {"gravitySetting.mode", [] { return gravitySetting.mode == AT_LOAD.gravity.mode; },
+     [] { gravitySetting.mode = GRAVITY_TREE; }},
+    {"gravitySetting.theta", [] { return gravitySetting.theta == AT_LOAD.gravity.theta; },
+     [] { gravitySetting.theta = 1.25; }},
+    {"gravitySetting.softening",
+     [] { return gravitySetting.softening == AT_LOAD.gravity.softening; },
+     [] { gravitySetting.softening = 0.75; }},
+};
+
 void ChangeAll(std::span<const Field> fields) {
     for (const Field& f : fields) {
         f.change();
@@ -89,30 +118,40 @@ TEST(LoadValues, TheProcessStartsAsTheHeadersSay) {
     EXPECT_EQ(AT_LOAD.LRCount, 0.0f);
     EXPECT_EQ(AT_LOAD.method, METHOD_EULER);
     EXPECT_EQ(AT_LOAD.relativity, RELATIVITY_NONE);
+    EXPECT_EQ(AT_LOAD.gravity.mode, GRAVITY_DIRECT);
+    EXPECT_EQ(AT_LOAD.gravity.theta, TREE_DEFAULT_THETA);
+    EXPECT_EQ(AT_LOAD.gravity.softening, TREE_DEFAULT_SOFTENING);
 }
 
-// Each reset puts every value of its own back and leaves the other's as they were.
+// Each reset puts every value of its own back and leaves the others' as they were.
 TEST(LoadValues, EachResetPutsBackItsOwnValuesAndOnlyThose) {
+    const std::span<const Field> tables[] = {UNIT_FIELDS, STATE_FIELDS, GRAVITY_FIELDS};
     struct Case {
         const char* reset;
         void (*call)();
-        std::span<const Field> own, others;
+        size_t own; // index into tables
     } cases[] = {
-        {"ResetUnitsToLoadValues", ResetUnitsToLoadValues, UNIT_FIELDS, STATE_FIELDS},
-        {"ResetSystemStateToLoadValues", ResetSystemStateToLoadValues, STATE_FIELDS, UNIT_FIELDS},
+        {"ResetUnitsToLoadValues", ResetUnitsToLoadValues, 0},
+        {"ResetSystemStateToLoadValues", ResetSystemStateToLoadValues, 1},
+        {"ResetGravitySettingToLoadValues", ResetGravitySettingToLoadValues, 2},
     };
     for (const Case& r : cases) {
         SCOPED_TRACE(r.reset);
-        ChangeAll(UNIT_FIELDS);
-        ChangeAll(STATE_FIELDS);
+        for (std::span<const Field> table : tables)
+            ChangeAll(table);
         r.call();
-        for (const Field& f : r.own)
-            EXPECT_TRUE(f.atLoad()) << f.name << " is not back at its value at load";
-        for (const Field& f : r.others)
-            EXPECT_FALSE(f.atLoad()) << f.name << " was reset by another layer's reset";
+        for (size_t t = 0; t < std::size(tables); ++t) {
+            for (const Field& f : tables[t]) {
+                if (t == r.own)
+                    EXPECT_TRUE(f.atLoad()) << f.name << " is not back at its value at load";
+                else
+                    EXPECT_FALSE(f.atLoad()) << f.name << " was reset by another layer's reset";
+            }
+        }
     }
     ResetUnitsToLoadValues();
     ResetSystemStateToLoadValues();
+    ResetGravitySettingToLoadValues();
 }
 
 } // namespace

@@ -596,6 +596,21 @@ TEST_F(SystemFile, BadInputIsRefusedWithItsLineAndChangesNothing) {
          "merge 1: a body does not absorb itself"},
         {"merge to a mass of zero", WithMerges({"3,debris,5,1e-9,star,1,0,0,0,0,0"}), 7,
          "merge 1: absorber mass is not positive"},
+        // The gravity setting (its keys on line 4).
+        {"unknown gravity", Edited("# passes", "# gravity = fmm\n# passes"), 4,
+         "gravity 'fmm' is not one of direct, tree"},
+        {"theta above the range", Edited("# passes", "# gravity = tree\n# theta = 2\n# passes"), 5,
+         "theta 2 is not between 0 and 1.5"},
+        {"negative theta", Edited("# passes", "# theta = -0.1\n# passes"), 4,
+         "theta -0.1 is not between 0 and 1.5"},
+        {"theta as text", Edited("# passes", "# gravity = tree\n# theta = wide\n# passes"), 5,
+         "theta 'wide' is not a number"},
+        {"theta not a number", Edited("# passes", "# theta = nan\n# passes"), 4,
+         "theta is not a finite number"},
+        {"negative softening", Edited("# passes", "# gravity = tree\n# softening = -0.5\n# passes"),
+         5, "softening -0.5 is negative"},
+        {"infinite softening", Edited("# passes", "# softening = inf\n# passes"), 4,
+         "softening is not a finite number"},
         // Gauss-Radau's tolerance and state.
         {"tolerance zero", Edited("# passes", "# gauss_radau_epsilon = 0\n# passes"), 4,
          "gauss_radau_epsilon 0 is not above 0 and at most 0.01"},
@@ -646,6 +661,40 @@ TEST_F(SystemFile, BadInputIsRefusedWithItsLineAndChangesNothing) {
         EXPECT_NE(error.what.find(c.says), std::string::npos) << error.Text();
         EXPECT_EQ(FormatSystemText(out), sentinel) << "the description passed in was changed";
     }
+}
+
+// The gravity setting goes through a file with its bits; a file of direct gravity at the
+// defaults names none of it (it is written as before the setting existed), and a file that
+// names none of it runs with direct gravity.
+TEST_F(SystemFile, TheGravitySettingComesBackAndDirectGravityIsNotWritten) {
+    const std::string plain = FormatSystemText(SmallSystem());
+    for (const char* key : {"gravity", "theta", "softening"})
+        EXPECT_EQ(plain.find(std::string("# ") + key + " ="), std::string::npos) << key;
+    EXPECT_EQ(SmallSystem().header.gravity, GravitySetting{});
+
+    const GravitySetting cases[] = {
+        {GRAVITY_TREE, 0.5, 0.0},    {GRAVITY_TREE, 0.3, 0.31622776601683794},
+        {GRAVITY_TREE, 0.0, 1e-300}, {GRAVITY_TREE, 1.5, 0.1},
+        {GRAVITY_DIRECT, 0.7, 0.0}, // kept for when the tree is switched on
+        {GRAVITY_DIRECT, 0.5, 2.5},
+    };
+    for (const GravitySetting& g : cases) {
+        SCOPED_TRACE(std::to_string(g.mode) + " " + std::to_string(g.theta));
+        SystemDescription d = SmallSystem();
+        d.header.gravity = g;
+        const std::string text = FormatSystemText(d);
+        EXPECT_NE(text.find("# gravity = "), std::string::npos);
+        Parsed p = Parse(text);
+        ASSERT_TRUE(p.ok) << p.error.Text();
+        EXPECT_EQ(p.d.header.gravity.mode, g.mode);
+        EXPECT_TRUE(SameBits(p.d.header.gravity.theta, g.theta));
+        EXPECT_TRUE(SameBits(p.d.header.gravity.softening, g.softening));
+        EXPECT_EQ(FormatSystemText(p.d), text);
+    }
+    // Keys given alone take the defaults for the others.
+    Parsed tree = Parse(Edited("# passes", "# gravity = tree\n# passes"));
+    ASSERT_TRUE(tree.ok) << tree.error.Text();
+    EXPECT_EQ(tree.d.header.gravity, (GravitySetting{GRAVITY_TREE, 0.5, 0.0}));
 }
 
 // A file cut short exactly at a row boundary is noticed by its object count.

@@ -2,6 +2,7 @@
 #include "system_fixture.h"
 
 #include "build/presets.h"
+#include "core/gravity_setting.h"
 #include "core/mass_view.h"
 #include "core/system_state.h"
 #include "core/units.h"
@@ -14,6 +15,7 @@ void RestoreProcess() {
     ResetUnitsToLoadValues();
     ResetSystemStateToLoadValues();
     ResetGeometryToLoadValues();
+    ResetGravitySettingToLoadValues();
     ClearMassView();
 }
 

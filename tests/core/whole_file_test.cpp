@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "core/mass_list.h"
+#include "core/system_file.h"
+#include "core/units.h"
 #include "core/whole_file.h"
 #include "system_fixture.h"
 
@@ -40,7 +43,7 @@ TEST_F(SystemFileOnDisk, WhatIsNoRegularFileOfSaneSizeIsRefusedWholeAndNamed) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::string huge = Folder() + "/huge.gravity";
     {
-        // Sparse: 64 MB and one byte without writing them.
+        // Sparse: the limit and one byte without writing them.
         const int fd = open(huge.c_str(), O_WRONLY | O_CREAT, 0600);
         ASSERT_GE(fd, 0);
         ASSERT_EQ(ftruncate(fd, static_cast<off_t>(MAX_SYSTEM_FILE_BYTES) + 1), 0);
@@ -58,7 +61,7 @@ TEST_F(SystemFileOnDisk, WhatIsNoRegularFileOfSaneSizeIsRefusedWholeAndNamed) {
         {folder, "is a folder, not a regular file"},
         {fifo, "is not a regular file"},
         {"/dev/zero", "is not a regular file"},
-        {huge, "is larger than 67108864 bytes"},
+        {huge, "is larger than 1073741824 bytes"},
         {vanished, "cannot open the file: No such file or directory"},
         {"", "no file named"},
         {cut, "no line break"},
@@ -73,6 +76,99 @@ TEST_F(SystemFileOnDisk, WhatIsNoRegularFileOfSaneSizeIsRefusedWholeAndNamed) {
         EXPECT_NE(error.what.find(c.says), std::string::npos) << error.Text();
         EXPECT_EQ(FormatSystemText(out), sentinel);
     }
+}
+
+// The bytes of a read in a piece (1 MB).
+constexpr size_t PIECE = size_t{1} << 20;
+
+// A file is read a piece at a time: a system of several pieces, with its lines across their
+// ends, reads back as the same description as its whole text parses to, and writes (a piece at
+// a time too) the same bytes as its text.
+TEST_F(SystemFileOnDisk, AFileReadAndWrittenInPiecesIsItsWholeText) {
+    std::unique_ptr<MassList> list = BuildCrowd(Crowd{20000, 1.0, 1.0, 1.0, 3});
+    SystemDescription d = CaptureSystem(*list, DefaultSystem(UNITS_PLANETARY).run);
+    for (size_t i = 0; i < d.objects.size(); i += 7)
+        if (d.objects[i].kind != KIND_TEXT)
+            d.objects[i].name = "body " + std::to_string(i);
+    const std::string text = FormatSystemText(d);
+    ASSERT_GT(text.size(), 3 * PIECE);
+    const std::string path = Folder() + "/pieces.gravity";
+    SystemFileError error;
+    ASSERT_TRUE(WriteSystemFile(path, d, error)) << error.Text();
+    std::string bytes, why;
+    ASSERT_TRUE(ReadWholeFile(path, MAX_SYSTEM_FILE_BYTES, bytes, why)) << why;
+    EXPECT_TRUE(bytes == text) << "the file is not the text";
+
+    SystemDescription read;
+    ASSERT_TRUE(ReadSystemFile(path, 100000, read, error)) << error.Text();
+    SystemDescription parsed;
+    ASSERT_TRUE(ParseSystemText(text, "text", 100000, parsed, error)) << error.Text();
+    EXPECT_TRUE(FormatSystemText(read) == text);
+    EXPECT_TRUE(FormatSystemText(parsed) == text);
+}
+
+// Lines across the end of a piece: one of the longest length is taken, one longer is refused
+// with its line, whatever the piece holds of it.
+TEST_F(SystemFileOnDisk, ALineAcrossTheEndOfAPieceIsJudgedWhole) {
+    const std::string good = FormatSystemText(SmallSystem());
+    const size_t header = good.find("# passes");
+    ASSERT_NE(header, std::string::npos);
+    // Comment lines of 100 bytes up to just before the end of the first piece, then the line.
+    for (const size_t length : {MAX_SYSTEM_LINE_BYTES, MAX_SYSTEM_LINE_BYTES + 1}) {
+        for (const size_t before : {size_t{10}, size_t{2000}, MAX_SYSTEM_LINE_BYTES}) {
+            SCOPED_TRACE(std::to_string(length) + " bytes, " + std::to_string(before) +
+                         " in the first piece");
+            std::string text = good.substr(0, header);
+            long line = static_cast<long>(std::count(text.begin(), text.end(), '\n'));
+            while (text.size() + 100 < PIECE - before) {
+                text += "#" + std::string(98, 'c') + "\n";
+                ++line;
+            }
+            const size_t rest = PIECE - before - text.size();
+            text += rest >= 2 ? "#" + std::string(rest - 2, 'c') + "\n" : "\n";
+            ++line;
+            ASSERT_EQ(text.size(), PIECE - before);
+            text += "#" + std::string(length - 1, 'x') + "\n";
+            ++line;
+            text += good.substr(header);
+            const std::string path = WriteText("across.gravity", text);
+            SystemDescription d;
+            SystemFileError error;
+            const bool read = ReadSystemFile(path, 1440, d, error);
+            if (length <= MAX_SYSTEM_LINE_BYTES) {
+                EXPECT_TRUE(read) << error.Text();
+                EXPECT_EQ(FormatSystemText(d), good);
+            } else {
+                EXPECT_FALSE(read);
+                EXPECT_EQ(error.line, line) << error.Text();
+                EXPECT_NE(error.what.find("longer than 4096 bytes"), std::string::npos);
+            }
+        }
+    }
+}
+
+// A file of more bodies than the limit is refused at the first body beyond it, with the limit
+// named: the rest of the file (here most of a gigabyte of zeros, which no system file holds)
+// is never read.
+TEST_F(SystemFileOnDisk, MoreBodiesThanTheLimitAreRefusedBeforeTheRestIsRead) {
+    std::string text = FormatSystemText(SmallSystem());
+    const long lines = static_cast<long>(std::count(text.begin(), text.end(), '\n'));
+    text += "planet,9,1,6500,9,9,9,0,0,0,9,9,9,3,0,0,\n";
+    const std::string path = WriteText("many.gravity", text);
+    {
+        const int fd = open(path.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(ftruncate(fd, static_cast<off_t>(MAX_SYSTEM_FILE_BYTES) - 1000), 0);
+        close(fd);
+    }
+    SystemDescription d = SmallSystem();
+    SystemFileError error;
+    EXPECT_FALSE(ReadSystemFile(path, 4, d, error));
+    EXPECT_EQ(error.line, lines + 1) << error.Text();
+    EXPECT_NE(error.what.find("more than 4 bodies: this program opens at most 4"),
+              std::string::npos)
+        << error.Text();
+    EXPECT_EQ(FormatSystemText(d), FormatSystemText(SmallSystem()));
 }
 
 TEST_F(SystemFileOnDisk, AWrittenFileReadsBackAndReplacesTheOldOneKeepingItsPermissions) {

@@ -32,6 +32,9 @@ TEST_F(GravityResources, MenuBarHoldsTheFivePopupsInOrder) {
         "    &Small Dense Stars",
         "    Solar System (J2000)",
         "    Solar System on a &date...",
+        // The systems of many bodies.
+        "    Star &Cluster (Plummer)...",
+        "    Colliding &Galaxies...",
         "  &Pause",
         "  &Resume",
         "  ---",
@@ -71,8 +74,10 @@ TEST_F(GravityResources, MenuBarHoldsTheFivePopupsInOrder) {
         "  Leapfrog",
         "  RK4",
         "  Gauss-Radau",
+        // The Sun's relativistic term and the gravity beside the methods.
         "  ---",
         "  Sun's relativistic term",
+        "  &Tree gravity (approximate)",
         "&Help",
         "  Help with &G [F1]",
         "  &About [Shift+F1]",
@@ -113,7 +118,10 @@ TEST_F(GravityResources, EveryMenuItemPostsItsCommand) {
                              CMD_RECORD_VIDEO,
                              CMD_SOLAR_SYSTEM_J2000,
                              CMD_SKY_ON_DATE,
-                             CMD_NAMES};
+                             CMD_NAMES,
+                             CMD_STAR_CLUSTER,
+                             CMD_COLLIDING_GALAXIES,
+                             CMD_TREE_GRAVITY};
     for (UINT command : commands) {
         window.commands.clear();
         ASSERT_TRUE(TestChooseMenuItem(window.hWnd, command)) << command;

@@ -170,6 +170,15 @@ TEST_F(ProfileTest, MissingFoldersAreMadeForTheUserOnly) {
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 }
 
+// A section below another one ("[folders/t]") takes none of the other one's keys, whichever
+// way their names sort.
+TEST_F(ProfileTest, AKeyIsFoundBesideASectionReadBelowItsOwn) {
+    WriteBytes(file, "[folders/t]\ni=t\n[folders]\na=1\ny=2\n");
+    EXPECT_EQ(Read("folders", "a"), "1");
+    EXPECT_EQ(Read("folders", "y"), "2");
+    EXPECT_EQ(GetPrivateProfileIntA("folders", "y", 0, file.c_str()), 2u);
+}
+
 TEST_F(ProfileTest, FilesThatCannotBeReadOrWrittenAreReportedAndLeftAlone) {
     // A folder where the file should be, a file where a folder should be (also as root, who
     // may write anything else), a pipe that a reader would wait on for ever.

@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "build/presets.h"
+#include "core/gravity_setting.h"
 #include "core/system_state.h"
 #include "core/units.h"
 
@@ -136,6 +137,7 @@ int SoakPasses(int fallback) {
 void SoakTest::SetUp() {
     ResetUnitsToLoadValues();
     ResetSystemStateToLoadValues();
+    ResetGravitySettingToLoadValues();
 }
 
 void SoakTest::TearDown() {

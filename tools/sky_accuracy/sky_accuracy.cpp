@@ -2,16 +2,21 @@
 // each body's barycentric position from the ephemeris' (through the Swiss Ephemeris) at
 // table epochs, on dates between them, and after runs of some years from J2000.
 //   sky_accuracy [--runs-only] [--method M] [YEARS...]    default: 1 10 100
+//   sky_accuracy --dates                a table of dates only, no runs
 //   sky_accuracy --middles              the middle of every year of the table's span
+//   sky_accuracy --between [FIRST LAST [POINTS]]   POINTS dates (7) through every year
 // Each run starts from the preset on 2000-01-01T12:00 TT, once with its bodies and once with
 // the asteroids, and runs through the program's own passes (one day each, as gravity-batch
 // --preset sky runs them) with gauss-radau, or the method M that takes the Sun's relativistic
-// term, and the term; --runs-only leaves out the dates. Targets: at a table epoch every body within
-// 1e-9 AU; on any other date within 1e-6 AU; after 1, 10 and 100 years (and any span up to
-// it) every body from Mercury to Pluto within 2e-6, 3e-5 and 2.5e-4 AU. --middles builds the
-// preset in the middle of every year from 1800 to 2399, the dates farthest from an epoch, and
-// prints each century's largest error of each body. Exit status 0 when every target is met,
-// 1 otherwise, 2 on bad arguments, 77 when the ephemeris files are not installed.
+// term, and the term; --runs-only leaves out the dates. Targets: at a table epoch every body
+// within 1e-9 AU; on any other date within 1e-6 AU; after 1, 10 and 100 years (and any span up
+// to it) every body from Mercury to Pluto within 2e-6, 3e-5 and 2.5e-4 AU. --middles builds the
+// preset in the middle of every year from 1800 to 2399, the dates farthest from an epoch;
+// --between at every eighth of each year of the span (the quarters and the middle among them),
+// or POINTS dates evenly between its epochs;
+// both print each century's largest error of each body, the first misses, the worst date and
+// the longest build. Exit status 0 when every target is met, 1 otherwise, 2 on bad arguments,
+// 77 when the ephemeris files are not installed.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -91,14 +96,31 @@ int CheckDates(int& status) {
         double target;
     };
     const Check checks[] = {
-        {{1800, 1, 1, 0, 0, 0}, EPOCH_TARGET},    {{1900, 1, 1, 0, 0, 0}, EPOCH_TARGET},
-        {{2000, 1, 1, 0, 0, 0}, EPOCH_TARGET},    {{2100, 1, 1, 0, 0, 0}, EPOCH_TARGET},
-        {{2399, 1, 1, 0, 0, 0}, EPOCH_TARGET},    {{1800, 1, 1, 0, 0, 1}, DATE_TARGET},
-        {{1825, 7, 2, 12, 0, 0}, DATE_TARGET},    {{1900, 7, 2, 12, 0, 0}, DATE_TARGET},
-        {{1969, 7, 20, 20, 17, 40}, DATE_TARGET}, {{2000, 1, 1, 12, 0, 0}, DATE_TARGET},
-        {{2000, 7, 2, 0, 0, 0}, DATE_TARGET},     {{2000, 7, 2, 0, 0, 1}, DATE_TARGET},
-        {{2027, 1, 3, 0, 0, 0}, DATE_TARGET},     {{2100, 7, 2, 12, 0, 0}, DATE_TARGET},
-        {{2250, 10, 10, 6, 30, 15}, DATE_TARGET}, {{2399, 12, 31, 23, 59, 59}, DATE_TARGET},
+        {{1800, 1, 1, 0, 0, 0}, EPOCH_TARGET},
+        {{1900, 1, 1, 0, 0, 0}, EPOCH_TARGET},
+        {{2000, 1, 1, 0, 0, 0}, EPOCH_TARGET},
+        {{2100, 1, 1, 0, 0, 0}, EPOCH_TARGET},
+        {{2399, 1, 1, 0, 0, 0}, EPOCH_TARGET},
+        {{1800, 1, 1, 0, 0, 1}, DATE_TARGET},
+        {{1825, 7, 2, 12, 0, 0}, DATE_TARGET},
+        {{1900, 7, 2, 12, 0, 0}, DATE_TARGET},
+        {{1969, 7, 20, 20, 17, 40}, DATE_TARGET},
+        {{2000, 1, 1, 12, 0, 0}, DATE_TARGET},
+        {{2000, 7, 2, 0, 0, 0}, DATE_TARGET},
+        {{2000, 7, 2, 0, 0, 1}, DATE_TARGET},
+        {{2027, 1, 3, 0, 0, 0}, DATE_TARGET},
+        {{2100, 7, 2, 12, 0, 0}, DATE_TARGET},
+        {{2250, 10, 10, 6, 30, 15}, DATE_TARGET},
+        {{2399, 12, 31, 23, 59, 59}, DATE_TARGET},
+        // Where the fit between the epochs was farthest off before it met the Earth's and the
+        // Moon's 2 July positions too (those two in 1849, 1865 and 1815), quarters of those
+        // years, and the worst date of every eighth of each year since (Mars, 2348).
+        {{1849, 7, 2, 12, 0, 0}, DATE_TARGET},
+        {{1865, 7, 2, 12, 0, 0}, DATE_TARGET},
+        {{1815, 7, 2, 12, 0, 0}, DATE_TARGET},
+        {{1849, 4, 2, 6, 0, 0}, DATE_TARGET},
+        {{1865, 10, 1, 18, 0, 0}, DATE_TARGET},
+        {{2348, 7, 2, 0, 0, 0}, DATE_TARGET},
     };
     int failures = 0;
     std::printf("The preset on a date against the ephemeris (AU; every body, the asteroids "
@@ -121,7 +143,7 @@ int CheckDates(int& status) {
         for (size_t i = 1; i < errors.size(); ++i)
             if (errors[i] > errors[worst])
                 worst = i;
-        const int epoch = NearestEpochYear(c.date);
+        const int epoch = c.date.year; // the epoch before the date, the fit's start
         const bool met = errors[worst] <= c.target;
         failures += !met;
         std::printf("  %-20s %-5d %9.4f  %-8s %9.2e  %.0e%s\n", FormatSkyDate(c.date).c_str(),
@@ -220,47 +242,153 @@ int CheckRuns(const std::vector<int>& years, bool asteroids, int runMethod, int&
     return failures;
 }
 
-} // namespace
+// The date `seconds` after 0h TT on 1 January of year (within the year).
+SkyDate DateInYear(int year, int64_t seconds) {
+    SkyDate d{year, 1, 1, 0, 0, 0};
+    const int64_t day = 86400;
+    while (seconds >= day * DaysInMonth(year, d.month)) {
+        seconds -= day * DaysInMonth(year, d.month);
+        ++d.month;
+    }
+    d.day = static_cast<int>(seconds / day) + 1;
+    seconds %= day;
+    d.hour = static_cast<int>(seconds / 3600);
+    d.minute = static_cast<int>(seconds / 60 % 60);
+    d.second = static_cast<int>(seconds % 60);
+    return d;
+}
 
-// The preset in the middle of every year (the date farthest from both its epochs), each
-// body's largest error over each century. Returns the failures.
-int CheckMiddles(int& status) {
-    std::printf("The preset in the middle of each year, the largest error of each century (AU):\n");
-    std::printf("  %-9s", "years");
+// The preset between the epochs: in every year from first to last at `points` dates evenly
+// spread between its epochs (points 1: the middle of the year, the date farthest from both;
+// 7: every eighth of the year, the quarters and the middle among them), each body's largest
+// error over each century of the span (or the span, when shorter), and the longest time a
+// preset took to build. Returns the failures.
+int CheckBetween(int first, int last, int points, int& status) {
+    if (points == 1)
+        std::printf("The preset in the middle of each year, ");
+    else
+        std::printf("The preset at %d dates evenly between the epochs of each year, ", points);
+    std::printf("the largest error of each century (AU):\n  %-9s", "years");
     for (int b = 0; b < EPHEMERIS_BODIES; ++b)
         std::printf(" %8.8s", EPHEMERIS_NAMES[b]);
     std::printf("\n");
     int failures = 0;
-    for (int century = EPHEMERIS_FIRST_YEAR; century < EPHEMERIS_LAST_YEAR; century += 100) {
+    double slowest = 0.0; // s
+    SkyDate slowestDate;
+    std::vector<double> all(EPHEMERIS_BODIES, 0.0);
+    double worstError = 0.0; // AU
+    int worstBody = 0;
+    SkyDate worstDate;
+    for (int century = first; century <= last; century = century / 100 * 100 + 100) {
+        const int centuryLast = std::min(last, century / 100 * 100 + 99);
         std::vector<double> worst(EPHEMERIS_BODIES, 0.0);
-        for (int year = century; year < century + 100; ++year) {
-            // Half a year after 1 January 0h: 2 July, at noon in a common year, at 0h in a
-            // leap year.
-            const SkyDate middle{year, 7, 2, IsLeapYear(year) ? 0 : 12, 0, 0};
-            const std::vector<SkyState> sky = SkyStatesOn(middle, true);
-            std::vector<double> errors;
-            if (sky.empty() || !Errors(middle, sky, errors, status))
-                return failures + 1;
-            for (size_t i = 0; i < sky.size(); ++i) {
-                worst[sky[i].body] = std::fmax(worst[sky[i].body], errors[i]);
-                failures += errors[i] > DATE_TARGET;
+        for (int year = century; year <= centuryLast; ++year) {
+            const int64_t yearSeconds = (DayNumber(year + 1, 1, 1) - DayNumber(year, 1, 1)) * 86400;
+            for (int k = 1; k <= points; ++k) {
+                const SkyDate date = DateInYear(year, yearSeconds * k / (points + 1));
+                const auto start = std::chrono::steady_clock::now();
+                const std::vector<SkyState> sky = SkyStatesOn(date, true);
+                const double took =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                if (took > slowest) {
+                    slowest = took;
+                    slowestDate = date;
+                }
+                std::vector<double> errors;
+                if (sky.empty() || !Errors(date, sky, errors, status)) {
+                    if (sky.empty())
+                        std::fprintf(stderr, "sky_accuracy: no preset on %s\n",
+                                     FormatSkyDate(date).c_str());
+                    return failures + 1;
+                }
+                for (size_t i = 0; i < sky.size(); ++i) {
+                    worst[sky[i].body] = std::fmax(worst[sky[i].body], errors[i]);
+                    if (errors[i] > worstError) {
+                        worstError = errors[i];
+                        worstBody = sky[i].body;
+                        worstDate = date;
+                    }
+                    // The first few misses by name; the count below has them all.
+                    if (errors[i] > DATE_TARGET && failures < 20)
+                        std::printf("  missed: %s on %s, %.2e AU\n", EPHEMERIS_NAMES[sky[i].body],
+                                    FormatSkyDate(date).c_str(), errors[i]);
+                    failures += errors[i] > DATE_TARGET;
+                }
             }
         }
-        std::printf("  %d-%d", century, century + 99);
-        for (double w : worst)
-            std::printf(" %8.1e", w);
+        std::printf("  %d-%d", century, centuryLast);
+        for (int b = 0; b < EPHEMERIS_BODIES; ++b) {
+            std::printf(" %8.1e", worst[b]);
+            all[b] = std::fmax(all[b], worst[b]);
+        }
         std::printf("\n");
     }
-    std::printf("  target   %8.0e for every body on every date\n", DATE_TARGET);
+    std::printf("  %-9s", "worst");
+    for (double w : all)
+        std::printf(" %8.1e", w);
+    std::printf("\n  target   %8.0e for every body on every date; %d of the dates' bodies "
+                "missed it\n",
+                DATE_TARGET, failures);
+    std::printf("  the worst: %s on %s, %.2e AU\n", EPHEMERIS_NAMES[worstBody],
+                FormatSkyDate(worstDate).c_str(), worstError);
+    std::printf("  the longest build: %.3f s (on %s, the asteroids too)\n", slowest,
+                FormatSkyDate(slowestDate).c_str());
     return failures;
+}
+
+} // namespace
+
+// Reads a year of the table's span between epochs (1800 .. 2399) into out.
+bool ReadYear(const char* text, int& out) {
+    char* end = nullptr;
+    const long y = std::strtol(text, &end, 10);
+    if (!*text || *end || y < EPHEMERIS_FIRST_YEAR || y >= EPHEMERIS_LAST_YEAR)
+        return false;
+    out = static_cast<int>(y);
+    return true;
+}
+
+int Usage() {
+    std::fprintf(stderr, "usage: sky_accuracy [--runs-only] [--method M] [YEARS...] (whole "
+                         "years, rising, at most 399: the runs end by 2399)\n"
+                         "       sky_accuracy --dates\n"
+                         "       sky_accuracy --middles\n"
+                         "       sky_accuracy --between [FIRST LAST [POINTS]] (years from "
+                         "1800 to 2399, default all; POINTS dates a year, 1 to 365, default 7)\n");
+    return 2;
 }
 
 int main(int argc, char** argv) {
     std::vector<int> years;
-    bool runsOnly = false, middles = false;
+    bool runsOnly = false;
     int runMethod = METHOD_GAUSS_RADAU;
-    for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--method" && i + 1 < argc && !middles && years.empty()) {
+    // Dates between the epochs instead of runs: how many in each year (0: none), and which
+    // years.
+    int between = 0, first = EPHEMERIS_FIRST_YEAR, last = EPHEMERIS_LAST_YEAR - 1;
+    bool datesOnly = false;
+    if (argc >= 2 && std::string(argv[1]) == "--dates") {
+        if (argc != 2)
+            return Usage();
+        datesOnly = true;
+    } else if (argc >= 2 && std::string(argv[1]) == "--middles") {
+        if (argc != 2)
+            return Usage();
+        between = 1;
+    } else if (argc >= 2 && std::string(argv[1]) == "--between") {
+        between = 7;
+        char* end = nullptr;
+        if (argc == 5) {
+            const long points = std::strtol(argv[4], &end, 10);
+            if (!*argv[4] || *end || points < 1 || points > 365)
+                return Usage();
+            between = static_cast<int>(points);
+        }
+        if (argc != 2 && ((argc != 4 && argc != 5) || !ReadYear(argv[2], first) ||
+                          !ReadYear(argv[3], last) || last < first))
+            return Usage();
+    }
+    for (int i = 1; i < argc && between == 0 && !datesOnly; ++i) {
+        if (std::string(argv[i]) == "--method" && i + 1 < argc && years.empty()) {
             runMethod = CodeOfName(METHOD_NAMES, argv[++i]);
             if (runMethod >= 0 && MethodOf(runMethod).takesRelativity)
                 continue;
@@ -268,23 +396,15 @@ int main(int argc, char** argv) {
                                  "relativistic term: rk4 or gauss-radau\n");
             return 2;
         }
-        if (std::string(argv[i]) == "--runs-only" && !runsOnly && !middles && years.empty()) {
+        if (std::string(argv[i]) == "--runs-only" && !runsOnly && years.empty()) {
             runsOnly = true;
-            continue;
-        }
-        if (std::string(argv[i]) == "--middles" && argc == 2) {
-            middles = true;
             continue;
         }
         char* end = nullptr;
         const long y = std::strtol(argv[i], &end, 10);
-        const int last = years.empty() ? 0 : years.back();
-        if (!*argv[i] || *end || y <= last || y > 399) {
-            std::fprintf(stderr, "usage: sky_accuracy [--runs-only] [--method M] [YEARS...] "
-                                 "(whole years, rising, at most 399: the runs end by 2399)\n"
-                                 "       sky_accuracy --middles\n");
-            return 2;
-        }
+        const int previous = years.empty() ? 0 : years.back();
+        if (!*argv[i] || *end || y <= previous || y > 399)
+            return Usage();
         years.push_back(static_cast<int>(y));
     }
     if (years.empty())
@@ -292,11 +412,11 @@ int main(int argc, char** argv) {
     OpenSwissEphemeris();
     int status = 0;
     int failures = 0;
-    if (middles)
-        failures += CheckMiddles(status);
+    if (between)
+        failures += CheckBetween(first, last, between, status);
     else if (!runsOnly)
         failures += CheckDates(status);
-    if (!middles && status != SWISS_NO_FILES)
+    if (!between && !datesOnly && status != SWISS_NO_FILES)
         for (bool asteroids : {false, true})
             failures += CheckRuns(years, asteroids, runMethod, status);
     CloseSwissEphemeris();
