@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <string>
 
@@ -20,11 +21,8 @@ int rankOfProcess = 0;
 // job as soon as one rank exits with an error) interrupts nothing.
 volatile sig_atomic_t finishing = -1;
 
-// SIGINT and SIGTERM (mpirun sends SIGTERM to every rank when one of them dies or the job is
-// interrupted): no file is left half written, and rank 0 says why the run stopped.
-extern "C" void Interrupted(int signal) {
-    if (finishing >= 0)
-        _exit(finishing);
+// Rank 0's word on a run cut short, and no temporary file left behind. Async-signal-safe.
+void CutShort() {
     RemoveTemporariesUnderWay();
     if (rankOfProcess == 0) {
         static const char said[] =
@@ -33,15 +31,38 @@ extern "C" void Interrupted(int signal) {
         const ssize_t ignored = write(STDERR_FILENO, said, sizeof said - 1);
         (void)ignored;
     }
+}
+
+// SIGINT and SIGTERM (mpirun sends SIGTERM to every rank when one of them dies or the job is
+// interrupted), and SIGABRT (the MPI library's own end when a peer vanishes under it).
+extern "C" void Interrupted(int signal) {
+    if (finishing >= 0)
+        _exit(finishing);
+    CutShort();
     _exit(128 + signal);
+}
+
+// An exit from inside the MPI library (a peer's end found by its transport) before the run's.
+extern "C" void ExitedEarly() {
+    if (finishing < 0)
+        CutShort();
 }
 
 void CatchInterrupts() {
     struct sigaction action {};
     action.sa_handler = &Interrupted;
     sigemptyset(&action.sa_mask);
-    for (int signal : {SIGINT, SIGTERM})
+    for (int signal : {SIGINT, SIGTERM, SIGABRT})
         sigaction(signal, &action, nullptr);
+    std::atexit(&ExitedEarly);
+}
+
+// Ends the whole job from this rank, which has said why.
+[[noreturn]] void AbortJob(int code) {
+    finishing = code;
+    std::fflush(nullptr);
+    MPI_Abort(MPI_COMM_WORLD, code);
+    _exit(code);
 }
 
 // A rank without memory cannot go on while the others wait for its blocks: the whole job ends.
@@ -49,7 +70,7 @@ void OutOfMemory() {
     std::fprintf(stderr, "gravity-batch-mpi: rank %d: out of memory; the run stops\n",
                  rankOfProcess);
     RemoveTemporariesUnderWay();
-    MPI_Abort(MPI_COMM_WORLD, EXIT_RUN_FAILED);
+    AbortJob(EXIT_RUN_FAILED);
 }
 
 const char PREFACE[] =
@@ -127,7 +148,7 @@ int main(int argc, char** argv) {
         std::FILE* out = root ? stdout : std::fopen("/dev/null", "w");
         if (!out) {
             std::fprintf(stderr, "gravity-batch-mpi: rank %d: cannot open /dev/null\n", run.Rank());
-            MPI_Abort(MPI_COMM_WORLD, EXIT_RUN_FAILED);
+            AbortJob(EXIT_RUN_FAILED);
         }
         SetPassDriver(&run);
         code = RunBatch(o, out, run.Messages(), root && isatty(STDERR_FILENO) == 1, nullptr, &run);
@@ -136,10 +157,8 @@ int main(int argc, char** argv) {
             std::fclose(out);
         // Only rank 0 writes: a file it could not write stops it alone, while the others may
         // still be in their passes, waiting for its blocks.
-        if (root && code == EXIT_RUN_FAILED) {
-            std::fflush(nullptr);
-            MPI_Abort(MPI_COMM_WORLD, EXIT_RUN_FAILED);
-        }
+        if (root && code == EXIT_RUN_FAILED)
+            AbortJob(EXIT_RUN_FAILED);
     }
     return Finish(code);
 }

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# A rank that dies in the middle of a run ends it: mpirun exits with an error, rank 0 says the
-# run was stopped, and neither the final system nor a temporary file is left behind; the
-# snapshots written before stay whole. Each of the ranks 1 and 0 is killed in its turn.
+# A rank that dies in the middle of a run ends it: mpirun exits with an error and names the
+# rank, and the final system is not written; the snapshots written before stay whole. Rank 1
+# and rank 0 are killed (SIGKILL) in turn, and rank 0 is stopped with SIGTERM, which it catches:
+# it says the run was stopped and leaves no temporary file. (Rank 0 killed outright may leave
+# the temporary of the snapshot it was writing, under its temporary name, as gravity-batch
+# would; what the others say as mpirun ends them may come too late for it to pass on.)
 #   rank_dies_test.sh MPIRUN GRAVITY_BATCH GRAVITY_BATCH_MPI
 set -euo pipefail
 MPIRUN=$1 batch=$2 mpibatch=$3
@@ -28,11 +31,12 @@ stop() {
     fail "$@"
 }
 
-for victim in 1 0; do
+for victim in 1:KILL 0:KILL 0:TERM; do
+    rank=${victim%:*} signal=${victim#*:}
     rm -rf snaps final.gravity
     # mpirun itself in the background (not the function's shell), its ranks its children.
-    "$MPIRUN" --oversubscribe --bind-to none -np 3 "$mpibatch" cluster.gravity --passes 1000000 --every 5 --out-dir snaps \
-        --out final.gravity --quiet --threads 1 >out.txt 2>err.txt &
+    "$MPIRUN" --oversubscribe --bind-to none -np 3 "$mpibatch" cluster.gravity --passes 1000000 \
+        --every 5 --out-dir snaps --out final.gravity --quiet --threads 1 >out.txt 2>err.txt &
     job=$!
     # Killed once the run is in its passes: its first snapshot is written.
     started() { compgen -G 'snaps/pass-*.gravity' >/dev/null; }
@@ -41,28 +45,33 @@ for victim in 1 0; do
         sleep 0.1
     done
     started || stop "the run did not start: $(cat err.txt)"
-    pid=$(rank_pid "$job" "$victim")
-    [[ -n $pid ]] || stop "rank $victim not found among mpirun's children"
-    kill -KILL "$pid"
+    pid=$(rank_pid "$job" "$rank")
+    [[ -n $pid ]] || stop "rank $rank not found among mpirun's children"
+    kill -"$signal" "$pid"
     # mpirun ends the others; a run left hanging fails here.
     for ((i = 0; i < 300; ++i)); do
         kill -0 "$job" 2>/dev/null || break
         sleep 0.1
     done
-    kill -0 "$job" 2>/dev/null && stop "killing rank $victim left the run hanging"
+    kill -0 "$job" 2>/dev/null && stop "SIG$signal to rank $rank left the run hanging"
     code=0
     wait "$job" || code=$?
-    [[ $code -ne 0 ]] || fail "killing rank $victim: exit 0"
-    [[ ! -e final.gravity ]] || fail "killing rank $victim: the final system was written"
-    grep -q "exited on signal 9" err.txt || fail "killing rank $victim: mpirun did not say: $(cat err.txt)"
-    if [[ $victim -ne 0 ]]; then
+    what="SIG$signal to rank $rank"
+    [[ $code -ne 0 ]] || fail "$what: exit 0"
+    [[ ! -e final.gravity ]] || fail "$what: the final system was written"
+    if [[ $signal == KILL ]]; then
+        grep -q "process rank $rank .* exited on signal 9" err.txt ||
+            fail "$what: mpirun did not name the rank: $(cat err.txt)"
+    else
         grep -q "gravity-batch-mpi: the run was stopped" err.txt ||
-            fail "rank 0 did not say the run stopped: $(cat err.txt)"
+            fail "$what: rank 0 did not say the run stopped: $(cat err.txt)"
     fi
     leftovers=$(ls -A snaps | grep -v '^pass-[0-9]*\.gravity$' || true)
-    [[ -z $leftovers ]] || fail "killing rank $victim left $leftovers"
-    for s in snaps/*; do
-        "$batch" "$s" --passes 0 --quiet >/dev/null || fail "killing rank $victim: $s is not whole"
+    if [[ $victim != 0:KILL ]]; then
+        [[ -z $leftovers ]] || fail "$what left $leftovers"
+    fi
+    for s in snaps/pass-*.gravity; do
+        "$batch" "$s" --passes 0 --quiet >/dev/null || fail "$what: $s is not whole"
     done
-    echo "rank $victim killed: exit $code, no final system, $(ls snaps | wc -l) whole snapshots"
+    echo "$what: exit $code, no final system, $(ls snaps | grep -c '^pass-') whole snapshots"
 done
