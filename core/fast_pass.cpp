@@ -164,10 +164,10 @@ void FastPass::Compute(int first, int last) {
         ComputeHere(first, last);
         return;
     }
-    int from = first, to = last;
-    driver->Share(first, last, from, to);
-    ComputeHere(from, to);
-    driver->Exchange(first, last, TargetResults{{ox.data(), oy.data(), oz.data()}, touched.data()});
+    const std::vector<int>& bounds = driver->Split(first, last);
+    const size_t part = static_cast<size_t>(driver->Part());
+    ComputeHere(bounds[part], bounds[part + 1]);
+    driver->Exchange(bounds, TargetResults{{ox.data(), oy.data(), oz.data()}, touched.data()});
 }
 
 void FastPass::ComputeHere(int first, int last) {

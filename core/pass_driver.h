@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // Block boundaries inside a range fall on multiples of this many objects, so that a block
 // starts on a whole vector of every SIMD width.
@@ -22,17 +23,21 @@ struct TargetResults {
 class PassDriver {
   public:
     virtual ~PassDriver() = default;
-    // The block of [first, last) that this process sums: [from, to). The blocks of all the
-    // processes cover the range in order; their inner boundaries are multiples of
-    // PASS_DRIVER_ALIGN.
-    virtual void Share(int first, int last, int& from, int& to) = 0;
+    // This process's place among them, 0 .. Parts() - 1.
+    virtual int Part() const = 0;
+    virtual int Parts() const = 0;
+    // How [first, last) is split between the processes, the same in each: Parts() + 1
+    // boundaries, process p's block [bounds[p], bounds[p + 1]), the inner ones multiples of
+    // PASS_DRIVER_ALIGN, in proportion to the processes' threads. Valid until the next call.
+    virtual const std::vector<int>& Split(int first, int last) = 0;
     // The threads of every process together, the same number in each: what a pass that
     // sizes its work by its threads counts instead of its own, so that every process takes
     // the same steps.
     virtual int Threads() = 0;
-    // After every process has summed its block into results: the entries of [first, last) that
-    // the other processes summed are copied into this one's.
-    virtual void Exchange(int first, int last, const TargetResults& results) = 0;
+    // After every process p has made the entries [bounds[p], bounds[p + 1]) of results: the
+    // other processes' entries copied into this one's. The bounds are Split's, or any others
+    // that every process passes alike.
+    virtual void Exchange(const std::vector<int>& bounds, const TargetResults& results) = 0;
 };
 
 // Process-wide, set from the thread that runs passes before the first one; null (the

@@ -227,11 +227,11 @@ void StagedFastPass::Evaluate(const double* x, const double* y, const double* z,
 }
 
 void StagedFastPass::EvaluateShared(PassDriver& driver, bool box) {
-    int from = 0, to = n;
-    driver.Share(0, n, from, to);
+    const std::vector<int>& bounds = driver.Split(0, n);
+    const size_t part = static_cast<size_t>(driver.Part());
     // Whole vectors: a block that ends inside one ends at n, and runs on into the padding.
-    shareFrom = from;
-    shareEnd = to == n ? (n + width - 1) / width * width : to;
+    shareFrom = bounds[part];
+    shareEnd = bounds[part + 1] == n ? (n + width - 1) / width * width : bounds[part + 1];
     if (shareEnd > shareFrom) {
         const int threads = alone ? 1 : pool->Threads();
         const int perBlock = (shareEnd - shareFrom) / width / (threads * 4);
@@ -245,7 +245,7 @@ void StagedFastPass::EvaluateShared(PassDriver& driver, bool box) {
         }
     }
     driver.Exchange(
-        0, n, TargetResults{{ax.data(), ay.data(), az.data()}, box ? touched.data() : nullptr});
+        bounds, TargetResults{{ax.data(), ay.data(), az.data()}, box ? touched.data() : nullptr});
 }
 
 void StagedFastPass::RunShare(void* self, int block) {

@@ -193,7 +193,7 @@ int MpiRun::Threads() {
     return totalThreads;
 }
 
-void MpiRun::Split(int first, int last) {
+const std::vector<int>& MpiRun::Split(int first, int last) {
     // Each rank's share of the work is its share of the threads.
     GatherWeights();
     const int64_t total = totalThreads;
@@ -207,33 +207,27 @@ void MpiRun::Split(int first, int last) {
         bounds[static_cast<size_t>(r)] = static_cast<int>(std::clamp<int64_t>(b, first, last));
     }
     bounds[static_cast<size_t>(ranks)] = last;
+    return bounds;
 }
 
-void MpiRun::Share(int first, int last, int& from, int& to) {
-    Split(first, last);
-    from = bounds[static_cast<size_t>(rank)];
-    to = bounds[static_cast<size_t>(rank) + 1];
-}
-
-void MpiRun::Exchange(int first, int last, const TargetResults& results) {
+void MpiRun::Exchange(const std::vector<int>& parts, const TargetResults& results) {
     if (ranks == 1)
         return;
-    Split(first, last);
     // One collective a call, as its latency is what an exchange of few targets costs: each
     // rank's block packed as its three arrays of doubles, then its flags.
     const size_t perTarget = 3 * sizeof(double) + (results.flags ? 1 : 0);
     size_t total = 0;
     for (int r = 0; r < ranks; ++r) {
-        const size_t count = static_cast<size_t>(bounds[static_cast<size_t>(r) + 1] -
-                                                 bounds[static_cast<size_t>(r)]);
+        const size_t count =
+            static_cast<size_t>(parts[static_cast<size_t>(r) + 1] - parts[static_cast<size_t>(r)]);
         counts[static_cast<size_t>(r)] = static_cast<int>(count * perTarget);
         starts[static_cast<size_t>(r)] = static_cast<int>(total);
         total += count * perTarget;
     }
     packed.resize(total);
     const auto pack = [&](int r, bool in) {
-        const size_t from = static_cast<size_t>(bounds[static_cast<size_t>(r)]);
-        const size_t count = static_cast<size_t>(bounds[static_cast<size_t>(r) + 1]) - from;
+        const size_t from = static_cast<size_t>(parts[static_cast<size_t>(r)]);
+        const size_t count = static_cast<size_t>(parts[static_cast<size_t>(r) + 1]) - from;
         char* at = packed.data() + starts[static_cast<size_t>(r)];
         for (double* values : results.values) {
             if (in)

@@ -38,9 +38,11 @@ class MpiRun final : public PassDriver, public BatchPeers {
     // the same file): empty when all are the same or none could read it.
     std::string CompareFile(const std::string& path);
 
-    void Share(int first, int last, int& from, int& to) override;
+    int Part() const override { return rank; }
+    int Parts() const override { return ranks; }
+    const std::vector<int>& Split(int first, int last) override;
     int Threads() override;
-    void Exchange(int first, int last, const TargetResults& results) override;
+    void Exchange(const std::vector<int>& bounds, const TargetResults& results) override;
 
     int Agree(int code) override;
     bool Writes() const override { return rank == 0; }
@@ -51,9 +53,6 @@ class MpiRun final : public PassDriver, public BatchPeers {
     double ExchangeSeconds() const { return exchangeSeconds; }
 
   private:
-    // The inner boundaries of [first, last) between the ranks' blocks, in proportion to each
-    // rank's threads: bounds[r] .. bounds[r + 1] is rank r's block.
-    void Split(int first, int last);
     // Every rank's threads, gathered on the first call (every rank makes it at the same point
     // of the same pass).
     void GatherWeights();
