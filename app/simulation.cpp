@@ -52,6 +52,13 @@ bool Simulation::RunTickSlice() {
     MassList& list = *tickList;
     const Clock::time_point start = Clock::now();
     const auto slice = std::chrono::milliseconds(SLICE_MS);
+    // A pass that runs long stops between two of its steps and goes on in the next slice, so
+    // that the loop runs while one long pass is under way.
+    list.passDeadline = start + std::chrono::milliseconds(PASS_SLICE_MS);
+    struct NoDeadlineAfter {
+        MassList& list;
+        ~NoDeadlineAfter() { list.passDeadline = Clock::time_point::max(); }
+    } noDeadlineAfter{list};
     // Cheap passes look at the clock less often: the batch doubles while a slice is young.
     int64_t batch = 1;
     for (;;) {
@@ -68,6 +75,8 @@ bool Simulation::RunTickSlice() {
                 StopOutOfRange();
                 return true;
             }
+            if (list.passUnfinished)
+                break; // the list stands between two whole passes, this one still to make
             physics.AfterPass(list);
             host.PassMade();
             ++tickPassesDone;
@@ -77,7 +86,7 @@ bool Simulation::RunTickSlice() {
             return true;
         }
         const auto spent = Clock::now() - start;
-        if (spent >= slice)
+        if (spent >= slice || list.passUnfinished)
             break;
         if (spent < slice / 16)
             batch *= 2;

@@ -23,6 +23,10 @@ class JexRecentFolders;
 
 constexpr UINT_PTR SLICE_TIMER_ID = 112; // carries a long tick on, slice by slice
 constexpr int SLICE_MS = 5; // ms of passes in one slice of a tick (a single pass may take longer)
+// ms a pass that began in a slice may run before it stops between two of its steps (a long
+// Gauss-Radau pass): each stop costs the pass its walk again, so longer than a slice, and
+// short enough that the loop still runs several times a tenth of a second.
+constexpr int PASS_SLICE_MS = 20;
 
 class Simulation {
   public:

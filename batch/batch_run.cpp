@@ -332,18 +332,18 @@ std::string Fixed(double v, int decimals) {
 }
 
 // The largest relative energy error |E - E0| / |E0| after the passes of a run, over
-// all of them and over their first and their last tenth (at least one pass each).
+// all of them and over their first and their last tenth (at least one pass each). The
+// energies are measured by the caller: E0 is the conservation readout's reference, and
+// the last one its final measurement, so that neither is summed twice.
 class EnergyWatch {
   public:
-    // Measures the start only when `watching`: the energy of a large system takes a while.
-    EnergyWatch(const BatchSystem& sys, int64_t passes, bool watching)
-        : e0(watching ? sys.Reading(meter).totals.energy : 0.0),
-          tenth(passes > 0 ? std::max<int64_t>(1, passes / 10) : 0), passes(passes) {}
+    EnergyWatch(double e0, int64_t passes)
+        : e0(e0), tenth(passes > 0 ? std::max<int64_t>(1, passes / 10) : 0), passes(passes) {}
 
-    // After pass `done` (1 .. passes).
-    void Take(const BatchSystem& sys, int64_t done) {
+    // The energy after pass `done` (1 .. passes).
+    void Take(double energy, int64_t done) {
         // As the drifts are: an E0 of 0 gives no scale, but an energy that stays 0 no error.
-        const double change = std::fabs(sys.Reading(meter).totals.energy - e0);
+        const double change = std::fabs(energy - e0);
         const double rel = e0 != 0.0       ? change / std::fabs(e0)
                            : change == 0.0 ? 0.0
                                            : std::numeric_limits<double>::quiet_NaN();
@@ -385,7 +385,6 @@ class EnergyWatch {
     }
 
   private:
-    ConservationMeter meter; // first, as e0 is measured with it
     double e0;
     int64_t tenth, passes;
 };
@@ -571,7 +570,7 @@ int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool te
     meter.Release(); // measured again at the end
 
     ProgressBar bar(messages, terminal && !o.quiet, o.passes);
-    EnergyWatch energy(sys, o.passes, o.energy);
+    EnergyWatch energy(readout.Reference().energy, o.passes);
     const int64_t fastBefore = sys.FastPasses();
     double seconds = 0.0;
     const auto runStart = std::chrono::steady_clock::now();
@@ -601,8 +600,8 @@ int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool te
         }
         ++run.totalSteps;
         ++done;
-        if (o.energy)
-            energy.Take(sys, done);
+        if (o.energy && done < o.passes)
+            energy.Take(sys.Reading(meter).totals.energy, done);
         bar.Update(done);
         if (snapshots && done % o.every == 0 &&
             !Write(SnapshotName(o.outDir, sys.Passes(), width), sys, run, messages)) {
@@ -626,6 +625,8 @@ int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool te
 
     const double rate = seconds > 0.0 ? double(o.passes) / seconds : 0.0;
     const ConservationDrift& drift = readout.Update(sys.Reading(meter));
+    if (o.energy && o.passes > 0)
+        energy.Take(readout.Now().energy, o.passes); // the state just measured
     errno = 0; // what a failed write to `out` leaves tells why
     if (o.merges) {
         char line[MERGE_LINE_CHARS];

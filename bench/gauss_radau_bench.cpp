@@ -3,14 +3,21 @@
 // form and the fast one on one thread and on all): the Solar System at J2000 at one day and
 // at ten days a pass, the Kepler orbit of eccentricity 0.99 at 1/100 of its time unit a
 // pass, and the quiet 1440 cluster of the pass benchmarks. The fast form's share of the
-// pool is measured at sizes from 16 to 336 bodies, on one thread and on all.
+// pool is measured at sizes from 16 to 336 bodies, on one thread and on all; the first pass of
+// the 1440 start-up cluster whole and in the window's slices.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
 
 #include "build/j2000.h"
 #include "core/fast_pass.h"
 #include "core/gauss_radau.h"
 #include "core/gauss_radau_pass.h"
 #include "core/mass_list.h"
+#include "core/system_file.h"
+#include "core/system_state.h"
 #include "core/units.h"
 #include "gauss_radau_systems.h"
 #include "startup_cluster.h"
@@ -73,6 +80,49 @@ void BM_GaussRadauList(benchmark::State& state, System s, Form form) {
 
 void BM_Rk4List(benchmark::State& state, System s, Form form) {
     ListPasses(state, METHOD_RK4, s, form);
+}
+
+// The first Gauss-Radau pass of the start-up cluster of 1440 bodies, a fresh start whose close
+// pairs take many steps, made as the window makes it: in slices whose passes stop at a
+// deadline `sliceMs` after the slice begins (0: one call, no deadline, as before slices could
+// stop a pass; the window's PASS_SLICE_MS is 20). The longest call is the longest the
+// window's loop waits for the passes; the pass must end with the bits of the uninterrupted
+// one.
+void BM_GaussRadauFirstPassSliced(benchmark::State& state, int sliceMs) {
+    using Clock = std::chrono::steady_clock;
+    MassList reference;
+    BuildStartupCluster(reference, 1440);
+    method = METHOD_GAUSS_RADAU;
+    reference.UpdateAll();
+    const std::string want = FormatSystemText(CaptureSystem(reference, RunSettings{}));
+    double longest = 0.0, slices = 0.0; // ms; calls
+    bool same = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        MassList list;
+        BuildStartupCluster(list, 1440);
+        method = METHOD_GAUSS_RADAU;
+        state.ResumeTiming();
+        while (list.passes == 0 && !list.passRefused) {
+            const Clock::time_point start = Clock::now();
+            if (sliceMs > 0)
+                list.passDeadline = start + std::chrono::milliseconds(sliceMs);
+            list.UpdateAll();
+            const double ms =
+                std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            longest = std::max(longest, ms);
+            ++slices;
+        }
+        state.PauseTiming();
+        same = same && FormatSystemText(CaptureSystem(list, RunSettings{})) == want;
+        state.ResumeTiming();
+    }
+    if (!same)
+        state.SkipWithError("the sliced pass differs from the uninterrupted one");
+    state.counters["longest_call_ms"] = longest;
+    state.counters["calls/pass"] = slices / static_cast<double>(state.iterations());
+    method = METHOD_EULER;
+    ResetUnitsToLoadValues();
 }
 
 // The fast form at n bodies of the spread cluster, its evaluations on one thread or on all
@@ -174,6 +224,15 @@ BENCHMARK_CAPTURE(BM_GaussRadauList, cluster1440_fast_all_threads, CLUSTER_1440,
 BENCHMARK_CAPTURE(BM_Rk4List, cluster1440_fast_all_threads, CLUSTER_1440, FAST_ALL_THREADS)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GaussRadauFirstPassSliced, whole, 0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_GaussRadauFirstPassSliced, slices_of_5ms, 5)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_GaussRadauFirstPassSliced, slices_of_20ms, 20)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(BM_GaussRadauPoolShare)
     ->ArgsProduct({{16, 32, 64, 128, 144, 160, 176, 192, 336}, {0, 1}})
     ->UseRealTime()

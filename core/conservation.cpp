@@ -236,11 +236,17 @@ template <class Bodies> ConservedTotals ConservationMeter::MeasureBodies(const B
         });
     }
 
-    if (byTree) {
+    if (byTree)
         sums.potential = TreePotential();
-        sums.energy = sums.kinetic + sums.potential;
-        return sums;
-    }
+    else if (potential)
+        sums.potential = potential(BodyArrays{x.data(), y.data(), z.data(), m.data(), t.data(), n});
+    else
+        sums.potential = DirectPotential();
+    sums.energy = sums.kinetic + sums.potential;
+    return sums;
+}
+
+double ConservationMeter::DirectPotential() {
     if (n < POOL_THRESHOLD) {
         blocks = 1;
         SumRows(this, 0);
@@ -254,9 +260,7 @@ template <class Bodies> ConservedTotals ConservationMeter::MeasureBodies(const B
     double pairs = 0.0;
     for (int k = 0; k < n; ++k)
         pairs += (G * m[k]) * rowSum[k];
-    sums.potential = -pairs;
-    sums.energy = sums.kinetic + sums.potential;
-    return sums;
+    return -pairs;
 }
 
 void ConservationReadout::Reset(const MassList& l) {

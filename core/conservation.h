@@ -74,11 +74,31 @@ class ConservationMeter {
     // Gives back the memory of its arrays and its tree (the next measurement takes it again).
     void Release();
 
+    // The counted bodies as the potential energy is summed from them: positions (system
+    // units), masses, touching radii (radius / cnv, system units).
+    struct BodyArrays {
+        const double* x;
+        const double* y;
+        const double* z;
+        const double* m;
+        const double* t;
+        int n;
+    };
+    // The potential energy of the bodies (the sum of PairPotential over their pairs, with
+    // the G in force), for a meter that takes it from elsewhere than the direct sum over
+    // every pair: an estimate in less than O(N^2) time, whose error is then the readout's.
+    using PotentialFn = double (*)(const BodyArrays& bodies);
+    // Null (the default): the direct sum, on the fast pass's pool.
+    void SetPotential(PotentialFn fn) { potential = fn; }
+
   private:
     template <class Bodies> ConservedTotals MeasureBodies(const Bodies& bodies);
     static void SumRows(void* self, int block);
     // The tree's potential energy of the counted bodies; NaN without memory for the tree.
     double TreePotential();
+    // The sum of PairPotential over every pair of the gathered bodies.
+    double DirectPotential();
+    PotentialFn potential = nullptr;
 
     // Positions, masses and touching radii (radius / cnv) of the counted bodies, system units;
     // each body's row of the pair sum; their radii in km, for the tree.
@@ -123,6 +143,9 @@ class ConservationReadout {
     // Measures the list and its drift since the reference. A list that has been replaced or
     // emptied (fewer passes or merges than the reference) is taken as the new reference.
     const ConservationDrift& Update(const MassList& list);
+
+    // Where the potential energy comes from (ConservationMeter::SetPotential).
+    void SetPotential(ConservationMeter::PotentialFn fn) { meter.SetPotential(fn); }
 
     bool HasReference() const { return referenced; }
     const ConservedTotals& Reference() const { return start; }

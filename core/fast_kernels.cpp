@@ -241,6 +241,27 @@ struct Avx512Ops {
     static V Select(M m, V a, V b) { return _mm512_mask_blend_pd(m, b, a); }
     // All lanes masked in, as for Sqrt.
     static V Max(V a, V b) { return _mm512_mask_max_pd(a, 0xFF, a, b); }
+    // m[k][l] becomes m[l][k]: pairs, then pairs of pairs, then halves swapped across.
+    static void Transpose(V (&m)[8]) {
+        V t[8];
+        for (int k = 0; k < 8; k += 2) {
+            t[k] = _mm512_unpacklo_pd(m[k], m[k + 1]);     // m[k][0] m[k+1][0] m[k][2] ...
+            t[k + 1] = _mm512_unpackhi_pd(m[k], m[k + 1]); // m[k][1] m[k+1][1] m[k][3] ...
+        }
+        // Then the 128-bit lanes of rows k and k + 2, for each half of four rows.
+        V u[8];
+        for (int k = 0; k < 8; k += 4) {
+            for (int h = 0; h < 2; ++h) {
+                u[k + h] = _mm512_shuffle_f64x2(t[k + h], t[k + h + 2], 0x88);     // 0 2 | 0 2
+                u[k + h + 2] = _mm512_shuffle_f64x2(t[k + h], t[k + h + 2], 0xDD); // 1 3 | 1 3
+            }
+        }
+        // The last step joins the 256-bit halves of rows 0-3 with those of rows 4-7.
+        for (int h = 0; h < 4; ++h) {
+            m[h] = _mm512_shuffle_f64x2(u[h], u[h + 4], 0x88);
+            m[h + 4] = _mm512_shuffle_f64x2(u[h], u[h + 4], 0xDD);
+        }
+    }
     static V ZeroWhere(M m, V a) { return _mm512_maskz_mov_pd(static_cast<M>(~m), a); }
 };
 

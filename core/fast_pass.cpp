@@ -16,6 +16,7 @@
 #include "core/fast_kernels.h"
 #include "core/mass_list.h"
 #include "core/pass_driver.h"
+#include "core/pass_guard.h"
 #include "core/simd_width.h"
 #include "core/thread_pool.h"
 #include "core/units.h"
@@ -48,7 +49,7 @@ constexpr int SOLO_WINDOW = 64;
 
 } // namespace
 
-bool FastPass::Gather(MassList& list, const MethodRow& m) {
+bool FastPass::Prepare(MassList& list, const MethodRow& m, bool reuse) {
     width = FastPassWidth();
     kernel = KernelForWidth(width);
     if (!kernel)
@@ -58,74 +59,107 @@ bool FastPass::Gather(MassList& list, const MethodRow& m) {
     gatherList = &list;
     row = &m;
     g = G;
-    // The order of the last pass holds while the list has not been relinked
-    // since (every pointer in it is then still a body of the list); the gather
-    // checks every link anyway.
-    bool reuse = true;
-    for (;;) {
-        const bool kept = list.ListOrder(objects, seenChanges, reuse);
-        const int n = static_cast<int>(objects.size());
-        if (n == 0)
-            return false;
-        // Everything the walk needs is allocated here, so that once it has begun
-        // to change the list nothing can fail.
-        const size_t padded = static_cast<size_t>(n) + PAD;
-        fates.resize(static_cast<size_t>(n));
-        removals.clear();
-        removals.reserve(static_cast<size_t>(n));
-        blocks.clear();
-        blocks.reserve(2 * static_cast<size_t>(n) + 2);
-        bodies.Resize(padded);
-        for (AlignedDoubles* a : {&qx, &qy, &qz, &crad, &ox, &oy, &oz})
-            a->resize(padded);
-        touched.resize(padded);
-        // Two chunks per thread; a short list stays on fewer threads.
-        const int perThread = (n + threads * 2 - 1) / (threads * 2);
-        chunk = perThread > 32 ? perThread : 32;
-        const int chunks = (n + chunk - 1) / chunk;
-        chunkChecks.assign(static_cast<size_t>(chunks), 0);
-        pool->RunAffine(chunks, &RunGather, this);
-        uint8_t all = SCREENABLE | LINKED | KNOWN;
-        for (uint8_t c : chunkChecks)
-            all &= c;
-        if (!(all & LINKED) && kept) {
-            reuse = false; // relinked behind the list's back: walk it afresh
-            continue;
-        }
-        if (!(all & LINKED) || !(all & KNOWN))
-            return false;
-        for (int i = 0; i < n; ++i)
-            if (fates[static_cast<size_t>(i)] == REMOVE)
-                removals.push_back(i);
-        const double never = -std::numeric_limits<double>::infinity();
-        bodies.Pad(static_cast<size_t>(n), padded);
-        for (size_t i = static_cast<size_t>(n); i < padded; ++i) {
-            qx[i] = qy[i] = qz[i] = 0.0;
-            crad[i] = never;
-        }
-        const bool screened = (all & SCREENABLE) && ScreenableCnv(cnv);
-        arrays = PullArrays{bodies.px.data(),
-                            bodies.py.data(),
-                            bodies.pz.data(),
-                            qx.data(),
-                            qy.data(),
-                            qz.data(),
-                            bodies.mg.data(),
-                            bodies.rad.data(),
-                            crad.data(),
-                            bodies.vx.data(),
-                            bodies.vy.data(),
-                            bodies.vz.data(),
-                            ox.data(),
-                            oy.data(),
-                            oz.data(),
-                            touched.data(),
-                            n,
-                            cnv,
-                            m.pairRule,
-                            screened};
-        return true;
+    // The order of the last pass holds while the list has not been relinked since
+    // (every pointer in it is then still a body of the list); the gather checks every
+    // link anyway. A pass that makes the guard's copy takes the guard's order.
+    if (guard) {
+        order = guard->Order().data();
+        keptOrder = true;
+        objects.resize(guard->Order().size()); // filled by the gather
+    } else {
+        keptOrder = list.ListOrder(objects, seenChanges, reuse);
+        order = objects.data();
     }
+    const int n = static_cast<int>(objects.size());
+    if (n == 0)
+        return false;
+    // Everything the walk needs is allocated here, so that once it has begun to change
+    // the list nothing can fail.
+    const size_t padded = static_cast<size_t>(n) + PAD;
+    fates.resize(static_cast<size_t>(n));
+    removals.clear();
+    removals.reserve(static_cast<size_t>(n));
+    blocks.clear();
+    blocks.reserve(2 * static_cast<size_t>(n) + 2);
+    bodies.Resize(padded);
+    for (AlignedDoubles* a : {&qx, &qy, &qz, &crad, &ox, &oy, &oz})
+        a->resize(padded);
+    touched.resize(padded);
+    chunk = guard ? guard->ChunkObjects() : ChunkFor(n, threads);
+    chunkChecks.assign(static_cast<size_t>((n + chunk - 1) / chunk), 0);
+    const double never = -std::numeric_limits<double>::infinity();
+    bodies.Pad(static_cast<size_t>(n), padded);
+    for (size_t i = static_cast<size_t>(n); i < padded; ++i) {
+        qx[i] = qy[i] = qz[i] = 0.0;
+        crad[i] = never;
+    }
+    arrays = PullArrays{bodies.px.data(),
+                        bodies.py.data(),
+                        bodies.pz.data(),
+                        qx.data(),
+                        qy.data(),
+                        qz.data(),
+                        bodies.mg.data(),
+                        bodies.rad.data(),
+                        crad.data(),
+                        bodies.vx.data(),
+                        bodies.vy.data(),
+                        bodies.vz.data(),
+                        ox.data(),
+                        oy.data(),
+                        oz.data(),
+                        touched.data(),
+                        n,
+                        cnv,
+                        m.pairRule,
+                        false};
+    // The first window of targets, summed in the same job as the gather: its blocks
+    // are laid out as if no body awaited removal (when one does, they are not run).
+    // Split over processes (core/pass_driver.h), every window goes through Compute, which
+    // shares it out: none is summed in the gather's job.
+    firstWindow = CurrentPassDriver() ? 0 : WindowEnd(0, 0);
+    LayBlocks(0, firstWindow, 0);
+    return true;
+}
+
+int FastPass::ChunkFor(int n, int threads) {
+    // Two chunks per thread; a short list stays on fewer threads.
+    const int perThread = (n + threads * 2 - 1) / (threads * 2);
+    return perThread > 32 ? perThread : 32;
+}
+
+void FastPass::LayBlocks(int first, int last, size_t skipped) {
+    blocks.clear();
+    // Many blocks per thread, so a thread that starts late or is interrupted takes
+    // fewer and the others do not wait long for its last one.
+    const int groups = (last - first + width - 1) / width;
+    const int perBlock = groups / (threads * 16);
+    const int blockSize = (perBlock > 1 ? perBlock : 1) * width;
+    // Blocks never straddle a removal: the targets after it leave it out of their sums.
+    for (int s = first; s < last;) {
+        const bool removal = skipped < removals.size() && removals[skipped] < last;
+        const int segmentEnd = removal ? removals[skipped] + 1 : last;
+        for (int b = s; b < segmentEnd; b += blockSize)
+            blocks.push_back(Block{b, b + blockSize < segmentEnd ? b + blockSize : segmentEnd,
+                                   static_cast<int>(skipped)});
+        s = segmentEnd;
+        if (removal)
+            ++skipped;
+    }
+}
+
+uint8_t FastPass::GatherChecks() const {
+    uint8_t all = SCREENABLE | LINKED | KNOWN;
+    uint8_t any = 0;
+    for (uint8_t c : chunkChecks) {
+        all &= c;
+        any |= c;
+    }
+    return static_cast<uint8_t>(all | (any & HAS_REMOVAL));
+}
+
+bool FastPass::Quiet(uint8_t checks) {
+    return (checks & (LINKED | KNOWN)) == (LINKED | KNOWN) && !(checks & HAS_REMOVAL);
 }
 
 void FastPass::RunGather(void* self, int block) {
@@ -136,17 +170,20 @@ void FastPass::RunGather(void* self, int block) {
     uint8_t checks = SCREENABLE | LINKED | KNOWN;
     for (int k = block * f.chunk; k < last; ++k) {
         const size_t i = static_cast<size_t>(k);
-        const Mass* o = f.objects[i];
-        const Mass* after = k + 1 < n ? f.objects[i + 1] : nullptr;
+        Mass* o = f.order[i];
+        const Mass* after = k + 1 < n ? f.order[i + 1] : nullptr;
         if (o->next != after) {
             checks &= static_cast<uint8_t>(~LINKED);
             break; // the order is stale: nothing else of it is read
         }
+        f.objects[i] = o;
         // The integrator must be the one a new body holds for the method.
         if (!FastFormTakes(*o, *f.gatherList) ||
             (!o->IsTextLine() && o->pollFns[f.row->code] != f.row->poll))
             checks &= static_cast<uint8_t>(~KNOWN);
         f.fates[i] = o->condemned ? REMOVE : o->IsTextLine() ? TEXT : STEP;
+        if (o->condemned)
+            checks |= HAS_REMOVAL;
         if (!o->IsTextLine() && !Screenable(*o))
             checks &= static_cast<uint8_t>(~SCREENABLE);
         f.bodies.Load(i, *o, f.g);
@@ -156,6 +193,35 @@ void FastPass::RunGather(void* self, int block) {
         f.crad[i] = o->IsTextLine() ? never : o->radius;
     }
     f.chunkChecks[static_cast<size_t>(block)] = checks;
+    // The guard's copy of the same objects, read once for both.
+    if (f.guard)
+        f.guard->SaveChunk(block);
+}
+
+void FastPass::RunFirstWindow(void* self, int block) {
+    FastPass& f = *static_cast<FastPass*>(self);
+    const uint8_t checks = f.GatherChecks();
+    if (!Quiet(checks))
+        return; // the walk lays its windows out around the removals, or nothing runs
+    PullArrays a = f.arrays;
+    a.screened = (checks & SCREENABLE) && ScreenableCnv(a.cnv);
+    const Block& b = f.blocks[static_cast<size_t>(block)];
+    if (f.kernel(a, b.first, b.last, nullptr, 0))
+        f.firstTouched.store(true, std::memory_order_relaxed);
+}
+
+void FastPass::RunQuietSettle(void* self, int block) {
+    FastPass& f = *static_cast<FastPass*>(self);
+    // Settled here only when the first window took the whole list and nothing in it
+    // touches: then no step reads what another writes, and every body moves at once.
+    if (f.firstWindow < static_cast<int>(f.objects.size()) || !Quiet(f.GatherChecks()) ||
+        f.firstTouched.load(std::memory_order_relaxed))
+        return;
+    if (block == 0)
+        f.settledQuietly = true; // read by the caller once the job is done
+    RunSettle(self, block);
+    if (f.guard)
+        f.guard->CheckChunk(block);
 }
 
 void FastPass::Compute(int first, int last) {
@@ -171,25 +237,9 @@ void FastPass::Compute(int first, int last) {
 }
 
 void FastPass::ComputeHere(int first, int last) {
-    blocks.clear();
-    // Many blocks per thread, so a thread that starts late or is interrupted
-    // takes fewer and the others do not wait long for its last one.
-    const int groups = (last - first + width - 1) / width;
-    const int perBlock = groups / (threads * 16);
-    const int blockSize = (perBlock > 1 ? perBlock : 1) * width;
-    // Blocks never straddle a removal: the targets after it leave it out of their sums.
-    size_t skipped = static_cast<size_t>(std::lower_bound(removals.begin(), removals.end(), first) -
-                                         removals.begin());
-    for (int s = first; s < last;) {
-        const bool removal = skipped < removals.size() && removals[skipped] < last;
-        const int segmentEnd = removal ? removals[skipped] + 1 : last;
-        for (int b = s; b < segmentEnd; b += blockSize)
-            blocks.push_back(Block{b, b + blockSize < segmentEnd ? b + blockSize : segmentEnd,
-                                   static_cast<int>(skipped)});
-        s = segmentEnd;
-        if (removal)
-            ++skipped;
-    }
+    LayBlocks(first, last,
+              static_cast<size_t>(std::lower_bound(removals.begin(), removals.end(), first) -
+                                  removals.begin()));
     pool->Run(static_cast<int>(blocks.size()), &RunBlock, this);
 }
 
@@ -272,13 +322,13 @@ bool FastPass::StepTouching(int i) {
     return true;
 }
 
-void FastPass::Walk(MassList& list) {
+void FastPass::Walk(MassList& list, int summed) {
     const int n = static_cast<int>(objects.size());
     int merges = 0;
-    int validEnd = 0;     // the sums of the targets in [i, validEnd) are current
-    int flagsKnown = 0;   // touched flags (fixed for the pass) are known below it
-    size_t removal = 0;   // next entry of removals
-    Mass* prev = nullptr; // the linked object before i
+    int validEnd = summed;   // the sums of the targets in [i, validEnd) are current
+    int flagsKnown = summed; // touched flags (fixed for the pass) are known below it
+    size_t removal = 0;      // next entry of removals
+    Mass* prev = nullptr;    // the linked object before i
     for (int i = 0; i < n;) {
         if (i >= validEnd) {
             validEnd = WindowEnd(i, flagsKnown);
@@ -338,21 +388,67 @@ void FastPass::RunSettle(void* self, int block) {
 }
 
 bool FastPass::Run(MassList& list, const MethodRow& m) {
-    try {
-        if (!Gather(list, m))
-            return false;
-    } catch (const std::exception&) {
-        return false; // nothing of the list has changed yet
+    guard = list.GuardToSave();
+    for (bool reuse = true;;) {
+        try {
+            if (guard && !guard->Prepare(list, ChunkFor(list.count, Pool().Threads())))
+                guard = nullptr; // no memory for the copy: the pass runs unguarded
+            if (!Prepare(list, m, reuse))
+                return Refuse(true);
+        } catch (const std::exception&) {
+            return Refuse(true); // nothing of the list has changed yet
+        }
+        // One hand-out: the gather (with the guard's copy), the first window of sums,
+        // and, when that was the whole list and nothing touches, the steps and the moves
+        // (with the guard's check).
+        firstTouched.store(false, std::memory_order_relaxed);
+        settledQuietly = false;
+        const int n = static_cast<int>(objects.size());
+        const int chunks = (n + chunk - 1) / chunk;
+        const ThreadPool::Stage stages[] = {
+            {chunks, &RunGather, true},
+            {static_cast<int>(blocks.size()), &RunFirstWindow, true},
+            {chunks, &RunQuietSettle, true},
+        };
+        pool->RunStages(stages, this);
+        const uint8_t checks = GatherChecks();
+        if (guard && !guard->SavedChunks(list))
+            return Refuse(false); // the order was stale: the guard has copied the list afresh
+        if (!(checks & LINKED) && keptOrder && !guard) {
+            reuse = false; // relinked behind the list's back: walk it afresh
+            continue;
+        }
+        if (!(checks & LINKED) || !(checks & KNOWN))
+            return Refuse(false);
+        if (settledQuietly) {
+            lastMerges = 0;
+            if (guard)
+                guard->CheckedChunks();
+        } else {
+            for (int i = 0; i < n; ++i)
+                if (fates[static_cast<size_t>(i)] == REMOVE)
+                    removals.push_back(i);
+            arrays.screened = (checks & SCREENABLE) && ScreenableCnv(cnv);
+            Walk(list, Quiet(checks) ? firstWindow : 0);
+            Settle();
+        }
+        break;
     }
-    Walk(list);
-    Settle();
     ++list.passes;
     // The next pass starts from this order, without the bodies removed in this one.
     if (!removals.empty()) {
         objects.erase(std::remove(objects.begin(), objects.end(), nullptr), objects.end());
         seenChanges = list.changes;
     }
+    guard = nullptr;
     return true;
+}
+
+bool FastPass::Refuse(bool beforeCopy) {
+    if (guard && beforeCopy)
+        guard->Abandon(); // the literal pass makes the copy itself
+    guard = nullptr;
+    return false;
 }
 
 void SetFastPassThreads(int threads) {

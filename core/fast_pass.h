@@ -3,6 +3,7 @@
 // literal sequential pass, merges and removals included.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -12,6 +13,7 @@
 
 class Mass;
 class MassList;
+class PassGuard;
 class ThreadPool;
 
 // One pass over a list. Every body's new velocity is the sum over the other
@@ -53,8 +55,23 @@ class FastPass : public PassState {
         int skipped;
     };
 
-    // Checks that the fast form applies and fills the arrays; false if not.
-    bool Gather(MassList& list, const MethodRow& row);
+    // Takes the order of the list (the guard's, when the pass makes its copy) and sizes
+    // every array for it, the blocks of the first window included; false if the fast
+    // form cannot run (no kernel, an empty list). Reads no object.
+    bool Prepare(MassList& list, const MethodRow& row, bool reuse);
+    // Objects per chunk of the gather and the settling: two chunks per thread.
+    static int ChunkFor(int n, int threads);
+    // The blocks of targets [first, last) of one kernel call; `skipped` entries of
+    // removals lie before first.
+    void LayBlocks(int first, int last, size_t skipped);
+    // The Checks of the whole gather: the AND of its chunks', with HAS_REMOVAL if any.
+    uint8_t GatherChecks() const;
+    // The gathered list may be summed and walked as it stands: every object linked and
+    // known, and none awaiting removal.
+    static bool Quiet(uint8_t checks);
+    // Returns false: the pass needs the literal form. beforeCopy: the guard's copy, if
+    // prepared, was not made, and is left to the literal form.
+    bool Refuse(bool beforeCopy);
     // Sums the attractions of the targets [first, last): here, or over the processes of the
     // pass driver when one is set (core/pass_driver.h).
     void Compute(int first, int last);
@@ -65,8 +82,9 @@ class FastPass : public PassState {
     int WindowEnd(int from, int flagsKnown) const;
     // First touching body in [from, to) that is not waiting for removal, or to.
     int NextTouching(int from, int to) const;
-    // The walk: takes every step in list order, merges and removals included.
-    void Walk(MassList& list);
+    // The walk: takes every step in list order, merges and removals included; the sums
+    // and touched flags of the targets below `summed` are already made.
+    void Walk(MassList& list, int summed);
     // Step of the touching body at index i (its sums are current); returns true
     // when it merged, so that the sums behind it are stale.
     bool StepTouching(int i);
@@ -79,18 +97,30 @@ class FastPass : public PassState {
 
     // Checks of a chunk of the gather, as bits: all set when every object passed.
     enum Checks : uint8_t {
-        LINKED = 1,     // each object's next is the one after it in objects
-        KNOWN = 2,      // the fast form reproduces each object's step
-        SCREENABLE = 4, // within the bounds of screened box tests
+        LINKED = 1,      // each object's next is the one after it in objects
+        KNOWN = 2,       // the fast form reproduces each object's step
+        SCREENABLE = 4,  // within the bounds of screened box tests
+        HAS_REMOVAL = 8, // (set, not cleared) some object was condemned in the previous pass
     };
 
     static void RunBlock(void* self, int block);
     static void RunGather(void* self, int block);
     static void RunSettle(void* self, int block);
+    // The stages of the job that follow the gather: the first window's blocks (run only
+    // for a quiet gather), and the settling of a chunk (only when that window was the
+    // whole list and nothing in it touches), with the guard's check of the chunk.
+    static void RunFirstWindow(void* self, int block);
+    static void RunQuietSettle(void* self, int block);
 
-    std::vector<Mass*> objects; // the list in order, text lines included
-    std::vector<uint8_t> fates; // Fate of each object
-    std::vector<int> removals;  // indices of the objects condemned in the previous pass
+    std::vector<Mass*> objects;            // the list in order, text lines included
+    Mass* const* order = nullptr;          // the order the gather reads: objects, or the guard's
+    bool keptOrder = false;                // the order is that of an earlier pass
+    PassGuard* guard = nullptr;            // whose copy this pass makes, or null
+    int firstWindow = 0;                   // targets [0, firstWindow) summed in the gather's job
+    std::atomic<bool> firstTouched{false}; // some target of the first window touches
+    bool settledQuietly = false;           // the gather's job took every step
+    std::vector<uint8_t> fates;            // Fate of each object
+    std::vector<int> removals;             // indices of the objects condemned in the previous pass
     // Sources (every object) and targets (padded past the end by a widest vector): the
     // gathered bodies, their previous positions (system units) and collision radii (km;
     // -inf for text lines and padding, which never touch); the velocities after the step

@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
+#include "core/gauss_radau_kernels.h"
 #include "core/gauss_radau_spacing.h"
+#include "core/simd_width.h"
 
 namespace {
 
@@ -20,13 +23,6 @@ constexpr double SAFETY = 0.25;
 // A round whose largest change of b[6] is below this share of the largest acceleration
 // changes nothing the doubles could show: the iteration has converged.
 constexpr double CONVERGED = 0x1p-53;
-
-// 1 / ((k + 2)(k + 3)) and 1 / (k + 2): the weights of b[k] in the position and velocity
-// polynomials, the twice and once integrated acceleration.
-constexpr double POSITION_WEIGHT[S] = {1.0 / 6,  1.0 / 12, 1.0 / 20, 1.0 / 30,
-                                       1.0 / 42, 1.0 / 56, 1.0 / 72};
-constexpr double VELOCITY_WEIGHT[S] = {1.0 / 2, 1.0 / 3, 1.0 / 4, 1.0 / 5,
-                                       1.0 / 6, 1.0 / 7, 1.0 / 8};
 
 // y^(1/7) for a finite y > 0, from +, -, *, / alone (the same bits on every machine):
 // Newton's method on x^7 = m 2^r, with y = m 2^(7q + r), m in [0.5, 1), 0 <= r < 7.
@@ -69,6 +65,14 @@ bool Fits(const GaussRadauState& state, int n) {
            state.cx.size() == values && state.cv.size() == values;
 }
 
+bool SameBits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool SameRows(const std::vector<double>& a, const std::vector<double>& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), SameBits);
+}
+
 } // namespace
 
 bool GaussRadauEpsilonValid(double epsilon) {
@@ -78,6 +82,8 @@ bool GaussRadauEpsilonValid(double epsilon) {
 bool GaussRadau::SetEpsilon(double value) {
     if (!GaussRadauEpsilonValid(value))
         return false;
+    if (value != epsilon)
+        underway.active = false; // its steps were chosen for the other tolerance
     epsilon = value;
     scale = 0.0;
     return true;
@@ -85,9 +91,10 @@ bool GaussRadau::SetEpsilon(double value) {
 
 void GaussRadau::Reserve(int bodies) {
     const size_t one = 3 * static_cast<size_t>(bodies > 0 ? bodies : 0), seven = S * one;
-    for (std::vector<double>* row : {&x, &v, &cx, &cv, &a0, &as, &xs, &vs})
+    for (std::vector<double>* row : {&x, &v, &cx, &cv, &a0, &absorbed, &startX, &startV})
         row->reserve(one);
-    for (std::vector<double>* rows : {&b, &g, &e})
+    startState.Reserve(bodies);
+    for (std::vector<double>* rows : {&b, &g, &e, &as, &xs, &vs})
         rows->reserve(seven);
 }
 
@@ -95,9 +102,9 @@ void GaussRadau::Resize(int bodies) {
     n = bodies;
     values = 3 * bodies;
     const size_t one = static_cast<size_t>(values), seven = S * one;
-    for (std::vector<double>* row : {&x, &v, &cx, &cv, &a0, &as, &xs, &vs})
+    for (std::vector<double>* row : {&x, &v, &cx, &cv, &a0, &absorbed, &startX, &startV})
         row->resize(one);
-    for (std::vector<double>* rows : {&b, &g, &e})
+    for (std::vector<double>* rows : {&b, &g, &e, &as, &xs, &vs})
         rows->resize(seven);
 }
 
@@ -116,29 +123,26 @@ void GaussRadau::Evaluate(const double* at, const double* moving, double* a) {
     ++evaluations;
 }
 
+GaussRadauRows GaussRadau::Rows() {
+    GaussRadauRows rows;
+    rows.count = static_cast<size_t>(values);
+    rows.x = x.data();
+    rows.v = v.data();
+    rows.cx = cx.data();
+    rows.cv = cv.data();
+    rows.a0 = a0.data();
+    rows.b = b.data();
+    rows.g = g.data();
+    rows.e = e.data();
+    return rows;
+}
+
 void GaussRadau::Predict(double q) {
     double power[S];
     power[0] = q;
     for (int k = 1; k < S; ++k)
         power[k] = power[k - 1] * q;
-    const size_t N = static_cast<size_t>(values);
-    for (size_t i = 0; i < N; ++i) {
-        double old[S];
-        for (int k = 0; k < S; ++k)
-            old[k] = b[k * N + i];
-        for (int m = 0; m < S; ++m) {
-            // The last step's polynomial, a(1 + q h') in the next step's h': the
-            // coefficient of h'^(m+1), from the smallest terms up.
-            double sum = 0.0;
-            for (int k = S - 1; k >= m; --k)
-                sum += T.binomial[k + 1][m + 1] * old[k];
-            const double extrapolated = power[m] * sum;
-            // Plus the error the same extrapolation made into the last step, in the next
-            // step's h'.
-            b[m * N + i] = extrapolated + power[m] * (old[m] - e[m * N + i]);
-            e[m * N + i] = extrapolated;
-        }
-    }
+    kernels->predict(Rows(), power);
 }
 
 void GaussRadau::Rescale(double q) {
@@ -154,55 +158,35 @@ void GaussRadau::Rescale(double q) {
 }
 
 int GaussRadau::Iterate(double dt) {
+    const GaussRadauRows rows = Rows();
+    kernels->toNewton(rows);
     const size_t N = static_cast<size_t>(values);
-    for (int k = 0; k < S; ++k)
-        for (size_t i = 0; i < N; ++i) {
-            double sum = 0.0;
-            for (int j = S - 1; j >= k; --j)
-                sum += T.toNewton[k][j] * b[j * N + i];
-            g[k * N + i] = sum;
-        }
+    // A substep whose positions and velocities keep every bit from the last round has the
+    // accelerations it had then (the forces are functions of them within a step): they are
+    // taken again instead of evaluated. Every substep is evaluated in the first round.
+    bool known[S] = {};
     double before = std::numeric_limits<double>::infinity();
     int round = 1;
     for (;; ++round) {
         double largestChange = 0.0, largestA = 0.0;
         for (int s = 1; s <= S; ++s) {
-            const double h = GAUSS_RADAU_SPACING[s];
-            const double th = dt * h;
-            for (size_t i = 0; i < N; ++i) {
-                // x(h) = x0 + th v0 + th^2 (a0 / 2 + sum b[k] h^(k+1) / ((k+2)(k+3))), less
-                // what the position lacks; v(h) = v0 + th (a0 + sum b[k] h^(k+1) / (k+2)).
-                double p = b[(S - 1) * N + i] * POSITION_WEIGHT[S - 1];
-                for (int k = S - 2; k >= 0; --k)
-                    p = p * h + b[k * N + i] * POSITION_WEIGHT[k];
-                p = a0[i] * 0.5 + p * h;
-                xs[i] = x[i] + ((th * v[i] + (th * th) * p) - cx[i]);
-                if (velocities) {
-                    double w = b[(S - 1) * N + i] * VELOCITY_WEIGHT[S - 1];
-                    for (int k = S - 2; k >= 0; --k)
-                        w = w * h + b[k * N + i] * VELOCITY_WEIGHT[k];
-                    w = a0[i] + w * h;
-                    vs[i] = v[i] + (th * w - cv[i]);
-                }
+            double* at = xs.data() + (s - 1) * N;
+            double* moving = vs.data() + (s - 1) * N;
+            double* a = as.data() + (s - 1) * N;
+            const bool moved = kernels->substep(rows, GAUSS_RADAU_SPACING[s], dt, at,
+                                                velocities ? moving : nullptr);
+            if (moved || !known[s - 1]) {
+                Evaluate(at, moving, a);
+                known[s - 1] = true;
+            } else {
+                ++reused;
             }
-            Evaluate(xs.data(), vs.data(), as.data());
-            const double* gap = T.gap[s];
-            const double* toPower = T.toPower[s - 1];
-            for (size_t i = 0; i < N; ++i) {
-                // The divided difference of substep s, from the accelerations at h_0 ... h_s.
-                double gs = (as[i] - a0[i]) * gap[0];
-                for (int m = 1; m < s; ++m)
-                    gs = (gs - g[(m - 1) * N + i]) * gap[m];
-                double& kept = g[(s - 1) * N + i];
-                const double change = gs - kept;
-                kept = gs;
-                for (int j = 0; j < s; ++j)
-                    b[j * N + i] += toPower[j] * change;
-                if (s == S) {
-                    largestChange = std::max(largestChange, std::fabs(change));
-                    largestA = std::max(largestA, std::fabs(as[i]));
+            kernels->absorb[s - 1](rows, a, absorbed.data());
+            if (s == S)
+                for (size_t i = 0; i < N; ++i) {
+                    largestChange = std::max(largestChange, std::fabs(absorbed[i]));
+                    largestA = std::max(largestA, std::fabs(a[i]));
                 }
-            }
         }
         // The change of b[6] (its coefficient in the last row is 1) over the largest
         // acceleration; stop when it is below the doubles' precision, at the cap, or when it
@@ -266,26 +250,7 @@ GaussRadau::Verdict GaussRadau::Judge(double dt) const {
 }
 
 void GaussRadau::Finish(double dt) {
-    const size_t N = static_cast<size_t>(values);
-    const double dt2 = dt * dt;
-    for (size_t i = 0; i < N; ++i) {
-        double p = b[(S - 1) * N + i] * POSITION_WEIGHT[S - 1];
-        double w = b[(S - 1) * N + i] * VELOCITY_WEIGHT[S - 1];
-        for (int k = S - 2; k >= 0; --k) {
-            p += b[k * N + i] * POSITION_WEIGHT[k];
-            w += b[k * N + i] * VELOCITY_WEIGHT[k];
-        }
-        const double dx = dt * v[i] + dt2 * (a0[i] * 0.5 + p);
-        const double dv = dt * (a0[i] + w);
-        // Kahan's sums: c keeps what the last addition rounded away, with its sign
-        // reversed, and the next increment makes up for it.
-        const double yx = dx - cx[i], tx = x[i] + yx;
-        cx[i] = (tx - x[i]) - yx;
-        x[i] = tx;
-        const double yv = dv - cv[i], tv = v[i] + yv;
-        cv[i] = (tv - v[i]) - yv;
-        v[i] = tv;
-    }
+    kernels->finish(Rows(), dt);
 }
 
 int GaussRadau::Nearest(int body) const {
@@ -309,43 +274,69 @@ int GaussRadau::Nearest(int body) const {
     return nearest;
 }
 
+bool GaussRadau::Resumes(const GaussRadauState& state, const GaussRadauBodies& bodies) const {
+    if (!underway.active || underway.n != bodies.n)
+        return false;
+    const size_t one = static_cast<size_t>(values);
+    return std::equal(bodies.x, bodies.x + one, startX.begin(), SameBits) &&
+           std::equal(bodies.v, bodies.v + one, startV.begin(), SameBits) &&
+           SameBits(state.step, startState.step) && SameBits(state.lastStep, startState.lastStep) &&
+           state.n == startState.n && SameRows(state.b, startState.b) &&
+           SameRows(state.e, startState.e) && SameRows(state.cx, startState.cx) &&
+           SameRows(state.cv, startState.cv);
+}
+
 GaussRadauOutcome GaussRadau::Pass(GaussRadauState& state, const GaussRadauBodies& bodies,
-                                   GaussRadauForce& gravity, GaussRadauForce* extra) {
-    GaussRadauOutcome out;
-    if (bodies.n <= 0)
-        return out;
-    Resize(bodies.n);
-    if (scale == 0.0)
-        scale = SeventhRoot(5040.0 * std::max(epsilon, GAUSS_RADAU_EPSILON_FLOOR));
+                                   GaussRadauForce& gravity, GaussRadauForce* extra,
+                                   std::chrono::steady_clock::time_point deadline) {
+    if (bodies.n <= 0) {
+        underway.active = false;
+        return GaussRadauOutcome{};
+    }
     forces[0] = &gravity;
     forces[1] = extra;
     velocities = gravity.UsesVelocities() || (extra && extra->UsesVelocities());
-    evaluations = 0;
-
-    std::copy(bodies.x, bodies.x + values, x.begin());
-    std::copy(bodies.v, bodies.v + values, v.begin());
-    // A state of another number of bodies is a fresh start (and is replaced only when the
-    // pass succeeds).
-    const bool kept = Fits(state, bodies.n);
-    if (kept) {
-        cx = state.cx;
-        cv = state.cv;
-        b = state.b;
-        e = state.e;
+    kernels = &GaussRadauKernelsOf(FastPassWidth());
+    Run& run = underway;
+    if (Resumes(state, bodies)) {
+        // The pass that stopped at its deadline goes on from the step where it stopped.
+        run.active = false;
     } else {
-        for (std::vector<double>* row : {&cx, &cv, &b, &e})
-            std::fill(row->begin(), row->end(), 0.0);
+        run = Run{};
+        run.n = bodies.n;
+        Resize(bodies.n);
+        if (scale == 0.0)
+            scale = SeventhRoot(5040.0 * std::max(epsilon, GAUSS_RADAU_EPSILON_FLOOR));
+        evaluations = 0;
+        reused = 0;
+        std::copy(bodies.x, bodies.x + values, x.begin());
+        std::copy(bodies.v, bodies.v + values, v.begin());
+        // A state of another number of bodies is a fresh start (and is replaced only when
+        // the pass succeeds).
+        const bool kept = Fits(state, bodies.n);
+        if (kept) {
+            cx = state.cx;
+            cv = state.cv;
+            b = state.b;
+            e = state.e;
+        } else {
+            for (std::vector<double>* row : {&cx, &cv, &b, &e})
+                std::fill(row->begin(), row->end(), 0.0);
+        }
+        run.natural = kept ? state.step : 1.0;
+        run.last = kept ? state.lastStep : 0.0;
+        // A fresh start knows no time scale: its first step is a trial, taken only when its
+        // own criterion asks for at least as much.
+        run.trial = run.last == 0.0;
     }
-    double natural = kept ? state.step : 1.0;  // passes
-    double last = kept ? state.lastStep : 0.0; // passes
-    // A fresh start knows no time scale: its first step is a trial, taken only when its own
-    // criterion asks for at least as much.
-    bool trial = last == 0.0;
+    GaussRadauOutcome& out = run.out;
+    double& natural = run.natural;
+    double& last = run.last;
+    const bool limited = deadline != std::chrono::steady_clock::time_point::max();
 
     StartStep(x.data(), v.data(), a0.data());
-    double t = 0.0; // passes since the start of the pass
     for (;;) {
-        const double r = 1.0 - t;
+        const double r = 1.0 - run.t;
         Plan plan = PlanStep(r, natural);
         bool predicted = last > 0.0;
         if (predicted)
@@ -362,8 +353,8 @@ GaussRadauOutcome GaussRadau::Pass(GaussRadauState& state, const GaussRadauBodie
                 again = true;
             } else {
                 next = std::min({verdict.next, std::max(plan.dt, natural) / SAFETY, 1.0});
-                again = trial ? next < plan.dt : next < SAFETY * plan.dt;
-                if (trial && again)
+                again = run.trial ? next < plan.dt : next < SAFETY * plan.dt;
+                if (run.trial && again)
                     next *= 0.9; // its estimate again, with room for rounding
             }
             if (next < GAUSS_RADAU_SHORTEST_STEP) {
@@ -373,6 +364,7 @@ GaussRadauOutcome GaussRadau::Pass(GaussRadauState& state, const GaussRadauBodie
                 failed.rejected = out.rejected + 1;
                 failed.rounds = out.rounds;
                 failed.evaluations = evaluations;
+                failed.reused = reused;
                 failed.step = next;
                 failed.body = verdict.body;
                 failed.other = Nearest(verdict.body);
@@ -397,12 +389,25 @@ GaussRadauOutcome GaussRadau::Pass(GaussRadauState& state, const GaussRadauBodie
             e = b; // nothing was predicted, so the next prediction has no error to correct
         Finish(plan.dt);
         ++out.steps;
-        trial = false;
+        run.trial = false;
         natural = next;
         last = plan.dt;
         if (plan.final)
             break;
-        t += plan.dt;
+        run.t += plan.dt;
+        if (limited && std::chrono::steady_clock::now() >= deadline) {
+            // Between two steps: everything the next step starts from is kept, with what
+            // the pass began from, so that the same pass asked again continues here.
+            run.active = true;
+            std::copy(bodies.x, bodies.x + values, startX.begin());
+            std::copy(bodies.v, bodies.v + values, startV.begin());
+            startState = state;
+            GaussRadauOutcome stopped = out;
+            stopped.unfinished = true;
+            stopped.evaluations = evaluations;
+            stopped.reused = reused;
+            return stopped;
+        }
         StartStep(x.data(), v.data(), a0.data());
     }
 
@@ -416,5 +421,6 @@ GaussRadauOutcome GaussRadau::Pass(GaussRadauState& state, const GaussRadauBodie
     state.step = natural;
     state.lastStep = last;
     out.evaluations = evaluations;
+    out.reused = reused;
     return out;
 }

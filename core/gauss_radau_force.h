@@ -14,7 +14,9 @@ class GaussRadauForce {
     virtual ~GaussRadauForce() = default;
     // Adds to a the acceleration of each of the n bodies (su per pass^2) with the bodies at
     // x (su) moving at v (su per pass): arrays of 3n values, coordinate-major (x[c * n + i]
-    // is coordinate c of body i). v is null unless UsesVelocities().
+    // is coordinate c of body i). v is null unless UsesVelocities(). Between two StepStarts
+    // the acceleration is a function of x and v alone: the pass takes it again, without an
+    // Add, for positions and velocities whose bits it has already evaluated in the step.
     virtual void Add(const double* x, const double* v, double* a) = 0;
     // True when the force depends on the velocities: the pass then finds them at every
     // substep, and its iteration makes them agree with the accelerations.

@@ -153,7 +153,7 @@ void GaussRadauPass::Reserve(size_t room) {
     integrator.Reserve(objects);
     for (GaussRadauState* s : {&carried, &savedState})
         s->Reserve(objects);
-    for (Owner* o : {&owner, &savedOwner}) {
+    for (Owner* o : {&owner, &savedOwner, &unfinishedOwner}) {
         o->ids.reserve(room);
         o->values.reserve(room * OWNER_VALUES);
     }
@@ -186,12 +186,26 @@ bool GaussRadauPass::Advance(MassList& list, Mass* const* bodies, int count, dou
         sunTerm.then = extra;
         added = &sunTerm;
     }
+    // An unfinished pass goes on only under the forces it began with: these bodies with
+    // these masses and radii, G, the units, the same terms.
+    if (integrator.Unfinished() && (!unfinishedOwner.Holds(bodies, count) ||
+                                    unfinishedRelativity != relativity || unfinishedExtra != extra))
+        integrator.Forget();
     GaussRadauOutcome o;
     try {
-        o = integrator.Pass(carried, GaussRadauBodies{count, px, pv}, gravity, added);
+        o = integrator.Pass(carried, GaussRadauBodies{count, px, pv}, gravity, added,
+                            list.passDeadline);
     } catch (const std::bad_alloc&) {
         // Only the partners of bodies in contact grow inside a pass; the state is as it was.
         list.RefusePass(PassRefusal::NO_MEMORY);
+        return false;
+    }
+    if (o.unfinished) {
+        // The walk is undone with the pass; the bodies it leaves are where the pass began.
+        unfinishedOwner.Take(bodies, count, nullptr, nullptr);
+        unfinishedRelativity = relativity;
+        unfinishedExtra = extra;
+        list.LeavePassUnfinished();
         return false;
     }
     if (!o.ok) {
@@ -300,6 +314,7 @@ GaussRadauState GaussRadauPass::Carried(const MassList& list) const {
 
 void GaussRadauPass::Carry(const MassList& list, const GaussRadauState& state) {
     // Forgotten first, so that whatever fails below leaves a fresh start.
+    integrator.Forget();
     carried.Reset(0);
     owner.Clear();
     std::vector<Mass*> now;

@@ -86,13 +86,19 @@ class GaussRadauPass final : public StagedFastPass {
     // Advances the n survivors, at x moving at v (coordinate-major), by the pass under
     // gravity and the list's extra force, continuing the carried state when it belongs to
     // them. False, with the list told (RefusePass) and x, v and the state unchanged, when
-    // the step would vanish.
+    // the step would vanish; false too, with the list told (LeavePassUnfinished), when the
+    // pass stopped at the list's passDeadline.
     bool Advance(MassList& list, Mass* const* survivors, int n, double* x, double* v,
                  GaussRadauForce& gravity);
 
     GaussRadau integrator;
     GaussRadauState carried;
     Owner owner;
+    // What an unfinished pass began under (kept by the integrator until it goes on): the
+    // bodies the walk left, the relativistic term and the list's extra force.
+    Owner unfinishedOwner;
+    int unfinishedRelativity = 0;
+    const GaussRadauListForce* unfinishedExtra = nullptr;
     // What SaveCarried kept for the pass under way.
     GaussRadauState savedState;
     Owner savedOwner;

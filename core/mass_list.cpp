@@ -81,8 +81,9 @@ void MassList::Forget(Mass* o) {
         msgStatus = nullptr;
 }
 
-template <class Pass> int MassList::Guarded(Pass pass) {
+template <class Pass> int MassList::Guarded(Pass pass, bool passSaves) {
     passRefused = false;
+    passUnfinished = false;
     refusedBody = 0;
     refusedFor = PassRefusal::OUT_OF_RANGE;
     refusedStep = 0.0;
@@ -101,18 +102,30 @@ template <class Pass> int MassList::Guarded(Pass pass) {
         RefusePass(PassRefusal::NO_MEMORY);
         return 0;
     }
-    if (!guard.Save(*this) || !carried->SaveCarried())
-        return pass();
+    if (!carried->SaveCarried() || (!passSaves && !guard.Save(*this))) {
+        // Nothing could undo a pass stopped half-way: this one runs to its end.
+        const auto deadline = passDeadline;
+        passDeadline = std::chrono::steady_clock::time_point::max();
+        const int sum = pass();
+        passDeadline = deadline;
+        return sum;
+    }
     guarding = true;
     const int sum = pass();
     guarding = false;
+    if (!guard.Holding()) {
+        guard.Commit(); // a pass that found no memory for the copy: it stands
+        return sum;
+    }
     if (!passRefused) {
         const Mass* bad = guard.FirstNonFinite();
         const int32_t badMerge = bad ? 0 : guard.FirstNonFiniteMerge(*this);
         if (bad || badMerge)
             RefusePass(PassRefusal::OUT_OF_RANGE, bad ? bad->id : badMerge);
     }
-    if (passRefused) {
+    if (passRefused)
+        passUnfinished = false;
+    if (passRefused || passUnfinished) {
         guard.Undo(*this);
         carried->RestoreCarried();
         ++changes; // the fast forms' arrays describe the undone pass
@@ -131,7 +144,11 @@ void MassList::RefusePass(PassRefusal why, int32_t body, int32_t other, double s
 }
 
 int MassList::UpdateAll() {
-    return Guarded([this] { return AnyPass(); });
+    return Guarded([this] { return AnyPass(); }, true);
+}
+
+PassGuard* MassList::GuardToSave() {
+    return guarding && !guard.Holding() ? &guard : nullptr;
 }
 
 PassState& MassList::StateOf(const PassForm& form) {
@@ -153,11 +170,22 @@ int MassList::AnyPass() {
     const MethodRow& row = MethodOf(method);
     const PassForm& form = GravityFormOf(*row.form);
     PassState& state = StateOf(form);
-    if (fastPath && form.fast(*this, row, state)) {
-        ++fastPasses;
-        return 0; // every Update returns 0
+    // The guard's copy first, unless the fast pass makes it as it gathers the list. Without
+    // memory for it the pass runs unguarded, and so to its end: nothing could undo it half-way.
+    const bool fast = fastPath && form.fast;
+    const auto deadline = passDeadline;
+    if ((!fast || !form.savesGuard) && !guard.Save(*this))
+        passDeadline = std::chrono::steady_clock::time_point::max();
+    int sum = 0;
+    if (fast && form.fast(*this, row, state)) {
+        ++fastPasses; // every Update returns 0
+    } else {
+        if (PassGuard* g = GuardToSave())
+            g->Save(*this); // the fast pass refused before it made the copy
+        sum = form.literal(*this, row, state);
     }
-    return form.literal(*this, row, state);
+    passDeadline = deadline;
+    return sum;
 }
 
 template <class Step> void MassList::WalkRemoving(Step step) {
@@ -177,7 +205,7 @@ template <class Step> void MassList::WalkRemoving(Step step) {
 }
 
 int MassList::UpdateAllLiteral() {
-    return Guarded([this] { return LiteralPass(); });
+    return Guarded([this] { return LiteralPass(); }, false);
 }
 
 int MassList::LiteralPass() {

@@ -3,6 +3,7 @@
 // camera state and requests.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -81,6 +82,10 @@ class MassList {
     // next position or its merge. Then every body moves and the pass is counted.
     using PullFn = void (*)(void* context, Mass& body, size_t k);
     void StepEveryBodyPulled(const uint8_t* mayTouch, PullFn pull, void* context);
+    // During UpdateAll, for a fast pass whose form saves the guard's copy itself
+    // (PassForm::savesGuard): the guard whose copy is still to be made, or null when
+    // one stands (or no pass is under way). See PassGuard::Prepare.
+    PassGuard* GuardToSave();
 
     // The objects from the head into `order`, unless the order already there may stay:
     // `keep` is set, nothing was added or destroyed since it was taken (`seen` holds the
@@ -104,6 +109,8 @@ class MassList {
     // For a form's pass that cannot go on: the pass is refused for `why` (see passRefused),
     // and the pass guard undoes whatever it did.
     void RefusePass(PassRefusal why, int32_t body = 0, int32_t other = 0, double step = 0.0);
+    // For a form's pass that stopped at passDeadline: it is undone and goes on later.
+    void LeavePassUnfinished() { passUnfinished = true; }
     // The state this list keeps for form (PassForm::makeState): made now on the list's
     // first call for the form (it may throw std::bad_alloc then), or null from the const one
     // when none was made.
@@ -176,6 +183,14 @@ class MassList {
     // nearest to it (0: none); or the pass found no memory; or no pass was made, since passes
     // is at MAX_PASS_COUNT (refusedBody 0 then).
     bool passRefused = false;
+    // A pass that would still run when the steady clock passes passDeadline may stop between
+    // two of its steps (Gauss-Radau's, whose one pass may take many): it is undone as a
+    // refused pass is, not counted, and passUnfinished is set (passRefused is not); the next
+    // pass from the same state goes on from where it stopped and ends with the same bits.
+    // The window sets the deadline for each slice of a tick; max (the default): no limit.
+    std::chrono::steady_clock::time_point passDeadline =
+        std::chrono::steady_clock::time_point::max();
+    bool passUnfinished = false;
     int32_t refusedBody = 0;
     PassRefusal refusedFor = PassRefusal::OUT_OF_RANGE;
     double refusedStep = 0.0;
@@ -200,8 +215,9 @@ class MassList {
     std::vector<KeptState> states;
     PassGuard guard;       // the state before the pass under way
     bool guarding = false; // a pass is under way: the bodies it removes go to guard
-    // Runs `pass` between the guard's save and its verdict.
-    template <class Pass> int Guarded(Pass pass);
+    // Runs `pass` between the guard's save and its verdict; with passSaves the save is
+    // left to the pass (AnyPass: the fast pass, or before the form that does not).
+    template <class Pass> int Guarded(Pass pass, bool passSaves);
     int AnyPass();        // the pass in its fast or literal form, for every method
     int LiteralPass();    // the literal pass itself
     uint64_t changes = 0; // objects added or destroyed: the fast form's order is stale

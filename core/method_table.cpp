@@ -50,7 +50,7 @@ std::unique_ptr<PassState> MakeGaussRadauPass() {
 } // namespace
 
 // Each form's fast pass takes the state its own makeState made.
-const PassForm PER_BODY_PASS{&PerBodyLiteral, &PerBodyFast, &MakeFastPass, false};
+const PassForm PER_BODY_PASS{&PerBodyLiteral, &PerBodyFast, &MakeFastPass, false, true};
 const PassForm STAGED_PASS{&StagedLiteral, &StagedFast, &MakeStagedFastPass, true};
 const PassForm GAUSS_RADAU_PASS{&GaussRadauLiteral, &GaussRadauFast, &MakeGaussRadauPass, true};
 

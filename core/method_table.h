@@ -54,6 +54,9 @@ struct PassForm {
     // After the collision walk every survivor advances at once from evaluations of the
     // whole system, instead of each body being stepped in list order.
     bool wholeSystem;
+    // The fast pass makes the pass guard's copy of the list itself, as it gathers it
+    // (MassList::GuardToSave); for any other form the copy is made before the pass.
+    bool savesGuard = false;
 };
 
 // The design's step: every body in list order (Mass::Update with Mass::pollFns), then the

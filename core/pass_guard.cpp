@@ -18,6 +18,8 @@ namespace {
 // Below this many objects a copy on the pool costs more than it saves.
 constexpr int POOL_OBJECTS = 512;
 constexpr int MIN_CHUNK = 128;
+// The smallest chunk a pass that makes the copy itself takes (FastPass::ChunkFor).
+constexpr int MIN_PASS_CHUNK = 32;
 
 bool Finite(const JexPoint& p) {
     return std::isfinite(p.fx) && std::isfinite(p.fy) && std::isfinite(p.fz);
@@ -26,6 +28,11 @@ bool Finite(const JexPoint& p) {
 // Each coordinate within +-bound (a finite bound: false for a value not finite).
 bool Within(const JexPoint& p, double bound) {
     return std::fabs(p.fx) <= bound && std::fabs(p.fy) <= bound && std::fabs(p.fz) <= bound;
+}
+
+// The largest speed component a body may leave a pass with, distance units per time unit.
+double SpeedBound() {
+    return std::min(MaxSpeedComponent(), std::numeric_limits<double>::max());
 }
 
 // Every value finite, and the place and the velocity within what a system file holds, so
@@ -91,6 +98,7 @@ void PassGuard::ForChunks(void (*task)(PassGuard& self, int first, int last, int
     const int n = static_cast<int>(objects.size());
     const int chunks = (n + chunkSize - 1) / chunkSize;
     chunkFirst.assign(static_cast<size_t>(chunks), 0);
+    chunkLinked.assign(static_cast<size_t>(chunks), 0);
     Job job{this, task, n, chunkSize};
     auto run = [](void* context, int c) {
         const Job& j = *static_cast<Job*>(context);
@@ -104,7 +112,7 @@ void PassGuard::ForChunks(void (*task)(PassGuard& self, int first, int last, int
     }
 }
 
-void PassGuard::SaveChunk(PassGuard& self, int first, int last, int chunk) {
+void PassGuard::SaveRange(PassGuard& self, int first, int last, int chunk) {
     const int n = static_cast<int>(self.objects.size());
     bool linked = true;
     for (int i = first; i < last; ++i) {
@@ -113,10 +121,10 @@ void PassGuard::SaveChunk(PassGuard& self, int first, int last, int chunk) {
             o.next, o.absorber, o.pos, o.prevPos, o.nextPos, o.vel, o.mass, o.size, o.condemned};
         linked &= o.next == (i + 1 < n ? self.objects[static_cast<size_t>(i) + 1] : nullptr);
     }
-    self.chunkFirst[static_cast<size_t>(chunk)] = linked ? 1 : 0;
+    self.chunkLinked[static_cast<size_t>(chunk)] = linked ? 1 : 0;
 }
 
-void PassGuard::CheckChunk(PassGuard& self, int first, int last, int chunk) {
+void PassGuard::CheckRange(PassGuard& self, int first, int last, int chunk) {
     int bad = last;
     for (int i = first; i < last && bad == last; ++i)
         if (!InRange(*self.objects[static_cast<size_t>(i)], self.maxSpeed))
@@ -124,14 +132,15 @@ void PassGuard::CheckChunk(PassGuard& self, int first, int last, int chunk) {
     self.chunkFirst[static_cast<size_t>(chunk)] = bad;
 }
 
-bool PassGuard::Save(const MassList& list) {
+bool PassGuard::Begin(const MassList& list, bool& kept, bool reuse) {
     try {
         // Room for every object and for every removal a pass can make, so that nothing
         // is allocated once the pass has begun.
         objects.reserve(static_cast<size_t>(list.count));
         saved.reserve(static_cast<size_t>(list.count));
         removed.reserve(static_cast<size_t>(list.count));
-        chunkFirst.reserve(static_cast<size_t>(list.count / MIN_CHUNK + 1));
+        chunkFirst.reserve(static_cast<size_t>(list.count / MIN_PASS_CHUNK + 1));
+        chunkLinked.reserve(static_cast<size_t>(list.count / MIN_PASS_CHUNK + 1));
     } catch (const std::bad_alloc&) {
         objects.clear(); // the order is walked again when memory is back
         return false;
@@ -141,23 +150,68 @@ bool PassGuard::Save(const MassList& list) {
     passes = list.passes;
     fastPasses = list.fastPasses;
     merges = list.merges.size();
+    checkedByPass = false;
     // The order of the last pass holds while nothing was added or destroyed since; every
     // link is checked as it is copied, and a list relinked otherwise is walked again.
+    kept = list.ListOrder(objects, seenChanges, reuse);
+    saved.resize(objects.size());
+    return true;
+}
+
+bool PassGuard::Save(const MassList& list) {
     bool reuse = true;
     for (;;) {
-        const bool kept = list.ListOrder(objects, seenChanges, reuse);
+        bool kept = false;
+        if (!Begin(list, kept, reuse))
+            return false;
         const int n = static_cast<int>(objects.size());
-        saved.resize(objects.size());
         pool = list.fastPath && n >= POOL_OBJECTS ? &FastPassPool() : nullptr;
         const int threads = pool ? pool->Threads() : 1;
         chunkSize = std::max(MIN_CHUNK, (n + 2 * threads - 1) / (2 * threads));
-        ForChunks(&SaveChunk);
+        ForChunks(&SaveRange);
         const bool linked =
-            std::all_of(chunkFirst.begin(), chunkFirst.end(), [](int ok) { return ok == 1; });
-        if (linked || !kept)
+            std::all_of(chunkLinked.begin(), chunkLinked.end(), [](uint8_t ok) { return ok == 1; });
+        if (linked || !kept) {
+            holding = true;
             return true;
+        }
         reuse = false;
     }
+}
+
+bool PassGuard::Prepare(const MassList& list, int chunkObjects) {
+    bool kept = false;
+    if (!Begin(list, kept, true))
+        return false;
+    pool = &FastPassPool();
+    maxSpeed = SpeedBound();
+    chunkSize = std::max(MIN_PASS_CHUNK, chunkObjects);
+    const size_t n = objects.size();
+    const size_t chunks = (n + static_cast<size_t>(chunkSize) - 1) / static_cast<size_t>(chunkSize);
+    chunkFirst.assign(chunks, 0);
+    chunkLinked.assign(chunks, 0);
+    holding = true;
+    return true;
+}
+
+void PassGuard::SaveChunk(int c) {
+    const int n = static_cast<int>(objects.size());
+    SaveRange(*this, c * chunkSize, std::min(n, (c + 1) * chunkSize), c);
+}
+
+void PassGuard::CheckChunk(int c) {
+    // The bound of the speeds is taken with the copy (Prepare), before the pass.
+    const int n = static_cast<int>(objects.size());
+    CheckRange(*this, c * chunkSize, std::min(n, (c + 1) * chunkSize), c);
+}
+
+bool PassGuard::SavedChunks(const MassList& list) {
+    if (std::all_of(chunkLinked.begin(), chunkLinked.end(), [](uint8_t ok) { return ok == 1; }))
+        return true;
+    holding = false;
+    seenChanges = ~uint64_t{0}; // walked afresh
+    Save(list);
+    return false;
 }
 
 void PassGuard::Keep(Mass* o) {
@@ -167,8 +221,11 @@ void PassGuard::Keep(Mass* o) {
 const Mass* PassGuard::FirstNonFinite() {
     // The objects a pass unlinked are still alive and unchanged; the others are in the
     // same order as before it.
-    maxSpeed = std::min(MaxSpeedComponent(), std::numeric_limits<double>::max());
-    ForChunks(&CheckChunk);
+    if (!checkedByPass) {
+        maxSpeed = SpeedBound();
+        ForChunks(&CheckRange);
+    }
+    checkedByPass = false;
     for (size_t c = 0; c < chunkFirst.size(); ++c) {
         const int last =
             std::min(static_cast<int>(objects.size()), static_cast<int>(c + 1) * chunkSize);
@@ -189,6 +246,7 @@ int32_t PassGuard::FirstNonFiniteMerge(const MassList& list) const {
 }
 
 void PassGuard::Commit() {
+    holding = false;
     for (Mass* o : removed)
         delete o;
     removed.clear();
@@ -209,6 +267,7 @@ void PassGuard::Undo(MassList& list) {
         o.condemned = s.condemned;
     }
     removed.clear(); // linked again above
+    holding = false;
     list.head = head;
     list.count = count;
     list.passes = passes;

@@ -55,6 +55,28 @@ class PassGuard {
     // A large list of the fast form is copied on the fast pass's threads. False, with nothing kept,
     // when there is no memory for the copy (only a list that grew needs more).
     bool Save(const MassList& list);
+    // The same copy made by a pass on its own threads, in chunks of its choosing, as it
+    // reads the objects anyway. Prepare keeps the list's header and order (Order()) and
+    // makes room, copying nothing (false without memory: nothing is kept); SaveChunk
+    // copies chunk c of the order (from any thread, each chunk once); before the pass
+    // changes anything, SavedChunks takes the copy as made when every chunk was linked as
+    // the order says, and otherwise copies the list again from a fresh walk and returns
+    // false: the pass's order was stale. Once the pass is written, CheckChunk looks for a
+    // value that is not finite in chunk c, and CheckedChunks hands those findings to
+    // FirstNonFinite.
+    bool Prepare(const MassList& list, int chunkObjects);
+    const std::vector<Mass*>& Order() const { return objects; }
+    int Chunks() const { return static_cast<int>(chunkFirst.size()); }
+    int ChunkObjects() const { return chunkSize; }
+    void SaveChunk(int c);
+    bool SavedChunks(const MassList& list);
+    void CheckChunk(int c);
+    void CheckedChunks() { checkedByPass = true; }
+    // A prepared copy that the pass will not make after all: nothing stands.
+    void Abandon() { holding = false; }
+    // A copy stands for the pass under way (Save or Prepare succeeded; Commit and Undo end it).
+    bool Holding() const { return holding; }
+
     // A body the pass unlinked: kept alive until Commit destroys it or Undo links it again.
     void Keep(Mass* removed);
     // After the pass: the first object saved, in list order, with a value that is not
@@ -82,14 +104,19 @@ class PassGuard {
     };
     // Runs task over chunks of the saved objects, on the pool when there is one.
     void ForChunks(void (*task)(PassGuard& self, int first, int last, int chunk));
-    static void SaveChunk(PassGuard& self, int first, int last, int chunk);
-    static void CheckChunk(PassGuard& self, int first, int last, int chunk);
+    static void SaveRange(PassGuard& self, int first, int last, int chunk);
+    static void CheckRange(PassGuard& self, int first, int last, int chunk);
+    // The header, the room and the order of list; false without memory.
+    bool Begin(const MassList& list, bool& kept, bool reuse);
 
     std::vector<Mass*> objects;  // the list in order at Save (its order is kept between passes)
     std::vector<Saved> saved;    // the state of objects[i]
-    std::vector<int> chunkFirst; // per chunk: linked as objects says (Save), first non-finite
-    std::vector<Mass*> removed;  // unlinked by the pass under way
-    ThreadPool* pool = nullptr;  // of the pass under way, or null: the caller's thread alone
+    std::vector<int> chunkFirst; // per chunk: the first non-finite object (or its end)
+    std::vector<uint8_t> chunkLinked; // per chunk: linked as objects says when copied
+    std::vector<Mass*> removed;       // unlinked by the pass under way
+    bool holding = false;             // a copy stands for the pass under way
+    bool checkedByPass = false;       // chunkFirst holds the pass's own CheckChunk findings
+    ThreadPool* pool = nullptr;       // of the pass under way, or null: the caller's thread alone
     int chunkSize = 1;
     uint64_t seenChanges = ~uint64_t{0}; // MassList::changes when objects was last right
     Mass* head = nullptr;

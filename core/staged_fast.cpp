@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <span>
 #include <thread>
 
 #include "core/fast_kernels.h"
@@ -22,8 +23,14 @@
 
 namespace {
 
-// Most threads that share the rows of tiles; more share independent blocks of targets.
+// Up to this many threads share the rows of tiles whatever their number; more share
+// them when there are at least ROWS_PER_THREAD rows of large tiles a thread, else
+// independent blocks of targets. A row follows the one above a tile behind, waiting on
+// it tile by tile: measured at 1440 bodies (45 rows of 32), the rows are as fast as the
+// blocks on six threads and half as fast on fifteen (90 rows of 16), so they pay only
+// where each thread has many rows, from about 4000 bodies on fifteen threads.
 constexpr int PIPELINED_THREADS = 4;
+constexpr int ROWS_PER_THREAD = 8;
 
 template <class V> bool SameBits(const V& a, const V& b, int n) {
     return std::memcmp(a.data(), b.data(), static_cast<size_t>(n) * sizeof(double)) == 0;
@@ -79,17 +86,24 @@ void StagedFastPass::SetSurvivors(int count) {
     // rows enough for every thread with the larger ones too.
     const int threads = alone ? 1 : pool->Threads();
     const int large = (n + STAGED_TILE_LARGE - 1) / STAGED_TILE_LARGE;
-    tile = threads == 1 || large >= 6 * threads ? STAGED_TILE_LARGE : STAGED_TILE_SMALL;
+    tile = threads == 1 || large >= 6 * threads || threads > PIPELINED_THREADS ? STAGED_TILE_LARGE
+                                                                               : STAGED_TILE_SMALL;
     tiles = (n + tile - 1) / tile;
-    // The rows of tiles follow each other: on a few threads that costs little and the
-    // tiles halve the square roots; on many, one thread held up holds up the rows
-    // behind it, and blocks of targets that need no one are faster.
-    independent = threads > PIPELINED_THREADS;
+    // The rows of tiles follow each other, each a tile behind the one above: with rows
+    // enough for every thread several times over that costs little and the tiles halve
+    // the square roots. With fewer, the rows' lag is most of the time on many threads,
+    // and blocks of targets that need no one (each pair's root found twice) are faster.
+    independent = threads > PIPELINED_THREADS && tiles < ROWS_PER_THREAD * threads;
     // Several blocks of targets per thread, so that a thread that falls behind takes fewer.
     const int groups = (n + width - 1) / width;
     const int perBlock = groups / (threads * 4);
     targetBlock = (perBlock > 1 ? perBlock : 1) * width;
     targetBlocks = (n + targetBlock - 1) / targetBlock;
+    // The per-body steps of a job on the pool: two chunks a thread, at least 32 bodies.
+    const int perThread = (n + threads * 2 - 1) / (threads * 2);
+    chunk = std::max(perThread, 32);
+    chunks = (n + chunk - 1) / chunk;
+    chunkScreenable.assign(static_cast<size_t>(chunks), 1);
     finiteMasses = true;
     screenableRadii = ScreenableCnv(kmPerUnit);
     for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
@@ -154,8 +168,21 @@ void StagedFastPass::LoadSurvivor(size_t k, Mass* o) {
     gathered.Load(k, *o, g);
 }
 
+StagedArrays StagedFastPass::ArraysNow() const {
+    StagedArrays a = arrays;
+    if (screenFromChunks) {
+        // Positions written by the stage before: screened when every chunk found them so.
+        bool ok = a.box && !evaluationRadii;
+        for (uint8_t c : chunkScreenable)
+            ok = ok && c;
+        a.screened = ok;
+    }
+    return a;
+}
+
 void StagedFastPass::RunRow(void* self, int row) {
     StagedFastPass& f = *static_cast<StagedFastPass*>(self);
+    const StagedArrays a = f.ArraysNow();
     alignas(64) double scratch[STAGED_SCRATCH];
     // How far the row above was seen to be: read again only when this row catches up,
     // so that its counter's cache line is not pulled over at every tile.
@@ -171,7 +198,7 @@ void StagedFastPass::RunRow(void* self, int row) {
             else
                 std::this_thread::yield();
         }
-        f.kernels.tile(f.arrays, row, B, scratch);
+        f.kernels.tile(a, row, B, scratch);
         f.progress[row].next.store(B + 1, std::memory_order_release);
     }
 }
@@ -180,20 +207,12 @@ void StagedFastPass::RunTargets(void* self, int block) {
     StagedFastPass& f = *static_cast<StagedFastPass*>(self);
     const int first = block * f.targetBlock;
     const int end = (f.n + f.width - 1) / f.width * f.width; // whole vectors
-    f.kernels.targets(f.arrays, first, first + f.targetBlock < end ? first + f.targetBlock : end);
+    f.kernels.targets(f.ArraysNow(), first,
+                      first + f.targetBlock < end ? first + f.targetBlock : end);
 }
 
-void StagedFastPass::Evaluate(const double* x, const double* y, const double* z, bool box) {
-    if (tiles == 0)
-        return;
-    const size_t padded = static_cast<size_t>(tiles) * tile;
-    std::fill_n(ax.data(), padded, 0.0);
-    std::fill_n(ay.data(), padded, 0.0);
-    std::fill_n(az.data(), padded, 0.0);
-    if (box)
-        std::fill_n(touched.data(), padded, uint8_t{0});
-    for (int r = 0; r < tiles; ++r)
-        progress[r].next.store(r, std::memory_order_relaxed);
+ThreadPool::Stage StagedFastPass::EvaluationStage(const double* x, const double* y, const double* z,
+                                                  bool box, bool screened) {
     arrays = StagedArrays{x,
                           y,
                           z,
@@ -206,9 +225,35 @@ void StagedFastPass::Evaluate(const double* x, const double* y, const double* z,
                           n,
                           kmPerUnit,
                           box,
-                          box && !evaluationRadii && Screenable(x, y, z),
+                          box && !evaluationRadii && screened,
                           finiteMasses,
                           tile};
+    screenFromChunks = false;
+    if (independent)
+        return {targetBlocks, &RunTargets, false};
+    return {tiles, &RunRow, false}; // handed out in order: see RunRow
+}
+
+void StagedFastPass::ClearSums(size_t from, size_t to, bool box) {
+    std::fill(ax.data() + from, ax.data() + to, 0.0);
+    std::fill(ay.data() + from, ay.data() + to, 0.0);
+    std::fill(az.data() + from, az.data() + to, 0.0);
+    if (box)
+        std::fill(touched.data() + from, touched.data() + to, uint8_t{0});
+}
+
+void StagedFastPass::ClearRows(int from, int to) {
+    for (int r = from; r < to; ++r)
+        progress[r].next.store(r, std::memory_order_relaxed);
+}
+
+void StagedFastPass::Evaluate(const double* x, const double* y, const double* z, bool box) {
+    if (tiles == 0)
+        return;
+    ClearSums(0, static_cast<size_t>(tiles) * tile, box);
+    ClearRows(0, tiles);
+    const ThreadPool::Stage stage =
+        EvaluationStage(x, y, z, box, box && !evaluationRadii && Screenable(x, y, z));
     if (PassDriver* driver = CurrentPassDriver()) {
         EvaluateShared(*driver, box);
         return;
@@ -219,11 +264,7 @@ void StagedFastPass::Evaluate(const double* x, const double* y, const double* z,
             RunRow(this, r);
         return;
     }
-    if (independent) {
-        pool->Run(targetBlocks, &RunTargets, this);
-        return;
-    }
-    pool->Run(tiles, &RunRow, this);
+    pool->RunStages(std::span<const ThreadPool::Stage>(&stage, 1), this);
 }
 
 void StagedFastPass::EvaluateShared(PassDriver& driver, bool box) {
@@ -255,7 +296,79 @@ void StagedFastPass::RunShare(void* self, int block) {
                       first + f.shareBlock < f.shareEnd ? first + f.shareBlock : f.shareEnd);
 }
 
+void StagedFastPass::ChunkRange(int block, size_t& first, size_t& last, size_t& clearTo) const {
+    first = static_cast<size_t>(block) * static_cast<size_t>(chunk);
+    last = std::min(first + static_cast<size_t>(chunk), static_cast<size_t>(n));
+    // The last chunk also clears the padding of the last block.
+    clearTo = block + 1 == chunks ? static_cast<size_t>(tiles) * tile : last;
+}
+
+void StagedFastPass::ClearChunk(int block, size_t first, size_t to, bool box) {
+    ClearSums(first, to, box);
+    // Its share of the rows' progress, for the evaluation of the next stage.
+    ClearRows(static_cast<int>(static_cast<long>(tiles) * block / chunks),
+              static_cast<int>(static_cast<long>(tiles) * (block + 1) / chunks));
+}
+
+void StagedFastPass::NoteScreenable(int block, size_t first, size_t last) {
+    bool ok = screenableRadii;
+    for (size_t i = first; i < last && ok; ++i)
+        ok = ScreenablePosition(sx[i], sy[i], sz[i]);
+    chunkScreenable[static_cast<size_t>(block)] = ok ? 1 : 0;
+}
+
+void StagedFastPass::RunLeapfrogDrift(void* self, int block) {
+    StagedFastPass& f = *static_cast<StagedFastPass*>(self);
+    size_t first, last, clearTo;
+    f.ChunkRange(block, first, last, clearTo);
+    const AlignedDoubles &px = f.gathered.px, &py = f.gathered.py, &pz = f.gathered.pz;
+    AlignedDoubles &vx = f.gathered.vx, &vy = f.gathered.vy, &vz = f.gathered.vz;
+    for (size_t i = first; i < last; ++i) {
+        vx[i] = HalfStep(vx[i], f.ax[i]);
+        vy[i] = HalfStep(vy[i], f.ay[i]);
+        vz[i] = HalfStep(vz[i], f.az[i]);
+        f.sx[i] = WholeStep(px[i], vx[i]);
+        f.sy[i] = WholeStep(py[i], vy[i]);
+        f.sz[i] = WholeStep(pz[i], vz[i]);
+    }
+    f.ClearChunk(block, first, clearTo, true);
+    f.NoteScreenable(block, first, last);
+}
+
+void StagedFastPass::RunLeapfrogKick(void* self, int block) {
+    StagedFastPass& f = *static_cast<StagedFastPass*>(self);
+    size_t first, last, clearTo;
+    f.ChunkRange(block, first, last, clearTo);
+    AlignedDoubles &vx = f.gathered.vx, &vy = f.gathered.vy, &vz = f.gathered.vz;
+    for (size_t i = first; i < last; ++i) {
+        vx[i] = HalfStep(vx[i], f.ax[i]);
+        vy[i] = HalfStep(vy[i], f.ay[i]);
+        vz[i] = HalfStep(vz[i], f.az[i]);
+    }
+}
+
 void StagedFastPass::Leapfrog() {
+    if (tiles == 0)
+        return;
+    // Split over processes, the evaluation is shared out between the kicks (Evaluate).
+    if (alone || CurrentPassDriver()) {
+        SerialLeapfrog();
+        return;
+    }
+    // One hand-out: the kick and the drift, the accelerations at the new positions, the
+    // second kick; the write-back follows on the caller's thread (End).
+    const ThreadPool::Stage evaluation =
+        EvaluationStage(sx.data(), sy.data(), sz.data(), true, false);
+    screenFromChunks = true; // the drift finds whether the new positions may be screened
+    const ThreadPool::Stage stages[] = {
+        {chunks, &RunLeapfrogDrift, true},
+        evaluation,
+        {chunks, &RunLeapfrogKick, true},
+    };
+    pool->RunStages(stages, this);
+}
+
+void StagedFastPass::SerialLeapfrog() {
     const AlignedDoubles &px = gathered.px, &py = gathered.py, &pz = gathered.pz;
     AlignedDoubles &vx = gathered.vx, &vy = gathered.vy, &vz = gathered.vz;
     for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
@@ -399,7 +512,8 @@ bool StagedFastPass::Begin(MassList& list, bool useKept) {
     }
     FlagTouchingRemovals();
     const bool mayTouch =
-        !removals.empty() || std::memchr(touched.data(), 1, static_cast<size_t>(n)) != nullptr;
+        !removals.empty() ||
+        (n > 0 && std::memchr(touched.data(), 1, static_cast<size_t>(n)) != nullptr);
     // The collision walk, deciding only where a body may touch another.
     mergedNow = mayTouch && list.CollisionWalk(touched.data());
     if (mergedNow) {

@@ -12,6 +12,7 @@
 #include "core/gathered_bodies.h"
 #include "core/method_table.h"
 #include "core/staged_kernels.h"
+#include "core/thread_pool.h"
 
 class Mass;
 class MassList;
@@ -83,10 +84,35 @@ class StagedFastPass : public PassState {
     void DropCondemned();
     // Entry k becomes survivor o.
     void LoadSurvivor(size_t k, Mass* o);
+    // The evaluation of Evaluate as a stage of a job whose earlier stages have cleared the
+    // sums and the rows (ClearChunk); screened: the box tests may be screened by distance.
+    ThreadPool::Stage EvaluationStage(const double* x, const double* y, const double* z, bool box,
+                                      bool screened);
+    // The accelerations (and with box the touched flags) of entries [from, to) become 0.
+    void ClearSums(size_t from, size_t to, bool box);
+    // Rows [from, to) of the tiles have done none of their tiles.
+    void ClearRows(int from, int to);
+    // ClearSums for the entries of chunk `block` of a job's steps (to: the end of the
+    // padding for the last one) and ClearRows for its share of the rows: what the
+    // evaluation of the job's next stage starts from.
+    void ClearChunk(int block, size_t first, size_t to, bool box);
+    // The arrays of the evaluation under way, as its tiles read them.
+    StagedArrays ArraysNow() const;
+    // The survivors of chunk `block` of the per-body steps, and the entries it clears.
+    void ChunkRange(int block, size_t& first, size_t& last, size_t& clearTo) const;
+    // Whether the positions of the next evaluation in chunk `block` may be screened.
+    void NoteScreenable(int block, size_t first, size_t last);
+    // Leapfrog's stages on the pool, a chunk of survivors each: the kick and the drift,
+    // and the second kick.
+    static void RunLeapfrogDrift(void* self, int block);
+    static void RunLeapfrogKick(void* self, int block);
     // Row A of the tiles of an evaluation: the tiles (A, B), B = A, A + 1, ..., each
     // once the row above has done its tile (A - 1, B), which adds to the same targets.
     static void RunRow(void* self, int row);
+    // Leapfrog's kick, drift, evaluation and kick as one job on the pool (SerialLeapfrog
+    // with `alone`); the write-back is End's.
     void Leapfrog();
+    void SerialLeapfrog();
     void Rk4();
     // The survivor whose field the relativistic term is, as the literal pass chooses it (the
     // most massive star, the first of equal masses); -1 when none is a star.
@@ -123,6 +149,12 @@ class StagedFastPass : public PassState {
     void EvaluateShared(PassDriver& driver, bool box);
     static void RunShare(void* self, int block);
     int shareFrom = 0, shareEnd = 0, shareBlock = 0; // of the evaluation under way
+    // Survivors per chunk of a job's per-body steps, their number, and of each chunk
+    // whether the positions it wrote for the next evaluation may be screened.
+    int chunk = 32;
+    int chunks = 0;
+    std::vector<uint8_t> chunkScreenable;
+    bool screenFromChunks = false; // the evaluation under way screens by chunkScreenable
     ThreadPool* pool = nullptr;
     int tile = STAGED_TILE_LARGE; // survivors per block of this pass
     int tiles = 0;                // blocks of the survivors, the last one padded

@@ -1,5 +1,6 @@
 // Ticks of any length run in slices: keys, commands and quitting are handled while a tick of
 // a hundred million passes on 1440 bodies is under way, and every pass made is counted.
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -161,6 +162,27 @@ TEST_F(TickSlicesTest, ATickMadeInSlicesIsCountedWholeAndEndsWithItsFrame) {
     EXPECT_EQ(std::string(msgDisplay->text).rfind(expected, 0), 0u) << msgDisplay->text;
     TestRunFor(40);
     EXPECT_EQ(PassesMade(), 200) << "nothing carried on after a whole tick";
+}
+
+// One Gauss-Radau pass of the 1440 bodies takes seconds (a fresh start's many steps): it runs
+// in slices too, stopping between two of its steps, so keys are handled while it is under way
+// and the pass, not yet made, is not counted; the pause leaves the list as it stood.
+TEST_F(TickSlicesTest, KeysTakeEffectWhileOneLongGaussRadauPassRuns) {
+    method = METHOD_GAUSS_RADAU;
+    window->loopsPerTick = 1;
+    Key(VK_RETURN);
+    ASSERT_TRUE(TestRunUntil([&] { return window->massList->passUnfinished; }, WAIT_MS));
+    ASSERT_EQ(PassesMade(), 0);
+    const float scale = window->massList->scale;
+    KeyWhileTicking(VK_F5, 0, [&] { return window->massList->scale != scale; });
+    EXPECT_EQ(window->massList->scale, scale / 2);
+    EXPECT_EQ(PassesMade(), 0) << "the first pass is still under way";
+    EXPECT_TRUE(RunOf(*window).TickUnderway());
+    KeyWhileTicking(VK_PAUSE, 0, [&] { return window->timerRunning == 0; });
+    ExpectStopped("Pause during one long pass");
+    EXPECT_EQ(window->massList->passDeadline, std::chrono::steady_clock::time_point::max())
+        << "no deadline outside a slice";
+    method = METHOD_EULER;
 }
 
 } // namespace

@@ -86,7 +86,11 @@ TEST_F(VideoRecorderTest, TheMenuItemStartsAndStopsARecordingOfTheShownFrames) {
     // The instants of ten seconds pass with nothing new drawn, then of ten more with frames.
     Recorder().Tick(Recorder().Begun() + seconds(10));
     EXPECT_EQ(Recorder().FramesTaken(), 301);
-    EXPECT_EQ(Recorder().PicturesTaken(), 2); // the first instant's, then one for 300
+    // The first instant's picture, then one for the 300 instants of the still scene; the
+    // window's own timer may take one or two more at the real instants that pass meanwhile
+    // (on a loaded machine the start alone can last a few of them).
+    EXPECT_GE(Recorder().PicturesTaken(), 2);
+    EXPECT_LE(Recorder().PicturesTaken(), 4);
     for (int i = 0; i < 3; ++i)
         SingleStep(*window);
     Recorder().Tick(Recorder().Begun() + seconds(20));

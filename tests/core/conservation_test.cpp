@@ -2,6 +2,7 @@
 // energy, momentum through a merge, and the drift of the two integrators on a circular orbit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -126,6 +127,47 @@ TEST_F(ConservationTest, SumsDoNotDependOnTheThreads) {
 
 // Three bodies; the lightest is absorbed by its neighbour at the moment of the merge, as a
 // pass would do it, without any other step in between.
+namespace {
+
+// A potential taken from elsewhere: the plain pair sum over the arrays the meter hands
+// it, counted so that the test sees it was asked once per measurement.
+int potentialCalls = 0;
+double ArraysPotential(const ConservationMeter::BodyArrays& b) {
+    ++potentialCalls;
+    double sum = 0.0;
+    for (int i = 0; i < b.n; ++i)
+        for (int j = i + 1; j < b.n; ++j) {
+            const double d = std::sqrt((b.x[j] - b.x[i]) * (b.x[j] - b.x[i]) +
+                                       (b.y[j] - b.y[i]) * (b.y[j] - b.y[i]) +
+                                       (b.z[j] - b.z[i]) * (b.z[j] - b.z[i]));
+            sum -= G * b.m[i] * b.m[j] / std::max(d, b.t[i] + b.t[j]);
+        }
+    return sum;
+}
+
+} // namespace
+
+// The meter's potential may come from another sum (a tree's, say): it is handed the
+// counted bodies (no text line, no condemned body) and its answer is the readout's.
+TEST_F(ConservationTest, APotentialFromElsewhereTakesTheCountedBodies) {
+    MassList list;
+    for (int i = 0; i < 90; ++i)
+        list.Add(MakePlanet(std::sin(i * 1.7) * 4, std::cos(i * 0.3) * 4, std::sin(i * 0.9),
+                            0.5 + i % 5, 6500.0, 0.001 * (i % 4), 0.0, -0.001 * (i % 3), i + 1));
+    list.Add(new Message(JexPoint(10, 10, 0), 20));
+    list.head->next->condemned = true; // one body already merged away
+    ConservationMeter direct, other;
+    other.SetPotential(&ArraysPotential);
+    potentialCalls = 0;
+    const ConservedTotals want = direct.Measure(list);
+    const ConservedTotals got = other.Measure(list);
+    EXPECT_EQ(potentialCalls, 1);
+    EXPECT_EQ(got.bodies, 89);
+    EXPECT_NEAR(got.potential, want.potential, 1e-12 * std::fabs(want.potential));
+    EXPECT_TRUE(SameBits(got.energy, got.kinetic + got.potential));
+    EXPECT_TRUE(SameBits(got.kinetic, want.kinetic));
+}
+
 TEST_F(ConservationTest, MergeShareIsTheWholeEnergyChangeOfTheMerge) {
     G = 1.0;
     MassList list;

@@ -760,6 +760,30 @@ TEST_F(FastPassTest, AMethodSwitchedBeforeEveryPassStaysBitIdentical) {
     }
 }
 
+// A list long enough that many threads share Leapfrog's and RK4's rows of tiles (eight
+// rows of 32 bodies a thread and more) instead of blocks of targets: the rows on every
+// thread give each target its sources in list order.
+TEST_F(FastPassTest, RowsOfTilesOnManyThreadsStayBitIdentical) {
+    const int threads = ManyThreads() > 5 ? ManyThreads() : 5;
+    const Cluster wide = {
+        8 * threads * STAGED_TILE_LARGE + 40, 40.0, 1e-3, 5000.0, 0, 0.0, 0, 3e5, 1.5e7};
+    for (int m : {METHOD_LEAPFROG, METHOD_RK4}) {
+        method = m;
+        SCOPED_TRACE(MethodOf(m).statusName);
+        const Builder build = [&](MassList& list) { Fill(list, wide, 5); };
+        const Trajectory want = Literal(build, 2);
+        SetFastPassThreads(threads);
+        MassList list;
+        build(list);
+        for (int k = 0; k < 2; ++k) {
+            list.UpdateAll();
+            ASSERT_TRUE(SameBytes(Snapshot(list), want.states[static_cast<size_t>(k)]))
+                << "differs from the literal pass after pass " << k + 1;
+        }
+        EXPECT_EQ(list.fastPasses, 2);
+    }
+}
+
 TEST_F(FastPassTest, ThreadSeamSizesThePool) {
     for (int threads : {1, 2, 5}) {
         SetFastPassThreads(threads);

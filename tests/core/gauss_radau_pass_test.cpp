@@ -5,6 +5,7 @@
 // the list's extra force joins gravity in both forms alike.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "build/presets.h"
 #include "core/fast_pass.h"
 #include "core/gauss_radau_pass.h"
+#include "core/relativity.h"
 #include "core/system_description.h"
 #include "core/system_file.h"
 #include "core/system_state.h"
@@ -407,3 +409,147 @@ TEST_F(GaussRadauPassTest, TheListsExtraForceJoinsGravityInBothForms) {
 }
 
 } // namespace
+
+// A pass that stops at the list's deadline between two of its steps is undone and not
+// counted, and the next passes go on from where it stopped to the bits of the run that never
+// stopped: with a deadline already past every pass stops after each of its steps but its
+// last. Cases: the fall with radii (a merge in the first walk, contacts that change from
+// step to step, text lines), the Solar System at ten days a pass with the Sun's relativistic
+// term (velocity-dependent), and a small start-up cluster (merges, a fresh start's trial).
+// While a pass is unfinished the system a capture takes (snapshots, files) is that of the
+// last whole pass, which resumes exactly too; a change of a body makes the pass start afresh.
+TEST_F(GaussRadauPassTest, APassStoppedAtItsDeadlineGoesOnToTheSameBits) {
+    struct Case {
+        const char* name;
+        std::function<void(MassList&)> build;
+        int passes;
+        bool literalToo = true; // the literal form of a large system takes long
+    };
+    const Case cases[] = {
+        {"the fall with radii", [](MassList& l) { AddFall(l, 6500.0); }, 4},
+        {"the Solar System, ten days a pass, the Sun's term",
+         [](MassList& l) {
+             AddJ2000System(l);
+             G *= 100.0;
+             for (Mass* b = l.head; b; b = b->next)
+                 b->vel = JexPoint(b->vel.fx * 10.0, b->vel.fy * 10.0, b->vel.fz * 10.0, true);
+             relativity = RELATIVITY_SUN;
+         },
+         6},
+        {"a start-up cluster",
+         [](MassList& l) { BuildStartupSystem(l, 336, 1, JexPoint(220, 960, 0)); }, 3, false},
+    };
+    const auto pastDeadline = std::chrono::steady_clock::time_point::min();
+    for (const bool fast : {true, false}) {
+        for (const Case& c : cases) {
+            if (!fast && !c.literalToo)
+                continue;
+            SCOPED_TRACE(std::string(c.name) + (fast ? ", fast" : ", literal"));
+            auto make = [&c, fast](MassList& l) {
+                ResetUnitsToLoadValues();
+                ApplyStartupPlanetaryUnits();
+                relativity = RELATIVITY_NONE;
+                StarCount = 0;
+                l.fastPath = fast;
+                c.build(l);
+            };
+            MassList straight;
+            make(straight);
+            std::vector<std::string> whole; // the text after each whole pass
+            for (int k = 0; k < c.passes; ++k) {
+                straight.UpdateAll();
+                ASSERT_FALSE(straight.passRefused) << "pass " << k + 1;
+                whole.push_back(Text(straight));
+            }
+
+            MassList sliced;
+            make(sliced);
+            sliced.passDeadline = pastDeadline;
+            int stops = 0;
+            SystemDescription midway; // captured while a pass is unfinished
+            int midwayPasses = -1;
+            std::string before = Text(sliced); // where the pass under way began
+            bool stoppedThisPass = false;
+            while (sliced.passes < c.passes && stops < 10000) {
+                const int64_t passes = sliced.passes;
+                sliced.UpdateAll();
+                ASSERT_FALSE(sliced.passRefused);
+                if (sliced.passUnfinished) {
+                    ++stops;
+                    EXPECT_EQ(sliced.passes, passes);
+                    // (The text of a large system is long: looked at once a pass.)
+                    if (!stoppedThisPass)
+                        EXPECT_EQ(Text(sliced), before) << "the list stands between two passes";
+                    stoppedThisPass = true;
+                    if (midwayPasses < 0) {
+                        midway = CaptureSystem(sliced, RunSettings{});
+                        midwayPasses = static_cast<int>(passes);
+                    }
+                } else {
+                    before = Text(sliced);
+                    ASSERT_EQ(before, whole[static_cast<size_t>(passes)]) << "pass " << passes + 1;
+                    stoppedThisPass = false;
+                }
+            }
+            EXPECT_EQ(sliced.passes, c.passes);
+            ASSERT_GT(stops, 0) << "no pass stopped";
+
+            // What a snapshot or a file takes of a system with a pass unfinished: the last
+            // whole pass, which goes on as the straight run.
+            ASSERT_GE(midwayPasses, 0);
+            MassList opened;
+            opened.fastPath = fast;
+            ApplySystem(midway, opened);
+            for (int k = midwayPasses; k < c.passes; ++k)
+                opened.UpdateAll();
+            EXPECT_EQ(Text(opened), whole.back());
+        }
+    }
+    relativity = RELATIVITY_NONE;
+}
+
+// A change of the bodies while a pass is unfinished drops it: the pass is that of the
+// changed system run from the start, as the change would make it without any stop.
+TEST_F(GaussRadauPassTest, AChangeWhileAPassIsUnfinishedStartsThePassAfresh) {
+    struct Change {
+        const char* name;
+        std::function<void(MassList&)> apply;
+    };
+    const Change changes[] = {
+        {"a velocity", [](MassList& l) { l.head->next->next->vel.fy += 1e-9; }},
+        {"a mass", [](MassList& l) { l.head->next->next->mass *= 2.0; }},
+        {"G", [](MassList&) { G *= 1.000001; }},
+        {"the Sun's term", [](MassList&) { relativity = RELATIVITY_SUN; }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        MassList list, expected;
+        for (MassList* l : {&list, &expected}) {
+            ResetUnitsToLoadValues();
+            ApplyStartupPlanetaryUnits();
+            relativity = RELATIVITY_NONE;
+            StarCount = 0;
+            AddFall(*l, 6500.0);
+        }
+        list.passDeadline = std::chrono::steady_clock::time_point::min();
+        list.UpdateAll();
+        ASSERT_TRUE(list.passUnfinished);
+        // The same change on both; G and the term are process-wide, changed once.
+        c.apply(list);
+        if (&c != &changes[2] && &c != &changes[3])
+            c.apply(expected);
+        list.passDeadline = std::chrono::steady_clock::time_point::max();
+        list.UpdateAll();
+        expected.UpdateAll();
+        ASSERT_FALSE(list.passUnfinished);
+        // The text lines' roles (hint, status) go with the list built last: compared without.
+        auto withoutRoles = [](std::string text) {
+            for (const std::string role : {",hint\n", ",status\n"})
+                for (size_t at; (at = text.find(role)) != std::string::npos;)
+                    text.replace(at, role.size(), ",\n");
+            return text;
+        };
+        EXPECT_EQ(withoutRoles(Text(list)), withoutRoles(Text(expected)));
+        relativity = RELATIVITY_NONE;
+    }
+}

@@ -6,12 +6,14 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "build/j2000.h"
 #include "build/kepler.h"
 #include "core/gauss_radau.h"
 #include "core/gauss_radau_spacing.h"
+#include "core/simd_width.h"
 #include "core/staged_pass.h"
 #include "core/system_state.h"
 #include "core/system_totals.h"
@@ -269,7 +271,7 @@ TEST_F(GaussRadauTest, TheStepFollowsTheTimeScaleAcrossPassBoundaries) {
         const GaussRadauOutcome o = slow.Pass();
         EXPECT_EQ(o.steps, 1);
         EXPECT_EQ(o.rounds, 2);
-        EXPECT_EQ(o.evaluations, 1 + GAUSS_RADAU_SUBSTEPS * o.rounds);
+        EXPECT_EQ(o.evaluations + o.reused, 1 + GAUSS_RADAU_SUBSTEPS * o.rounds);
         EXPECT_EQ(slow.state.step, 1.0);
     }
 }
@@ -465,6 +467,48 @@ TEST_F(GaussRadauTest, AToleranceBelowTheRoundingTakesTheStepsOfTheRounding) {
     EXPECT_TRUE(SameBits(floor.s.x, tighter.s.x));
     EXPECT_TRUE(SameBits(floor.s.v, tighter.s.v));
     EXPECT_TRUE(SameState(floor.state, tighter.state));
+}
+
+// The integrator's arithmetic runs at the fast passes' SIMD width: every width the processor
+// runs gives the bits of one lane, on systems whose value counts leave tails of every length
+// (30 and 6 values), with steps rejected and taken again (the eccentric orbit from apocentre
+// towards pericentre). Substeps the rounds leave unmoved take their accelerations again.
+TEST_F(GaussRadauTest, EverySimdWidthGivesTheSameBits) {
+    struct Case {
+        const char* name;
+        Arrays system;
+        int passes;
+    } cases[] = {
+        {"Solar System", J2000(1.0), 60},
+        {"eccentric orbit", Kepler(0.99, 1.0, 180.0), 8},
+        {"Solar System, ten days a pass", J2000(10.0), 20},
+    };
+    for (Case& c : cases) {
+        ASSERT_TRUE(SetFastPassWidth(1));
+        Integration single(c.system);
+        int reused = 0, rejected = 0;
+        for (int k = 0; k < c.passes; ++k) {
+            const GaussRadauOutcome o = single.Pass();
+            ASSERT_TRUE(o.ok) << c.name;
+            reused += o.reused;
+            rejected += o.rejected;
+            EXPECT_EQ(o.evaluations + o.reused, o.steps + GAUSS_RADAU_SUBSTEPS * o.rounds)
+                << c.name;
+        }
+        EXPECT_GT(reused, 0) << c.name;
+        for (int lanes : {2, 4, 8}) {
+            if (!SetFastPassWidth(lanes))
+                continue; // not run by this processor
+            Integration wide(c.system);
+            ASSERT_TRUE(wide.Passes(c.passes)) << c.name << ", " << lanes << " lanes";
+            EXPECT_TRUE(SameBits(wide.s.x, single.s.x)) << c.name << ", " << lanes << " lanes";
+            EXPECT_TRUE(SameBits(wide.s.v, single.s.v)) << c.name << ", " << lanes << " lanes";
+            EXPECT_TRUE(SameState(wide.state, single.state)) << c.name << ", " << lanes;
+        }
+        if (std::string(c.name) == "eccentric orbit")
+            EXPECT_GT(rejected, 0) << "the case no longer rejects a step";
+    }
+    SetFastPassWidth(0);
 }
 
 // A pass whose step would shrink below 1e-12 of a pass fails, naming the step and the two
