@@ -538,13 +538,17 @@ std::string SummaryLine(const Summary& s) {
 }
 
 int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool terminal,
-             BatchFrames* frames) {
+             BatchFrames* frames, BatchPeers* peers) {
     BatchSystem sys;
     MassList& list = sys.list;
     RunSettings run;
     SetFastPassThreads(static_cast<int>(o.threads));
-    if (int code = BuildSystem(o, sys, run, messages); code != EXIT_DONE)
-        return code;
+    int built = BuildSystem(o, sys, run, messages);
+    if (peers)
+        built = peers->Agree(built);
+    if (built != EXIT_DONE)
+        return built;
+    const bool writes = !peers || peers->Writes();
     ForceErrorSummary forceError;
     if (o.forceError) {
         bool measured = false;
@@ -581,7 +585,7 @@ int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool te
     }
     list.fastPath = !o.literal;
     sys.literal = o.literal;
-    const bool snapshots = !o.outDir.empty();
+    const bool snapshots = writes && !o.outDir.empty();
     const int64_t frameEvery = o.every > 0 ? o.every : 1;
     if (snapshots) {
         std::error_code ec;
@@ -634,7 +638,7 @@ int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool te
             // The frames up to the refused pass are a whole recording of their own.
             if (frames && !frames->Finish(true))
                 return EXIT_RUN_FAILED;
-            if (!o.out.empty() && !Write(o.out, sys, run, messages))
+            if (writes && !o.out.empty() && !Write(o.out, sys, run, messages))
                 return EXIT_RUN_FAILED;
             return EXIT_NOT_FINITE;
         }
@@ -668,7 +672,7 @@ int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool te
         std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart).count();
     if (sys.compact)
         sys.compact->ReleaseScratch(); // the tree's memory, for the file's text
-    if (!o.out.empty() && !Write(o.out, sys, run, messages))
+    if (writes && !o.out.empty() && !Write(o.out, sys, run, messages))
         return EXIT_RUN_FAILED;
 
     const double rate = seconds > 0.0 ? double(o.passes) / seconds : 0.0;
@@ -771,6 +775,8 @@ int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool te
             {"frames_per_s",
              Fixed(runSeconds > 0.0 ? double(frames->FramesMade()) / runSeconds : 0.0, 1)});
     }
+    if (peers)
+        peers->Summarise(summary);
     if (o.preset == PRESET_J2000) {
         const double off = EarthMoonOffset(sys);
         if (off >= 0.0)

@@ -40,10 +40,25 @@ class BatchFrames {
     virtual int64_t FramesMade() const = 0;
 };
 
+// The processes of a run split over several (gravity-batch-mpi, batch/mpi/): every one builds
+// the same system and runs the same passes; one of them writes the files.
+class BatchPeers {
+  public:
+    virtual ~BatchPeers() = default;
+    // After the system is built, with this process's EXIT_* code: the run's, EXIT_DONE only
+    // when every process built it, so that all of them go on or stop together.
+    virtual int Agree(int code) = 0;
+    // This process writes the files: the final system and the snapshots.
+    virtual bool Writes() const = 0;
+    // Adds the pairs of the split run to the summary line.
+    virtual void Summarise(Summary& summary) const = 0;
+};
+
 // Runs o (already parsed and checked). Messages go to `messages`, the summary line to
 // `out`; the progress bar goes to `messages` only when `terminal` is true. Returns an
 // EXIT_* code.
 // With `frames`, hands it the run's frames and adds frames and frames_per_s (frames over the
 // seconds of the whole run, drawing and encoding included) to the summary.
+// With `peers`, the run is one process's of a split run.
 int RunBatch(const BatchOptions& o, std::FILE* out, std::FILE* messages, bool terminal,
-             BatchFrames* frames = nullptr);
+             BatchFrames* frames = nullptr, BatchPeers* peers = nullptr);

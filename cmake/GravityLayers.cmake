@@ -96,16 +96,21 @@ function(gravity_folder_includes target)
   target_include_directories(${target} PRIVATE ${tree})
 endfunction()
 
-# gravity_write_library_list(<file> <program>...): writes what each layer library and each of
+# gravity_write_library_list(<file> <program>... [UNBUILT <program>...]): writes what each layer library and each of
 # the programs named is built from, one line each: "<target> file <path>" for every file of the
 # sources (from the project's root; headers included, a part's files under its holder's name)
 # and "<target> link <target>" for every library it links itself. scripts/check-guide-libraries
 # compares it with the architecture guide's table. Written at every configure, so a file a glob
-# adds is listed as soon as the build sees it; left alone when nothing changed.
+# adds is listed as soon as the build sees it; left alone when nothing changed. The programs
+# after UNBUILT are those this build leaves out: "<program> unbuilt" each.
 function(gravity_write_library_list list_file)
+  cmake_parse_arguments(PARSE_ARGV 1 list "" "" "UNBUILT")
   get_property(layers GLOBAL PROPERTY GRAVITY_LAYERS)
   set(text "")
-  foreach(target IN LISTS layers ARGN)
+  foreach(program IN LISTS list_UNBUILT)
+    string(APPEND text "${program} unbuilt\n")
+  endforeach()
+  foreach(target IN LISTS layers list_UNPARSED_ARGUMENTS)
     if(target IN_LIST layers)
       get_target_property(files ${target} GRAVITY_FILES)
     else()

@@ -15,6 +15,7 @@
 
 #include "core/fast_kernels.h"
 #include "core/mass_list.h"
+#include "core/pass_driver.h"
 #include "core/pass_guard.h"
 #include "core/simd_width.h"
 #include "core/thread_pool.h"
@@ -114,7 +115,9 @@ bool FastPass::Prepare(MassList& list, const MethodRow& m, bool reuse) {
                         false};
     // The first window of targets, summed in the same job as the gather: its blocks
     // are laid out as if no body awaited removal (when one does, they are not run).
-    firstWindow = WindowEnd(0, 0);
+    // Split over processes (core/pass_driver.h), every window goes through Compute, which
+    // shares it out: none is summed in the gather's job.
+    firstWindow = CurrentPassDriver() ? 0 : WindowEnd(0, 0);
     LayBlocks(0, firstWindow, 0);
     return true;
 }
@@ -222,6 +225,18 @@ void FastPass::RunQuietSettle(void* self, int block) {
 }
 
 void FastPass::Compute(int first, int last) {
+    PassDriver* driver = CurrentPassDriver();
+    if (!driver) {
+        ComputeHere(first, last);
+        return;
+    }
+    const std::vector<int>& bounds = driver->Split(first, last);
+    const size_t part = static_cast<size_t>(driver->Part());
+    ComputeHere(bounds[part], bounds[part + 1]);
+    driver->Exchange(bounds, TargetResults{{ox.data(), oy.data(), oz.data()}, touched.data()});
+}
+
+void FastPass::ComputeHere(int first, int last) {
     LayBlocks(first, last,
               static_cast<size_t>(std::lower_bound(removals.begin(), removals.end(), first) -
                                   removals.begin()));
@@ -256,6 +271,11 @@ int FastPass::WindowEnd(int from, int flagsKnown) const {
     // the slowest thread per job: after a quiet pass it takes the rest of the list
     // in one job; while bodies merge, a merge wastes on average half a window, so
     // the windows shrink with the merges of the last pass.
+    // Split over processes, every one takes the same windows: sized by the threads of them
+    // all and the widest vector, which are the same in each.
+    PassDriver* driver = CurrentPassDriver();
+    const int threads = driver ? driver->Threads() : this->threads;
+    const int width = driver ? PASS_DRIVER_ALIGN : this->width;
     const int ahead = threads > 1 ? n / (1 + 2 * std::min(lastMerges, n)) : SOLO_WINDOW;
     const int touching = NextTouching(from, flagsKnown);
     long end = touching < flagsKnown ? touching + 1L

@@ -72,8 +72,11 @@ class FastPass : public PassState {
     // Returns false: the pass needs the literal form. beforeCopy: the guard's copy, if
     // prepared, was not made, and is left to the literal form.
     bool Refuse(bool beforeCopy);
-    // Sums the attractions of the targets [first, last) on the thread pool.
+    // Sums the attractions of the targets [first, last): here, or over the processes of the
+    // pass driver when one is set (core/pass_driver.h).
     void Compute(int first, int last);
+    // Sums the attractions of the targets [first, last) on the thread pool.
+    void ComputeHere(int first, int last);
     // End of the window of targets summed ahead of the walk from `from`, when
     // the touched flags are known below flagsKnown.
     int WindowEnd(int from, int flagsKnown) const;

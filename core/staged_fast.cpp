@@ -14,6 +14,7 @@
 #include "core/fast_pass.h"
 #include "core/mass.h"
 #include "core/mass_list.h"
+#include "core/pass_driver.h"
 #include "core/relativity.h"
 #include "core/simd_width.h"
 #include "core/staged_steps.h"
@@ -253,6 +254,10 @@ void StagedFastPass::Evaluate(const double* x, const double* y, const double* z,
     ClearRows(0, tiles);
     const ThreadPool::Stage stage =
         EvaluationStage(x, y, z, box, box && !evaluationRadii && Screenable(x, y, z));
+    if (PassDriver* driver = CurrentPassDriver()) {
+        EvaluateShared(*driver, box);
+        return;
+    }
     if (alone) {
         // Row after row: each finds the row above done.
         for (int r = 0; r < tiles; ++r)
@@ -260,6 +265,35 @@ void StagedFastPass::Evaluate(const double* x, const double* y, const double* z,
         return;
     }
     pool->RunStages(std::span<const ThreadPool::Stage>(&stage, 1), this);
+}
+
+void StagedFastPass::EvaluateShared(PassDriver& driver, bool box) {
+    const std::vector<int>& bounds = driver.Split(0, n);
+    const size_t part = static_cast<size_t>(driver.Part());
+    // Whole vectors: a block that ends inside one ends at n, and runs on into the padding.
+    shareFrom = bounds[part];
+    shareEnd = bounds[part + 1] == n ? (n + width - 1) / width * width : bounds[part + 1];
+    if (shareEnd > shareFrom) {
+        const int threads = alone ? 1 : pool->Threads();
+        const int perBlock = (shareEnd - shareFrom) / width / (threads * 4);
+        shareBlock = (perBlock > 1 ? perBlock : 1) * width;
+        const int blocks = (shareEnd - shareFrom + shareBlock - 1) / shareBlock;
+        if (alone) {
+            for (int b = 0; b < blocks; ++b)
+                RunShare(this, b);
+        } else {
+            pool->Run(blocks, &RunShare, this);
+        }
+    }
+    driver.Exchange(
+        bounds, TargetResults{{ax.data(), ay.data(), az.data()}, box ? touched.data() : nullptr});
+}
+
+void StagedFastPass::RunShare(void* self, int block) {
+    StagedFastPass& f = *static_cast<StagedFastPass*>(self);
+    const int first = f.shareFrom + block * f.shareBlock;
+    f.kernels.targets(f.arrays, first,
+                      first + f.shareBlock < f.shareEnd ? first + f.shareBlock : f.shareEnd);
 }
 
 void StagedFastPass::ChunkRange(int block, size_t& first, size_t& last, size_t& clearTo) const {
@@ -316,7 +350,8 @@ void StagedFastPass::RunLeapfrogKick(void* self, int block) {
 void StagedFastPass::Leapfrog() {
     if (tiles == 0)
         return;
-    if (alone) {
+    // Split over processes, the evaluation is shared out between the kicks (Evaluate).
+    if (alone || CurrentPassDriver()) {
         SerialLeapfrog();
         return;
     }

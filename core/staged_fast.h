@@ -16,6 +16,7 @@
 
 class Mass;
 class MassList;
+class PassDriver;
 class ThreadPool;
 
 class StagedFastPass : public PassState {
@@ -143,6 +144,11 @@ class StagedFastPass : public PassState {
     int targetBlock = 0;      // targets per block then, a multiple of width
     int targetBlocks = 0;
     static void RunTargets(void* self, int block);
+    // An evaluation split by a pass driver: this process's block of targets, each summing
+    // every source itself, then the blocks exchanged.
+    void EvaluateShared(PassDriver& driver, bool box);
+    static void RunShare(void* self, int block);
+    int shareFrom = 0, shareEnd = 0, shareBlock = 0; // of the evaluation under way
     // Survivors per chunk of a job's per-body steps, their number, and of each chunk
     // whether the positions it wrote for the next evaluation may be screened.
     int chunk = 32;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/gravity_tree.h"
+#include "core/pass_driver.h"
 #include "core/thread_pool.h"
 #include "core/tree_kernels.h"
 
@@ -169,17 +170,21 @@ struct TreeWalker {
         return targets;
     }
 
-    // One job over the blocks: for each, its shared walk, then each(tree, group, lists) for
-    // every group of it.
-    template <class Each> static void RunGroups(const GravityTree& t, ThreadPool& pool, Each each) {
-        const int count = static_cast<int>(t.blocks.size());
+    // One job over the blocks [firstBlock, firstBlock + count) (count -1: to the last): for
+    // each, its shared walk, then each(tree, group, lists) for every group of it.
+    template <class Each>
+    static void RunGroups(const GravityTree& t, ThreadPool& pool, Each each, int firstBlock = 0,
+                          int count = -1) {
+        if (count < 0)
+            count = static_cast<int>(t.blocks.size()) - firstBlock;
         struct Job {
             const GravityTree* tree;
             Each* each;
-        } job{&t, &each};
+            int firstBlock;
+        } job{&t, &each, firstBlock};
         auto run = [](void* context, int index) {
             Job& j = *static_cast<Job*>(context);
-            const Block& block = j.tree->blocks[static_cast<size_t>(index)];
+            const Block& block = j.tree->blocks[static_cast<size_t>(j.firstBlock + index)];
             WalkLists& w = threadLists;
             CollectShared(*j.tree, block, w);
             for (int i = block.group; i < block.group + block.groups; ++i)
@@ -191,8 +196,65 @@ struct TreeWalker {
             pool.Run(count, run, &job);
     }
 
+    // The first block whose bodies start at or after place p (the count of blocks when none).
+    static int BlockAt(const GravityTree& t, int p) {
+        const auto at =
+            std::lower_bound(t.blocks.begin(), t.blocks.end(), p,
+                             [](const Block& b, int place) { return b.span.first < place; });
+        return static_cast<int>(at - t.blocks.begin());
+    }
+
+    // Accelerations split by a pass driver over processes that built the same tree: each
+    // walks the blocks of its share of the places, in the tree's order, and the shares are
+    // exchanged in that order before they go to the bodies' places in the list.
+    static void SharedAccelerations(const GravityTree& t, PassDriver& driver, double* ax,
+                                    double* ay, double* az, ThreadPool& pool) {
+        // The driver's split of the places, moved to the starts of blocks, alike everywhere.
+        std::vector<int> bounds = driver.Split(0, t.inTree);
+        std::vector<int> firstBlocks(bounds.size());
+        for (size_t p = 0; p < bounds.size(); ++p) {
+            firstBlocks[p] =
+                p + 1 == bounds.size() ? static_cast<int>(t.blocks.size()) : BlockAt(t, bounds[p]);
+            bounds[p] = firstBlocks[p] < static_cast<int>(t.blocks.size())
+                            ? t.blocks[static_cast<size_t>(firstBlocks[p])].span.first
+                            : t.inTree;
+        }
+        bounds.front() = 0;
+        firstBlocks.front() = 0;
+        // In the tree's order; kept from call to call (the passes run on one thread).
+        static std::vector<double> byPlace[3];
+        for (std::vector<double>& v : byPlace)
+            v.resize(static_cast<size_t>(t.inTree));
+        double* px = byPlace[0].data();
+        double* py = byPlace[1].data();
+        double* pz = byPlace[2].data();
+        const size_t part = static_cast<size_t>(driver.Part());
+        RunGroups(
+            t, pool,
+            [px, py, pz](const GravityTree& tree, const Group& g, WalkLists& w) {
+                Collect(tree, g, w);
+                for (std::vector<double>* v : {&w.outX, &w.outY, &w.outZ})
+                    if (v->size() < static_cast<size_t>(g.count))
+                        v->resize(static_cast<size_t>(g.count));
+                Kernels().accelerate(Sources(tree, w), Targets(tree, g), px + g.first, py + g.first,
+                                     pz + g.first);
+            },
+            firstBlocks[part], firstBlocks[part + 1] - firstBlocks[part]);
+        driver.Exchange(bounds, TargetResults{{px, py, pz}, nullptr});
+        for (int k = 0; k < t.inTree; ++k) {
+            const size_t i = static_cast<size_t>(t.order[static_cast<size_t>(k)]);
+            ax[i] = px[k];
+            ay[i] = py[k];
+            az[i] = pz[k];
+        }
+    }
+
     static void Accelerations(const GravityTree& t, double* ax, double* ay, double* az,
                               ThreadPool& pool) {
+        if (PassDriver* driver = CurrentPassDriver(); driver && driver->Parts() > 1) {
+            SharedAccelerations(t, *driver, ax, ay, az, pool);
+            return;
+        }
         RunGroups(t, pool, [ax, ay, az](const GravityTree& tree, const Group& g, WalkLists& w) {
             Collect(tree, g, w);
             for (std::vector<double>* v : {&w.outX, &w.outY, &w.outZ})

@@ -57,6 +57,12 @@ $program" "" '`app/` in the row of `lib_drawing` names no file'
         '`lib_video` is built but has no row'
     check "a row of no library" "$rows
 | \`lib_gone\` | the entry point | |" "" 'the row of `lib_gone` names a target CMake does not build'
+    check "the row of a program this build leaves out" "$rows
+| \`prog_mpi\` | \`app/mpi/main.cpp\` | \`lib_drawing\`, \`MPI::MPI_CXX\` |" "prog_mpi unbuilt" ""
+    check "a program left out is no licence for a row of nothing" "$rows
+| \`prog_mpi\` | \`app/mpi/main.cpp\` | \`lib_drawing\` |
+| \`prog_gone\` | the entry point | |" "prog_mpi unbuilt" \
+        'the row of `prog_gone` names a target CMake does not build'
     check "a link the row leaves out" "$rows" "prog link Qt6::Widgets" \
         '`prog` links `Qt6::Widgets`, which its row does not name'
     check "a link the row names but is not made" "$model

@@ -70,6 +70,10 @@ gravity_framework_testing gravity_framework|gravity links gravity_framework_test
     "headless runner reaches Qt|gravity_batch Qt6::Core|gravity-batch links Qt6::Core"
     "headless runner reaches FFmpeg|gravity_batch PkgConfig::FFMPEG|gravity-batch links PkgConfig::FFMPEG"
     "headless runner reaches the video library|gravity_batch gravity_video|gravity-batch links gravity_video"
+    "MPI runner on the model and MPI|gravity-batch-mpi gravity_batch
+gravity-batch-mpi MPI::MPI_CXX|"
+    "MPI runner reaches the drawing|gravity-batch-mpi gravity_batch
+gravity-batch-mpi gravity_render|gravity-batch-mpi links gravity_render"
     "video library links the platform|gravity_video gravity_platform|gravity_video links gravity_platform: the video library"
     "video library links Qt|gravity_video Qt6::Gui|gravity_video links Qt6::Gui"
     "renderer links the window|gravity_render gravity_window|gravity-render links gravity_window"
