@@ -95,23 +95,8 @@ void CompactSystem::Take(const SystemDescription& d) {
     made.merges = d.merges;
 
     // From here on nothing throws: the process-wide values, as ApplySystem puts them.
-    const SystemHeader& h = d.header;
-    sysUnits = h.units;
-    G = h.G;
-    cnv = h.cnv;
-    cnvs = h.cnvs;
-    cnvmass = h.cnvmass;
-    cv = h.cv;
-    massClass = h.massClass;
-    method = h.method;
-    gravitySetting = h.gravity;
-    gaussRadauEpsilon = h.gaussRadauEpsilon;
-    relativity = h.relativity;
-    StarCount = static_cast<int>(h.StarCount);
-    pageBase = static_cast<int>(h.pageBase);
-    LRCount = h.LRCount;
-    UDCount = h.UDCount;
-    zCount = h.zCount;
+    ApplyHeaderValues(d.header);
+    ApplyHeaderOffsets(d.header);
     std::swap(header, made.header);
     std::swap(texts, made.texts);
     std::swap(id, made.id);
@@ -146,18 +131,8 @@ SystemDescription CompactSystem::Capture(const RunSettings& run) const {
     SystemHeader& h = d.header;
     h = header;
     // What CaptureHeader takes from the process and the list.
-    h.units = sysUnits;
-    h.G = G;
-    h.cnv = cnv;
-    h.cnvs = cnvs;
-    h.cnvmass = cnvmass;
-    h.massClass = massClass;
-    h.method = method;
-    h.gravity = gravitySetting;
-    h.gaussRadauEpsilon = gaussRadauEpsilon;
-    h.relativity = relativity;
+    CaptureHeaderValues(h);
     h.passes = passes;
-    h.StarCount = StarCount;
     h.cv = cv;
     h.LRCount = LRCount;
     h.UDCount = UDCount;

@@ -429,8 +429,7 @@ void CaptureView(const MassList& list, SystemHeader& h) {
     h.pageBase = pageBase;
 }
 
-SystemHeader CaptureHeader(const MassList& list) {
-    SystemHeader h;
+void CaptureHeaderValues(SystemHeader& h) {
     h.units = sysUnits;
     h.G = G;
     h.cnv = cnv;
@@ -441,8 +440,13 @@ SystemHeader CaptureHeader(const MassList& list) {
     h.gravity = gravitySetting;
     h.gaussRadauEpsilon = gaussRadauEpsilon;
     h.relativity = relativity;
-    h.passes = list.passes;
     h.StarCount = StarCount;
+}
+
+SystemHeader CaptureHeader(const MassList& list) {
+    SystemHeader h;
+    CaptureHeaderValues(h);
+    h.passes = list.passes;
     CaptureView(list, h);
     return h;
 }
@@ -482,6 +486,28 @@ SystemDescription CaptureSystem(const MassList& list, const RunSettings& run) {
     return d;
 }
 
+void ApplyHeaderValues(const SystemHeader& h) {
+    sysUnits = h.units;
+    G = h.G;
+    cnv = h.cnv;
+    cnvs = h.cnvs;
+    cnvmass = h.cnvmass;
+    cv = h.cv;
+    massClass = h.massClass;
+    method = h.method;
+    gravitySetting = h.gravity;
+    gaussRadauEpsilon = h.gaussRadauEpsilon;
+    relativity = h.relativity;
+    StarCount = static_cast<int>(h.StarCount);
+    pageBase = static_cast<int>(h.pageBase);
+}
+
+void ApplyHeaderOffsets(const SystemHeader& h) {
+    LRCount = h.LRCount;
+    UDCount = h.UDCount;
+    zCount = h.zCount;
+}
+
 void ApplySystem(const SystemDescription& d, MassList& list) {
     assert(!CheckSystem(d));
     // Everything that can fail comes first: the objects and the id lookup.
@@ -512,28 +538,14 @@ void ApplySystem(const SystemDescription& d, MassList& list) {
     // From here on nothing throws.
     list.DeleteAll();
     const SystemHeader& h = d.header;
-    sysUnits = h.units;
-    G = h.G;
-    cnv = h.cnv;
-    cnvs = h.cnvs;
-    cnvmass = h.cnvmass;
-    cv = h.cv;
-    massClass = h.massClass;
-    method = h.method;
-    gravitySetting = h.gravity;
-    gaussRadauEpsilon = h.gaussRadauEpsilon;
-    relativity = h.relativity;
-    StarCount = static_cast<int>(h.StarCount);
-    pageBase = static_cast<int>(h.pageBase);
+    ApplyHeaderValues(h);
     list.ResetState(); // pan steps from the new cv
     list.scale = h.scale;
     list.tilt = h.tilt;
     list.turn = h.turn;
     list.passes = static_cast<decltype(list.passes)>(h.passes);
     list.merges = std::move(log);
-    LRCount = h.LRCount;
-    UDCount = h.UDCount;
-    zCount = h.zCount;
+    ApplyHeaderOffsets(h);
     // Add makes each object the new head, so the last one goes in first.
     for (size_t i = made.size(); i-- > 0;)
         list.Add(made[i].release());

@@ -109,6 +109,8 @@ void CaptureView(const MassList& list, SystemHeader& h);
 
 // The header of the running system: the process-wide values and list's camera and counters.
 SystemHeader CaptureHeader(const MassList& list);
+// The process-wide values of a header, the counterpart of ApplyHeaderValues.
+void CaptureHeaderValues(SystemHeader& h);
 
 // The running system: the process-wide values, list's camera and counters, every object of
 // list in order and its merge log, with the window's values in run.
@@ -120,3 +122,10 @@ SystemDescription CaptureSystem(const MassList& list, const RunSettings& run);
 // none). All objects are made before anything changes, so a failed allocation throws and
 // leaves the list and the process as they were.
 void ApplySystem(const SystemDescription& d, MassList& list);
+
+// The process-wide values a header puts in force: the units and conversions, G, the method and
+// its settings (gravity, tolerance, relativistic term), StarCount and pageBase. The view
+// offsets (LRCount, UDCount, zCount) come by ApplyHeaderOffsets, after a list's ResetState,
+// which zeroes them.
+void ApplyHeaderValues(const SystemHeader& h);
+void ApplyHeaderOffsets(const SystemHeader& h);
