@@ -11,6 +11,10 @@ MPIRUN=$1 batch=$2 mpibatch=$3
 source "$(dirname "$0")/mpi_test_env.sh"
 cd "$scratch"
 "$batch" --count 2000 --passes 0 --quiet --out cluster.gravity >/dev/null
+# A run this script leaves (a failed check, the script itself stopped) must not run on and
+# fill the disk with snapshots: it is ended with the scratch folder.
+job=
+trap 'if [[ -n $job ]]; then kill "$job" 2>/dev/null || true; fi; wait 2>/dev/null || true; rm -rf "$scratch"' EXIT
 
 # The pid of rank $2 among the children of mpirun $1 (Open MPI starts them with their rank in
 # the environment); empty while it has not started.
@@ -35,8 +39,8 @@ for victim in 1:KILL 0:KILL 0:TERM; do
     rank=${victim%:*} signal=${victim#*:}
     rm -rf snaps final.gravity
     # mpirun itself in the background (not the function's shell), its ranks its children.
-    "$MPIRUN" --oversubscribe --bind-to none -np 3 "$mpibatch" cluster.gravity --passes 1000000 \
-        --every 5 --out-dir snaps --out final.gravity --quiet --threads 1 >out.txt 2>err.txt &
+    "$MPIRUN" --oversubscribe --bind-to none -np 3 "$mpibatch" cluster.gravity --passes 100000 \
+        --every 50 --out-dir snaps --out final.gravity --quiet --threads 1 >out.txt 2>err.txt &
     job=$!
     # Killed once the run is in its passes: its first snapshot is written.
     started() { compgen -G 'snaps/pass-*.gravity' >/dev/null; }
