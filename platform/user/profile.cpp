@@ -32,6 +32,35 @@ bool PlainName(LPCSTR name) {
 // Whether the file at `path` can be read as a profile, before Qt's INI reader sees it (Qt
 // would block on a pipe, read a device without end, and take any bytes for keys); its bytes
 // into `bytes`.
+// A section name Qt reads otherwise than it is written: one that starts or ends with a group
+// step ("[/switches]" reads as "[switches]" once rewritten, "[/t]" cannot be written back) or
+// holds an empty one ("[a//b]").
+bool RewrittenSectionName(QByteArray name) {
+    name = name.trimmed();
+    const auto step = [](char c) { return c == '/' || c == '\\'; };
+    if (name.isEmpty())
+        return false;
+    if (step(name.front()) || step(name.back()))
+        return true;
+    for (qsizetype i = 1; i < name.size(); ++i)
+        if (step(name[i - 1]) && step(name[i]))
+            return true;
+    return false;
+}
+
+// True when a line of `bytes` opens a section whose name Qt would change.
+bool HoldsRewrittenSection(const QByteArray& bytes) {
+    for (const QByteArray& raw : bytes.split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (!line.startsWith('['))
+            continue;
+        const qsizetype end = line.indexOf(']');
+        if (end > 0 && RewrittenSectionName(line.mid(1, end - 1)))
+            return true;
+    }
+    return false;
+}
+
 DWORD CheckFile(const QString& path, QByteArray* bytes) {
     QFileInfo info(path);
     if (!info.exists())
@@ -44,7 +73,7 @@ DWORD CheckFile(const QString& path, QByteArray* bytes) {
     if (!file.open(QIODevice::ReadOnly))
         return ERROR_ACCESS_DENIED;
     *bytes = file.read(MAX_PROFILE_BYTES + 1);
-    if (bytes->size() > MAX_PROFILE_BYTES || bytes->contains('\0'))
+    if (bytes->size() > MAX_PROFILE_BYTES || bytes->contains('\0') || HoldsRewrittenSection(*bytes))
         return ERROR_INVALID_DATA;
     return ERROR_SUCCESS;
 }

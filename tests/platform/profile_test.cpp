@@ -204,6 +204,11 @@ TEST_F(ProfileTest, FilesThatAreNoIniFilesAreRefusedAndKeptAsTheyAre) {
         std::string("[s]\nk=v\n\0\x01\x02 binary", 16), // a NUL byte
         "[s\nk=v\n",                                    // a section that never closes
         std::string((1 << 20) + 1, 'x'),                // over 1 MiB
+        // Section names Qt reads otherwise than they are written, and could not write back.
+        "[s]\nk=v\n[/switches]\ntrails=x\n",
+        "[s]\nk=v\n[/t]\n=9\n",
+        "[s]\nk=v\n[a//b]\nc=1\n",
+        "[s]\nk=v\n[ a\\ ]\nc=1\n",
     };
     for (const std::string& bytes : cases) {
         WriteBytes(file, bytes);
