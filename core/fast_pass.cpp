@@ -85,6 +85,12 @@ bool FastPass::Prepare(MassList& list, const MethodRow& m, bool reuse) {
     for (AlignedDoubles* a : {&qx, &qy, &qz, &crad, &ox, &oy, &oz})
         a->resize(padded);
     touched.resize(padded);
+    // The positions gathered last pass are the previous positions of this one, unless the
+    // list changed between passes: with the arrays swapped, the gather finds those already
+    // in place and leaves their cache lines shared with the cores that read them.
+    bodies.px.swap(qx);
+    bodies.py.swap(qy);
+    bodies.pz.swap(qz);
     chunk = guard ? guard->ChunkObjects() : ChunkFor(n, threads);
     chunkChecks.assign(static_cast<size_t>((n + chunk - 1) / chunk), 0);
     const double never = -std::numeric_limits<double>::infinity();
@@ -123,9 +129,15 @@ bool FastPass::Prepare(MassList& list, const MethodRow& m, bool reuse) {
 }
 
 int FastPass::ChunkFor(int n, int threads) {
-    // Two chunks per thread; a short list stays on fewer threads.
-    const int perThread = (n + threads * 2 - 1) / (threads * 2);
-    return perThread > 32 ? perThread : 32;
+    // Two chunks per thread, so that a thread that starts late sheds one; but one per thread
+    // while two would be short, since a chunk that changes threads finds every body it reads
+    // in another core's cache. Whole cache lines of the arrays; a short list stays on fewer
+    // threads.
+    int per = (n + threads * 2 - 1) / (threads * 2);
+    if (per < 64)
+        per = (n + threads - 1) / threads;
+    per = (per + 7) / 8 * 8;
+    return per > 32 ? per : 32;
 }
 
 void FastPass::LayBlocks(int first, int last, size_t skipped) {
@@ -187,10 +199,10 @@ void FastPass::RunGather(void* self, int block) {
         if (!o->IsTextLine() && !Screenable(*o))
             checks &= static_cast<uint8_t>(~SCREENABLE);
         f.bodies.Load(i, *o, f.g);
-        f.qx[i] = o->prevPos.fx;
-        f.qy[i] = o->prevPos.fy;
-        f.qz[i] = o->prevPos.fz;
-        f.crad[i] = o->IsTextLine() ? never : o->radius;
+        GatheredBodies::StoreIfChanged(f.qx[i], o->prevPos.fx);
+        GatheredBodies::StoreIfChanged(f.qy[i], o->prevPos.fy);
+        GatheredBodies::StoreIfChanged(f.qz[i], o->prevPos.fz);
+        GatheredBodies::StoreIfChanged(f.crad[i], o->IsTextLine() ? never : o->radius);
     }
     f.chunkChecks[static_cast<size_t>(block)] = checks;
     // The guard's copy of the same objects, read once for both.

@@ -59,7 +59,8 @@ class FastPass : public PassState {
     // every array for it, the blocks of the first window included; false if the fast
     // form cannot run (no kernel, an empty list). Reads no object.
     bool Prepare(MassList& list, const MethodRow& row, bool reuse);
-    // Objects per chunk of the gather and the settling: two chunks per thread.
+    // Objects per chunk of the gather and the settling: two chunks per thread, or one for a
+    // short list.
     static int ChunkFor(int n, int threads);
     // The blocks of targets [first, last) of one kernel call; `skipped` entries of
     // removals lie before first.

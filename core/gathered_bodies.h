@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -41,13 +42,23 @@ struct GatheredBodies {
         px[i] = o.pos.fx;
         py[i] = o.pos.fy;
         pz[i] = o.pos.fz;
-        mg[i] = o.mass * g;
-        rad[i] = o.radius;
+        StoreIfChanged(mg[i], o.mass * g);
+        StoreIfChanged(rad[i], o.radius);
         vx[i] = o.vel.fx;
         vy[i] = o.vel.fy;
         vz[i] = o.vel.fz;
     }
 
+    // Writes v into slot unless the slot holds the same bits already. Every thread of a pass
+    // reads every body's mass and radius, and they rarely change: a store of the same value
+    // would still take the cache line away from every other core.
+    static void StoreIfChanged(double& slot, double v) {
+        uint64_t held, given;
+        std::memcpy(&held, &slot, sizeof held);
+        std::memcpy(&given, &v, sizeof given);
+        if (held != given)
+            slot = v;
+    }
     // Entries [from, to) become padding: at the origin, of no mass and no radius, at rest.
     void Pad(size_t from, size_t to);
 
