@@ -413,62 +413,27 @@ void StagedFastPass::AddRelativity(long star, double c, const double* x, const d
 }
 
 void StagedFastPass::Rk4() {
-    const AlignedDoubles &px = gathered.px, &py = gathered.py, &pz = gathered.pz;
     AlignedDoubles &vx = gathered.vx, &vy = gathered.vy, &vz = gathered.vz;
-    const size_t count = static_cast<size_t>(n);
     // With the relativistic term in force, each evaluation adds it as the literal pass does.
     const long star = relativity == RELATIVITY_SUN ? TermStar() : -1;
     const double c = star >= 0 ? LightSpeedInUnits() : 0.0;
-    AddRelativity(star, c, px.data(), py.data(), pz.data(), vx.data(), vy.data(), vz.data());
-    for (size_t i = 0; i < count; ++i) {
-        wx[i] = vx[i];
-        wy[i] = vy[i];
-        wz[i] = vz[i];
-        wax[i] = ax[i];
-        way[i] = ay[i];
-        waz[i] = az[i];
-        sx[i] = HalfStep(px[i], vx[i]);
-        sy[i] = HalfStep(py[i], vy[i]);
-        sz[i] = HalfStep(pz[i], vz[i]);
-        svx[i] = HalfStep(vx[i], ax[i]);
-        svy[i] = HalfStep(vy[i], ay[i]);
-        svz[i] = HalfStep(vz[i], az[i]);
-    }
-    for (bool half : {true, false}) {
+    AddRelativity(star, c, gathered.px.data(), gathered.py.data(), gathered.pz.data(), vx.data(),
+                  vy.data(), vz.data());
+    const Rk4Arrays r{gathered.px.data(), gathered.py.data(),
+                      gathered.pz.data(), vx.data(),
+                      vy.data(),          vz.data(),
+                      ax.data(),          ay.data(),
+                      az.data(),          sx.data(),
+                      sy.data(),          sz.data(),
+                      svx.data(),         svy.data(),
+                      svz.data(),         wx.data(),
+                      wy.data(),          wz.data(),
+                      wax.data(),         way.data(),
+                      waz.data(),         static_cast<size_t>(n)};
+    Rk4Stages(r, [&] {
         Evaluate(sx.data(), sy.data(), sz.data(), false);
         AddRelativity(star, c, sx.data(), sy.data(), sz.data(), svx.data(), svy.data(), svz.data());
-        auto step = [half](double y, double k) { return half ? HalfStep(y, k) : WholeStep(y, k); };
-        for (size_t i = 0; i < count; ++i) {
-            wx[i] = Weigh(wx[i], svx[i], 2.0);
-            wy[i] = Weigh(wy[i], svy[i], 2.0);
-            wz[i] = Weigh(wz[i], svz[i], 2.0);
-            wax[i] = Weigh(wax[i], ax[i], 2.0);
-            way[i] = Weigh(way[i], ay[i], 2.0);
-            waz[i] = Weigh(waz[i], az[i], 2.0);
-            sx[i] = step(px[i], svx[i]);
-            sy[i] = step(py[i], svy[i]);
-            sz[i] = step(pz[i], svz[i]);
-            svx[i] = step(vx[i], ax[i]);
-            svy[i] = step(vy[i], ay[i]);
-            svz[i] = step(vz[i], az[i]);
-        }
-    }
-    Evaluate(sx.data(), sy.data(), sz.data(), false);
-    AddRelativity(star, c, sx.data(), sy.data(), sz.data(), svx.data(), svy.data(), svz.data());
-    for (size_t i = 0; i < count; ++i) {
-        wx[i] = Weigh(wx[i], svx[i], 1.0);
-        wy[i] = Weigh(wy[i], svy[i], 1.0);
-        wz[i] = Weigh(wz[i], svz[i], 1.0);
-        wax[i] = Weigh(wax[i], ax[i], 1.0);
-        way[i] = Weigh(way[i], ay[i], 1.0);
-        waz[i] = Weigh(waz[i], az[i], 1.0);
-        sx[i] = Rk4Step(px[i], wx[i]);
-        sy[i] = Rk4Step(py[i], wy[i]);
-        sz[i] = Rk4Step(pz[i], wz[i]);
-        vx[i] = Rk4Step(vx[i], wax[i]);
-        vy[i] = Rk4Step(vy[i], way[i]);
-        vz[i] = Rk4Step(vz[i], waz[i]);
-    }
+    });
 }
 
 void StagedFastPass::Settle() {

@@ -383,55 +383,14 @@ void TreePass::Leapfrog(ThreadPool& pool) {
 void TreePass::Rk4(ThreadPool& pool) {
     for (std::vector<double>* a : {&svx, &svy, &svz, &wx, &wy, &wz, &wax, &way, &waz})
         a->resize(n);
-    // The first stage at the start: the accelerations are those of the pass's start.
-    for (size_t i = 0; i < n; ++i) {
-        wx[i] = vx[i], wy[i] = vy[i], wz[i] = vz[i];
-        wax[i] = ax[i], way[i] = ay[i], waz[i] = az[i];
-        nx[i] = HalfStep(x[i], vx[i]);
-        ny[i] = HalfStep(y[i], vy[i]);
-        nz[i] = HalfStep(z[i], vz[i]);
-        svx[i] = HalfStep(vx[i], ax[i]);
-        svy[i] = HalfStep(vy[i], ay[i]);
-        svz[i] = HalfStep(vz[i], az[i]);
-    }
-    // The two middle stages: half a step, then a whole step from the start.
-    for (bool half : {true, false}) {
+    const Rk4Arrays r{x.data(),   y.data(),   z.data(),   vx.data(), vy.data(), vz.data(),
+                      ax.data(),  ay.data(),  az.data(),  nx.data(), ny.data(), nz.data(),
+                      svx.data(), svy.data(), svz.data(), wx.data(), wy.data(), wz.data(),
+                      wax.data(), way.data(), waz.data(), n};
+    Rk4Stages(r, [&] {
         if (!Evaluate(nx.data(), ny.data(), nz.data(), false, pool))
             throw std::bad_alloc();
-        const auto step = [half](double v, double k) {
-            return half ? HalfStep(v, k) : WholeStep(v, k);
-        };
-        for (size_t i = 0; i < n; ++i) {
-            wx[i] = Weigh(wx[i], svx[i], 2.0);
-            wy[i] = Weigh(wy[i], svy[i], 2.0);
-            wz[i] = Weigh(wz[i], svz[i], 2.0);
-            wax[i] = Weigh(wax[i], ax[i], 2.0);
-            way[i] = Weigh(way[i], ay[i], 2.0);
-            waz[i] = Weigh(waz[i], az[i], 2.0);
-            nx[i] = step(x[i], svx[i]);
-            ny[i] = step(y[i], svy[i]);
-            nz[i] = step(z[i], svz[i]);
-            svx[i] = step(vx[i], ax[i]);
-            svy[i] = step(vy[i], ay[i]);
-            svz[i] = step(vz[i], az[i]);
-        }
-    }
-    if (!Evaluate(nx.data(), ny.data(), nz.data(), false, pool))
-        throw std::bad_alloc();
-    for (size_t i = 0; i < n; ++i) {
-        wx[i] = Weigh(wx[i], svx[i], 1.0);
-        wy[i] = Weigh(wy[i], svy[i], 1.0);
-        wz[i] = Weigh(wz[i], svz[i], 1.0);
-        wax[i] = Weigh(wax[i], ax[i], 1.0);
-        way[i] = Weigh(way[i], ay[i], 1.0);
-        waz[i] = Weigh(waz[i], az[i], 1.0);
-        nx[i] = Rk4Step(x[i], wx[i]);
-        ny[i] = Rk4Step(y[i], wy[i]);
-        nz[i] = Rk4Step(z[i], wz[i]);
-        vx[i] = Rk4Step(vx[i], wax[i]);
-        vy[i] = Rk4Step(vy[i], way[i]);
-        vz[i] = Rk4Step(vz[i], waz[i]);
-    }
+    });
 }
 
 void TreePass::Staged(MassList& list, int method, ThreadPool& pool) {
