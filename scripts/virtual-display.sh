@@ -61,9 +61,11 @@ start_virtual_display() {
 # Whether the file $1 holds something, or the process $2 has ended.
 named_or_ended() { [ -s "$1" ] || ! kill -0 "$2" 2>/dev/null; }
 
-# For the EXIT trap: ends the program started as $app, if it still runs, and the display.
+# For the EXIT trap: ends the program started as $app, if it still runs, the window manager
+# of start_window_manager, and the display.
 stop_program_and_display() {
   [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
+  [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null || true
   [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
   wait 2>/dev/null || true
 }

@@ -25,13 +25,7 @@ fail() {
 xvfb_pid=
 wm_pid=
 app=
-cleanup() {
-  [ -n "$app" ] && kill "$app" 2>/dev/null || true
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-}
-trap cleanup EXIT
+trap stop_program_and_display EXIT
 export VIRTUAL_SCREEN=1280x800x24
 start_virtual_display 0 "$out/xvfb.log"
 start_window_manager "$out/openbox.log"

@@ -95,11 +95,7 @@ refused 1 "$out/lonely/gravity-render, which cannot be run" "$out/lonely/gravity
 xvfb_pid=
 wm_pid=
 app=
-cleanup() {
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
-  stop_program_and_display
-}
-trap cleanup EXIT
+trap stop_program_and_display EXIT
 start_virtual_display 0 "$out/xvfb.log"
 start_window_manager "$out/openbox.log"
 "$program" >"$out/program.log" 2>&1 &

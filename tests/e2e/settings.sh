@@ -36,7 +36,6 @@ app=
 second=
 cleanup() {
   [ -n "$second" ] && kill "$second" 2>/dev/null || true
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
   stop_program_and_display
 }
 trap cleanup EXIT

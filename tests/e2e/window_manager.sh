@@ -29,13 +29,7 @@ fail() {
 xvfb_pid=
 wm_pid=
 app=
-cleanup() {
-  [ -n "$app" ] && kill "$app" 2>/dev/null || true
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-}
-trap cleanup EXIT
+trap stop_program_and_display EXIT
 start_virtual_display 0 "$out/xvfb.log"
 start_window_manager "$out/openbox.log"
 
