@@ -37,6 +37,13 @@ class ConvergenceCheckTest : public CoreTest {
                             JexSize(0.0, std::sqrt(SUN_GM * (1.0 + 1e-9)), 0.0, true), 1e-9 * sun,
                             2, 1.0));
     }
+    // `passes` passes of the list, each followed by the check's.
+    static void RunPasses(MassList& list, ConvergenceCheck& check, int passes) {
+        for (int k = 0; k < passes; ++k) {
+            list.UpdateAll();
+            check.AfterPass(list);
+        }
+    }
     // The planet's distance from where the circle puts it about the Sun after `days`, in AU.
     static double TrueError(const MassList& list, double days) {
         const Mass* p = list.head->id == 2 ? list.head : list.head->next;
@@ -63,10 +70,7 @@ TEST_F(ConvergenceCheckTest, TheDifferenceEstimatesTheRunsOwnError) {
         Circle(list);
         ConvergenceCheck check;
         ASSERT_TRUE(check.Start(list));
-        for (int k = 0; k < 100; ++k) {
-            list.UpdateAll();
-            check.AfterPass(list);
-        }
+        RunPasses(list, check, 100);
         ASSERT_EQ(check.State(), ConvergenceState::WATCHING) << c.method;
         EXPECT_EQ(check.Restarts(), 0) << c.method;
         const double error = TrueError(list, 100.0); // the system's size is 1 AU
@@ -78,10 +82,7 @@ TEST_F(ConvergenceCheckTest, TheDifferenceEstimatesTheRunsOwnError) {
     Circle(list);
     ConvergenceCheck check;
     ASSERT_TRUE(check.Start(list));
-    for (int k = 0; k < 100; ++k) {
-        list.UpdateAll();
-        check.AfterPass(list);
-    }
+    RunPasses(list, check, 100);
     EXPECT_LT(check.Difference(), CONVERGED_BELOW);
     EXPECT_GT(check.Difference(), 0.0) << "the finer copy takes steps of its own: no bit-copy";
     EXPECT_EQ(ConvergenceVerdict(check.Difference()), "converged");
@@ -142,10 +143,7 @@ TEST_F(ConvergenceCheckTest, ItStartsAfreshWhereTheCopiesStopPairing) {
         Circle(list);
         ConvergenceCheck check;
         ASSERT_TRUE(check.Start(list));
-        for (int k = 0; k < 3; ++k) {
-            list.UpdateAll();
-            check.AfterPass(list);
-        }
+        RunPasses(list, check, 3);
         ASSERT_TRUE(std::isfinite(check.Difference())) << c.what;
         c.change(list);
         for (int k = 0; k < 3 && check.Restarts() == 0; ++k) {
@@ -187,10 +185,7 @@ TEST_F(ConvergenceCheckTest, TheRelativisticTermRunsAtTheShadowsTimeUnit) {
             Circle(list);
             ConvergenceCheck check;
             ASSERT_TRUE(check.Start(list));
-            for (int k = 0; k < 100; ++k) {
-                list.UpdateAll();
-                check.AfterPass(list);
-            }
+            RunPasses(list, check, 100);
             ASSERT_EQ(check.State(), ConvergenceState::WATCHING) << m;
             EXPECT_EQ(check.Restarts(), 0) << m;
             difference[term == RELATIVITY_SUN] = check.Difference();
@@ -221,10 +216,7 @@ TEST_F(ConvergenceCheckTest, UnderTheTreeTheShadowRunsTheSystemsGravity) {
             Circle(list);
             ConvergenceCheck check;
             ASSERT_TRUE(check.Start(list));
-            for (int k = 0; k < 100; ++k) {
-                list.UpdateAll();
-                check.AfterPass(list);
-            }
+            RunPasses(list, check, 100);
             ASSERT_EQ(check.State(), ConvergenceState::WATCHING) << m;
             EXPECT_EQ(check.Restarts(), 0) << m;
             EXPECT_EQ(gravitySetting, (GravitySetting{mode, 0.5, 0.3})) << "left as it was";
